@@ -1,0 +1,32 @@
+// CRC-16 (reflected polynomial 0xA001, initial 0xFFFF, no final XOR) and the
+// checks of the checksum line that ends every preset file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace norvia {
+
+constexpr std::uint16_t kCrcInit = 0xFFFF;
+
+std::uint16_t crc16_update(std::uint16_t crc, std::uint8_t byte);
+// Continues `crc` over the bytes of a NUL-terminated text.
+std::uint16_t crc16_string(std::uint16_t crc, const char* text);
+// Continues `crc` over `n` bytes.
+std::uint16_t crc16_bytes(std::uint16_t crc, const void* data, std::size_t n);
+
+// Checksum of every byte of the file, from kCrcInit. When the file cannot be
+// opened the result is kCrcInit and *opened (if given) becomes false.
+std::uint16_t crc16_file(const std::string& path, bool* opened = nullptr);
+
+// Finds the stored checksum line and returns the value crc16_file must equal
+// for the file to be valid. *opened as for crc16_file.
+std::uint16_t crc_seek(const std::string& path, bool* opened = nullptr);
+
+// The same scan over bytes in memory (the fuzzer and the file variant use it).
+std::uint16_t crc_seek_bytes(const unsigned char* data, std::size_t n);
+
+// crc16_file(path) == crc_seek(path) and the file could be opened.
+bool crc_file_valid(const std::string& path, bool* opened = nullptr);
+
+}  // namespace norvia
