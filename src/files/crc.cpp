@@ -7,12 +7,32 @@
 
 namespace norvia {
 
-std::uint16_t crc16_update(std::uint16_t crc, std::uint8_t byte) {
+namespace {
+
+// One byte step of the reflected polynomial, bit by bit.
+constexpr std::uint16_t crc16_step_bits(std::uint16_t crc, std::uint8_t byte) {
   crc ^= byte;
   for (int i = 0; i < 8; ++i) {
     crc = (crc & 1u) ? static_cast<std::uint16_t>((crc >> 1) ^ 0xA001u) : static_cast<std::uint16_t>(crc >> 1);
   }
   return crc;
+}
+
+// The same step for every low byte, built at compile time: a save runs the
+// checksum twice over the whole file, and the table makes that four times
+// cheaper while giving exactly the bit-by-bit result.
+struct crc_table {
+  std::uint16_t v[256];
+  constexpr crc_table() : v() {
+    for (int b = 0; b < 256; ++b) v[b] = crc16_step_bits(0, static_cast<std::uint8_t>(b));
+  }
+};
+constexpr crc_table kTable;
+
+}  // namespace
+
+std::uint16_t crc16_update(std::uint16_t crc, std::uint8_t byte) {
+  return static_cast<std::uint16_t>((crc >> 8) ^ kTable.v[(crc ^ byte) & 0xFFu]);
 }
 
 std::uint16_t crc16_string(std::uint16_t crc, const char* text) {

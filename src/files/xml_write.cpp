@@ -1,0 +1,368 @@
+#include "files/xml_write.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "files/crc.h"
+
+namespace norvia {
+
+namespace {
+
+std::size_t default_write(const void* data, std::size_t size, std::size_t count, std::FILE* fp) {
+  return std::fwrite(data, size, count, fp);
+}
+
+// The one place where bytes leave the writer. The checksum covers what was
+// meant to be written, so a short write shows up as a read-back mismatch.
+void write_bytes(xml_out* state, const char* data, std::size_t n) {
+  if (n == 0) return;
+  if (state->mem != nullptr) {
+    state->mem->append(data, n);
+  } else if (state->fp == nullptr || write_hook(data, 1, n, state->fp) != n) {
+    state->error = kWriteShort;
+  }
+  state->crc = crc16_bytes(state->crc, data, n);
+}
+
+void put_text_element(xml_out* state, const char* tag, const char* text, std::size_t max_len) {
+  xml_write_tag(state, tag, "", false);
+  xml_put_string(state, text, max_len);
+  xml_write_tag(state, tag, nullptr, false);
+}
+
+void put_int_element(xml_out* state, const char* tag, const char* attributes, int value, int decimals) {
+  xml_write_tag(state, tag, attributes, false);
+  xml_put_int(state, value, decimals);
+  xml_write_tag(state, tag, nullptr, false);
+}
+
+void put_int_element(xml_out* state, const char* tag, int value, int decimals) {
+  put_int_element(state, tag, "", value, decimals);
+}
+
+std::string id_attribute(int n) { return "ID=\"" + std::to_string(n) + "\""; }
+
+void write_xo(xml_out* state, const xo_section& xo, const char* id) {
+  xml_write_tag(state, "XO", id, true);
+  put_int_element(state, "FREQ", "ID=\"1\"", xo.freq[0], 0);
+  put_int_element(state, "Q", "ID=\"1\"", xo.q[0], 1);
+  put_int_element(state, "FREQ", "ID=\"2\"", xo.freq[1], 0);
+  put_int_element(state, "Q", "ID=\"2\"", xo.q[1], 1);
+  put_int_element(state, "TYPE", xo.type, 0);
+  xml_write_tag(state, "XO", nullptr, true);
+}
+
+void write_channel(xml_out* state, const preset_record& record, int c, int type) {
+  const bool qsb = (type == kQSB61);
+  const channel_block& ch = record.channel[c];
+
+  xml_write_tag(state, "CHANNEL", id_attribute(c + 1).c_str(), true);
+  put_text_element(state, "NAME", ch.name, kChannelNameSize);
+  put_int_element(state, "DELAY", ch.delay, 2);
+  if (!qsb) put_int_element(state, "SYSDELAY", ch.sysdelay, 2);
+  put_int_element(state, "GAIN", ch.gain, qsb ? 0 : 1);  // the QSB61 counts whole dB
+  if (!qsb) put_int_element(state, "MUTE", (record.mute >> c) & 1, 0);
+  put_int_element(state, "PHASE", ch.phase, 0);
+  put_int_element(state, "ROUTE", ch.route, 0);
+  if (!qsb) {
+    put_int_element(state, "GROUP", "ID=\"GAIN\"", level_group(ch), 0);
+    put_int_element(state, "GROUP", "ID=\"MUTE\"", mute_group(ch), 0);
+  }
+  write_xo(state, ch.xo[0], "ID=\"HP\"");
+  write_xo(state, ch.xo[1], "ID=\"LP\"");
+
+  const int bands = qsb ? 2 : kPeqBands;
+  for (int b = 0; b < bands; ++b) {
+    const peq_band& band = ch.peq[b];
+    xml_write_tag(state, "PEQ", id_attribute(b + 1).c_str(), true);
+    put_int_element(state, "FREQ", band.freq, 0);
+    put_int_element(state, "GAIN", band.gain, 1);
+    put_int_element(state, "Q", band.q, 1);
+    xml_write_tag(state, "PEQ", nullptr, true);
+  }
+
+  if (qsb) {
+    xml_write_shelf(state, ch.shelf[1], 1, type);  // the QSB61 has the high shelf only
+  } else {
+    xml_write_shelf(state, ch.shelf[0], 0, type);
+    xml_write_shelf(state, ch.shelf[1], 1, type);
+  }
+
+  if (qsb && c == 0) {
+    xml_write_tag(state, "DYNPEQ", "", true);
+    // The note sits at the start of the next line, and the first child
+    // follows it on that same line.
+    Fwrite_P_crc(state, "<!--  nur in Channel 1; bezieht sich immer auf PEQ2  -->");
+    put_int_element(state, "AT", record.dyn_attack, 0);
+    put_int_element(state, "RT", record.dyn_release, -1);
+    put_int_element(state, "THRESHOLD", record.dyn_threshold, 0);
+    put_int_element(state, "RATIO", record.dyn_ratio, 0);
+    xml_write_tag(state, "DYNPEQ", nullptr, true);
+  }
+
+  xml_write_tag(state, "LIMITER", "", true);
+  put_int_element(state, "AT", ch.lim_attack, 0);
+  put_int_element(state, "RT", ch.lim_release, -1);
+  put_int_element(state, "THRESHOLD", ch.lim_threshold, 0);
+  if (!qsb) put_int_element(state, "GAIN", ch.lim_gain, 0);
+  xml_write_tag(state, "LIMITER", nullptr, true);
+
+  xml_write_tag(state, "CHANNEL", nullptr, true);
+}
+
+// Everything before the checksum line. `type` must be valid.
+void write_body(xml_out* state, const preset_record& record, int type) {
+  const char* model = model_name(type);
+
+  xml_write_tag(state, "?xml version=\"1.0\" encoding=\"utf-8\"?", "", true);
+  state->indent = 0;
+  const std::string sheet = std::string("?xml-stylesheet type=\"text/xsl\" href=\"") + model_stylesheet(type) + "\"?";
+  xml_write_tag(state, sheet.c_str(), "", true);
+  state->indent = 0;
+
+  const std::string root_attributes =
+      std::string("DEVICE=\"") + model + "\" VERSION=\"" + std::to_string(model_file_version(type)) + "\"";
+  xml_write_tag(state, "PRESET", root_attributes.c_str(), true);
+  put_text_element(state, "AUTHOR", model, std::strlen(model));
+  put_text_element(state, "NAME", record.name, kPresetNameSize);
+  if (type == kQSB61) {
+    put_int_element(state, "POTMODE", record.potmode, 0);
+  } else {
+    put_int_element(state, "LOCK", record.lock, 0);
+  }
+  for (int c = 0; c < type; ++c) write_channel(state, record, c, type);
+  xml_write_tag(state, "PRESET", nullptr, true);
+}
+
+// "<!-->" + checksum of everything before, lowercase hex + "</!-->" + LF.
+void write_checksum_line(xml_out* state, std::uint16_t crc) {
+  char line[32];
+  std::snprintf(line, sizeof line, "<!-->%x</!-->\n", static_cast<unsigned>(crc));
+  Fwrite_crc(state, line);
+}
+
+// Removes the temporary file unless it was put in place.
+class temp_file {
+ public:
+  explicit temp_file(std::string path) : path_(std::move(path)) {}
+  temp_file(const temp_file&) = delete;
+  temp_file& operator=(const temp_file&) = delete;
+  ~temp_file() {
+    if (!path_.empty()) ::unlink(path_.c_str());
+  }
+  const std::string& path() const { return path_; }
+  void release() { path_.clear(); }
+
+ private:
+  std::string path_;
+};
+
+// A symbolic link is followed, so that saving through a link updates the file
+// it points to instead of replacing the link with a plain file.
+std::string resolve_target(const std::string& path) {
+  struct stat st{};
+  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    if (char* real = ::realpath(path.c_str(), nullptr)) {
+      std::string resolved(real);
+      std::free(real);
+      return resolved;
+    }
+  }
+  return path;
+}
+
+// Permissions for the new file: those of the file it replaces, or those a
+// plainly created file would get.
+mode_t new_file_mode(const std::string& target) {
+  struct stat st{};
+  if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return st.st_mode & 0777;
+  // umask can only be read by setting it; the program is single-threaded.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+}  // namespace
+
+write_fn write_hook = &default_write;
+
+void Fwrite_crc(xml_out* state, const char* text) { write_bytes(state, text, std::strlen(text)); }
+
+void Fwrite_P_crc(xml_out* state, const char* text) { write_bytes(state, text, std::strlen(text)); }
+
+void xml_write_tag(xml_out* state, const char* tag, const char* attributes, bool line_end) {
+  // Built first and written at once: one write per tag keeps saving cheap.
+  std::string text;
+  if (attributes == nullptr) {
+    if (state->indent > 0) --state->indent;
+    if (line_end) text.assign(state->indent, '\t');
+    text += "</";
+    text += tag;
+    text += ">\n";
+  } else {
+    text.assign(state->indent, '\t');
+    ++state->indent;
+    text += '<';
+    text += tag;
+    if (attributes[0] != '\0') {
+      text += ' ';
+      text += attributes;
+    }
+    text += '>';
+    if (line_end) text += '\n';
+  }
+  write_bytes(state, text.data(), text.size());
+}
+
+void xml_put_int(xml_out* state, int value, int decimals) {
+  const long long v = value;
+  const bool negative = v < 0;
+  std::string digits = std::to_string(negative ? -v : v);
+  if (decimals < 0) {
+    if (v != 0) digits += '0';
+  } else if (decimals > 0) {
+    const auto n = static_cast<std::size_t>(decimals);
+    if (digits.size() <= n) {
+      digits = "0." + std::string(n - digits.size(), '0') + digits;
+    } else {
+      digits.insert(digits.size() - n, 1, '.');
+    }
+  }
+  if (negative) digits.insert(0, 1, '-');
+  Fwrite_crc(state, digits.c_str());
+}
+
+void xml_write_numref(xml_out* state, unsigned code) {
+  char ref[16];
+  std::snprintf(ref, sizeof ref, "&#x%x;", code);
+  Fwrite_crc(state, ref);
+}
+
+void xml_put_string(xml_out* state, const char* text, std::size_t max_len) {
+  std::string plain;  // runs of bytes that need no escaping go out in one write
+  auto flush = [&] {
+    write_bytes(state, plain.data(), plain.size());
+    plain.clear();
+  };
+  for (std::size_t i = 0; i < max_len && text[i] != '\0'; ++i) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (b == '<') {
+      plain += "&lt;";
+    } else if (b == '>') {
+      plain += "&gt;";
+    } else if (b == '&') {
+      plain += "&amp;";
+    } else if (b < 128) {
+      plain += static_cast<char>(b);
+    } else {
+      flush();
+      // 128..133 are the amplifier's arrow characters.
+      xml_write_numref(state, b <= 133 ? 0x2190u + (b - 128u) : b);
+    }
+  }
+  flush();
+}
+
+void xml_write_shelf(xml_out* state, const shelf_section& shelf, int index, int type) {
+  const std::string id = (type == kQSB61) ? std::string() : id_attribute(index + 1);
+  xml_write_tag(state, "SHELF", id.c_str(), true);
+  put_int_element(state, "FREQ", shelf.freq, 0);
+  put_int_element(state, "GAIN", shelf.gain, 1);
+  xml_write_tag(state, "SHELF", nullptr, true);
+}
+
+std::string xml_format(const preset_record& record, int type) {
+  std::string out;
+  if (!valid_device_type(type)) return out;
+  xml_out state;
+  state.mem = &out;
+  write_body(&state, record, type);
+  write_checksum_line(&state, state.crc);
+  return out;
+}
+
+int xml_write(const std::string& path, const preset_record& record, int type) {
+  if (!valid_device_type(type)) return kWriteCannotCreate;
+
+  const std::string target = resolve_target(path);
+  const std::size_t slash = target.rfind('/');
+  const std::string prefix = (slash == std::string::npos) ? std::string() : target.substr(0, slash + 1);
+  const std::string base = (slash == std::string::npos) ? target : target.substr(slash + 1);
+
+  // A hidden name beside the target, so the rename stays within one file
+  // system; a very long name falls back to a short one.
+  std::string temp_name = (base.size() + 8 <= NAME_MAX) ? "." + base + ".XXXXXX" : std::string(".nvp-save.XXXXXX");
+  std::vector<char> templ(prefix.begin(), prefix.end());
+  templ.insert(templ.end(), temp_name.begin(), temp_name.end());
+  templ.push_back('\0');
+
+  const mode_t mode = new_file_mode(target);
+  const int fd = ::mkstemp(templ.data());
+  if (fd < 0) return kWriteCannotCreate;
+  temp_file temp(templ.data());
+  // mkstemp creates the file private to its owner; a failure here only
+  // leaves it so.
+  (void)::fchmod(fd, mode);
+
+  std::FILE* fp = ::fdopen(fd, "wb");
+  if (fp == nullptr) {
+    ::close(fd);
+    return kWriteCannotCreate;
+  }
+  xml_out state;
+  state.fp = fp;
+  write_body(&state, record, type);
+  // Buffered bytes only reach the file here; if they do not, the read-back
+  // below shows it.
+  if (std::fclose(fp) != 0) state.error = kWriteShort;
+
+  bool opened = false;
+  const std::uint16_t on_disk = crc16_file(temp.path(), &opened);
+  if (!opened) return kWriteCannotCreate;
+  if (on_disk != state.crc) return kWriteChecksumDiffers;
+
+  // Reopened without creating: if the temporary file vanished meanwhile, a
+  // new one would hold nothing but the checksum line.
+  const int append_fd = ::open(temp.path().c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  if (append_fd < 0) return kWriteCannotCreate;
+  fp = ::fdopen(append_fd, "ab");
+  if (fp == nullptr) {
+    ::close(append_fd);
+    return kWriteCannotCreate;
+  }
+  state.fp = fp;
+  write_checksum_line(&state, state.crc);
+  if (std::fflush(fp) != 0 || ::fsync(::fileno(fp)) != 0) state.error = kWriteShort;
+  if (std::fclose(fp) != 0) state.error = kWriteShort;
+  if (state.error != 0) return kWriteShort;
+
+  if (std::rename(temp.path().c_str(), target.c_str()) != 0) return kWriteCannotCreate;
+  // The file's bytes are on disk before the rename, so after a crash either
+  // the old or the new file is there, never a part of one. (The folder is
+  // not synced: that would only make the new name durable sooner and costs
+  // more than the rest of the save.)
+  temp.release();
+  return kWriteOk;
+}
+
+const char* write_result_text(int code) {
+  switch (code) {
+    case kWriteOk: return "code 0: written";
+    case kWriteChecksumDiffers: return "code 7: checksum of the written file differs";
+    case kWriteCannotCreate: return "code 32: the file cannot be created or reopened";
+    case kWriteShort: return "code 33: a write was short";
+    default: return "unknown write result";
+  }
+}
+
+}  // namespace norvia

@@ -1,0 +1,81 @@
+// Preset file writer: the record as a checksummed XML text file, byte for byte.
+//
+// Every byte goes through Fwrite_crc / Fwrite_P_crc, which keep a running
+// CRC-16 of what was meant to be written. xml_write saves atomically: it writes
+// a temporary file beside the target, reads it back to compare the checksums,
+// appends the checksum line, flushes it to disk and only then renames it over
+// the target. On any failure the temporary file is removed and an existing
+// target stays exactly as it was.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "model/preset.h"
+
+namespace norvia {
+
+// Results of xml_write.
+enum : int {
+  kWriteOk = 0,
+  kWriteChecksumDiffers = 7,  // read-back checksum differs (a short write in the body ends here)
+  kWriteCannotCreate = 32,    // cannot create, reopen or put the file in place; invalid type
+  kWriteShort = 33,           // a write was short although the check passed (the checksum line)
+};
+
+// Writer state, one per file being written. Output goes to `fp`, or, when
+// `mem` is set, is appended to that string instead (used by xml_format).
+struct xml_out {
+  std::uint8_t indent = 0;    // current element depth
+  std::uint8_t error = 0;     // 33 once any write was short
+  std::uint16_t crc = 0xFFFF; // running checksum of every byte meant to be written
+  std::FILE* fp = nullptr;
+  std::string* mem = nullptr;
+};
+
+// Test seam: the function every file write goes through, std::fwrite by
+// default. Tests replace it to inject short writes (e.g. "fail after N bytes")
+// and must restore it afterwards.
+using write_fn = std::size_t (*)(const void* data, std::size_t size, std::size_t count, std::FILE* fp);
+extern write_fn write_hook;
+
+// Writes the bytes of `text` (no terminator); a short write sets error 33. The
+// checksum continues over all of `text`, written or not.
+void Fwrite_crc(xml_out* state, const char* text);
+// The same for constant texts (tag names, fixed words).
+void Fwrite_P_crc(xml_out* state, const char* text);
+
+// Start tag when `attributes` is given (an empty text means none), end tag
+// when it is nullptr. Start: indentation, depth + 1, "<tag[ attributes]>",
+// LF only with line_end. End: depth - 1, indentation only with line_end,
+// "</tag>" and always LF.
+void xml_write_tag(xml_out* state, const char* tag, const char* attributes, bool line_end);
+
+// decimals 0: integer; 1 or 2: fixed point with that many decimals;
+// -1: integer times ten (release times: 10 -> "100", 0 -> "0").
+void xml_put_int(xml_out* state, int value, int decimals);
+// Escaped text, up to the first NUL or max_len bytes, whichever comes first,
+// so an unterminated field is never read past its end.
+void xml_put_string(xml_out* state, const char* text, std::size_t max_len);
+// "&#x" + code in lowercase hexadecimal + ";".
+void xml_write_numref(xml_out* state, unsigned code);
+// One SHELF element: without attribute for the QSB61 (type 3), otherwise
+// ID = index + 1.
+void xml_write_shelf(xml_out* state, const shelf_section& shelf, int index, int type);
+
+// Saves `record` as a preset file for device type `type` (2, 3 or 4) at
+// `path`, replacing an existing file only when everything succeeded.
+// Returns one of the kWrite* results; an invalid type writes nothing and
+// returns 32.
+int xml_write(const std::string& path, const preset_record& record, int type);
+
+// The exact bytes xml_write puts in the file, checksum line included; empty
+// for an invalid type.
+std::string xml_format(const preset_record& record, int type);
+
+// "code 7: checksum of the written file differs" and so on.
+const char* write_result_text(int code);
+
+}  // namespace norvia

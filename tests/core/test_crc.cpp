@@ -1,0 +1,151 @@
+// CRC-16 check values and the checksum-line scan.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <unistd.h>
+
+#include "files/crc.h"
+
+namespace norvia {
+namespace {
+
+std::uint16_t crc_of(const std::string& s) { return crc16_bytes(kCrcInit, s.data(), s.size()); }
+
+std::string hex(std::uint16_t v, const char* format = "%x") {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, format, static_cast<unsigned>(v));
+  return buf;
+}
+
+// The algorithm as written: xor the byte in, then eight shift steps.
+std::uint16_t reference_step(std::uint16_t crc, std::uint8_t byte) {
+  crc ^= byte;
+  for (int i = 0; i < 8; ++i) crc = (crc & 1) ? (crc >> 1) ^ 0xA001 : crc >> 1;
+  return crc;
+}
+
+TEST(Crc16, ByteStepMatchesBitByBitForEveryByteAndManyStates) {
+  for (unsigned c = 0; c < 0x10000; c += 97) {
+    for (unsigned b = 0; b < 256; ++b) {
+      auto crc = static_cast<std::uint16_t>(c);
+      auto byte = static_cast<std::uint8_t>(b);
+      ASSERT_EQ(crc16_update(crc, byte), reference_step(crc, byte)) << c << " " << b;
+    }
+  }
+}
+
+bool valid_bytes(const std::string& file) {
+  const auto* p = reinterpret_cast<const unsigned char*>(file.data());
+  return crc16_bytes(kCrcInit, p, file.size()) == crc_seek_bytes(p, file.size());
+}
+
+// A small body with the ordinary dynamic EQ comment in it, as preset files have.
+const std::string kBody =
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+    "<PRESET DEVICE=\"QSB61\" VERSION=\"2\">\n"
+    "\t<DYNPEQ>\n"
+    "<!--  nur in Channel 1; bezieht sich immer auf PEQ2  -->\t\t<AT>7</AT>\n"
+    "\t</DYNPEQ>\n"
+    "</PRESET>\n";
+
+std::string with_line(const std::string& body, const std::string& number) {
+  return body + "<!-->" + number + "</!-->\n";
+}
+
+TEST(Crc16, CheckValues) {
+  EXPECT_EQ(crc_of("123456789"), 0x4B37);
+  EXPECT_EQ(crc_of("abc"), 0x5749);
+  EXPECT_EQ(crc_of(""), 0xFFFF);
+  EXPECT_EQ(crc16_string(kCrcInit, "123456789"), 0x4B37);
+  EXPECT_EQ(crc16_string(0x1234, ""), 0x1234);
+  // Continuing over a split text gives the same as one pass.
+  EXPECT_EQ(crc16_string(crc16_string(kCrcInit, "1234"), "56789"), 0x4B37);
+}
+
+struct seek_case {
+  const char* name;
+  std::string file;
+  bool valid;
+};
+
+std::ostream& operator<<(std::ostream& os, const seek_case& c) { return os << c.name; }
+
+class CrcSeek : public ::testing::TestWithParam<seek_case> {};
+
+TEST_P(CrcSeek, Validity) { EXPECT_EQ(valid_bytes(GetParam().file), GetParam().valid); }
+
+// A body whose own checksum is 0: CRC-16/MODBUS of data followed by its own
+// checksum (low byte first) is zero.
+std::string body_with_zero_crc() {
+  std::string b = "<A>x</A>\n";
+  const std::uint16_t c = crc_of(b);
+  b += static_cast<char>(c & 0xFF);
+  b += static_cast<char>(c >> 8);
+  return b;
+}
+
+std::string crlf(const std::string& s) {
+  std::string out;
+  for (char ch : s) {
+    if (ch == '\n') out += '\r';
+    out += ch;
+  }
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CrcSeek,
+    ::testing::Values(
+        seek_case{"Plain", with_line(kBody, hex(crc_of(kBody))), true},
+        seek_case{"LeadingZero", with_line(kBody, "0" + hex(crc_of(kBody))), true},
+        seek_case{"UpperCase", with_line(kBody, hex(crc_of(kBody), "%X")), true},
+        seek_case{"WrongNumber", with_line(kBody, hex(static_cast<std::uint16_t>(crc_of(kBody) ^ 1))), false},
+        seek_case{"ChangedContent", with_line(kBody + " ", hex(crc_of(kBody))), false},
+        seek_case{"TrailingBlankLine", with_line(kBody, hex(crc_of(kBody))) + "\n", false},
+        seek_case{"TrailingSpace", with_line(kBody, hex(crc_of(kBody))) + " ", false},
+        seek_case{"NoLineEnd", kBody + "<!-->" + hex(crc_of(kBody)) + "</!-->", false},
+        seek_case{"ConvertedToCrLf", crlf(with_line(kBody, hex(crc_of(kBody)))), false},
+        seek_case{"NoChecksumLine", kBody, false},
+        seek_case{"ZeroForZeroContent", with_line(body_with_zero_crc(), "0"), true},
+        seek_case{"ZeroForOtherContent", with_line(kBody, "0"), false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CrcSeek, WithoutChecksumLineComparesAgainstEmptyLine) {
+  const std::string empty_line = "<!--></!-->\n";
+  const auto expected = crc16_bytes(0, empty_line.data(), empty_line.size());
+  const auto* p = reinterpret_cast<const unsigned char*>(kBody.data());
+  // kBody holds an ordinary comment; it must not be taken for the checksum.
+  EXPECT_EQ(crc_seek_bytes(p, kBody.size()), expected);
+  // Not even when that comment holds the right number.
+  const std::string fake = kBody + "<!-- " + hex(crc_of(kBody)) + " -->\n";
+  EXPECT_EQ(crc_seek_bytes(reinterpret_cast<const unsigned char*>(fake.data()), fake.size()), expected);
+  EXPECT_FALSE(valid_bytes(fake));
+}
+
+TEST(CrcSeek, FileVariantsAgreeWithBytes) {
+  char dir_template[] = "/tmp/norvia-crc-XXXXXX";
+  ASSERT_NE(::mkdtemp(dir_template), nullptr);
+  const std::string dir = dir_template;
+  const std::string good = dir + "/good.nvp";
+  const std::string bad = dir + "/bad.nvp";
+  std::ofstream(good, std::ios::binary) << with_line(kBody, hex(crc_of(kBody)));
+  std::ofstream(bad, std::ios::binary) << with_line(kBody, hex(crc_of(kBody))) << "\n";
+
+  bool opened = false;
+  EXPECT_TRUE(crc_file_valid(good, &opened));
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(crc16_file(good), crc_seek(good));
+  EXPECT_FALSE(crc_file_valid(bad));
+
+  EXPECT_FALSE(crc_file_valid(dir + "/missing.nvp", &opened));
+  EXPECT_FALSE(opened);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace norvia
