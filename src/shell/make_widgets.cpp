@@ -1,0 +1,182 @@
+// The widget factory: the few widget kinds every window is built from, with
+// the settings the program always uses, and the header band of the editor
+// pages.
+#include "shell/make_widgets.h"
+
+#include <cstring>
+#include <string>
+
+#include "link/routs.h"
+#include "model/preset.h"
+#include "shell/shell.h"
+
+namespace norvia {
+
+Glib::ustring copy_a, copy_b, copy_c, copy_d;
+
+namespace {
+
+// The pieces of the last page header built; each call overwrites them.
+Gtk::Box* vbox_head1 = nullptr;
+Gtk::EventBox* evbox_head = nullptr;
+Gtk::Box* vbox_head2 = nullptr;
+Gtk::Box* vbox_head3 = nullptr;
+Gtk::Box* hbox_lock = nullptr;
+Gtk::Box* hbox_lospl = nullptr;
+Gtk::Box* hbox_losp = nullptr;
+Gtk::Label* label_for_header = nullptr;
+
+// Channel names are record bytes: 0x80..0x85 are the arrows U+2190..U+2195,
+// every other byte is Latin-1. The name may fill its field without a NUL.
+Glib::ustring channel_name_text(const char* name) {
+  Glib::ustring text;
+  for (std::size_t i = 0; i < kChannelNameSize - 1 && name[i] != '\0'; ++i) {
+    const auto byte = static_cast<unsigned char>(name[i]);
+    if (byte >= 0x80 && byte <= 0x85)
+      text += static_cast<gunichar>(0x2190 + (byte - 0x80));
+    else
+      text += static_cast<gunichar>(byte);
+  }
+  return text;
+}
+
+}  // namespace
+
+Gtk::Button* make_button(const Glib::ustring& label, int width, int height, int kind) {
+  Gtk::Button* button =
+      kind == 2 ? Gtk::manage(new Gtk::ToggleButton(label)) : Gtk::manage(new Gtk::Button(label));
+  button->set_size_request(width, height);
+  return button;
+}
+
+Gtk::SpinButton* make_spinbutton(double min, double max, double step, int max_length, double value,
+                                 double width) {
+  // GTK's own range constructor chooses the decimals from the step (0.1 -> 1,
+  // 0.01 -> 2, 1 or more -> 0), the rule every page relies on.
+  auto* spin = Gtk::manage(Glib::wrap(GTK_SPIN_BUTTON(gtk_spin_button_new_with_range(min, max, step))));
+  spin->set_max_length(max_length);
+  spin->set_size_request(static_cast<int>(width), -1);
+  spin->set_value(value);
+  return spin;
+}
+
+Gtk::ComboBoxText* make_combobox(const char* text1, const char* text2, const char* text3, int width,
+                                 int extra) {
+  auto* combo = Gtk::manage(new Gtk::ComboBoxText());
+  for (const char* text : {text1, text2, text3})
+    if (text != nullptr) combo->append(text);
+
+  switch (extra) {
+    case 3:
+      combo->append("Inputs A & B Digital");
+      break;
+    case 4:
+      combo->append("Gr 2 strong");
+      combo->append("Gr 2 weak");
+      break;
+    case 6:
+      combo->append("Digital Left");
+      combo->append("Digital Right");
+      combo->append("Digital Stereo");
+      break;
+    case 7:
+      combo->append("QSB61UP4.nvp");
+      break;
+    case 8:
+    case 9:
+      copy_d = "D: " + channel_name_text(preset.channel[3].name);
+      combo->append(copy_d);
+      if (extra == 9) combo->append(tr("ALL", "ALLE"));
+      break;
+    case 10:
+      combo->append(tr("ALL", "ALLE"));
+      break;
+    case 11:
+      for (const char* name : link_names856) combo->append(name);
+      break;
+    case 12:
+      for (const char* name : link_names614) combo->append(name);
+      break;
+    default:
+      break;
+  }
+  combo->set_size_request(width, -1);
+  return combo;
+}
+
+Gtk::Scale* make_vscale(double min, double max, double step, double value, double width, double height) {
+  auto adjustment = Gtk::Adjustment::create(value, min, max, step, step, 0.0);
+  auto* scale = Gtk::manage(new Gtk::Scale(adjustment, Gtk::ORIENTATION_VERTICAL));
+  scale->set_draw_value(false);
+  scale->set_inverted(true);
+  scale->set_show_fill_level(true);
+  scale->set_restrict_to_fill_level(false);
+  scale->set_fill_level(value);
+  scale->set_slider_size_fixed(true);
+  scale->set_value(value);
+  for (int db = 0; db >= -90; db -= 10) {
+    // Only the top mark is labelled; the C call takes null for "no text".
+    gtk_scale_add_mark(scale->gobj(), db, GTK_POS_RIGHT, db == 0 ? " 0dB" : nullptr);
+  }
+  scale->set_size_request(static_cast<int>(width), static_cast<int>(height));
+  return scale;
+}
+
+Gtk::Entry* make_entry(int max_length, int width, int index) {
+  auto* entry = Gtk::manage(new Gtk::Entry());
+  entry->set_width_chars(13);
+  entry->set_max_length(max_length);
+  entry->set_size_request(width, -1);
+  // The bass system's first channel keeps its fixed name.
+  if (rk_type == kQSB61 && index == 0) entry->set_sensitive(false);
+  return entry;
+}
+
+Gtk::DrawingArea* make_drawing_area(int width, int height, int events) {
+  auto* area = Gtk::manage(new Gtk::DrawingArea());
+  area->set_size_request(width, height);
+  if (events & 1) area->add_events(Gdk::BUTTON_PRESS_MASK);
+  if (events & 2) area->add_events(Gdk::BUTTON_MOTION_MASK);
+  return area;
+}
+
+Gtk::Box* editor_add_header(Gtk::Box& page_box, const Glib::ustring& title) {
+  vbox_head1 = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 0));
+  vbox_head1->set_size_request(-1, 10);
+  vbox_head1->pack_end(*Gtk::manage(new Gtk::Separator(Gtk::ORIENTATION_HORIZONTAL)), false, false, 1);
+  page_box.pack_start(*vbox_head1, false, false, 0);
+
+  evbox_head = Gtk::manage(new Gtk::EventBox());
+  evbox_head->set_visible_window(true);
+  evbox_head->set_name("tblue1");
+  evbox_head->set_size_request(-1, 36);
+  vbox_head2 = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 0));
+  evbox_head->add(*vbox_head2);
+  page_box.pack_start(*evbox_head, false, false, 0);
+
+  vbox_head3 = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 0));
+  vbox_head3->set_size_request(-1, 2);
+  vbox_head3->pack_start(*Gtk::manage(new Gtk::Separator(Gtk::ORIENTATION_HORIZONTAL)), false, false, 0);
+  page_box.pack_start(*vbox_head3, false, false, 0);
+
+  hbox_lock = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 0));
+  vbox_head2->pack_start(*hbox_lock, true, false, 0);
+  hbox_lospl = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 0));
+  hbox_lospl->set_size_request(380, 16);
+  hbox_lock->pack_start(*hbox_lospl, false, false, 10);
+  label_for_header = Gtk::manage(new Gtk::Label(title));
+  hbox_lock->pack_start(*label_for_header, true, false, 0);
+  hbox_losp = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 0));
+  hbox_losp->set_size_request(380, 16);
+  hbox_lock->pack_end(*hbox_losp, false, false, 10);
+
+  if (preset.lock & kLockFactory) {
+    auto* note = Gtk::manage(
+        new Gtk::Label(tr("Factory Preset (not editable)", "Factory Preset (nicht editierbar)")));
+    note->set_name("tlred");
+    hbox_lospl->pack_start(*note, false, false, 0);
+  }
+  return hbox_losp;
+}
+
+}  // namespace norvia

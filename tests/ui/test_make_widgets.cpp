@@ -1,0 +1,388 @@
+// The widget factory: the settings every factory widget gets and the
+// entries make_combobox adds.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+#include "link/routs.h"
+#include "model/preset.h"
+#include "shell/make_widgets.h"
+#include "shell/shell.h"
+
+namespace norvia {
+namespace {
+
+// Factory widgets are built into a holder window so that they have a parent
+// that owns them, as in the program.
+class Factory : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_language_ = txt_language;
+    saved_rk_type_ = rk_type;
+    saved_preset_ = preset;
+  }
+  void TearDown() override {
+    txt_language = saved_language_;
+    rk_type = saved_rk_type_;
+    preset = saved_preset_;
+  }
+  template <typename W>
+  W* held(W* widget) {
+    holder_.add(*widget);
+    return widget;
+  }
+  Gtk::OffscreenWindow holder_;
+
+ private:
+  int saved_language_ = 0;
+  int saved_rk_type_ = 0;
+  preset_record saved_preset_{};
+};
+
+std::vector<std::string> entries(Gtk::ComboBoxText& combo) {
+  std::vector<std::string> texts;
+  Glib::RefPtr<Gtk::TreeModel> model = combo.get_model();
+  for (const Gtk::TreeRow& row : model->children()) {
+    Glib::ustring text;
+    row.get_value(combo.get_entry_text_column(), text);
+    texts.push_back(text);
+  }
+  return texts;
+}
+
+void set_channel_name(preset_record& record, int channel, const char* name) {
+  char* field = record.channel[channel].name;
+  std::memset(field, 0, kChannelNameSize);
+  std::memcpy(field, name, std::min(std::strlen(name), kChannelNameSize - 1));
+}
+
+// ---- make_combobox ------------------------------------------------------------
+
+TEST_F(Factory, ComboboxWithTwoTextsHasTwoEntriesAndNoneSelected) {
+  Gtk::ComboBoxText* combo = held(make_combobox("no", "yes", nullptr, 91, 0));
+  EXPECT_EQ(entries(*combo), (std::vector<std::string>{"no", "yes"}));
+  EXPECT_EQ(combo->get_active_row_number(), -1);
+  int w = 0, h = 0;
+  combo->get_size_request(w, h);
+  EXPECT_EQ(w, 91);
+  EXPECT_EQ(h, -1);
+}
+
+struct extra_case {
+  const char* name;
+  int extra;
+  int language;
+  std::vector<std::string> added;
+};
+
+void PrintTo(const extra_case& c, std::ostream* os) { *os << c.name; }
+
+class ComboboxExtra : public Factory, public ::testing::WithParamInterface<extra_case> {};
+
+TEST_P(ComboboxExtra, AddsItsEntriesAfterTheGivenTexts) {
+  const extra_case& c = GetParam();
+  txt_language = c.language;
+  Gtk::ComboBoxText* combo = held(make_combobox("one", nullptr, "three", -1, c.extra));
+  std::vector<std::string> expected = {"one", "three"};
+  expected.insert(expected.end(), c.added.begin(), c.added.end());
+  EXPECT_EQ(entries(*combo), expected);
+}
+
+std::vector<std::string> names(const char* const* list, int n) { return {list, list + n}; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Extras, ComboboxExtra,
+    ::testing::Values(
+        extra_case{"none0", 0, 0, {}}, extra_case{"none2", 2, 0, {}}, extra_case{"noneMinus1", -1, 0, {}},
+        extra_case{"unknown5", 5, 0, {}}, extra_case{"unknown13", 13, 1, {}},
+        extra_case{"digitalAB", 3, 0, {"Inputs A & B Digital"}},
+        extra_case{"group2", 4, 1, {"Gr 2 strong", "Gr 2 weak"}},
+        extra_case{"digital", 6, 0, {"Digital Left", "Digital Right", "Digital Stereo"}},
+        extra_case{"slot4", 7, 0, {"QSB61UP4.nvp"}},
+        extra_case{"allEnglish", 10, 0, {"ALL"}}, extra_case{"allGerman", 10, 1, {"ALLE"}},
+        extra_case{"link856", 11, 0, names(link_names856, kLinkModes856)},
+        extra_case{"link614", 12, 1, names(link_names614, kLinkModes614)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Factory, CopyTargetsNameTheFourthChannelThenAll) {
+  set_channel_name(preset, 3, "Sub Right");
+  for (int language : {0, 1}) {
+    txt_language = language;
+    Gtk::ComboBoxText* combo = make_combobox("A: x", "B: x", "C: x", 150, 9);
+    EXPECT_EQ(entries(*combo), (std::vector<std::string>{"A: x", "B: x", "C: x", "D: Sub Right",
+                                                         language == 1 ? "ALLE" : "ALL"}));
+    EXPECT_EQ(copy_d, "D: Sub Right");
+    delete combo;
+  }
+  Gtk::ComboBoxText* without_all = held(make_combobox("A: x", nullptr, nullptr, -1, 8));
+  EXPECT_EQ(entries(*without_all), (std::vector<std::string>{"A: x", "D: Sub Right"}));
+}
+
+TEST_F(Factory, CopyTargetKeepsBlanksAndShowsRecordBytesAsText) {
+  // A name padded with blanks stays as it is; the record's arrow bytes and
+  // Latin-1 letters reach GTK as valid UTF-8.
+  set_channel_name(preset, 3, "Sub      ");
+  delete make_combobox(nullptr, nullptr, nullptr, -1, 8);
+  EXPECT_EQ(copy_d, "D: Sub      ");
+  set_channel_name(preset, 3, "\x80 Caf\xe9");
+  Gtk::ComboBoxText* combo = held(make_combobox(nullptr, nullptr, nullptr, -1, 8));
+  EXPECT_EQ(copy_d, "D: \xe2\x86\x90 Caf\xc3\xa9");
+  EXPECT_TRUE(copy_d.validate());
+  EXPECT_EQ(entries(*combo), (std::vector<std::string>{copy_d}));
+}
+
+TEST_F(Factory, CopyTargetReadsNoFurtherThanTheNameField) {
+  // A damaged record without the terminating NUL.
+  std::memset(preset.channel[3].name, 'x', kChannelNameSize);
+  preset.channel[3].route = 'y';
+  delete make_combobox(nullptr, nullptr, nullptr, -1, 8);
+  EXPECT_EQ(copy_d, "D: xxxxxxxxx");
+}
+
+// ---- make_entry ---------------------------------------------------------------
+
+struct entry_case {
+  const char* name;
+  int type;
+  int index;
+  bool sensitive;
+};
+
+void PrintTo(const entry_case& c, std::ostream* os) { *os << c.name; }
+
+class EntryByModel : public Factory, public ::testing::WithParamInterface<entry_case> {};
+
+TEST_P(EntryByModel, OnlyTheBassChannelNameIsFixed) {
+  const entry_case& c = GetParam();
+  rk_type = c.type;
+  Gtk::Entry* entry = held(make_entry(9, 110, c.index));
+  EXPECT_EQ(entry->get_sensitive(), c.sensitive);
+  EXPECT_EQ(entry->get_width_chars(), 13);
+  EXPECT_EQ(entry->get_max_length(), 9);
+  int w = 0, h = 0;
+  entry->get_size_request(w, h);
+  EXPECT_EQ(w, 110);
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, EntryByModel,
+                         ::testing::Values(entry_case{"QSB61_bass", kQSB61, 0, false},
+                                           entry_case{"QSB61_second", kQSB61, 1, true},
+                                           entry_case{"QSB61_third", kQSB61, 2, true},
+                                           entry_case{"RK614_first", kRK614, 0, true},
+                                           entry_case{"RK614_second", kRK614, 1, true},
+                                           entry_case{"RK856_first", kRK856, 0, true},
+                                           entry_case{"RK856_fourth", kRK856, 3, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- make_spinbutton ----------------------------------------------------------
+
+struct spin_case {
+  const char* name;
+  double step;
+  guint digits;
+};
+
+void PrintTo(const spin_case& c, std::ostream* os) { *os << c.name; }
+
+class SpinDigits : public Factory, public ::testing::WithParamInterface<spin_case> {};
+
+TEST_P(SpinDigits, DecimalsFollowTheStep) {
+  const spin_case& c = GetParam();
+  Gtk::SpinButton* spin = held(make_spinbutton(-20, 1000, c.step, 6, 12, 70.9));
+  EXPECT_EQ(spin->get_digits(), c.digits);
+  double step = 0, page = 0;
+  spin->get_increments(step, page);
+  EXPECT_DOUBLE_EQ(step, c.step);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, SpinDigits,
+                         ::testing::Values(spin_case{"ten", 10, 0}, spin_case{"one", 1, 0},
+                                           spin_case{"half", 0.5, 1}, spin_case{"tenth", 0.1, 1},
+                                           spin_case{"twentieth", 0.05, 2}, spin_case{"hundredth", 0.01, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Factory, SpinButtonTakesRangeValueLengthAndWidth) {
+  Gtk::SpinButton* spin = held(make_spinbutton(0.3, 12.0, 0.1, 4, 7.5, 70.9));
+  double min = 0, max = 0;
+  spin->get_range(min, max);
+  EXPECT_DOUBLE_EQ(min, 0.3);
+  EXPECT_DOUBLE_EQ(max, 12.0);
+  EXPECT_DOUBLE_EQ(spin->get_value(), 7.5);
+  EXPECT_EQ(spin->get_max_length(), 4);
+  int w = 0, h = 0;
+  spin->get_size_request(w, h);
+  EXPECT_EQ(w, 70);
+  EXPECT_EQ(h, -1);
+  // A value outside the range is clamped, not stored.
+  Gtk::SpinButton* clamped = make_spinbutton(0, 10, 1, 3, 50, 40);
+  EXPECT_DOUBLE_EQ(clamped->get_value(), 10);
+  delete clamped;
+}
+
+// ---- make_vscale ----------------------------------------------------------------
+
+// Drawn, not white pixels ("ink") of a rendered widget.
+struct ink_map {
+  int width = 0, height = 0;
+  std::vector<bool> ink;
+  bool at(int x, int y) const { return ink[static_cast<std::size_t>(y * width + x)]; }
+};
+
+ink_map render_ink(Gtk::OffscreenWindow& window) {
+  window.show_all();
+  test::pump();
+  Glib::RefPtr<Gdk::Pixbuf> shot = window.get_pixbuf();
+  ink_map map;
+  if (!shot) return map;
+  map.width = shot->get_width();
+  map.height = shot->get_height();
+  map.ink.resize(static_cast<std::size_t>(map.width * map.height));
+  const guint8* pixels = shot->get_pixels();
+  for (int y = 0; y < map.height; ++y)
+    for (int x = 0; x < map.width; ++x) {
+      const guint8* p = pixels + y * shot->get_rowstride() + x * shot->get_n_channels();
+      const bool opaque = shot->get_n_channels() < 4 || p[3] > 100;
+      map.ink[static_cast<std::size_t>(y * map.width + x)] = opaque && p[0] + p[1] + p[2] < 3 * 200;
+    }
+  return map;
+}
+
+TEST_F(Factory, LevelScaleIsInvertedWithFillLevelAtTheValue) {
+  Gtk::Scale* scale = held(make_vscale(-90, 0, 1, -24, 60.7, 300.2));
+  EXPECT_EQ(gtk_orientable_get_orientation(GTK_ORIENTABLE(scale->gobj())), GTK_ORIENTATION_VERTICAL);
+  EXPECT_TRUE(scale->get_inverted());
+  EXPECT_FALSE(scale->get_draw_value());
+  EXPECT_TRUE(scale->get_show_fill_level());
+  EXPECT_FALSE(scale->get_restrict_to_fill_level());
+  EXPECT_DOUBLE_EQ(scale->get_fill_level(), -24);
+  EXPECT_DOUBLE_EQ(scale->get_value(), -24);
+  EXPECT_TRUE(scale->get_slider_size_fixed());
+  Glib::RefPtr<Gtk::Adjustment> range = scale->get_adjustment();
+  EXPECT_DOUBLE_EQ(range->get_lower(), -90);
+  EXPECT_DOUBLE_EQ(range->get_upper(), 0);
+  EXPECT_DOUBLE_EQ(range->get_step_increment(), 1);
+  int w = 0, h = 0;
+  scale->get_size_request(w, h);
+  EXPECT_EQ(w, 60);
+  EXPECT_EQ(h, 300);
+  // Moving the slider leaves the fill level where the level is.
+  scale->set_value(-60);
+  EXPECT_DOUBLE_EQ(scale->get_fill_level(), -24);
+}
+
+TEST_F(Factory, LevelScaleShowsItsOnlyMarkTextAtTheTop) {
+  Gtk::Scale* scale = held(make_vscale(-90, 0, 1, -24, 80, 300));
+  const ink_map map = render_ink(holder_);
+  ASSERT_GT(map.width, 0);
+  const Gtk::Allocation trough = scale->get_allocation();
+  // The text lies right of the tick marks: find the rightmost column with
+  // ink, then every ink pixel in the columns near it must be at the top.
+  int rightmost = -1;
+  for (int x = map.width - 1; x >= 0 && rightmost < 0; --x)
+    for (int y = 0; y < map.height; ++y)
+      if (map.at(x, y)) {
+        rightmost = x;
+        break;
+      }
+  ASSERT_GT(rightmost, 0) << "nothing drawn";
+  int lowest_text_row = -1, text_columns = 0;
+  for (int x = 0; x <= rightmost; ++x) {
+    bool column_has_text = false;
+    for (int y = 0; y < map.height; ++y)
+      if (map.at(x, y) && x > rightmost - 12) lowest_text_row = std::max(lowest_text_row, y);
+    for (int y = 0; y < map.height / 8; ++y) column_has_text |= map.at(x, y);
+    text_columns += column_has_text ? 1 : 0;
+  }
+  EXPECT_LT(lowest_text_row, trough.get_height() / 8) << "text below the 0 dB mark";
+  EXPECT_GT(text_columns, 20) << "the mark text \" 0dB\" is missing";
+}
+
+// ---- make_button, make_drawing_area -------------------------------------------
+
+TEST_F(Factory, ButtonKindsArePushAndToggle) {
+  Gtk::Button* push = make_button("Copy", 90, 30, 1);
+  EXPECT_EQ(push->get_label(), "Copy");
+  EXPECT_EQ(dynamic_cast<Gtk::ToggleButton*>(push), nullptr);
+  int w = 0, h = 0;
+  push->get_size_request(w, h);
+  EXPECT_EQ(w, 90);
+  EXPECT_EQ(h, 30);
+  Gtk::Button* toggle = make_button("Mute", -1, -1, 2);
+  EXPECT_EQ(toggle->get_label(), "Mute");
+  EXPECT_NE(dynamic_cast<Gtk::ToggleButton*>(toggle), nullptr);
+  toggle->get_size_request(w, h);
+  EXPECT_EQ(w, -1);
+  EXPECT_EQ(h, -1);
+  delete push;
+  delete toggle;
+}
+
+TEST_F(Factory, DrawingAreaEventsFollowTheBits) {
+  struct {
+    int events;
+    bool press, motion;
+  } const cases[] = {{0, false, false}, {1, true, false}, {2, false, true}, {3, true, true}};
+  for (const auto& c : cases) {
+    Gtk::DrawingArea* area = make_drawing_area(814, 220, c.events);
+    const Gdk::EventMask mask = area->get_events();
+    EXPECT_EQ((mask & Gdk::BUTTON_PRESS_MASK) != 0, c.press) << "events " << c.events;
+    EXPECT_EQ((mask & Gdk::BUTTON_MOTION_MASK) != 0, c.motion) << "events " << c.events;
+    EXPECT_EQ((mask & Gdk::POINTER_MOTION_MASK) != 0, false) << "only motion with a button held";
+    int w = 0, h = 0;
+    area->get_size_request(w, h);
+    EXPECT_EQ(w, 814);
+    EXPECT_EQ(h, 220);
+    delete area;
+  }
+}
+
+// ---- editor_add_header ----------------------------------------------------------
+
+Gtk::Label* find_label(Gtk::Widget& root, const Glib::ustring& text) {
+  if (auto* label = dynamic_cast<Gtk::Label*>(&root); label != nullptr && label->get_text() == text)
+    return label;
+  if (auto* container = dynamic_cast<Gtk::Container*>(&root))
+    for (Gtk::Widget* child : container->get_children())
+      if (Gtk::Label* found = find_label(*child, text)) return found;
+  return nullptr;
+}
+
+TEST_F(Factory, PageHeaderIsABlueBandWithTheTitle) {
+  preset.lock = 0;
+  txt_language = 0;
+  Gtk::Box page(Gtk::ORIENTATION_VERTICAL, 0);
+  Gtk::Box* right = editor_add_header(page, "Crossover");
+  ASSERT_NE(right, nullptr);
+  EXPECT_TRUE(right->get_children().empty()) << "the page puts its controls there";
+  const std::vector<Gtk::Widget*> parts = page.get_children();
+  ASSERT_EQ(parts.size(), 3u);
+  auto* band = dynamic_cast<Gtk::EventBox*>(parts[1]);
+  ASSERT_NE(band, nullptr);
+  EXPECT_EQ(band->get_name(), "tblue1");
+  EXPECT_TRUE(band->get_visible_window()) << "the band paints its own background";
+  int w = 0, h = 0;
+  band->get_size_request(w, h);
+  EXPECT_EQ(h, 36);
+  EXPECT_NE(find_label(*band, "Crossover"), nullptr);
+  EXPECT_TRUE(right->is_ancestor(*band));
+  right->get_size_request(w, h);
+  EXPECT_EQ(w, 380);
+  EXPECT_EQ(find_label(page, "Factory Preset (not editable)"), nullptr);
+}
+
+TEST_F(Factory, FactoryPresetHeaderCarriesTheNote) {
+  preset.lock = kLockFactory;
+  for (int language : {0, 1}) {
+    txt_language = language;
+    Gtk::Box page(Gtk::ORIENTATION_VERTICAL, 0);
+    editor_add_header(page, "Delay");
+    const char* text = language == 1 ? "Factory Preset (nicht editierbar)" : "Factory Preset (not editable)";
+    Gtk::Label* note = find_label(page, text);
+    ASSERT_NE(note, nullptr) << text;
+    EXPECT_EQ(note->get_name(), "tlred");
+  }
+}
+
+}  // namespace
+}  // namespace norvia

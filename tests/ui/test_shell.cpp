@@ -1,0 +1,494 @@
+// The main window: language rule, menus, accelerators, toolbar, layout and
+// the close handling of make_window.
+#include <gdk/gdkkeysyms.h>
+#include <glib/gstdio.h>
+#include <gtest/gtest-spi.h>
+
+#include <string>
+#include <vector>
+
+#include "harness.h"
+#include "shell/shell.h"
+
+namespace norvia {
+namespace {
+
+using test::MainWindowTest;
+
+// ---- language ---------------------------------------------------------------
+
+struct language_case {
+  const char* name;
+  const char* tag;
+  int language;
+};
+
+void PrintTo(const language_case& c, std::ostream* os) { *os << c.name; }
+
+class LanguageRule : public ::testing::TestWithParam<language_case> {};
+
+TEST_P(LanguageRule, FirstTwoCharactersDecide) {
+  EXPECT_EQ(language_from_tag(GetParam().tag), GetParam().language) << '"' << GetParam().tag << '"';
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tags, LanguageRule,
+    ::testing::Values(language_case{"de_AT", "de_AT", 1}, language_case{"de_ch", "de-ch", 1},
+                      language_case{"deu", "deu", 1}, language_case{"de", "de", 1},
+                      language_case{"DE", "DE", 0}, language_case{"De", "De", 0},
+                      language_case{"dE", "dE", 0}, language_case{"d", "d", 0},
+                      language_case{"en", "en", 0}, language_case{"en_DE", "en_DE", 0},
+                      language_case{"empty", "", 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- helpers ----------------------------------------------------------------
+
+std::vector<Gtk::Widget*> menu_children(Gtk::MenuItem* item) {
+  Gtk::Menu* menu = item->get_submenu();
+  return menu != nullptr ? menu->get_children() : std::vector<Gtk::Widget*>{};
+}
+
+// The text the item shows (its label child, mnemonic underscores included).
+std::string shown_label(Gtk::MenuItem* item) {
+  auto* label = dynamic_cast<Gtk::Label*>(item->get_child());
+  return label != nullptr ? std::string(label->get_label()) : std::string();
+}
+
+std::string stock_label(const char* stock_id) {
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  GtkStockItem stock;
+  const bool known = gtk_stock_lookup(stock_id, &stock);
+  G_GNUC_END_IGNORE_DEPRECATIONS
+  return known ? std::string(stock.label) : std::string();
+}
+
+// The stock id of the image an item shows; empty when it has none.
+std::string item_image_stock(Gtk::MenuItem* item) {
+  std::string result;
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  if (GTK_IS_IMAGE_MENU_ITEM(item->gobj())) {
+    GtkImageMenuItem* image_item = GTK_IMAGE_MENU_ITEM(item->gobj());
+    GtkWidget* image = gtk_image_menu_item_get_image(image_item);
+    if (image != nullptr && gtk_image_get_storage_type(GTK_IMAGE(image)) == GTK_IMAGE_STOCK) {
+      gchar* stock_id = nullptr;
+      gtk_image_get_stock(GTK_IMAGE(image), &stock_id, nullptr);
+      if (stock_id != nullptr) result = stock_id;
+    }
+    if (!gtk_image_menu_item_get_always_show_image(image_item)) result += " (hidden)";
+  }
+  G_GNUC_END_IGNORE_DEPRECATIONS
+  return result;
+}
+
+struct accel {
+  guint key = 0;
+  GdkModifierType mods = GdkModifierType(0);
+  bool operator==(const accel&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const accel& a) {
+  gchar* name = gtk_accelerator_name(a.key, a.mods);
+  os << (a.key == 0 ? "none" : name);
+  g_free(name);
+  return os;
+}
+
+// The accelerators of `item` that live in the main window's accel_group.
+std::vector<accel> accelerators_of(Gtk::MenuItem* item) {
+  std::vector<accel> found;
+  GList* closures = gtk_widget_list_accel_closures(GTK_WIDGET(item->gobj()));
+  for (GList* l = closures; l != nullptr; l = l->next) {
+    GtkAccelKey* key = gtk_accel_group_find(
+        accel_group->gobj(),
+        [](GtkAccelKey*, GClosure* closure, gpointer data) -> gboolean {
+          return closure == static_cast<GClosure*>(data);
+        },
+        l->data);
+    if (key != nullptr) found.push_back({key->accel_key, key->accel_mods});
+  }
+  g_list_free(closures);
+  return found;
+}
+
+// ---- menus ------------------------------------------------------------------
+
+TEST_F(MainWindowTest, MenuBarHoldsFileAndOtherInOrder) {
+  ASSERT_NE(widget_menubar, nullptr);
+  EXPECT_EQ(menubar_main, widget_menubar);
+  EXPECT_EQ(widget_menubar->get_children(), (std::vector<Gtk::Widget*>{datei, help}));
+  EXPECT_EQ(menu_children(datei),
+            (std::vector<Gtk::Widget*>{neu, oeffnen, speichern, speichern_u, schliessen, menu_seperator,
+                                       beenden}));
+  EXPECT_EQ(neu->get_submenu(), sub_menu);
+  EXPECT_EQ(menu_children(neu),
+            (std::vector<Gtk::Widget*>{rk856, rk614, qsb61, lib_menu_rk856, lib_menu_rk614}));
+  EXPECT_EQ(menu_children(help), (std::vector<Gtk::Widget*>{info, pe_help}));
+}
+
+TEST_F(MainWindowTest, StockItemsShowStockLabelsAndEveryIconIsShown) {
+  EXPECT_EQ(shown_label(oeffnen), stock_label("gtk-open"));
+  EXPECT_EQ(shown_label(speichern), stock_label("gtk-save"));
+  EXPECT_EQ(shown_label(speichern_u), stock_label("gtk-save-as"));
+  EXPECT_EQ(shown_label(pe_help), stock_label("gtk-help"));
+  const std::vector<std::pair<Gtk::MenuItem*, const char*>> icons = {
+      {neu, "gtk-new"},           {oeffnen, "gtk-open"},     {speichern, "gtk-save"},
+      {speichern_u, "gtk-save-as"}, {schliessen, "gtk-close"}, {beenden, "gtk-quit"},
+      {rk856, "gtk-new"},         {rk614, "gtk-new"},        {qsb61, "gtk-new"},
+      {lib_menu_rk856, "gtk-convert"}, {lib_menu_rk614, "gtk-convert"}, {pe_help, "gtk-help"},
+  };
+  for (const auto& [item, stock_id] : icons)
+    EXPECT_EQ(item_image_stock(item), stock_id) << shown_label(item);
+  EXPECT_EQ(item_image_stock(info), "") << "Check for Updates has no icon";
+}
+
+struct label_case {
+  const char* name;
+  Gtk::MenuItem** item;
+  const char* english;
+  const char* german;
+};
+
+void PrintTo(const label_case& c, std::ostream* os) { *os << c.name; }
+
+class MenuLabels : public ::testing::TestWithParam<label_case> {
+ protected:
+  void TearDown() override { test::stop_answering_dialogs(); }
+};
+
+TEST_P(MenuLabels, FollowTheLanguage) {
+  const label_case& c = GetParam();
+  test::rebuild_main_window(0);
+  EXPECT_EQ(shown_label(*c.item), c.english);
+  test::rebuild_main_window(1);
+  EXPECT_EQ(shown_label(*c.item), c.german);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Items, MenuLabels,
+    ::testing::Values(
+        label_case{"File", &datei, "File", "Datei"},
+        label_case{"Other", &help, "Other", "Sonstiges"},
+        label_case{"New", &neu, "Generate new preset...", "Neues Preset erzeugen..."},
+        label_case{"ClosePreset", &schliessen, "Close Preset", "Preset schliessen"},
+        label_case{"Quit", &beenden, "Preset Editor & Wizard Quit", "Preset Editor & Wizard beenden"},
+        label_case{"RK856", &rk856, "RK856 Preset-Editor", "RK856 Preset-Editor"},
+        label_case{"RK614", &rk614, "RK614 Preset-Editor", "RK614 Preset-Editor"},
+        label_case{"QSB61", &qsb61, "QSB61 Preset-Editor", "QSB61 Preset-Editor"},
+        label_case{"LibraryRK856", &lib_menu_rk856, "RK856 Library", "RK856 Bibliothek"},
+        label_case{"LibraryRK614", &lib_menu_rk614, "RK614 Library", "RK614 Bibliothek"},
+        label_case{"Updates", &norvia::info, "Check for Updates...", "Auf Updates pr\xc3\xbc" "fen..."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MainWindowTest, NothingToSaveOrCloseAtStart) {
+  for (Gtk::MenuItem* item : {speichern, speichern_u, schliessen})
+    EXPECT_FALSE(item->get_sensitive()) << shown_label(item);
+  for (Gtk::MenuItem* item :
+       {datei, help, neu, oeffnen, beenden, rk856, rk614, qsb61, lib_menu_rk856, lib_menu_rk614, info, pe_help})
+    EXPECT_TRUE(item->get_sensitive()) << shown_label(item);
+  EXPECT_TRUE(toolbar1->get_visible());
+}
+
+TEST_F(MainWindowTest, FileItemsCarryTheStockAccelerators) {
+  const auto ctrl = GDK_CONTROL_MASK;
+  const auto shift_ctrl = GdkModifierType(GDK_SHIFT_MASK | GDK_CONTROL_MASK);
+  const std::vector<std::pair<Gtk::MenuItem*, std::vector<accel>>> expected = {
+      {oeffnen, {{GDK_KEY_o, ctrl}}},
+      {speichern, {{GDK_KEY_s, ctrl}}},
+      {speichern_u, {{GDK_KEY_s, shift_ctrl}}},
+      {schliessen, {{GDK_KEY_w, ctrl}}},
+      {beenden, {{GDK_KEY_q, ctrl}}},
+      // Created with the group but without a standard accelerator, or without the group.
+      {lib_menu_rk856, {}},
+      {lib_menu_rk614, {}},
+      {neu, {}},
+      {rk856, {}},
+      {rk614, {}},
+      {qsb61, {}},
+      {info, {}},
+      {pe_help, {}},
+  };
+  for (const auto& [item, accels] : expected)
+    EXPECT_EQ(accelerators_of(item), accels) << shown_label(item);
+  // The group works for the main window's key presses.
+  GSList* groups = gtk_accel_groups_from_object(G_OBJECT(window_main->gobj()));
+  EXPECT_NE(g_slist_find(groups, accel_group->gobj()), nullptr);
+}
+
+// ---- toolbar ----------------------------------------------------------------
+
+struct tool_case {
+  Gtk::ToolButton** button;
+  const char* english;
+  const char* german;
+  const char* icon;
+};
+
+const tool_case kTools[] = {
+    {&toolbutton_rk856, "RK856", "RK856", "document-new"},
+    {&toolbutton_lib1, "RK856 Library", "RK856 Bibliothek", "gtk-convert"},
+    {&toolbutton_rk614, "RK614", "RK614", "document-new"},
+    {&toolbutton_lib2, "RK614 Library", "RK614 Bibliothek", "gtk-convert"},
+    {&toolbutton_qsb61, "QSB61", "QSB61", "document-new"},
+};
+
+TEST_F(MainWindowTest, ToolbarOffersFiveModelShortcutsInOrder) {
+  for (int language : {0, 1}) {
+    test::rebuild_main_window(language);
+    SCOPED_TRACE(language == 1 ? "German" : "English");
+    ASSERT_EQ(toolbar1->get_n_items(), 5);
+    EXPECT_EQ(toolbar1->get_toolbar_style(), Gtk::TOOLBAR_BOTH_HORIZ);
+    EXPECT_FALSE(toolbar1->get_show_arrow());
+    for (int i = 0; i < 5; ++i) {
+      const tool_case& c = kTools[i];
+      Gtk::ToolButton* button = *c.button;
+      ASSERT_NE(button, nullptr);
+      EXPECT_EQ(toolbar1->get_nth_item(i), button) << "position " << i + 1;
+      EXPECT_EQ(button->get_label(), language == 1 ? c.german : c.english);
+      EXPECT_TRUE(button->get_is_important()) << c.english;
+      auto* image = dynamic_cast<Gtk::Image*>(button->get_icon_widget());
+      ASSERT_NE(image, nullptr) << c.english;
+      EXPECT_EQ(image->get_icon_name(), c.icon);
+      EXPECT_EQ(image->property_icon_size().get_value(), GTK_ICON_SIZE_SMALL_TOOLBAR);
+      // The themes in use must know the icon: no "missing image" in the toolbar.
+      EXPECT_TRUE(Gtk::IconTheme::get_default()->has_icon(c.icon)) << c.icon;
+    }
+  }
+}
+
+// ---- main window ------------------------------------------------------------
+
+TEST_F(MainWindowTest, MainWindowIsTheStyledTopLevel) {
+  EXPECT_EQ(window_main->get_title(), "Norvia - Preset Editor V2");
+  EXPECT_EQ(window_main->get_name(), "main_win");
+  EXPECT_FALSE(window_main->get_accept_focus());
+  EXPECT_TRUE(window_main->get_resizable());
+  EXPECT_EQ(window_main->get_border_width(), 1u);
+  EXPECT_EQ(window_main->get_child(), box_main);
+  EXPECT_EQ(box_main->get_orientation(), Gtk::ORIENTATION_VERTICAL);
+  EXPECT_EQ(box_main->get_spacing(), 0);
+  ASSERT_TRUE(win_group);
+  EXPECT_EQ(window_main->get_group(), win_group);
+  Glib::RefPtr<Gdk::Pixbuf> icon = window_main->get_icon();
+  ASSERT_TRUE(icon);
+  EXPECT_EQ(icon->get_width(), 80);
+  EXPECT_EQ(icon->get_height(), 80);
+  EXPECT_EQ(test::find_toplevels("Norvia - Preset Editor V2").size(), 1u);
+}
+
+TEST_F(MainWindowTest, ChildrenStackFromMenuBarToStatusBar) {
+  // Xvfb has no window manager to maximise the window: give it a desktop size.
+  window_main->resize(1280, 800);
+  for (int i = 0; i < 200 && box_main->get_allocated_height() < 700; ++i) {
+    test::pump();
+    g_usleep(5000);
+  }
+  ASSERT_GE(box_main->get_allocated_height(), 700);
+  const std::vector<Gtk::Widget*> order = {widget_menubar, hbox_toolbar, separator1, banner,
+                                           statusbar_main};
+  EXPECT_EQ(box_main->get_children(), order);
+  EXPECT_EQ(hbox_toolbar->get_children(), std::vector<Gtk::Widget*>{toolbar1});
+  for (std::size_t i = 1; i < order.size(); ++i) {
+    const Gtk::Allocation above = order[i - 1]->get_allocation();
+    const Gtk::Allocation below = order[i]->get_allocation();
+    EXPECT_LE(above.get_y() + above.get_height(), below.get_y()) << "child " << i;
+  }
+  // The picture takes the free space and stays centred in it; the status
+  // bar sits at the bottom. (Children without "fill" are centred in their
+  // slot, so a few pixels of slack are expected.)
+  const Gtk::Allocation sep = separator1->get_allocation();
+  const Gtk::Allocation pic = banner->get_allocation();
+  const Gtk::Allocation bar = statusbar_main->get_allocation();
+  const Gtk::Allocation box = box_main->get_allocation();
+  const int gap_above = pic.get_y() - (sep.get_y() + sep.get_height());
+  const int gap_below = bar.get_y() - (pic.get_y() + pic.get_height());
+  EXPECT_GT(gap_above, 20);
+  EXPECT_NEAR(gap_above, gap_below, 10);
+  EXPECT_NEAR(bar.get_y() + bar.get_height(), box.get_y() + box.get_height(), 8);
+}
+
+struct packing {
+  gboolean expand, fill;
+  guint padding;
+  GtkPackType pack;
+  bool operator==(const packing&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const packing& p) {
+  return os << "expand " << p.expand << " fill " << p.fill << " padding " << p.padding
+            << (p.pack == GTK_PACK_END ? " end" : " start");
+}
+
+TEST_F(MainWindowTest, ChildrenArePackedAsTheLayoutNeeds) {
+  const std::vector<std::pair<Gtk::Widget*, packing>> expected = {
+      {widget_menubar, {FALSE, TRUE, 0, GTK_PACK_START}},
+      {hbox_toolbar, {FALSE, FALSE, 0, GTK_PACK_START}},
+      {separator1, {FALSE, FALSE, 0, GTK_PACK_START}},
+      {banner, {TRUE, FALSE, 0, GTK_PACK_START}},
+      {statusbar_main, {FALSE, FALSE, 0, GTK_PACK_END}},
+  };
+  for (const auto& [child, want] : expected) {
+    packing got{};
+    gtk_box_query_child_packing(box_main->gobj(), child->gobj(), &got.expand, &got.fill, &got.padding,
+                                &got.pack);
+    EXPECT_EQ(got, want) << G_OBJECT_TYPE_NAME(child->gobj());
+  }
+  packing toolbar{};
+  gtk_box_query_child_packing(hbox_toolbar->gobj(), GTK_WIDGET(toolbar1->gobj()), &toolbar.expand,
+                              &toolbar.fill, &toolbar.padding, &toolbar.pack);
+  EXPECT_EQ(toolbar, (packing{TRUE, TRUE, 0, GTK_PACK_START}));
+}
+
+TEST_F(MainWindowTest, StartPictureFollowsTheLanguage) {
+  test::rebuild_main_window(1);
+  EXPECT_EQ(banner->property_file().get_value(), "Debug/main_editor_DE.png");
+  test::rebuild_main_window(0);
+  EXPECT_EQ(banner->property_file().get_value(), "Debug/main_editor_EN.png");
+}
+
+TEST_F(MainWindowTest, RebuildLeavesOneMainWindow) {
+  test::rebuild_main_window(0);
+  test::rebuild_main_window(1);
+  EXPECT_EQ(test::find_toplevels("Norvia - Preset Editor V2").size(), 1u);
+}
+
+// ---- make_window ------------------------------------------------------------
+
+bool has_delete_handler(Gtk::Window& window) {
+  return g_signal_has_handler_pending(window.gobj(), g_signal_lookup("delete-event", GTK_TYPE_WIDGET),
+                                      0, TRUE);
+}
+
+class MakeWindowKind : public MainWindowTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(MakeWindowKind, IsAResizableTopLevelWithItsCloseHandling) {
+  const int kind = GetParam();
+  Gtk::Window* window = make_window(-1, -1, "Kind test \xc3\xa4", kind);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->get_title(), "Kind test \xc3\xa4");
+  EXPECT_EQ(window->get_window_type(), Gtk::WINDOW_TOPLEVEL);
+  EXPECT_TRUE(window->get_resizable());
+  EXPECT_EQ(window->get_border_width(), 1u);
+  int w = 0, h = 0;
+  window->get_size_request(w, h);
+  EXPECT_EQ(w, -1);
+  EXPECT_EQ(h, -1);
+  // Only the main and editor kinds have close handling of their own so far.
+  EXPECT_EQ(has_delete_handler(*window), kind <= kWindowEditor) << "kind " << kind;
+  delete window;
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, MakeWindowKind, ::testing::Values(0, 1, 2, 3, 4, 5, 6),
+                         [](const auto& info) { return "kind" + std::to_string(info.param); });
+
+TEST_F(MainWindowTest, MakeWindowPassesTheSizeRequest) {
+  Gtk::Window* window = make_window(320, 200, "Sized", kWindowHelp);
+  int w = 0, h = 0;
+  window->get_size_request(w, h);
+  EXPECT_EQ(w, 320);
+  EXPECT_EQ(h, 200);
+  delete window;
+}
+
+// Sends the window manager's close request as GTK delivers it to the widget.
+bool send_delete(Gtk::Window& window) {
+  GdkEvent* event = gdk_event_new(GDK_DELETE);
+  event->any.window = GDK_WINDOW(g_object_ref(window.get_window()->gobj()));
+  event->any.send_event = TRUE;
+  const bool handled = gtk_widget_event(GTK_WIDGET(window.gobj()), event);
+  gdk_event_free(event);
+  return handled;
+}
+
+TEST_F(MainWindowTest, ClosingTheMainWindowWithoutEditorEndsWithoutQuestion) {
+  test::answer_dialogs({});  // any question would be a failure
+  quit_requested = false;
+  EXPECT_FALSE(send_delete(*window_main)) << "the window must be let go";
+  EXPECT_TRUE(quit_requested);
+  EXPECT_TRUE(test::dialogs_seen().empty());
+  quit_requested = false;
+}
+
+TEST_F(MainWindowTest, QuitWithoutEditorEndsWithoutQuestion) {
+  test::answer_dialogs({});
+  quit_requested = false;
+  beenden->activate();
+  test::pump();
+  EXPECT_TRUE(quit_requested);
+  EXPECT_TRUE(test::dialogs_seen().empty());
+  quit_requested = false;
+}
+
+// ---- dialog seam --------------------------------------------------------------
+
+TEST_F(MainWindowTest, RunDialogGoesThroughTheInstalledRunner) {
+  Gtk::Dialog dialog("Question?", *window_main, true);
+  int seen_response = 0;
+  dialog.signal_response().connect([&](int id) { seen_response = id; });
+  test::answer_dialogs({{GTK_RESPONSE_YES, "", "Question?"}});
+  EXPECT_EQ(run_dialog(dialog), GTK_RESPONSE_YES);
+  EXPECT_EQ(seen_response, GTK_RESPONSE_YES);
+  EXPECT_TRUE(test::dialogs_answered());
+}
+
+TEST_F(MainWindowTest, FileChooserAnswerSetsTheChosenFile) {
+  // A folder of its own: nothing else writes there while the chooser watches it.
+  gchar* made = g_dir_make_tmp("norvia-chooser-XXXXXX", nullptr);
+  ASSERT_NE(made, nullptr);
+  const std::string folder = made;
+  g_free(made);
+  const std::string existing = Glib::build_filename(folder, "Club.nvp");
+  Glib::file_set_contents(existing, "x");
+  const struct {
+    Gtk::FileChooserAction action;
+    const char* title;
+    std::string path;
+  } cases[] = {
+      {Gtk::FILE_CHOOSER_ACTION_SAVE, "Save File", Glib::build_filename(folder, "New.nvp")},
+      {Gtk::FILE_CHOOSER_ACTION_OPEN, "Open File", existing},
+  };
+  // The QSB61 slot dialog holds a folder chooser widget of its own.
+  Gtk::FileChooserWidget folders(Gtk::FILE_CHOOSER_ACTION_SELECT_FOLDER);
+  test::choose_file(GTK_FILE_CHOOSER(folders.gobj()), folder);
+  EXPECT_EQ(folders.get_filename(), folder);
+  for (const auto& c : cases) {
+    Gtk::FileChooserDialog chooser(*window_main, c.title, c.action);
+    chooser.add_button("gtk-cancel", Gtk::RESPONSE_CANCEL);
+    chooser.add_button("gtk-ok", Gtk::RESPONSE_ACCEPT);
+    test::answer_dialogs({{GTK_RESPONSE_ACCEPT, c.path, c.title}});
+    EXPECT_EQ(run_dialog(chooser), GTK_RESPONSE_ACCEPT) << c.title;
+    EXPECT_EQ(chooser.get_filename(), c.path) << c.title;
+    EXPECT_TRUE(test::dialogs_answered());
+  }
+  g_remove(existing.c_str());
+  g_rmdir(folder.c_str());
+}
+
+TEST_F(MainWindowTest, UnexpectedDialogIsCancelledNotRun) {
+  Gtk::Dialog dialog("Surprise", *window_main, true);
+  test::answer_dialogs({});
+  int result = 0;
+  EXPECT_NONFATAL_FAILURE(result = run_dialog(dialog), "unexpected dialog \"Surprise\"");
+  EXPECT_EQ(result, GTK_RESPONSE_CANCEL);
+}
+
+TEST_F(MainWindowTest, NonModalDialogIsAnsweredByTitle) {
+  Gtk::Dialog dialog("Error!", *window_main);
+  int seen_response = 0;
+  dialog.signal_response().connect([&](int id) { seen_response = id; });
+  dialog.show();
+  EXPECT_FALSE(test::respond_to("No such dialog", GTK_RESPONSE_OK));
+  EXPECT_TRUE(test::respond_to("Error!", GTK_RESPONSE_OK));
+  EXPECT_EQ(seen_response, GTK_RESPONSE_OK);
+}
+
+TEST(Latin1, GermanTextsBecomeUtf8) {
+  EXPECT_EQ(latin1_to_utf8("Preset ung\xfcltig!"), "Preset ung\xc3\xbcltig!");
+  EXPECT_EQ(latin1_to_utf8("\xc4\xd6\xdc\xe4\xf6\xfc\xdf"),
+            "\xc3\x84\xc3\x96\xc3\x9c\xc3\xa4\xc3\xb6\xc3\xbc\xc3\x9f");
+  EXPECT_EQ(latin1_to_utf8("plain"), "plain");
+  EXPECT_EQ(latin1_to_utf8(""), "");
+  EXPECT_EQ(latin1_to_utf8(nullptr), "");
+}
+
+}  // namespace
+}  // namespace norvia
