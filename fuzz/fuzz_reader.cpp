@@ -1,0 +1,105 @@
+// libFuzzer target for the preset file reader: any bytes, in both modes, and
+// the checksum scan. Besides the sanitizers it checks that whatever the input,
+// every field the reader may write is still inside its range and every text
+// still ends inside its field, and that no list of the library has grown past
+// its capacity.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "files/crc.h"
+#include "files/library.h"
+#include "files/xml_read.h"
+#include "model/preset.h"
+
+namespace {
+
+using namespace norvia;
+
+bool in(int v, int lo, int hi) { return v >= lo && v <= hi; }
+
+void fail(const char* what) {
+  std::fprintf(stderr, "invariant broken: %s\n", what);
+  std::abort();
+}
+
+void check_record(const preset_record& r, const preset_record& start) {
+  if (r.name[kPresetNameSize - 1] != '\0') fail("preset name not terminated");
+  if (std::memcmp(r.text2, start.text2, sizeof r.text2) != 0) fail("second text changed");
+  if (!in(r.potmode, 0, 15)) fail("potmode");
+  if (!in(r.dyn_threshold, -99, 0) || !in(r.dyn_ratio, 0, 32)) fail("dynamic EQ");
+  if (r.reserved != 0) fail("tail reserved byte");
+  for (const channel_block& c : r.channel) {
+    if (c.name[kChannelNameSize - 1] != '\0') fail("channel name not terminated");
+    if (c.reserved1 != 0 || c.reserved2 != 0) fail("channel reserved bytes");
+    if (!in(c.route, 0, 60) || !in(c.gain, -999, 60) || !in(c.phase, 0, 1)) fail("route, gain or phase");
+    for (const xo_section& x : c.xo) {
+      if (!in(x.type, 0, 2) || x.reserved != 0) fail("crossover type");
+      for (int k = 0; k < 2; ++k) {
+        if (!in(x.freq[k], 35, 8000) || !in(x.q[k], 7, 12)) fail("crossover frequency or Q");
+      }
+    }
+    for (const peq_band& b : c.peq) {
+      if (!in(b.freq, 35, 16000) || !in(b.q, 7, 125) || !in(b.gain, -120, 120)) fail("PEQ band");
+      if (b.reserved[0] != 0 || b.reserved[1] != 0) fail("PEQ reserved bytes");
+    }
+    for (const shelf_section& s : c.shelf) {
+      if (!in(s.freq, 35, 12000) || !in(s.gain, -120, 120) || s.reserved != 0) fail("shelf");
+    }
+    if (!in(c.lim_threshold, -99, 0) || !in(c.lim_gain, -99, 0)) fail("limiter");
+    if (c.delay > 40000) fail("delay");
+  }
+}
+
+void check_library() {
+  const library_record& l = library;
+  if (l.app_count > kLibraryApps || l.group_count > kLibraryGroups || l.setup_count > kLibrarySetups) {
+    fail("library count past its capacity");
+  }
+  for (std::size_t i = 0; i < kLibraryApps; ++i) {
+    if (l.apps[i].preset_count > kLibraryAppPresets) fail("application presets past capacity");
+    if (l.apps[i].name[kLibraryEntryNameSize - 1] != '\0' || l.apps[i].mode[kLibraryModeSize - 1] != '\0') {
+      fail("application text not terminated");
+    }
+  }
+  for (std::size_t i = 0; i < kLibraryGroups; ++i) {
+    if (l.groups[i].preset_count > kLibraryGroupPresets) fail("speaker presets past capacity");
+  }
+  if (l.current_app >= kLibraryApps || l.current_group >= kLibraryGroups) fail("current entry past capacity");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // Mode 0 on the bytes as they are: nearly always a checksum failure, but the
+  // seeds and their lucky mutations get through.
+  preset_record record = preset_defqsb61;
+  xml_read_bytes(data, size, &record, kReadPreset);
+  check_record(record, preset_def);
+
+  // Mode 0 again with a correct checksum line appended, so that the parser
+  // behind the checksum gate sees every mutation.
+  std::string sealed(reinterpret_cast<const char*>(data), size);
+  char hex[8];
+  std::snprintf(hex, sizeof hex, "%x", static_cast<unsigned>(crc16_bytes(kCrcInit, data, size)));
+  sealed += std::string("<!-->") + hex + "</!-->\n";
+  record = preset_defqsb61;
+  xml_read_bytes(reinterpret_cast<const unsigned char*>(sealed.data()), sealed.size(), &record, kReadPreset);
+  check_record(record, preset_def);
+
+  // Mode 1 as the wizard uses it for index and overlay files; the library
+  // settings a caller makes vary with the input's length.
+  std::memset(&library, 0, sizeof library);
+  library.model = static_cast<std::uint32_t>(size % 3 + 2);
+  library.channel = static_cast<std::uint32_t>(size % 4);
+  record = preset_defqsb61;
+  xml_read_bytes(data, size, &record, kReadOverlay);
+  check_record(record, preset_defqsb61);
+  check_library();
+
+  crc_seek_bytes(data, size);
+  return 0;
+}

@@ -1,0 +1,188 @@
+#include "files/library.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "files/xml_read.h"
+#include "files/xml_read_internal.h"
+
+namespace norvia {
+
+library_record library{};
+
+}  // namespace norvia
+
+// The index lists of the library folders, as the reader meets them inside SYNC.
+namespace norvia::xml_reader {
+
+namespace {
+
+// NAME or CMD_NAME of the current list entry.
+void entry_text(reader& r, std::uint8_t list, bool is_file) {
+  if (r.entry_fields == 3u) return;  // this entry is complete
+  char* target = nullptr;
+  std::size_t size = 0;
+  std::uint32_t* count = nullptr;
+  if (list == kPre) {
+    if (library.current_app >= kLibraryApps) return;
+    library_app& a = library.apps[library.current_app];
+    if (a.preset_count >= kLibraryAppPresets) return;  // full: dropped
+    target = is_file ? a.preset_file[a.preset_count] : a.preset_name[a.preset_count];
+    size = is_file ? kLibraryFileSize : kLibraryAppPresetNameSize;
+    count = &a.preset_count;
+  } else if (list == kSpeaker) {
+    if (library.current_group >= kLibraryGroups) return;
+    library_speaker_group& g = library.groups[library.current_group];
+    if (g.preset_count >= kLibraryGroupPresets) return;
+    target = is_file ? g.preset_file[g.preset_count] : g.preset_name[g.preset_count];
+    size = is_file ? kLibraryFileSize : kLibraryPresetNameSize;
+    count = &g.preset_count;
+  } else if (list == kSetup) {
+    if (library.setup_count >= kLibrarySetups) return;
+    target = is_file ? library.setup_file[library.setup_count] : library.setup_name[library.setup_count];
+    size = is_file ? kLibraryFileSize : kLibraryPresetNameSize;
+    count = &library.setup_count;
+  } else {
+    return;
+  }
+  copy_cut(target, size, r.value);
+  unsigned bit = is_file ? 2u : 1u;
+  if (!(r.entry_fields & bit)) {
+    r.entry_fields |= bit;
+    ++library.field_count;
+  }
+  if (r.entry_fields == 3u) ++*count;  // an entry counts once it has both texts
+}
+
+}  // namespace
+
+void sync_tag(reader& r, bool end, bool empty) {
+  const char* t = r.tag;
+  if (end) {
+    if (cmp_tag(t, "SYNC") < 0) return close_level(r);
+    unrecognised(r, end, empty);
+    return;
+  }
+  if (empty) return;
+  if (cmp_tag(t, "APPLIST") > 0) {
+    library.app_count = 0;
+    return open_level(r, kAppList);
+  }
+  if (cmp_tag(t, "LIBLIST") > 0) return open_level(r, kLibList);
+  if (cmp_tag(t, "SPEAKERLIST") > 0) return open_level(r, kSpeakerList);
+  if (cmp_tag(t, "SPEAKERAPPS") > 0) return open_level(r, kSpeakerApps);
+  if (cmp_tag(t, "BASISLIST") > 0) {
+    library.setup_count = 0;
+    return open_level(r, kBasisList);
+  }
+  if (cmp_tag(t, "CHANNEL") > 0) {
+    if (library.channel >= static_cast<std::uint32_t>(kChannels)) {
+      r.result = kReadNoRule;  // no channel block to read into
+      return;
+    }
+    r.channel = static_cast<int>(library.channel);
+    r.seen_bands = r.seen_shelves = r.seen_sections = 0;
+    return open_level(r, kChannel);
+  }
+  unrecognised(r, end, empty);
+}
+
+// The index lists of the library files.
+void list_tag(reader& r, std::uint8_t state, bool end, bool empty) {
+  const char* t = r.tag;
+  if (end) {
+    if (cmp_tag(t, element_name(state)) < 0) {
+      if (state == kLibList) library.current_app = 0;
+      if (state == kSpeakerList) library.current_group = 0;
+      return close_level(r);
+    }
+    unrecognised(r, end, empty);
+    return;
+  }
+  if (empty) return;
+  int pos;
+  switch (state) {
+    case kAppList:
+    case kSpeakerApps:
+      if ((pos = cmp_tag(t, "APP")) > 0) {
+        const bool apps = state == kAppList;
+        std::uint32_t count = apps ? library.app_count : library.group_count;
+        if (count >= (apps ? kLibraryApps : kLibraryGroups)) break;  // full: the entry is dropped
+        tag_attributes a;
+        if (!read_attributes(r, static_cast<std::size_t>(pos), &a)) return;
+        r.entry = count;
+        if (apps) {
+          copy_cut(library.apps[count].mode, kLibraryModeSize, a.mode);
+          library.apps[count].preset_count = 0;
+        } else {
+          copy_cut(library.groups[count].mode, kLibraryModeSize, a.mode);
+          library.groups[count].preset_count = 0;
+        }
+        return open_level(r, apps ? kApp : kGroupApp);
+      }
+      break;
+    case kLibList:
+    case kSpeakerList:
+      if ((pos = cmp_tag(t, state == kLibList ? "PRE" : "SPEAKER")) > 0) {
+        tag_attributes a;
+        if (!read_attributes(r, static_cast<std::size_t>(pos), &a)) return;
+        const bool apps = state == kLibList;
+        std::uint32_t count = apps ? library.app_count : library.group_count;
+        std::uint32_t limit = static_cast<std::uint32_t>(apps ? kLibraryApps : kLibraryGroups);
+        if (count > limit) count = limit;
+        for (std::uint32_t i = 0; i < count; ++i) {
+          const char* mode = apps ? library.apps[i].mode : library.groups[i].mode;
+          if (std::strncmp(mode, a.mode, kLibraryModeSize) != 0) continue;
+          (apps ? library.current_app : library.current_group) = i;
+          library.field_count = 0;
+          r.entry_fields = 0;
+          return open_level(r, apps ? kPre : kSpeaker);
+        }
+        // No entry has this key: the element does not open, its children are
+        // skipped and its end tag finds nothing open.
+        return;
+      }
+      break;
+    case kBasisList:
+      if (cmp_tag(t, "SETUP") > 0) {
+        library.field_count = 0;
+        r.entry_fields = 0;
+        return open_level(r, kSetup);
+      }
+      break;
+    case kPre:
+    case kSpeaker:
+    case kSetup:
+      if (cmp_tag(t, "NAME") > 0) return open_level(r, kEntryName);
+      if (cmp_tag(t, "CMD_NAME") > 0) return open_level(r, kEntryFile);
+      break;
+    default:
+      break;
+  }
+  unrecognised(r, end, empty);
+}
+
+bool library_value(reader& r, std::uint8_t state, std::uint8_t parent) {
+  switch (state) {
+    case kApp:
+      if (r.entry < kLibraryApps) {
+        xml_get_string(library.apps[r.entry].name, r.value, kLibraryEntryNameSize);
+        library.app_count = r.entry + 1;
+      }
+      return true;
+    case kGroupApp:
+      if (r.entry < kLibraryGroups) {
+        xml_get_string(library.groups[r.entry].name, r.value, kLibraryEntryNameSize);
+        library.group_count = r.entry + 1;
+      }
+      return true;
+    case kEntryName:
+    case kEntryFile:
+      entry_text(r, parent, state == kEntryFile);
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace norvia::xml_reader

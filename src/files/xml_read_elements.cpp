@@ -1,0 +1,555 @@
+// The elements of preset files: which tag opens, closes or skips what, and
+// where each value goes with which range.
+#include <cstdint>
+#include <cstring>
+
+#include "files/library.h"
+#include "files/xml_read.h"
+#include "files/xml_read_internal.h"
+
+namespace norvia::xml_reader {
+
+// Element name of a state, for matching its end tag.
+const char* element_name(std::uint8_t state) {
+  switch (state) {
+    case kPreset: return "PRESET";
+    case kSync: return "SYNC";
+    case kAuthor: return "AUTHOR";
+    case kLock: return "LOCK";
+    case kName: return "NAME";
+    case kChannel: return "CHANNEL";
+    case kAppList: return "APPLIST";
+    case kLibList: return "LIBLIST";
+    case kSpeakerList: return "SPEAKERLIST";
+    case kSpeakerApps: return "SPEAKERAPPS";
+    case kPotmode: return "POTMODE";
+    case kDelay: return "DELAY";
+    case kSysdelay: return "SYSDELAY";
+    case kGain: return "GAIN";
+    case kMute: return "MUTE";
+    case kPhase: return "PHASE";
+    case kRoute: return "ROUTE";
+    case kXo: return "XO";
+    case kPeq: return "PEQ";
+    case kShelf: return "SHELF";
+    case kLimiter: return "LIMITER";
+    case kGroupGain:
+    case kGroupMute: return "GROUP";
+    case kDynpeq: return "DYNPEQ";
+    case kFreq: return "FREQ";
+    case kQ: return "Q";
+    case kType: return "TYPE";
+    case kLimAttack:
+    case kDynAttack: return "AT";
+    case kLimRelease:
+    case kDynRelease: return "RT";
+    case kLimThreshold:
+    case kDynThreshold: return "THRESHOLD";
+    case kDynRatio: return "RATIO";
+    case kApp:
+    case kGroupApp: return "APP";
+    case kPre: return "PRE";
+    case kSpeaker: return "SPEAKER";
+    case kSetup: return "SETUP";
+    case kEntryName: return "NAME";
+    case kEntryFile: return "CMD_NAME";
+    case kBasisList: return "BASISLIST";
+    default: return nullptr;
+  }
+}
+
+void copy_cut(char* target, std::size_t size, const char* text) {
+  std::memset(target, 0, size);
+  std::size_t n = std::strlen(text);
+  if (n > size - 1) n = size - 1;
+  std::memcpy(target, text, n);
+}
+
+void open_level(reader& r, std::uint8_t state) {
+  if (r.level >= kLevels) {  // cannot happen with the known elements; never write past the stack
+    r.result = kReadNoRule;
+    return;
+  }
+  r.stack[r.level++] = state;
+}
+
+void close_level(reader& r) {
+  if (r.level > 0) r.stack[--r.level] = kNone;
+}
+
+void unrecognised(reader& r, bool end, bool empty) {
+  if (end) {
+    r.result = kReadEndTagWithoutElement;
+    return;
+  }
+  if (empty) return;
+  std::size_t n = 0;
+  while (r.tag[n] != '\0' && r.tag[n] != ' ') ++n;  // the tag text is at most kTagMax long
+  std::memcpy(r.skip_name, r.tag, n);
+  r.skip_name[n] = '\0';
+  r.skip_depth = 1;
+  open_level(r, kSkip);
+}
+
+bool read_attributes(reader& r, std::size_t pos, tag_attributes* a) {
+  xml_attribute at;
+  while ((pos = read_attribute(r.tag, pos, &at, &r.result)) != 0) {
+    if (std::strcmp(at.name, "/") == 0) {
+      a->empty = true;
+    } else if (std::strcmp(at.name, "ID") == 0) {
+      if (a->has_id) {
+        r.result = kReadDuplicateId;
+        return false;
+      }
+      a->has_id = true;
+      std::memcpy(a->id, at.value, sizeof a->id);
+    } else if (std::strcmp(at.name, "DEVICE") == 0) {
+      std::memcpy(a->device, at.value, sizeof a->device);
+    } else if (std::strcmp(at.name, "VERSION") == 0) {
+      std::memcpy(a->version, at.value, sizeof a->version);
+    } else if (std::strcmp(at.name, "mode") == 0) {
+      std::memcpy(a->mode, at.value, sizeof a->mode);
+    }
+  }
+  return r.result == kReadOk;
+}
+
+namespace {
+
+bool is_value_element(std::uint8_t state) {
+  switch (state) {
+    case kAuthor: case kLock: case kName: case kPotmode:
+    case kDelay: case kSysdelay: case kGain: case kMute: case kPhase: case kRoute:
+    case kGroupGain: case kGroupMute:
+    case kFreq: case kQ: case kType:
+    case kLimAttack: case kLimRelease: case kLimThreshold:
+    case kDynAttack: case kDynRelease: case kDynThreshold: case kDynRatio:
+    case kApp: case kGroupApp: case kEntryName: case kEntryFile:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A small decimal number (IDs, VERSION); -1 unless the text is 1..3 digits.
+int small_number(const char* text) {
+  std::size_t n = std::strlen(text);
+  if (n == 0 || n > 3) return -1;
+  int v = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (text[i] < '0' || text[i] > '9') return -1;
+    v = v * 10 + (text[i] - '0');
+  }
+  return v;
+}
+
+void skip_tag(reader& r, bool empty) {
+  if (empty) return;
+  int m = cmp_tag(r.tag, r.skip_name);
+  if (m > 0) {
+    if (r.skip_depth < SIZE_MAX) ++r.skip_depth;
+  } else if (m < 0) {
+    if (--r.skip_depth == 0) close_level(r);
+  }
+}
+
+// The numeric ID of a start tag, or -1; false when reading the attributes failed.
+bool tag_id(reader& r, std::size_t pos, int* id) {
+  tag_attributes a;
+  if (!read_attributes(r, pos, &a)) return false;
+  *id = a.has_id ? small_number(a.id) : -1;
+  return true;
+}
+
+void root_tag(reader& r, bool end, bool empty) {
+  const char* t = r.tag;
+  int pos;
+  if (!end && !(r.done & 1u) && (pos = cmp_tag(t, "PRESET")) > 0) {
+    tag_attributes a;
+    if (!read_attributes(r, static_cast<std::size_t>(pos), &a)) return;
+    int model = 0;
+    for (int type : {kRK614, kQSB61, kRK856}) {
+      if (std::strcmp(a.device, model_name(type)) == 0) model = type;  // exactly as written, no other case
+    }
+    int version = small_number(a.version);
+    if (model != 0 && version >= 1 && version <= 4) {
+      device_type = static_cast<std::uint8_t>(model);
+      r.model = model;
+      r.version = version;
+      r.seen_channels = 0;
+      if (a.empty) {
+        r.done |= 1u;
+      } else {
+        open_level(r, kPreset);
+      }
+      return;
+    }
+  } else if (!end && !empty && cmp_tag(t, "SYNC") > 0) {
+    if (!valid_device_type(static_cast<int>(library.model))) {
+      r.result = kReadNoRule;  // the caller has not said which model's rules apply
+      return;
+    }
+    r.model = static_cast<int>(library.model);
+    device_type = static_cast<std::uint8_t>(r.model);
+    open_level(r, kSync);
+    return;
+  }
+  unrecognised(r, end, empty);
+}
+
+void preset_tag(reader& r, bool end, bool empty) {
+  const char* t = r.tag;
+  if (end) {
+    if (cmp_tag(t, "PRESET") < 0) {
+      close_level(r);
+      r.done |= 1u;
+      return;
+    }
+    unrecognised(r, end, empty);
+    return;
+  }
+  if (empty) return;
+  int pos;
+  if (cmp_tag(t, "AUTHOR") > 0) return open_level(r, kAuthor);
+  if (cmp_tag(t, "NAME") > 0) return open_level(r, kName);
+  if (cmp_tag(t, "LOCK") > 0) return open_level(r, kLock);
+  if (cmp_tag(t, "POTMODE") > 0) return open_level(r, kPotmode);
+  if ((pos = cmp_tag(t, "CHANNEL")) > 0) {
+    int id;
+    if (!tag_id(r, static_cast<std::size_t>(pos), &id)) return;
+    if (id >= 1 && id <= r.model && !(r.seen_channels & (1u << (id - 1)))) {
+      r.channel = id - 1;
+      r.seen_bands = r.seen_shelves = r.seen_sections = 0;
+      open_level(r, kChannel);
+      return;
+    }
+  }
+  unrecognised(r, end, empty);
+}
+
+void channel_tag(reader& r, bool end, bool empty) {
+  const char* t = r.tag;
+  if (end) {
+    if (cmp_tag(t, "CHANNEL") < 0) {
+      r.seen_channels |= 1u << r.channel;
+      close_level(r);
+      if (r.channel == r.model - 1) r.seen_channels = 0;
+      return;
+    }
+    unrecognised(r, end, empty);
+    return;
+  }
+  if (empty) return;
+  int pos;
+  if (cmp_tag(t, "NAME") > 0) return open_level(r, kName);
+  if (cmp_tag(t, "DELAY") > 0) return open_level(r, kDelay);
+  if (cmp_tag(t, "SYSDELAY") > 0) return open_level(r, kSysdelay);
+  if (cmp_tag(t, "GAIN") > 0) return open_level(r, kGain);
+  if (cmp_tag(t, "MUTE") > 0) return open_level(r, kMute);
+  if (cmp_tag(t, "PHASE") > 0) return open_level(r, kPhase);
+  if (cmp_tag(t, "ROUTE") > 0) return open_level(r, kRoute);
+  if (cmp_tag(t, "LIMITER") > 0) return open_level(r, kLimiter);
+  if (cmp_tag(t, "DYNPEQ") > 0) return open_level(r, kDynpeq);
+  if ((pos = cmp_tag(t, "GROUP")) > 0) {
+    tag_attributes a;
+    if (!read_attributes(r, static_cast<std::size_t>(pos), &a)) return;
+    if (a.has_id && std::strcmp(a.id, "GAIN") == 0) return open_level(r, kGroupGain);
+    if (a.has_id && std::strcmp(a.id, "MUTE") == 0) return open_level(r, kGroupMute);
+  } else if ((pos = cmp_tag(t, "PEQ")) > 0) {
+    int id;
+    if (!tag_id(r, static_cast<std::size_t>(pos), &id)) return;
+    if (id >= 1 && id <= kPeqBands && !(r.seen_bands & (1u << (id - 1)))) {
+      r.band = id - 1;
+      r.converting = false;
+      return open_level(r, kPeq);
+    }
+  } else if ((pos = cmp_tag(t, "SHELF")) > 0) {
+    if (r.model == kQSB61) {  // the bass system's only shelf is shelf 2, written without ID
+      r.shelf = 1;
+      return open_level(r, kShelf);
+    }
+    int id;
+    if (!tag_id(r, static_cast<std::size_t>(pos), &id)) return;
+    if (id >= 1 && id <= 2 && !(r.seen_shelves & (1u << (id - 1)))) {
+      r.shelf = id - 1;
+      return open_level(r, kShelf);
+    }
+  } else if ((pos = cmp_tag(t, "XO")) > 0) {
+    tag_attributes a;
+    if (!read_attributes(r, static_cast<std::size_t>(pos), &a)) return;
+    int section = !a.has_id ? -1 : std::strcmp(a.id, "HP") == 0 ? 0 : std::strcmp(a.id, "LP") == 0 ? 1 : -1;
+    if (section >= 0 && !(r.seen_sections & (1u << section))) {
+      r.section = section;
+      r.seen_freq = r.seen_q = 0;
+      return open_level(r, kXo);
+    }
+  }
+  unrecognised(r, end, empty);
+}
+
+// FREQ ID="k" and Q ID="k" of a crossover section.
+bool xo_pair_tag(reader& r, const char* name, unsigned* seen, int* index) {
+  int pos = cmp_tag(r.tag, name);
+  if (pos <= 0) return false;
+  int id;
+  if (!tag_id(r, static_cast<std::size_t>(pos), &id)) return true;  // result is set
+  if (id < 1 || id > 2 || (*seen & (1u << (id - 1)))) return false;
+  *index = id - 1;
+  *seen |= 1u << (id - 1);
+  return true;
+}
+
+void section_tag(reader& r, std::uint8_t state, bool end, bool empty) {
+  const char* t = r.tag;
+  if (end) {
+    if (cmp_tag(t, element_name(state)) < 0) {
+      if (state == kXo) r.seen_sections |= 1u << r.section;
+      if (state == kPeq) r.seen_bands |= 1u << r.band;
+      if (state == kShelf) r.seen_shelves |= 1u << r.shelf;
+      close_level(r);
+      return;
+    }
+    unrecognised(r, end, empty);
+    return;
+  }
+  if (empty) return;
+  switch (state) {
+    case kXo:
+      if (xo_pair_tag(r, "FREQ", &r.seen_freq, &r.freq_id)) {
+        if (r.result == kReadOk) open_level(r, kFreq);
+        return;
+      }
+      if (xo_pair_tag(r, "Q", &r.seen_q, &r.q_id)) {
+        if (r.result == kReadOk) open_level(r, kQ);
+        return;
+      }
+      if (cmp_tag(t, "TYPE") > 0) return open_level(r, kType);
+      break;
+    case kPeq:
+      if (cmp_tag(t, "FREQ") > 0) return open_level(r, kFreq);
+      if (cmp_tag(t, "Q") > 0) return open_level(r, kQ);
+      if (cmp_tag(t, "GAIN") > 0) return open_level(r, kGain);
+      if (cmp_tag(t, "TYPE") > 0) return open_level(r, kType);
+      break;
+    case kShelf:
+      if (cmp_tag(t, "FREQ") > 0) return open_level(r, kFreq);
+      if (cmp_tag(t, "GAIN") > 0) return open_level(r, kGain);
+      break;
+    case kLimiter:
+      if (cmp_tag(t, "AT") > 0) return open_level(r, kLimAttack);
+      if (cmp_tag(t, "RT") > 0) return open_level(r, kLimRelease);
+      if (cmp_tag(t, "THRESHOLD") > 0) return open_level(r, kLimThreshold);
+      if (cmp_tag(t, "GAIN") > 0) return open_level(r, kGain);
+      break;
+    case kDynpeq:
+      if (cmp_tag(t, "AT") > 0) return open_level(r, kDynAttack);
+      if (cmp_tag(t, "RT") > 0) return open_level(r, kDynRelease);
+      if (cmp_tag(t, "THRESHOLD") > 0) return open_level(r, kDynThreshold);
+      if (cmp_tag(t, "RATIO") > 0) return open_level(r, kDynRatio);
+      break;
+    default:
+      break;
+  }
+  unrecognised(r, end, empty);
+}
+
+bool number(reader& r, int decimals, int* v) {
+  *v = xml_get_int(r.value, decimals, &r.result);
+  return r.result == kReadOk;
+}
+
+// The shelf a converting VERSION 1 band stands for: band 1 is shelf 1, band 6
+// shelf 2; other bands have none.
+shelf_section* converted_shelf(reader& r) {
+  channel_block& c = r.record->channel[r.channel];
+  if (r.band == 0) return &c.shelf[0];
+  if (r.band == 5) return &c.shelf[1];
+  return nullptr;
+}
+
+void peq_type(reader& r, int v) {
+  if (r.version != 1 || v != 1 || r.converting) return;
+  r.converting = true;
+  peq_band& b = r.record->channel[r.channel].peq[r.band];
+  if (shelf_section* s = converted_shelf(r)) {
+    store(s->freq, b.freq, 35, 12000);
+    store(s->gain, b.gain, -120, 120);
+  }
+  b.freq = 1000;
+  b.gain = 0;
+  b.q = 7;
+}
+
+}  // namespace
+
+void handle_tag(reader& r) {
+  const char* t = r.tag;
+  if (t[0] == '?') return;  // processing instruction
+  const bool end = t[0] == '/';
+  const std::size_t n = std::strlen(t);
+  const bool empty = !end && n > 0 && t[n - 1] == '/';
+  if (r.level == 0) return root_tag(r, end, empty);
+  const std::uint8_t state = r.stack[r.level - 1];
+  if (state == kSkip) return skip_tag(r, empty);
+  if (is_value_element(state)) {
+    if (end && cmp_tag(t, element_name(state)) < 0) return close_level(r);
+    return unrecognised(r, end, empty);
+  }
+  switch (state) {
+    case kPreset: return preset_tag(r, end, empty);
+    case kChannel: return channel_tag(r, end, empty);
+    case kXo:
+    case kPeq:
+    case kShelf:
+    case kLimiter:
+    case kDynpeq: return section_tag(r, state, end, empty);
+    case kSync: return sync_tag(r, end, empty);
+    case kAppList:
+    case kLibList:
+    case kSpeakerList:
+    case kSpeakerApps:
+    case kBasisList:
+    case kPre:
+    case kSpeaker:
+    case kSetup: return list_tag(r, state, end, empty);
+    default: r.result = kReadNoRule; return;
+  }
+}
+
+void handle_value(reader& r) {
+  if (r.level == 0) return;
+  const std::uint8_t state = r.stack[r.level - 1];
+  if (!is_value_element(state)) return;  // indentation inside containers, skipped elements
+  const std::uint8_t parent = r.level >= 2 ? r.stack[r.level - 2] : std::uint8_t{kNone};
+  preset_record& p = *r.record;
+  channel_block& c = p.channel[r.channel];
+  int v = 0;
+  switch (state) {
+    case kAuthor:
+      return;
+    case kName:
+      if (parent == kPreset) {
+        copy_cut(p.name, kPresetNameSize, r.value);
+      } else {
+        xml_get_string(c.name, r.value, kChannelNameSize);
+      }
+      return;
+    case kLock:
+      if (!number(r, 0, &v) || v < 0 || v > 255) return;
+      if (r.version <= 3 && (v & kLockNames)) v |= 0x3F;  // old files: the name lock meant all locks
+      p.lock = static_cast<std::uint8_t>(v);
+      return;
+    case kPotmode:
+      if (number(r, 0, &v)) store(p.potmode, v, 0, 15);
+      return;
+    case kDelay:
+      if (number(r, 2, &v)) store(c.delay, v, 0, 40000);
+      return;
+    case kSysdelay:
+      if (number(r, 2, &v)) store(c.sysdelay, v, 0, 255);
+      return;
+    case kMute:
+      if (!number(r, 0, &v)) return;
+      if (v == 1) {
+        p.mute = static_cast<std::uint8_t>(p.mute | (1u << r.channel));
+      } else {
+        p.mute = static_cast<std::uint8_t>(p.mute & ~(1u << r.channel));
+      }
+      return;
+    case kPhase:
+      if (number(r, 0, &v)) store(c.phase, v, 0, 1);
+      return;
+    case kRoute:
+      if (number(r, 0, &v)) store(c.route, v, 0, 60);
+      return;
+    case kGroupGain:
+      if (number(r, 0, &v) && v >= 0 && v <= 15) set_level_group(c, v);
+      return;
+    case kGroupMute:
+      if (number(r, 0, &v) && v >= 0 && v <= 15) set_mute_group(c, v);
+      return;
+    case kGain:
+      switch (parent) {
+        case kChannel:
+          if (number(r, r.model == kQSB61 ? 0 : 1, &v)) store(c.gain, v, -999, 60);
+          return;
+        case kPeq:
+          if (!number(r, 1, &v)) return;
+          if (!r.converting) {
+            store(c.peq[r.band].gain, v, -120, 120);
+          } else if (shelf_section* s = converted_shelf(r)) {
+            store(s->gain, v, -120, 120);
+          }
+          return;
+        case kShelf:
+          if (number(r, 1, &v)) store(c.shelf[r.shelf].gain, v, -120, 120);
+          return;
+        case kLimiter:
+          if (number(r, 0, &v)) store(c.lim_gain, v, -99, 0);
+          return;
+        default:
+          break;
+      }
+      break;
+    case kFreq:
+      if (!number(r, 0, &v)) return;
+      switch (parent) {
+        case kXo: store(c.xo[r.section].freq[r.freq_id], v, 35, 8000); return;
+        case kPeq:
+          if (!r.converting) {
+            store(c.peq[r.band].freq, v, 35, 16000);
+          } else if (shelf_section* s = converted_shelf(r)) {
+            store(s->freq, v, 35, 12000);
+          }
+          return;
+        case kShelf: store(c.shelf[r.shelf].freq, v, 35, 12000); return;
+        default: break;
+      }
+      break;
+    case kQ:
+      if (!number(r, 1, &v)) return;
+      switch (parent) {
+        case kXo: store(c.xo[r.section].q[r.q_id], v, 7, 12); return;
+        case kPeq:
+          if (!r.converting) store(c.peq[r.band].q, v, 7, 125);
+          return;
+        default: break;
+      }
+      break;
+    case kType:
+      if (!number(r, 0, &v)) return;
+      switch (parent) {
+        case kXo: store(c.xo[r.section].type, v, 0, 2); return;
+        case kPeq: peq_type(r, v); return;
+        default: break;
+      }
+      break;
+    case kLimAttack:
+      if (number(r, 0, &v)) store(c.lim_attack, v, 0, 255);
+      return;
+    case kLimRelease:
+      if (number(r, -1, &v)) store(c.lim_release, v, 0, 255);
+      return;
+    case kLimThreshold:
+      if (number(r, 0, &v)) store(c.lim_threshold, v, -99, 0);
+      return;
+    case kDynAttack:
+      if (number(r, 0, &v)) store(p.dyn_attack, v, 0, 255);
+      return;
+    case kDynRelease:
+      if (number(r, -1, &v)) store(p.dyn_release, v, 0, 255);
+      return;
+    case kDynThreshold:
+      if (number(r, 0, &v)) store(p.dyn_threshold, v, -99, 0);
+      return;
+    case kDynRatio:
+      if (number(r, 0, &v)) store(p.dyn_ratio, v, 0, 32);
+      return;
+    default:
+      if (library_value(r, state, parent)) return;
+      break;
+  }
+  r.result = kReadNoRule;  // a value element under a parent it never opens in
+}
+
+}  // namespace norvia::xml_reader
