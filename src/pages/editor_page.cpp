@@ -1,0 +1,54 @@
+// The common frame of the editor pages.
+#include "pages/editor_page.h"
+
+#include "editor/editor_window.h"
+#include "model/preset.h"
+#include "shell/make_widgets.h"
+#include "shell/shell.h"
+
+namespace norvia {
+
+EditorPage::EditorPage(EditorWindow& editor, int id) : editor_(editor), id_(id) {
+  page_box = editor.vbox_notebook[id];
+  hbox_losp = editor_add_header(*page_box, page_title(id));
+
+  evbox_background = Gtk::manage(new Gtk::EventBox());
+  evbox_background->set_visible_window(true);
+  evbox_background->set_name("tbackoff");
+  content = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 0));
+  evbox_background->add(*content);
+  page_box->pack_start(*evbox_background, true, true, 0);
+
+  statusbar = Gtk::manage(new Gtk::Statusbar());
+  page_box->pack_end(*statusbar, false, false, 0);
+}
+
+Gtk::CheckButton* EditorPage::add_header_lock(const Glib::ustring& label, std::uint8_t lock,
+                                              int padding) {
+  auto* box = Gtk::manage(new Gtk::CheckButton(label));
+  // No handler is connected yet, so this only shows the stored state.
+  box->set_active((preset.lock & lock) != 0);
+  hbox_losp->pack_end(*box, false, false, padding);
+  editor_.locks().add_box(*box, lock);
+  return box;
+}
+
+void EditorPage::add_header_separator() {
+  hbox_losp->pack_end(*Gtk::manage(new Gtk::Separator(Gtk::ORIENTATION_VERTICAL)), false, false, 0);
+}
+
+void EditorPage::add_potmode_radios(Gtk::RadioButton*& gain, Gtk::RadioButton*& limiter) {
+  Gtk::RadioButton::Group group;
+  gain = Gtk::manage(new Gtk::RadioButton(group, "Gain"));
+  limiter = Gtk::manage(new Gtk::RadioButton(group, "Limiter"));
+  gain->set_name("radiopot");
+  limiter->set_name("radiopot");
+  gain->set_active(true);
+  auto* label = Gtk::manage(new Gtk::Label(tr("Poti Mode:", "Poti Modus:")));
+  // Packed from the end: the row reads "Poti Mode:  Gain  Limiter".
+  hbox_losp->pack_end(*limiter, false, false, 0);
+  hbox_losp->pack_end(*gain, false, false, 0);
+  hbox_losp->pack_end(*label, false, false, 0);
+}
+
+}  // namespace norvia

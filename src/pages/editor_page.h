@@ -1,0 +1,51 @@
+// The frame every editor page shares: the blue header band (with the page's
+// header controls at its right end), the "tbackoff" background holding the
+// page's content box, and a status bar at the bottom.
+#pragma once
+
+#include <gtkmm.h>
+
+#include <cstdint>
+
+namespace norvia {
+
+class EditorWindow;
+
+class EditorPage {
+ public:
+  EditorPage(EditorWindow& editor, int id);
+  virtual ~EditorPage() = default;
+  EditorPage(const EditorPage&) = delete;
+  EditorPage& operator=(const EditorPage&) = delete;
+
+  int id() const { return id_; }
+
+  // The page container (vbox_notebook[id]).
+  Gtk::Box* page_box = nullptr;
+  // The right-hand box of the header; header controls are packed at its end,
+  // so they appear right to left in the order they are added.
+  Gtk::Box* hbox_losp = nullptr;
+  // The background event box (style "tbackoff", own window).
+  Gtk::EventBox* evbox_background = nullptr;
+  // Where the page's own widgets go, top to bottom.
+  Gtk::Box* content = nullptr;
+  Gtk::Statusbar* statusbar = nullptr;
+
+ protected:
+  // A lock check box at the end of the header, set to the record's lock bit
+  // and registered with the editor's lock list. Its handler is connected by
+  // the Create Preset page, which owns the locks.
+  Gtk::CheckButton* add_header_lock(const Glib::ustring& label, std::uint8_t lock, int padding);
+  // The vertical separator that closes a page's header controls on the left.
+  void add_header_separator();
+  // "Poti Mode:" with the radio pair "Gain" / "Limiter" (QSB61), "Gain"
+  // chosen; the routing controls wire them.
+  void add_potmode_radios(Gtk::RadioButton*& gain, Gtk::RadioButton*& limiter);
+
+  EditorWindow& editor_;
+
+ private:
+  int id_;
+};
+
+}  // namespace norvia

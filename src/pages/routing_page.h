@@ -1,0 +1,21 @@
+// The Routing & Overview page: the input mode, per channel routing and
+// polarity, and the routing overview diagrams.
+#pragma once
+
+#include <gtkmm.h>
+
+#include "editor/editor_window.h"
+#include "pages/editor_page.h"
+
+namespace norvia {
+
+class RoutingPage : public EditorPage {
+ public:
+  static constexpr int kPageId = kPageRouting;
+  explicit RoutingPage(EditorWindow& editor);
+
+  // RK614 and RK856 header.
+  Gtk::CheckButton* check_lock_rout = nullptr;
+};
+
+}  // namespace norvia

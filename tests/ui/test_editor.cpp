@@ -1,0 +1,545 @@
+// The editor window frame: the window per model, its notebook and page
+// frames, the header controls, the display state derived from the record,
+// the Channel Tools jump and the factory read-only state.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "editor/round.h"
+#include "editor_fixture.h"
+#include "link/routs.h"
+#include "model/routing.h"
+#include "pages/channel_setup_page.h"
+#include "pages/channel_tools_page.h"
+#include "pages/create_preset_page.h"
+#include "pages/crossover_page.h"
+#include "pages/delay_page.h"
+#include "pages/limiter_page.h"
+#include "pages/link_simulation_page.h"
+#include "pages/peq_page.h"
+#include "pages/routing_page.h"
+
+namespace norvia {
+namespace {
+
+using test::EditorTest;
+
+EditorPage* page_of(EditorWindow& editor, int id) {
+  switch (id) {
+    case kPageRouting: return &editor.routing();
+    case kPageLinkSimulation: return editor.link_simulation();
+    case kPageChannelSetup: return &editor.channel_setup();
+    case kPageCrossover: return &editor.crossover();
+    case kPagePeq: return &editor.peq();
+    case kPageLimiter: return &editor.limiter();
+    case kPageDelay: return &editor.delay();
+    case kPageChannelTools: return &editor.channel_tools();
+    case kPageCreatePreset: return &editor.create_preset();
+    default: return nullptr;
+  }
+}
+
+std::vector<std::string> tab_labels() {
+  std::vector<std::string> labels;
+  Gtk::Notebook& notebook = *window_preset->notebook;
+  for (int i = 0; i < notebook.get_n_pages(); ++i)
+    labels.push_back(notebook.get_tab_label_text(*notebook.get_nth_page(i)));
+  return labels;
+}
+
+std::vector<Gtk::CheckButton*> header_lock_boxes(EditorWindow& editor) {
+  if (editor.type() == kQSB61) return {};
+  return {editor.routing().check_lock_rout,     editor.channel_setup().check_lock_mutelvl,
+          editor.channel_setup().check_lock_names, editor.crossover().check_lock_xo,
+          editor.peq().check_lock_peq,          editor.limiter().check_lock_dyn,
+          editor.delay().check_lock_dly,        editor.delay().check_lock_xo2};
+}
+
+// One header control as "check Lock Names pad 10", "radio Gain [radiopot]",
+// "label Poti Mode:" or "|" (vertical separator); anything packed at the
+// start instead of the end is marked "(start)".
+std::string describe(Gtk::Box& box, Gtk::Widget& widget) {
+  std::string text;
+  if (auto* radio = dynamic_cast<Gtk::RadioButton*>(&widget)) {
+    text = "radio " + radio->get_label() + " [" + radio->get_name() + "]";
+  } else if (auto* check = dynamic_cast<Gtk::CheckButton*>(&widget)) {
+    text = "check " + check->get_label();
+  } else if (auto* label = dynamic_cast<Gtk::Label*>(&widget)) {
+    text = "label " + label->get_text();
+  } else if (auto* separator = dynamic_cast<Gtk::Separator*>(&widget)) {
+    text = separator->get_orientation() == Gtk::ORIENTATION_VERTICAL ? "|" : "-";
+  } else {
+    text = "?";
+  }
+  const int padding = static_cast<int>(box.child_property_padding(widget).get_value());
+  if (padding != 0) text += " pad " + std::to_string(padding);
+  if (box.child_property_pack_type(widget).get_value() != Gtk::PACK_END) text += " (start)";
+  return text;
+}
+
+std::vector<std::string> header_extras(EditorPage& page) {
+  std::vector<std::string> found;
+  for (Gtk::Widget* child : page.hbox_losp->get_children())
+    found.push_back(describe(*page.hbox_losp, *child));
+  return found;
+}
+
+std::string statusbar_text(Gtk::Statusbar& bar) {
+  std::string text;
+  for (Gtk::Label* label : test::find_all<Gtk::Label>(&bar)) text += label->get_text();
+  return text;
+}
+
+// ---- per model ----------------------------------------------------------------------
+
+struct model_case {
+  const char* name;
+  int type;
+  const char* title;
+  std::vector<std::string> tabs;
+  // Header controls per page id, left to right on screen.
+  std::map<int, std::vector<std::string>> extras;
+};
+
+const std::vector<std::string> kAmplifierTabs = {
+    "Routing & Overview", "Link Simulation", "Channel Setup", "Crossover",   "Parametric EQ",
+    "Limiter",            "Delay",           "Channel Tools", "Create Preset"};
+
+const std::map<int, std::vector<std::string>> kAmplifierExtras = {
+    {kPageRouting, {"|", "check Lock Routing & Polarity"}},
+    {kPageChannelSetup, {"|", "check Lock Names pad 10", "check Lock Mute- / Level-Link"}},
+    {kPageCrossover, {"|", "check Lock Crossover / System Delay"}},
+    {kPagePeq, {"|", "check Lock PEQ"}},
+    {kPageLimiter, {"|", "check Generate Threshold pad 10", "check Lock Limiter"}},
+    {kPageDelay, {"|", "check Lock Crossover / System Delay pad 10", "check Lock Delay"}},
+};
+
+const std::vector<std::string> kPotmode = {"label Poti Mode:", "radio Gain [radiopot]",
+                                           "radio Limiter [radiopot]"};
+
+const model_case kModels[] = {
+    {"RK856", kRK856, "RK856 Preset-Editor", kAmplifierTabs, kAmplifierExtras},
+    {"RK614", kRK614, "RK614 Preset-Editor", kAmplifierTabs, kAmplifierExtras},
+    {"QSB61", kQSB61, "QSB61 Preset-Editor",
+     {"Routing & Overview", "Channel Setup", "Crossover", "Parametric EQ", "Limiter", "Delay",
+      "Channel Tools", "Create Preset"},
+     {{kPageChannelSetup, kPotmode}, {kPageLimiter, kPotmode}}},
+};
+
+class EditorPerModel : public EditorTest, public ::testing::WithParamInterface<model_case> {};
+
+TEST_P(EditorPerModel, OpensOneTitledWindowBesideTheMainWindow) {
+  const model_case& model = GetParam();
+  preset_window = {{5, 6}, 2.0, 3.0};
+  open_new(model.type);
+  ASSERT_NE(window_preset, nullptr);
+  EXPECT_EQ(rk_type, model.type);
+  EXPECT_EQ(test::find_toplevels(model.title).size(), 1u);
+  Gtk::Window& window = window_preset->window();
+  EXPECT_EQ(window.get_title(), model.title);
+  EXPECT_TRUE(window.get_visible());
+  EXPECT_EQ(window.get_transient_for(), window_main);
+  EXPECT_EQ(window.get_group()->gobj(), win_group->gobj());
+  EXPECT_TRUE(static_cast<bool>(window.get_icon()));
+  EXPECT_EQ(window.get_child(), window_preset->vbox_one);
+  EXPECT_EQ(preset_window.selection[0], -1);
+  EXPECT_EQ(preset_window.selection[1], -1);
+  EXPECT_EQ(preset_window.scale_x, 1.0);
+  EXPECT_EQ(preset_window.scale_y, 1.0);
+  EXPECT_EQ(draw_sizes[0], 320.5);
+  EXPECT_EQ(draw_sizes[1], 335.0);
+  EXPECT_EQ(draw_sizes[4], 630.0);
+  EXPECT_EQ(draw_sizes[5], 335.0);
+  EXPECT_EQ(draw_sizes[8], 846.0);
+  EXPECT_EQ(draw_sizes[9], 205.0);
+}
+
+TEST_P(EditorPerModel, NotebookHasTheModelsTabsInOrder) {
+  const model_case& model = GetParam();
+  open_new(model.type);
+  ASSERT_NE(window_preset, nullptr);
+  EXPECT_EQ(tab_labels(), model.tabs);
+  for (int id = 0; id < kPageCount; ++id) {
+    const int index = page_index(model.type, id);
+    if (index < 0) {
+      EXPECT_EQ(window_preset->vbox_notebook[id], nullptr) << "page " << id;
+      EXPECT_EQ(page_of(*window_preset, id), nullptr) << "page " << id;
+      continue;
+    }
+    ASSERT_NE(window_preset->vbox_notebook[id], nullptr) << "page " << id;
+    EXPECT_EQ(window_preset->notebook->page_num(*window_preset->vbox_notebook[id]), index);
+    EXPECT_EQ(window_preset->label_notebook[id]->get_text(), model.tabs[index]);
+  }
+}
+
+TEST_P(EditorPerModel, EveryPageHasHeaderBackgroundAndStatusBar) {
+  const model_case& model = GetParam();
+  open_new(model.type);
+  ASSERT_NE(window_preset, nullptr);
+  for (int id = 0; id < kPageCount; ++id) {
+    EditorPage* page = page_of(*window_preset, id);
+    if (page == nullptr) continue;
+    SCOPED_TRACE("page " + std::to_string(id));
+    Gtk::Box& box = *window_preset->vbox_notebook[id];
+    EXPECT_EQ(page->page_box, &box);
+    const std::vector<Gtk::Widget*> children = box.get_children();
+    ASSERT_EQ(children.size(), 5u) << "header (3 parts), background, status bar";
+    EXPECT_EQ(children[1]->get_name(), "tblue1");
+    EXPECT_NE(test::find_label(children[1], model.tabs[page_index(model.type, id)]), nullptr)
+        << test::all_label_text(children[1]);
+
+    EXPECT_EQ(children[3], page->evbox_background);
+    EXPECT_EQ(page->evbox_background->get_name(), "tbackoff");
+    EXPECT_TRUE(page->evbox_background->get_visible_window());
+    EXPECT_TRUE(box.child_property_expand(*children[3]).get_value());
+    EXPECT_TRUE(box.child_property_fill(*children[3]).get_value());
+    EXPECT_EQ(page->evbox_background->get_child(), page->content);
+    EXPECT_EQ(page->content->get_orientation(), Gtk::ORIENTATION_VERTICAL);
+
+    EXPECT_EQ(children[4], page->statusbar);
+    EXPECT_EQ(box.child_property_pack_type(*children[4]).get_value(), Gtk::PACK_END);
+    if (id == kPageRouting) {
+      EXPECT_EQ(page->statusbar->get_name(), "sbar");
+      EXPECT_EQ(statusbar_text(*page->statusbar),
+                "Note: Don`t forget to set input mode on your device!");
+    } else {
+      EXPECT_EQ(statusbar_text(*page->statusbar), "");
+    }
+  }
+}
+
+TEST_P(EditorPerModel, HeadersCarryTheModelsControls) {
+  const model_case& model = GetParam();
+  open_new(model.type);
+  ASSERT_NE(window_preset, nullptr);
+  for (int id = 0; id < kPageCount; ++id) {
+    EditorPage* page = page_of(*window_preset, id);
+    if (page == nullptr) continue;
+    const auto expected = model.extras.find(id);
+    EXPECT_EQ(header_extras(*page),
+              expected == model.extras.end() ? std::vector<std::string>{} : expected->second)
+        << "page " << id;
+  }
+  if (model.type == kQSB61) {
+    ChannelSetupPage& setup = window_preset->channel_setup();
+    LimiterPage& limiter = window_preset->limiter();
+    EXPECT_TRUE(window_preset->locks().boxes().empty());
+    EXPECT_EQ(limiter.check_gen_thres, nullptr);
+    for (Gtk::RadioButton* gain : {setup.radio_potmode1, limiter.radio_potmode1a})
+      EXPECT_TRUE(gain->get_active()) << "\"Gain\" is the initial choice";
+    // Two separate pairs, one per page.
+    EXPECT_EQ(g_slist_length(gtk_radio_button_get_group(setup.radio_potmode1->gobj())), 2u);
+    EXPECT_EQ(g_slist_length(gtk_radio_button_get_group(limiter.radio_potmode2a->gobj())), 2u);
+  } else {
+    EXPECT_EQ(window_preset->channel_setup().radio_potmode1, nullptr);
+    EXPECT_EQ(window_preset->limiter().radio_potmode1a, nullptr);
+    EXPECT_EQ(window_preset->locks().boxes().size(), 8u);
+    EXPECT_EQ(window_preset->locks().boxes_of(kLockXover).size(), 2u);
+  }
+}
+
+TEST_P(EditorPerModel, OpeningHidesTheToolbarAndOffersSaveAsAndClose) {
+  open_new(GetParam().type);
+  EXPECT_FALSE(toolbar1->get_visible());
+  EXPECT_FALSE(neu->get_sensitive());
+  EXPECT_FALSE(oeffnen->get_sensitive());
+  EXPECT_FALSE(speichern->get_sensitive());
+  EXPECT_TRUE(speichern_u->get_sensitive());
+  EXPECT_TRUE(schliessen->get_sensitive());
+}
+
+TEST_P(EditorPerModel, JumpSelectsChannelToolsOnlyWithOne) {
+  const model_case& model = GetParam();
+  open_new(model.type);
+  ASSERT_NE(window_preset, nullptr);
+  Gtk::Notebook& notebook = *window_preset->notebook;
+  EXPECT_EQ(notebook.get_current_page(), 0) << "an ordinary open starts on the first page";
+  notebook.set_current_page(2);
+  notebook_mapped(0);
+  EXPECT_EQ(notebook.get_current_page(), 2);
+  notebook_mapped(1);
+  EXPECT_EQ(notebook.get_current_page(), model.type == kQSB61 ? 6 : 7);
+  EXPECT_EQ(model.tabs[notebook.get_current_page()], "Channel Tools");
+}
+
+TEST_P(EditorPerModel, RebuildAfterChannelToolsOpensOnThatPage) {
+  const model_case& model = GetParam();
+  open_new(model.type);
+  ASSERT_NE(window_preset, nullptr);
+  tools_save.param_mask = 0x001;
+  tools_save.copy_src = 1;
+  tools_save.input_mode_index = 1;
+  tools_save.x = 40;
+  tools_save.y = 30;
+  tools_save.width = 1500;
+  tools_save.height = 900;
+  speichern->set_sensitive(true);  // a copy marks the preset changed
+  destroy_editor_window();
+  rk_start_preset(model.type, 1);
+  test::pump();
+  ASSERT_NE(window_preset, nullptr);
+  EXPECT_EQ(test::find_toplevels(model.title).size(), 1u) << "the old window is gone";
+  EXPECT_EQ(model.tabs[window_preset->notebook->get_current_page()], "Channel Tools");
+  EXPECT_TRUE(speichern->get_sensitive()) << "the rebuild keeps the Save item";
+  EXPECT_EQ(tools_save.param_mask, 0x001) << "the Channel Tools choices survive";
+  EXPECT_EQ(tools_save.copy_src, 1);
+  EXPECT_EQ(tools_save.input_mode_index, 1);
+  int width = 0, height = 0;
+  window_preset->window().get_size(width, height);
+  EXPECT_EQ(width, 1500);
+  EXPECT_EQ(height, 900);
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, EditorPerModel, ::testing::ValuesIn(kModels),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- open modes ------------------------------------------------------------------------
+
+struct open_mode_case {
+  const char* name;
+  int type;
+  int open_mode;
+  int input_mode_index;  // expected after the open, from 5 before
+  bool tools_reset;
+};
+
+class OpenModes : public EditorTest, public ::testing::WithParamInterface<open_mode_case> {};
+
+TEST_P(OpenModes, ResetWhatTheCallerDidNotChoose) {
+  const open_mode_case& c = GetParam();
+  new_default_record(c.type);
+  tools_save = {0x003, 2, 2, 3, 5, 1, 0, 10, 10, 800, 600};
+  rk_start_preset(c.type, c.open_mode);
+  test::pump();
+  EXPECT_EQ(tools_save.input_mode_index, c.input_mode_index);
+  if (c.tools_reset) {
+    EXPECT_EQ(tools_save.param_mask, 446);
+    EXPECT_EQ(tools_save.copy_src, 0);
+    EXPECT_EQ(tools_save.copy_dest, 1);
+    EXPECT_EQ(tools_save.reset_index, 0);
+    EXPECT_EQ(tools_save.keep_maximised, 0);
+  } else {
+    EXPECT_EQ(tools_save.param_mask, 0x003);
+    EXPECT_EQ(tools_save.copy_dest, 2);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, OpenModes,
+    ::testing::Values(open_mode_case{"file_RK856", kRK856, 0, 0, true},
+                      open_mode_case{"file_QSB61", kQSB61, 0, 2, true},
+                      open_mode_case{"wizard_RK614", kRK614, 2, 5, true},
+                      open_mode_case{"wizard_QSB61", kQSB61, 2, 5, true},
+                      open_mode_case{"tools_RK856", kRK856, 1, 5, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EditorTest, GermanTabsForOverviewAndCreatePreset) {
+  txt_language = 1;
+  open_new(kRK856);
+  ASSERT_NE(window_preset, nullptr);
+  const std::vector<std::string> tabs = tab_labels();
+  ASSERT_EQ(tabs.size(), 9u);
+  EXPECT_EQ(tabs[0], "Routing & \xc3\x9c" "berblick");
+  EXPECT_EQ(tabs[2], "Channel Setup");
+  EXPECT_EQ(tabs[8], "Preset erstellen");
+  EXPECT_EQ(window_preset->limiter().check_gen_thres->get_label(), "Generiere Threshold");
+  EXPECT_EQ(statusbar_text(*window_preset->routing().statusbar),
+            "Hinweis: Vergessen Sie nicht den Eingangsmodus am Ger\xc3\xa4t einzustellen!");
+}
+
+TEST_F(EditorTest, GermanPotiModeLabel) {
+  txt_language = 1;
+  open_new(kQSB61);
+  ASSERT_NE(window_preset, nullptr);
+  EXPECT_NE(test::find_label(window_preset->channel_setup().hbox_losp, "Poti Modus:"), nullptr);
+  EXPECT_NE(test::find_label(window_preset->limiter().hbox_losp, "Poti Modus:"), nullptr);
+}
+
+// ---- locks and the factory state -----------------------------------------------------------
+
+TEST_F(EditorTest, HeaderLockBoxesShowTheRecordsLocks) {
+  new_default_record(kRK856);
+  preset.lock = kLockDelay | kLockLink | kLockXover;  // 0x25
+  rk_start_preset(kRK856, 0);
+  test::pump();
+  ASSERT_NE(window_preset, nullptr);
+  EditorWindow& e = *window_preset;
+  EXPECT_TRUE(e.delay().check_lock_dly->get_active());
+  EXPECT_TRUE(e.channel_setup().check_lock_mutelvl->get_active());
+  EXPECT_TRUE(e.crossover().check_lock_xo->get_active());
+  EXPECT_TRUE(e.delay().check_lock_xo2->get_active());
+  EXPECT_FALSE(e.routing().check_lock_rout->get_active());
+  EXPECT_FALSE(e.channel_setup().check_lock_names->get_active());
+  EXPECT_FALSE(e.peq().check_lock_peq->get_active());
+  EXPECT_FALSE(e.limiter().check_lock_dyn->get_active());
+  for (Gtk::CheckButton* box : header_lock_boxes(e))
+    EXPECT_TRUE(box->get_sensitive()) << "an ordinary preset's locks can be changed";
+}
+
+class FactoryPreset : public EditorTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(FactoryPreset, AmplifiersBecomeReadOnlyTheBassSystemStaysEditable) {
+  const int type = GetParam();
+  new_default_record(type);
+  preset.lock = kLockFactory;
+  rk_start_preset(type, 0);
+  test::pump();
+  ASSERT_NE(window_preset, nullptr);
+  EditorWindow& e = *window_preset;
+  // The header note belongs to every model's header band.
+  for (int id = 0; id < kPageCount; ++id) {
+    if (page_of(e, id) == nullptr) continue;
+    EXPECT_NE(test::find_label(e.vbox_notebook[id], "Factory Preset (not editable)"), nullptr)
+        << "page " << id;
+  }
+
+  // A widget a page registers later, the way the page contents will.
+  auto* spin = Gtk::manage(new Gtk::SpinButton());
+  auto* button = Gtk::manage(new Gtk::Button("Mute"));
+  e.peq().content->pack_start(*spin);
+  e.channel_setup().content->pack_start(*button);
+  e.locks().add_widget(*spin, kLockPeq, true);
+  e.locks().add_widget(*button, 0);
+  editor_close_factory_preset(type);
+
+  if (type == kQSB61) {
+    EXPECT_TRUE(e.channel_setup().radio_potmode1->get_sensitive());
+    EXPECT_TRUE(e.limiter().radio_potmode2a->get_sensitive());
+    EXPECT_TRUE(spin->get_sensitive());
+    EXPECT_TRUE(button->get_sensitive());
+    EXPECT_NE(spin->get_name(), "tfact");
+  } else {
+    for (Gtk::CheckButton* box : header_lock_boxes(e))
+      EXPECT_FALSE(box->get_sensitive()) << box->get_label();
+    EXPECT_FALSE(e.limiter().check_gen_thres->get_sensitive());
+    EXPECT_FALSE(spin->get_sensitive());
+    EXPECT_EQ(spin->get_name(), "tfact");
+    EXPECT_FALSE(button->get_sensitive());
+    EXPECT_NE(button->get_name(), "tfact");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, FactoryPreset, ::testing::Values(kRK856, kRK614, kQSB61),
+                         [](const auto& info) { return std::string(model_name(info.param)); });
+
+TEST_F(EditorTest, WithoutTheFactoryBitNothingIsGreyedOut) {
+  new_default_record(kRK614);
+  preset.lock = 0x7F;  // every lock, but no factory preset
+  rk_start_preset(kRK614, 0);
+  test::pump();
+  ASSERT_NE(window_preset, nullptr);
+  auto* spin = Gtk::manage(new Gtk::SpinButton());
+  window_preset->peq().content->pack_start(*spin);
+  window_preset->locks().add_widget(*spin, kLockPeq, true);
+  editor_close_factory_preset(kRK614);
+  EXPECT_TRUE(spin->get_sensitive());
+  for (Gtk::CheckButton* box : header_lock_boxes(*window_preset)) EXPECT_TRUE(box->get_sensitive());
+  EXPECT_EQ(test::find_label(window_preset->vbox_notebook[kPagePeq], "Factory Preset (not editable)"),
+            nullptr);
+}
+
+// ---- display state ----------------------------------------------------------------------------
+
+struct text_case {
+  const char* name;
+  int type;
+  std::int16_t gain;
+  std::int8_t threshold;
+  std::uint16_t delay;
+  std::uint8_t sysdelay;
+  const char* level;
+  const char* dyn;
+  const char* delay_text;
+};
+
+class DisplayTexts : public ::testing::TestWithParam<text_case> {};
+
+TEST_P(DisplayTexts, FollowTheRecord) {
+  const text_case& c = GetParam();
+  new_default_record(c.type);
+  channel_block& block = preset.channel[1];
+  block.gain = c.gain;
+  block.lim_threshold = c.threshold;
+  block.delay = c.delay;
+  block.sysdelay = c.sysdelay;
+  global_inits(c.type);
+  EXPECT_STREQ(level_values[1], c.level);
+  EXPECT_STREQ(dyn_values[1], c.dyn);
+  EXPECT_STREQ(delay_values[1], c.delay_text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DisplayTexts,
+    ::testing::Values(
+        text_case{"amp_zero", kRK856, 0, 0, 0, 0, "  0.0 dB", "  0 dB", "  0.00 m"},
+        text_case{"amp_values", kRK856, -35, -12, 150, 25, " -3.5 dB", "-12 dB", "  1.75 m"},
+        text_case{"amp_large", kRK614, 125, 6, 12345, 255, " 12.5 dB", "  6 dB", "126.00 m"},
+        text_case{"amp_extremes", kRK856, -32768, -128, 65535, 255, "-3276.8 dB", "-128 dB",
+                  "657.90 m"},
+        // The bass system: whole dB, no system delay, delay to one decimal.
+        text_case{"bass_values", kQSB61, -7, -15, 155, 99, " -7 dB", "-15 dB", "  1.60 m"},
+        text_case{"bass_zero", kQSB61, 0, 0, 0, 0, "  0 dB", "  0 dB", "  0.00 m"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DisplayMasks, AmplifierBitsPerChannel) {
+  new_default_record(kRK856);
+  preset.channel[0].lim_threshold = -3;
+  preset.channel[1].peq[5].gain = 10;
+  preset.channel[2].shelf[1].gain = -20;
+  preset.channel[3].sysdelay = 4;
+  preset.mute = 0x05;
+  aktiv[0] = 0x2;  // channel 1's threshold is 0 now: cleared
+  aktiv[1] = 0x8;  // never cleared here
+  aktiv[3] = 0x1;  // cleared
+  aktiv[2] = 0;
+  route_activity = 0x0FFF;
+  link_mode[0] = 3;
+  global_inits(kRK856);
+  EXPECT_EQ(aktiv[0], 0x1u);
+  EXPECT_EQ(aktiv[1], 0x2u | 0x4u | 0x8u);
+  EXPECT_EQ(aktiv[2], 0xFu);
+  EXPECT_EQ(aktiv[3], 0x8u);
+  EXPECT_EQ(aktiv[4] & 0xF, 0xAu) << "set = not muted";
+  EXPECT_EQ(route_activity, 0);
+  EXPECT_EQ(link_mode[0], 0);
+}
+
+TEST(DisplayMasks, BassSystemCountsThreeBandsAndTheSubsFourth) {
+  new_default_record(kQSB61);
+  preset.channel[0].peq[3].gain = 5;  // "Bass Dyn." band of the Sub
+  preset.channel[1].peq[3].gain = 5;  // not used on the other channels
+  preset.channel[2].peq[2].gain = -5;
+  preset.channel[1].delay = 30;
+  aktiv[1] = 0;
+  aktiv[3] = 0;
+  aktiv[4] = 0x1234;
+  global_inits(kQSB61);
+  EXPECT_EQ(aktiv[1], 0x1u | 0x4u);
+  EXPECT_EQ(aktiv[3], 0x2u);
+  EXPECT_EQ(aktiv[4], 0x1234u) << "the bass system has no mute bits";
+}
+
+TEST(DisplayMasks, OnlyTheGivenChannelsChange) {
+  new_default_record(kRK614);
+  std::snprintf(level_values[2], sizeof level_values[2], "keep");
+  route_activity = 7;
+  global_inits(kRK614);
+  EXPECT_STREQ(level_values[2], "keep");
+  std::snprintf(level_values[0], sizeof level_values[0], "keep");
+  route_activity = 7;
+  global_inits(0);
+  EXPECT_STREQ(level_values[0], "keep");
+  EXPECT_EQ(route_activity, 0);
+}
+
+TEST(RoundTest, HalvesGoUpAtTheGivenDecimals) {
+  EXPECT_DOUBLE_EQ(Round(1.55, 1), 1.6);
+  EXPECT_DOUBLE_EQ(Round(1.549, 1), 1.5);
+  EXPECT_DOUBLE_EQ(Round(-3.45, 1), -3.4);
+  EXPECT_DOUBLE_EQ(Round(2.5, 0), 3.0);
+  EXPECT_DOUBLE_EQ(Round(-2.5, 0), -2.0);
+  EXPECT_DOUBLE_EQ(Round(0.125, 2), 0.13);
+}
+
+}  // namespace
+}  // namespace norvia

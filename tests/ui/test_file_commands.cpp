@@ -1,0 +1,572 @@
+// The file commands: New, Open, Save, Save As (chooser and QSB61 slots), the
+// save question of Close Preset, Quit and the editor's close button, and the
+// error dialogs; the File items through all of it.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "editor_fixture.h"
+#include "files/crc.h"
+#include "files/xml_read.h"
+
+namespace norvia {
+namespace {
+
+using test::dialog_script;
+using test::dialog_step;
+using test::EditorTest;
+using test::press;
+using test::save_as;
+
+// The window manager's close request, as GTK delivers it to the window.
+bool send_delete(Gtk::Window& window) {
+  GdkEvent* event = gdk_event_new(GDK_DELETE);
+  event->any.window = GDK_WINDOW(g_object_ref(window.get_window()->gobj()));
+  event->any.send_event = TRUE;
+  const bool handled = gtk_widget_event(GTK_WIDGET(window.gobj()), event);
+  gdk_event_free(event);
+  return handled;
+}
+
+// The File items and the toolbar with no editor open.
+void expect_no_editor() {
+  EXPECT_EQ(window_preset, nullptr);
+  EXPECT_TRUE(toolbar1->get_visible());
+  EXPECT_TRUE(neu->get_sensitive());
+  EXPECT_TRUE(oeffnen->get_sensitive());
+  EXPECT_FALSE(speichern->get_sensitive());
+  EXPECT_FALSE(speichern_u->get_sensitive());
+  EXPECT_FALSE(schliessen->get_sensitive());
+}
+
+// The one open error dialog's text; fails unless exactly one is open.
+std::string error_text() {
+  const std::vector<Gtk::Window*> dialogs = test::error_dialogs();
+  EXPECT_EQ(dialogs.size(), 1u) << "error dialogs open";
+  if (dialogs.size() != 1) return {};
+  for (Gtk::Label* label : test::find_all<Gtk::Label>(dialogs[0]))
+    if (label->get_name() == "tred") return label->get_text();
+  ADD_FAILURE() << "no \"tred\" text in " << test::all_label_text(dialogs[0]);
+  return {};
+}
+
+// The file holds the record: it reads back to what is saved again as the
+// same file, and on the amplifiers (whose files hold every field) to the
+// same record.
+void expect_file_holds_preset(const std::string& file) {
+  EXPECT_TRUE(crc_file_valid(file)) << file;
+  preset_record back{};
+  ASSERT_EQ(xml_read(file, &back, kReadPreset), kReadOk) << file;
+  EXPECT_EQ(xml_format(back, rk_type), xml_format(preset, rk_type));
+  if (rk_type != kQSB61) {
+    EXPECT_EQ(back, preset);
+  }
+}
+
+// A question step that also checks what the question says.
+dialog_step question(const std::string& title, const std::string& text, int response) {
+  return {title, [text, response](Gtk::Dialog& dialog) {
+            EXPECT_NE(test::find_label(&dialog, text), nullptr) << test::all_label_text(&dialog);
+            EXPECT_EQ(dialog.get_transient_for(), window_main);
+            return test::respond_like_modal_run(dialog, response);
+          }};
+}
+
+const char* const kSaveQuestion = "Do you want to save the current Preset?";
+
+class FileCommands : public EditorTest {
+ protected:
+  // A valid preset file of the model with a few values of its own.
+  std::string make_file(const std::string& name, int type) {
+    preset_record record = type == kQSB61 ? preset_defqsb61 : preset_def;
+    std::snprintf(record.name, kPresetNameSize, "Stage Left 1");
+    record.channel[1].gain = -35;
+    record.channel[0].delay = 120;
+    const std::string file = path(name);
+    EXPECT_EQ(xml_write(file, record, type), kWriteOk);
+    return file;
+  }
+
+  // Opens `file` through File > Open and expects the editor.
+  void open_through_menu(const std::string& file) {
+    dialog_script script({test::open_path(file)});
+    oeffnen->activate();
+    test::pump();
+    EXPECT_TRUE(script.finished());
+    ASSERT_NE(window_preset, nullptr) << "no editor for " << file;
+  }
+};
+
+// ---- New --------------------------------------------------------------------------------
+
+TEST_F(FileCommands, NewResetsTheWholeRecordAndOpensTheModelsEditor) {
+  std::memset(&preset, 0x5A, sizeof preset);
+  new_preset = 0;
+  rk614->activate();
+  test::pump();
+  ASSERT_NE(window_preset, nullptr);
+  EXPECT_EQ(window_preset->window().get_title(), "RK614 Preset-Editor");
+  EXPECT_EQ(preset, preset_def) << "the two-channel model keeps blocks C and D of the default";
+  EXPECT_EQ(new_preset, 1);
+  EXPECT_EQ(rk_type, kRK614);
+  EXPECT_EQ(device_type, kRK614);
+  close_editor();
+
+  std::memset(&preset, 0x5A, sizeof preset);
+  g_signal_emit_by_name(toolbutton_qsb61->gobj(), "clicked");
+  test::pump();
+  ASSERT_NE(window_preset, nullptr);
+  EXPECT_EQ(window_preset->window().get_title(), "QSB61 Preset-Editor");
+  EXPECT_EQ(preset, preset_defqsb61);
+}
+
+TEST_F(FileCommands, ChangesToANewPresetLeaveSaveInsensitive) {
+  open_new(kRK856);
+  mark_preset_changed();
+  EXPECT_FALSE(speichern->get_sensitive()) << "a new preset can only be saved with Save As";
+}
+
+// ---- the File items through open, change, save and close ---------------------------------------
+
+TEST_F(FileCommands, OpenChangeSaveCloseFollowTheWindowStateTable) {
+  const std::string file = make_file("Stage.nvp", kRK614);
+  rk_type = kQSB61;  // whatever model was open before
+  open_through_menu(file);
+  ASSERT_NE(window_preset, nullptr);
+  EXPECT_EQ(window_preset->window().get_title(), "RK614 Preset-Editor");
+  EXPECT_EQ(rk_type, kRK614);
+  EXPECT_EQ(new_preset, 0);
+  EXPECT_EQ(savename, file);
+  EXPECT_EQ(preset.channel[1].gain, -35);
+  EXPECT_FALSE(toolbar1->get_visible());
+  EXPECT_FALSE(neu->get_sensitive());
+  EXPECT_FALSE(oeffnen->get_sensitive());
+  EXPECT_FALSE(speichern->get_sensitive()) << "unchanged after opening";
+  EXPECT_TRUE(speichern_u->get_sensitive());
+  EXPECT_TRUE(schliessen->get_sensitive());
+
+  preset.channel[1].gain = -60;
+  mark_preset_changed();
+  EXPECT_TRUE(speichern->get_sensitive());
+
+  dialog_script none({});
+  speichern->activate();
+  test::pump();
+  EXPECT_FALSE(speichern->get_sensitive());
+  EXPECT_TRUE(test::error_dialogs().empty());
+  expect_file_holds_preset(file);
+
+  schliessen->activate();  // saved: no question
+  test::pump();
+  EXPECT_TRUE(none.seen().empty());
+  EXPECT_EQ(test::find_toplevel("RK614 Preset-Editor"), nullptr);
+  expect_no_editor();
+  EXPECT_FALSE(quit_requested);
+}
+
+// ---- Save As -------------------------------------------------------------------------------
+
+struct naming_case {
+  const char* name;
+  const char* typed;
+  const char* written;
+};
+
+class SaveAsNaming : public FileCommands, public ::testing::WithParamInterface<naming_case> {};
+
+TEST_P(SaveAsNaming, CompletesTheExtension) {
+  open_new(kRK856);
+  name_preset("Club Night 1");
+  preset.channel[2].gain = 42;
+  dialog_script script({save_as(folder_, GetParam().typed)});
+  speichern_u->activate();
+  test::pump();
+  EXPECT_TRUE(script.finished());
+  const std::string written = path(GetParam().written);
+  EXPECT_EQ(savename, written);
+  EXPECT_EQ(test::files_in(folder_), std::vector<std::string>{GetParam().written});
+  expect_file_holds_preset(written);
+  EXPECT_EQ(new_preset, 0);
+  EXPECT_FALSE(speichern->get_sensitive());
+  EXPECT_TRUE(speichern_u->get_sensitive());
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, SaveAsNaming,
+                         ::testing::Values(naming_case{"plain", "Club", "Club.nvp"},
+                                           naming_case{"with_extension", "Club.nvp", "Club.nvp"},
+                                           naming_case{"upper_case_extension", "Club.NVP",
+                                                       "Club.NVP.nvp"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FileCommands, SaveAsProposesThePresetNameAfterFillingEmptyNames) {
+  open_new(kRK614);
+  preset.name[0] = '\0';
+  preset.channel[1].name[0] = '\0';
+  preset.channel[2].name[0] = '\0';  // not a channel of the RK614
+  std::string proposed;
+  dialog_script script({save_as(folder_, "Filled.nvp", &proposed)});
+  speichern_u->activate();
+  test::pump();
+  EXPECT_EQ(proposed, "Preset");
+  EXPECT_STREQ(preset.name, "Preset");
+  EXPECT_STREQ(preset.channel[0].name, "Out A    ");
+  EXPECT_STREQ(preset.channel[1].name, "Out      ");
+  EXPECT_STREQ(preset.channel[2].name, "");
+  EXPECT_TRUE(crc_file_valid(path("Filled.nvp")));
+
+  std::snprintf(preset.name, kPresetNameSize, "Club");
+  dialog_script again({save_as(folder_, "Other.nvp", &proposed)});
+  speichern_u->activate();
+  test::pump();
+  EXPECT_EQ(proposed, "Club");
+}
+
+TEST_F(FileCommands, CancelledSaveAsWritesNothing) {
+  open_new(kRK856);
+  savename = "/somewhere/else.nvp";
+  dialog_script script({press("Save File", GTK_RESPONSE_CANCEL)});
+  speichern_u->activate();
+  test::pump();
+  EXPECT_TRUE(script.finished());
+  EXPECT_TRUE(test::files_in(folder_).empty());
+  EXPECT_EQ(new_preset, 1);
+  EXPECT_EQ(savename, "/somewhere/else.nvp");
+}
+
+// ---- QSB61 slots --------------------------------------------------------------------------------
+
+TEST_F(FileCommands, BassSystemSavesIntoTheChosenSlot) {
+  open_new(kQSB61);
+  name_preset("Bass Room 12");
+  speichern_u->activate();  // the slot dialog returns at once
+  test::pump();
+  ASSERT_NE(dialog_save, nullptr);
+  EXPECT_EQ(test::find_toplevel("Save Preset..."), dialog_save);
+  EXPECT_TRUE(dialog_save->get_modal());
+  EXPECT_EQ(dialog_save->get_transient_for(), window_main);
+  std::vector<std::string> slots;
+  auto model = combo_preset->get_model();
+  for (const auto& row : model->children()) {
+    Glib::ustring text;
+    row.get_value(0, text);
+    slots.push_back(text);
+  }
+  EXPECT_EQ(slots, (std::vector<std::string>{"QSB61UP1.nvp", "QSB61UP2.nvp", "QSB61UP3.nvp",
+                                             "QSB61UP4.nvp"}));
+  EXPECT_EQ(combo_preset->get_active_row_number(), 0);
+  EXPECT_EQ(save_widgetqsb->get_action(), Gtk::FILE_CHOOSER_ACTION_SELECT_FOLDER);
+
+  test::choose_slot(folder_, 1);
+  dialog_script none({});
+  dialog_save->response(GTK_RESPONSE_ACCEPT);
+  test::pump();
+  EXPECT_TRUE(none.seen().empty()) << "a new slot file needs no question";
+  EXPECT_EQ(dialog_save, nullptr);
+  EXPECT_EQ(test::find_toplevel("Save Preset..."), nullptr);
+  EXPECT_EQ(savename, path("QSB61UP2.nvp"));
+  expect_file_holds_preset(path("QSB61UP2.nvp"));
+  EXPECT_EQ(new_preset, 0);
+  EXPECT_FALSE(speichern->get_sensitive());
+}
+
+TEST_F(FileCommands, BassSystemAsksBeforeReplacingASlotFile) {
+  const std::string slot_file = path("QSB61UP3.nvp");
+  test::write_file(slot_file, "old contents");
+  open_new(kQSB61);
+  name_preset("Bass Room 12");
+  speichern_u->activate();
+  test::pump();
+  ASSERT_NE(dialog_save, nullptr);
+  test::choose_slot(folder_, 2);
+
+  auto overwrite = [](int response) {
+    return dialog_step{"Save Preset...", [response](Gtk::Dialog& dialog) {
+                         EXPECT_EQ(&dialog, dialog_overwr);
+                         EXPECT_EQ(dialog.get_transient_for(), dialog_save);
+                         EXPECT_FALSE(dialog.get_resizable());
+                         EXPECT_NE(test::find_label(&dialog, "The selected filename already exists."),
+                                   nullptr);
+                         Gtk::Label* second = test::find_label(&dialog, "Do you want to replace it?");
+                         EXPECT_NE(second, nullptr);
+                         if (second != nullptr) {
+                           EXPECT_EQ(second->get_xalign(), 0.0f);
+                         }
+                         return test::respond_like_modal_run(dialog, response);
+                       }};
+  };
+  {
+    dialog_script script({overwrite(GTK_RESPONSE_NO)});
+    dialog_save->response(GTK_RESPONSE_ACCEPT);
+    test::pump();
+    EXPECT_TRUE(script.finished());
+  }
+  EXPECT_EQ(test::read_file(slot_file), "old contents");
+  ASSERT_NE(dialog_save, nullptr) << "No keeps the slot dialog open";
+  EXPECT_EQ(new_preset, 1);
+
+  {
+    dialog_script script({overwrite(GTK_RESPONSE_YES)});
+    dialog_save->response(GTK_RESPONSE_ACCEPT);
+    test::pump();
+    EXPECT_TRUE(script.finished());
+  }
+  EXPECT_EQ(dialog_save, nullptr);
+  expect_file_holds_preset(slot_file);
+  EXPECT_EQ(new_preset, 0);
+}
+
+TEST_F(FileCommands, DismissedSlotDialogWritesNothing) {
+  open_new(kQSB61);
+  speichern_u->activate();
+  test::pump();
+  ASSERT_NE(dialog_save, nullptr);
+  test::choose_slot(folder_, 0);
+  dialog_save->response(GTK_RESPONSE_DELETE_EVENT);
+  test::pump();
+  EXPECT_EQ(dialog_save, nullptr);
+  EXPECT_FALSE(test::file_exists(path("QSB61UP1.nvp")));
+  EXPECT_EQ(new_preset, 1);
+}
+
+// ---- Open failures ------------------------------------------------------------------------------
+
+TEST_F(FileCommands, DamagedFileShowsPresetNotValidAndNoEditor) {
+  const std::string file = make_file("Damaged.nvp", kRK856);
+  std::string bytes = test::read_file(file);
+  const std::size_t at = bytes.find("Stage Left");
+  ASSERT_NE(at, std::string::npos);
+  bytes[at] = 'X';  // the checksum line no longer matches
+  test::write_file(file, bytes);
+
+  dialog_script script({test::open_path(file)});
+  oeffnen->activate();
+  test::pump();
+  EXPECT_TRUE(script.finished());
+  EXPECT_EQ(error_text(), "Preset not valid!");
+  EXPECT_EQ(window_preset, nullptr);
+  expect_no_editor();
+}
+
+TEST_F(FileCommands, VanishedFileShowsIoError) {
+  const std::string file = make_file("Gone.nvp", kRK856);
+  dialog_script script({test::open_path(file, true)});
+  oeffnen->activate();
+  test::pump();
+  EXPECT_TRUE(script.finished());
+  EXPECT_EQ(error_text(), "IO Error!");
+  EXPECT_EQ(window_preset, nullptr);
+}
+
+TEST_F(FileCommands, CancelledOpenChangesNothing) {
+  new_default_record(kRK856);
+  preset.channel[0].gain = 17;
+  dialog_script script({press("Open File", GTK_RESPONSE_CANCEL)});
+  oeffnen->activate();
+  test::pump();
+  EXPECT_EQ(preset.channel[0].gain, 17);
+  EXPECT_EQ(window_preset, nullptr);
+  EXPECT_TRUE(test::error_dialogs().empty());
+}
+
+// ---- Save failures --------------------------------------------------------------------------------
+
+TEST_F(FileCommands, SaveIntoAMissingFolderReportsAndKeepsTheChange) {
+  open_through_menu(make_file("Stage.nvp", kRK856));
+  savename = path("missing/Stage.nvp");
+  mark_preset_changed();
+  speichern->activate();
+  test::pump();
+  EXPECT_EQ(error_text(),
+            "The Preset could not be saved!\n"
+            "Please check the write protection of your storage medium.");
+  EXPECT_TRUE(speichern->get_sensitive()) << "the change is still unsaved";
+  EXPECT_FALSE(test::file_exists(path("missing")));
+}
+
+std::size_t failing_write(const void*, std::size_t, std::size_t, std::FILE*) { return 0; }
+
+TEST_F(FileCommands, FailedSaveLeavesTheExistingFileIntact) {
+  const std::string file = make_file("Stage.nvp", kRK856);
+  const std::string before = test::read_file(file);
+  open_through_menu(file);
+  preset.channel[3].gain = 99;
+  mark_preset_changed();
+  write_hook = &failing_write;
+  speichern->activate();
+  test::pump();
+  write_hook = &std::fwrite;
+  EXPECT_EQ(test::read_file(file), before);
+  EXPECT_EQ(test::error_dialogs().size(), 1u);
+  EXPECT_TRUE(speichern->get_sensitive());
+  EXPECT_EQ(savename, file);
+}
+
+TEST_F(FileCommands, FailedSaveAsKeepsThePresetNew) {
+  open_new(kRK614);
+  savename.clear();
+  write_hook = &failing_write;
+  dialog_script script({save_as(folder_, "Club")});
+  speichern_u->activate();
+  test::pump();
+  write_hook = &std::fwrite;
+  EXPECT_EQ(test::error_dialogs().size(), 1u);
+  EXPECT_EQ(new_preset, 1);
+  EXPECT_EQ(savename, "");
+  EXPECT_FALSE(test::file_exists(path("Club.nvp")));
+}
+
+// ---- the save question -----------------------------------------------------------------------------
+
+TEST_F(FileCommands, ClosePresetAnsweredNoClosesWithoutWriting) {
+  const std::string file = make_file("Stage.nvp", kRK856);
+  const std::string before = test::read_file(file);
+  open_through_menu(file);
+  preset.channel[0].gain = 80;
+  mark_preset_changed();
+  dialog_script script({question("Save Preset?", kSaveQuestion, GTK_RESPONSE_NO)});
+  schliessen->activate();
+  test::pump();
+  EXPECT_TRUE(script.finished());
+  EXPECT_EQ(test::read_file(file), before);
+  EXPECT_EQ(test::find_toplevel("RK856 Preset-Editor"), nullptr);
+  expect_no_editor();
+  EXPECT_FALSE(quit_requested) << "the program keeps running";
+}
+
+TEST_F(FileCommands, ClosingANewPresetAnsweredYesRunsSaveAs) {
+  open_new(kRK614);
+  name_preset("Gig Night 12");
+  dialog_script script({question("Save Preset?", kSaveQuestion, GTK_RESPONSE_YES),
+                        save_as(folder_, "Gig")});
+  schliessen->activate();
+  test::pump();
+  EXPECT_TRUE(script.finished());
+  expect_file_holds_preset(path("Gig.nvp"));
+  expect_no_editor();
+}
+
+TEST_F(FileCommands, ClosingANewBassPresetWaitsForTheSlotDialog) {
+  open_new(kQSB61);
+  name_preset("Bass Room 12");
+  dialog_script script({question("Save Preset?", kSaveQuestion, GTK_RESPONSE_YES),
+                        test::save_slot(folder_, 3)});
+  schliessen->activate();
+  test::pump();
+  EXPECT_TRUE(script.finished());
+  EXPECT_EQ(dialog_save, nullptr);
+  expect_file_holds_preset(path("QSB61UP4.nvp"));
+  expect_no_editor();
+}
+
+TEST_F(FileCommands, QuitAnsweredNoEndsWithoutWriting) {
+  const std::string file = make_file("Stage.nvp", kRK856);
+  const std::string before = test::read_file(file);
+  open_through_menu(file);
+  mark_preset_changed();
+  dialog_script script({question("Save Preset?", kSaveQuestion, GTK_RESPONSE_NO)});
+  beenden->activate();
+  test::pump();
+  EXPECT_TRUE(script.finished());
+  EXPECT_TRUE(quit_requested);
+  EXPECT_EQ(test::read_file(file), before);
+}
+
+TEST_F(FileCommands, QuitAnsweredYesSavesFirst) {
+  const std::string file = make_file("Stage.nvp", kRK856);
+  open_through_menu(file);
+  preset.channel[2].delay = 777;
+  mark_preset_changed();
+  dialog_script script({question("Save Preset?", kSaveQuestion, GTK_RESPONSE_YES)});
+  beenden->activate();
+  test::pump();
+  EXPECT_TRUE(quit_requested);
+  expect_file_holds_preset(file);
+}
+
+TEST_F(FileCommands, EditorCloseButtonAsksAndKeepsTheProgramRunning) {
+  open_through_menu(make_file("Stage.nvp", kRK856));
+  mark_preset_changed();
+  dialog_script script({question("Save Preset?", kSaveQuestion, GTK_RESPONSE_NO)});
+  EXPECT_FALSE(send_delete(window_preset->window())) << "the window must be let go";
+  test::pump();
+  EXPECT_TRUE(script.finished());
+  EXPECT_EQ(test::find_toplevel("RK856 Preset-Editor"), nullptr);
+  expect_no_editor();
+  EXPECT_FALSE(quit_requested);
+  for (std::uint32_t mask : aktiv) EXPECT_EQ(mask, 0u);
+}
+
+TEST_F(FileCommands, SavedPresetClosesWithoutQuestion) {
+  open_through_menu(make_file("Stage.nvp", kRK614));
+  dialog_script none({});
+  EXPECT_FALSE(send_delete(window_preset->window()));
+  test::pump();
+  EXPECT_TRUE(none.seen().empty());
+  expect_no_editor();
+}
+
+TEST_F(FileCommands, GermanSaveQuestion) {
+  txt_language = 1;
+  open_new(kRK856);
+  dialog_script script(
+      {question("Preset speichern?", "Wollen Sie das aktuelle Preset speichern?", GTK_RESPONSE_NO)});
+  schliessen->activate();
+  test::pump();
+  EXPECT_TRUE(script.finished());
+}
+
+// ---- error dialogs ------------------------------------------------------------------------------------
+
+struct error_case {
+  const char* name;
+  int language;
+  int crc_result;  // -1: the write error
+  const char* text;
+};
+
+class ErrorDialogs : public FileCommands, public ::testing::WithParamInterface<error_case> {};
+
+TEST_P(ErrorDialogs, ShowTheTextBesideTheErrorIcon) {
+  const error_case& c = GetParam();
+  txt_language = c.language;
+  if (c.crc_result < 0)
+    error_on_write();
+  else
+    error_on_crc(c.crc_result);
+  test::pump();
+  EXPECT_EQ(error_text(), c.text);
+  const std::vector<Gtk::Window*> dialogs = test::error_dialogs();
+  ASSERT_EQ(dialogs.size(), 1u);
+  Gtk::Window& dialog = *dialogs[0];
+  EXPECT_FALSE(dialog.get_modal());
+  EXPECT_FALSE(dialog.get_resizable());
+  EXPECT_EQ(dialog.get_transient_for(), window_main);
+  int width = 0, height = 0;
+  dialog.get_size_request(width, height);
+  EXPECT_EQ(width, 300);
+  bool icon = false;
+  for (Gtk::Image* image : test::find_all<Gtk::Image>(&dialog))
+    icon = icon || image->property_icon_name().get_value() == "dialog-error";
+  EXPECT_TRUE(icon);
+  dynamic_cast<Gtk::Dialog&>(dialog).response(GTK_RESPONSE_OK);
+  test::pump();
+  EXPECT_TRUE(test::error_dialogs().empty()) << "OK closes it";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ErrorDialogs,
+    ::testing::Values(
+        error_case{"crc_english", 0, 7, "Preset not valid!"},
+        error_case{"crc_german", 1, 31, "Preset ung\xc3\xbcltig!"},
+        error_case{"io_english", 0, 32, "IO Error!"},
+        error_case{"io_german", 1, 33, "IO Error!"},
+        error_case{"write_english", 0, -1,
+                   "The Preset could not be saved!\n"
+                   "Please check the write protection of your storage medium."},
+        error_case{"write_german", 1, -1,
+                   "Preset konnte nicht gespeichert werden!\n"
+                   "Bitte \xc3\xbc" "berpr\xc3\xbc" "fen Sie den Schreibschutz des Speichermediums."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace norvia
