@@ -1,0 +1,65 @@
+#include "editor/response_views.h"
+
+#include <cmath>
+#include <limits>
+
+#include "drawing/draw.h"
+#include "model/preset.h"
+#include "shell/shell.h"
+
+namespace norvia {
+
+std::int16_t x[8] = {};
+std::int16_t x_peq[40] = {};
+std::int16_t y_peq[40] = {};
+int xo_select = 0;
+int peq_select = 0;
+int peq_cnt = 10;
+int count_off = 0;
+int peq_qsbbd = 0;
+
+bool factory_preset() { return (preset.lock & kLockFactory) != 0; }
+
+bool response_view_begin(const Cairo::RefPtr<Cairo::Context>& cr) {
+  cr->set_source(surface_filter_dia, 0, 0);
+  cr->paint();
+  if (!factory_preset()) return true;
+  cr->set_source_rgb(1, 1, 1);
+  cr->select_font_face("sans-serif", Cairo::FONT_SLANT_NORMAL, Cairo::FONT_WEIGHT_BOLD);
+  cr->set_font_size(16);
+  if (txt_language == 1) {
+    cr->move_to(299, 91);
+    cr->show_text("Filter Einstellungen versteckt");
+  } else {
+    cr->move_to(329, 91);
+    cr->show_text("Filter settings hidden");
+  }
+  return false;
+}
+
+void response_view_end(const Cairo::RefPtr<Cairo::Context>& cr, bool framed) {
+  if (framed) {
+    cr->set_line_width(2);
+    cr->set_source_rgb(1, 1, 1);
+    cr->rectangle(0.5, 0.5, 812, 204);
+    cr->stroke();
+  }
+  cr->set_source(surface_filter_texty, 814, 0);
+  cr->paint();
+}
+
+bool on_expose_filter_txt(const Cairo::RefPtr<Cairo::Context>& cr) {
+  cr->set_source(surface_filter_textx, 0, 0);
+  cr->paint();
+  return false;
+}
+
+std::int16_t pointer_to_pixel(double coordinate) {
+  // Pointer positions lie within the view; saturate rather than overflow for
+  // a grab that wanders far outside it.
+  if (!(coordinate > std::numeric_limits<std::int16_t>::min())) return std::numeric_limits<std::int16_t>::min();
+  if (coordinate > std::numeric_limits<std::int16_t>::max()) return std::numeric_limits<std::int16_t>::max();
+  return static_cast<std::int16_t>(std::trunc(coordinate));
+}
+
+}  // namespace norvia
