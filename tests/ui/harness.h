@@ -62,6 +62,10 @@ void stop_answering_dialogs();
 // Builds the main window with build_application() once per process and
 // shows it. Safe to call again: later calls only show the existing window.
 void ensure_main_window();
+
+// Sends the window manager's close request as GTK delivers it to the window;
+// returns whether a handler kept the window.
+bool send_delete(Gtk::Window& window);
 // Builds the main window again in the given language (0 English, 1 German).
 void rebuild_main_window(int language);
 

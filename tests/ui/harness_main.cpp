@@ -156,6 +156,15 @@ void MainWindowTest::SetUp() { ensure_main_window(); }
 
 void MainWindowTest::TearDown() { stop_answering_dialogs(); }
 
+bool send_delete(Gtk::Window& window) {
+  GdkEvent* event = gdk_event_new(GDK_DELETE);
+  event->any.window = GDK_WINDOW(g_object_ref(window.get_window()->gobj()));
+  event->any.send_event = TRUE;
+  const bool handled = gtk_widget_event(GTK_WIDGET(window.gobj()), event);
+  gdk_event_free(event);
+  return handled;
+}
+
 }  // namespace norvia::test
 
 int main(int argc, char** argv) {

@@ -17,16 +17,7 @@ using test::dialog_step;
 using test::EditorTest;
 using test::press;
 using test::save_as;
-
-// The window manager's close request, as GTK delivers it to the window.
-bool send_delete(Gtk::Window& window) {
-  GdkEvent* event = gdk_event_new(GDK_DELETE);
-  event->any.window = GDK_WINDOW(g_object_ref(window.get_window()->gobj()));
-  event->any.send_event = TRUE;
-  const bool handled = gtk_widget_event(GTK_WIDGET(window.gobj()), event);
-  gdk_event_free(event);
-  return handled;
-}
+using test::send_delete;
 
 // The File items and the toolbar with no editor open.
 void expect_no_editor() {

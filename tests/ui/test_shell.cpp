@@ -14,6 +14,7 @@ namespace norvia {
 namespace {
 
 using test::MainWindowTest;
+using test::send_delete;
 
 // ---- language ---------------------------------------------------------------
 
@@ -387,16 +388,6 @@ TEST_F(MainWindowTest, MakeWindowPassesTheSizeRequest) {
   EXPECT_EQ(w, 320);
   EXPECT_EQ(h, 200);
   delete window;
-}
-
-// Sends the window manager's close request as GTK delivers it to the widget.
-bool send_delete(Gtk::Window& window) {
-  GdkEvent* event = gdk_event_new(GDK_DELETE);
-  event->any.window = GDK_WINDOW(g_object_ref(window.get_window()->gobj()));
-  event->any.send_event = TRUE;
-  const bool handled = gtk_widget_event(GTK_WIDGET(window.gobj()), event);
-  gdk_event_free(event);
-  return handled;
 }
 
 TEST_F(MainWindowTest, ClosingTheMainWindowWithoutEditorEndsWithoutQuestion) {
