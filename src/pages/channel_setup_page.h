@@ -1,18 +1,51 @@
-// The Channel Setup page: per channel name, routing, level, polarity, mute and
-// the mute/level groups.
+// The Channel Setup page: per channel the name, the level (slider and spin
+// button), the polarity, and on the amplifiers the mute button and the mute
+// and level groups; on the QSB61 the "Poti Active:" choice.
 #pragma once
 
 #include <gtkmm.h>
 
+#include <cstddef>
+#include <string>
+
 #include "editor/editor_window.h"
+#include "model/preset.h"
 #include "pages/editor_page.h"
 
 namespace norvia {
+
+// Last gain of each channel as its spin button shows it, in dB (amplifiers);
+// a level-group change moves the group by the difference to this.
+extern double gain_temp[kChannels];
+// The same for the QSB61, whole dB.
+extern int gain_tempqsb[kChannels];
+// Last delay of each channel (DELAY / 100), set at every open; the Delay
+// page keeps it current.
+extern double delay_temp[kChannels];
+
+// Fills gain_temp / gain_tempqsb and delay_temp from `preset` (type 3 is the
+// QSB61).
+void channel_gain_init(int type);
+
+// The gain range of the page's spin buttons, in dB; the record never gets a
+// level outside it from this page.
+constexpr double kGainMin = -99.0;
+constexpr double kGainMax = 6.0;
+
+// The name filter of the channel and preset names: printable ASCII only, no
+// leading blanks. `text` is UTF-8; anything that is not printable ASCII
+// (control bytes, every byte of a multi-byte character) is dropped.
+std::string filter_name(const std::string& text);
+
+// A record name (Latin-1, 0x80..0x85 the arrows) as UTF-8 for an entry,
+// without the blanks that pad it to its field.
+Glib::ustring record_name_text(const char* name, std::size_t size);
 
 class ChannelSetupPage : public EditorPage {
  public:
   static constexpr int kPageId = kPageChannelSetup;
   explicit ChannelSetupPage(EditorWindow& editor);
+  ~ChannelSetupPage() override;
 
   // RK614 and RK856 header.
   Gtk::CheckButton* check_lock_mutelvl = nullptr;
@@ -20,6 +53,49 @@ class ChannelSetupPage : public EditorPage {
   // QSB61 header: potentiometer mode.
   Gtk::RadioButton* radio_potmode1 = nullptr;  // "Gain"
   Gtk::RadioButton* radio_potmode2 = nullptr;  // "Limiter"
+
+  // One per channel of the model, null beyond it.
+  Gtk::Entry* ch_name[kChannels] = {};
+  Gtk::SpinButton* spinner_gain[kChannels] = {};
+  Gtk::Scale* vscale[kChannels] = {};
+  Gtk::ComboBoxText* combobox[kChannels] = {};  // phase "0°" / "180°"
+  // Amplifiers only.
+  Gtk::ToggleButton* button_mute[kChannels] = {};
+  Gtk::ComboBoxText* combo_mute[kChannels] = {};
+  Gtk::ComboBoxText* combo_lvl[kChannels] = {};
+  // QSB61 only: "Poti Active:" no / yes, set to POTMODE bit n. The
+  // potentiometer code connects their handler.
+  Gtk::ComboBoxText* combo_poti[3] = {};
+  Gtk::Label* label_potimode[3] = {};
+
+  // The handlers, one per widget kind, n = channel.
+  void change_channel_name(int n);
+  void change_channel_gain(int n);
+  void change_vscale(int n);
+  void change_phase(int n);
+  void mute(int n);
+  void change_mute_group(int n);
+  void change_lvl_group(int n);
+
+ private:
+  void build_column(Gtk::Box& row, int n);
+  // Keeps what can never be stored out of the entry before its nine-
+  // character limit counts it, so a pasted name loses only what is dropped.
+  void filter_insert(int n, const Glib::ustring& text, int* position);
+  Gtk::Widget* column_caption(int n);
+  void connect_handlers(int n);
+
+  int channels_;
+  // The connections the handlers block on linked widgets (and the rest, so
+  // that none outlives the page).
+  sigc::connection conn_name_[kChannels];
+  sigc::connection conn_insert_[kChannels];
+  sigc::connection conn_gain_[kChannels];
+  sigc::connection conn_vscale_[kChannels];
+  sigc::connection conn_phase_[kChannels];
+  sigc::connection conn_mute_[kChannels];
+  sigc::connection conn_mute_group_[kChannels];
+  sigc::connection conn_lvl_group_[kChannels];
 };
 
 }  // namespace norvia

@@ -1,16 +1,351 @@
-// The Delay page: per channel the delay and the system delay.
+// The Delay page: per channel the delay and the system delay, in a unit of
+// the user's choice.
 #include "pages/delay_page.h"
 
-#include "model/preset.h"
+#include <cmath>
+#include <cstdio>
+
+#include "editor/channel_names.h"
+#include "editor/file_commands.h"
+#include "editor/round.h"
+#include "editor/signal_guard.h"
+#include "pages/channel_setup_page.h"
+#include "shell/make_widgets.h"
+#include "shell/shell.h"
 
 namespace norvia {
 
-DelayPage::DelayPage(EditorWindow& editor) : EditorPage(editor, kPageId) {
-  if (editor.type() != kQSB61) {
+namespace {
+
+constexpr double kSoundMetresPerMs = 0.3434;  // 343.4 m/s
+constexpr double kMetresPerFoot = 0.3048;
+constexpr int kMaxDelay = 40000;   // cm, 400 m
+constexpr int kMaxSysdelay = 255;  // cm
+constexpr int kLabelWidth = 100;
+constexpr int kUnitWidth = 28;
+
+// Channel captions by language; the bass system's channels are Sub, A and
+// B, as its Channel Setup page calls them.
+const char* const kCaptions[2][kChannels] = {
+    {"Out A: ", "Out B: ", "Out C: ", "Out D: "},
+    {"Ausgang A: ", "Ausgang B: ", "Ausgang C: ", "Ausgang D: "},
+};
+const char* const kCaptionsQsb[2][3] = {
+    {"Out Sub: ", "Out A: ", "Out B: "},
+    {"Subwoofer: ", "Ausgang A: ", "Ausgang B: "},
+};
+
+const char* caption(int type, int n) {
+  const int language = txt_language == 1 ? 1 : 0;
+  return type == kQSB61 && n < 3 ? kCaptionsQsb[language][n] : kCaptions[language][n];
+}
+
+int clamp_unit(int unit) { return unit < kUnitMetre || unit > kUnitFoot ? kUnitMetre : unit; }
+
+// A rounded centimetre value truncated into 0..max, so that no spin value
+// can wrap the record field.
+int to_record(double cm, int max) {
+  const double t = std::trunc(cm);
+  if (!(t > 0)) return 0;
+  return t > max ? max : static_cast<int>(t);
+}
+
+Gtk::Box* field_row(const Glib::ustring& text, Gtk::Widget& field, Gtk::Label*& unit_label,
+                    int unit) {
+  auto* row = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 4));
+  auto* label = Gtk::manage(new Gtk::Label(text));
+  label->set_size_request(kLabelWidth, -1);
+  label->set_xalign(1.0f);
+  row->pack_start(*label, false, false, 0);
+  row->pack_start(field, false, false, 0);
+  unit_label = Gtk::manage(new Gtk::Label(delay_unit_suffix(unit) + 1));
+  unit_label->set_size_request(kUnitWidth, -1);
+  unit_label->set_xalign(0.0f);
+  row->pack_start(*unit_label, false, false, 0);
+  return row;
+}
+
+}  // namespace
+
+// ---- units --------------------------------------------------------------------------
+
+double delay_spin_max(int unit) {
+  switch (clamp_unit(unit)) {
+    case kUnitMillisecond: return 1164.82;
+    case kUnitFoot: return 1312.34;
+    default: return 400.0;
+  }
+}
+
+double sysdelay_spin_max(int unit) {
+  switch (clamp_unit(unit)) {
+    case kUnitMillisecond: return 7.43;
+    case kUnitFoot: return 8.37;
+    default: return 2.55;
+  }
+}
+
+double delay_link_limit(int unit) {
+  switch (clamp_unit(unit)) {
+    case kUnitMillisecond: return 400.0 / kSoundMetresPerMs;  // 1164.8223645894002
+    case kUnitFoot: return 400.0 / kMetresPerFoot;            // 1312.3359580052493
+    default: return 400.0;
+  }
+}
+
+std::uint16_t encode_delay(double value, int unit) {
+  double cm = 0;
+  switch (clamp_unit(unit)) {
+    case kUnitMillisecond: cm = Round(value * 343.4 / 10, 2); break;
+    case kUnitFoot: cm = Round(value * kMetresPerFoot * 100, 2); break;
+    default: cm = Round(value * 100, 2); break;
+  }
+  return static_cast<std::uint16_t>(to_record(cm, kMaxDelay));
+}
+
+std::uint8_t encode_sysdelay(double value, int unit) {
+  double cm = 0;
+  switch (clamp_unit(unit)) {
+    case kUnitMillisecond: cm = Round(value / 10 * 343.4, 2); break;
+    case kUnitFoot: cm = Round(value * kMetresPerFoot * 100, 2); break;
+    default: cm = Round(value * 100, 2); break;
+  }
+  return static_cast<std::uint8_t>(to_record(cm, kMaxSysdelay));
+}
+
+double convert_delay(double v, int from, int to) {
+  from = clamp_unit(from);
+  to = clamp_unit(to);
+  if (from == to) return v;
+  double r = v;
+  if (to == kUnitMillisecond)
+    r = from == kUnitMetre ? v * 1000 / 343.4 : v * 1000 * kMetresPerFoot / 343.4;
+  else if (to == kUnitFoot)
+    r = from == kUnitMetre ? v / kMetresPerFoot : v * 343.4 / 304.8;
+  else
+    r = from == kUnitMillisecond ? v * 343.4 / 1000 : v * kMetresPerFoot;
+  return Round(r, 2);
+}
+
+const char* delay_unit_suffix(int unit) {
+  switch (clamp_unit(unit)) {
+    case kUnitMillisecond: return " ms";
+    case kUnitFoot: return " ft";
+    default: return " m";
+  }
+}
+
+// ---- construction -------------------------------------------------------------------
+
+DelayPage::DelayPage(EditorWindow& editor) : EditorPage(editor, kPageId), channels_(editor.type()) {
+  const bool qsb = channels_ == kQSB61;
+  if (!qsb) {
     check_lock_dly = add_header_lock("Lock Delay", kLockDelay, 0);
     check_lock_xo2 = add_header_lock("Lock Crossover / System Delay", kLockXover, 10);
     add_header_separator();
   }
+
+  unit = kUnitMetre;
+  auto* unit_row = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 6));
+  unit_row->set_border_width(10);
+  unit_row->pack_start(*Gtk::manage(new Gtk::Label(tr("Delay Unit:", "Delay Einheit:"))), false,
+                       false, 0);
+  combo_delay = make_combobox("m", "ms", "ft", 50, 0);
+  combo_delay->set_active(kUnitMetre);
+  unit_row->pack_start(*combo_delay, false, false, 0);
+  content->pack_start(*unit_row, false, false, 0);
+
+  // Amplifiers: A B / C D; the QSB61's three channels side by side.
+  auto* rows = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 10));
+  rows->set_border_width(10);
+  content->pack_start(*rows, false, false, 0);
+  const int per_row = qsb ? 3 : 2;
+  Gtk::Box* row = nullptr;
+  for (int n = 0; n < channels_; ++n) {
+    if (n % per_row == 0) {
+      row = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 10));
+      row->set_homogeneous(true);
+      rows->pack_start(*row, false, false, 0);
+    }
+    row->pack_start(*build_channel(n), true, true, 0);
+    // The last delay as shown; the linked change measures its step from it.
+    delay_temp[n] = Round(preset.channel[n].delay / 100.0, 2);
+  }
+
+  if (!qsb) {
+    const char* lines[2][2] = {
+        {"Use System Delay for system related delay (e.g. delay between top and bass)",
+         "and Delay for the application (e.g. delay line)."},
+        {"Benutzen Sie System Delay f\xfcr ihr System Setup (z.B. f\xfcr Delay zwischen Bass und "
+         "Top)",
+         "und Delay f\xfcr ihre Anwendung (z.B. Delay Line)."},
+    };
+    for (const char* line : lines[txt_language == 1 ? 1 : 0]) {
+      auto* note = Gtk::manage(new Gtk::Label(latin1_to_utf8(line)));
+      note->set_name("tlred");
+      note->set_xalign(0.0f);
+      note->set_margin_start(10);
+      content->pack_start(*note, false, false, 0);
+    }
+  }
+
+  conn_unit_ =
+      combo_delay->signal_changed().connect(sigc::mem_fun(*this, &DelayPage::change_delay_unit));
+  for (int n = 0; n < channels_; ++n) {
+    conn_delay_[n] = spin_button_delay[n]->signal_value_changed().connect(
+        sigc::bind(sigc::mem_fun(*this, &DelayPage::change_delay), n));
+    if (spin_button_sysdelay[n] != nullptr)
+      conn_sysdelay_[n] = spin_button_sysdelay[n]->signal_value_changed().connect(
+          sigc::bind(sigc::mem_fun(*this, &DelayPage::change_sysdelay), n));
+  }
+
+  conn_name_ = channel_name_changed().connect([this](int n) {
+    if (n >= 0 && n < channels_ && labels2[n] != nullptr)
+      labels2[n]->set_text(record_name_text(preset.channel[n].name, kChannelNameSize));
+  });
+}
+
+DelayPage::~DelayPage() { conn_name_.disconnect(); }
+
+Gtk::Widget* DelayPage::build_channel(int n) {
+  const channel_block& c = preset.channel[n];
+  lock_registry& locks = editor_.locks();
+
+  auto* frame = Gtk::manage(new Gtk::EventBox());
+  frame->set_name("bg_small");
+  auto* box = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4));
+  frame->add(*box);
+
+  auto* band = Gtk::manage(new Gtk::EventBox());
+  band->set_visible_window(true);
+  band->set_name("tblue1");
+  band->set_size_request(-1, 26);
+  auto* band_row = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 0));
+  band->add(*band_row);
+  labels[n] = Gtk::manage(new Gtk::Label(caption(channels_, n)));
+  labels[n]->set_name("tbig");
+  labels2[n] = Gtk::manage(new Gtk::Label(record_name_text(c.name, kChannelNameSize)));
+  labels2[n]->set_name("tbigg");
+  band_row->pack_start(*labels[n], false, false, 8);
+  band_row->pack_start(*labels2[n], false, false, 0);
+  box->pack_start(*band, false, false, 0);
+
+  auto* fields = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4));
+  fields->set_border_width(6);
+  box->pack_start(*fields, false, false, 0);
+
+  spin_button_delay[n] =
+      make_spinbutton(0, delay_spin_max(kUnitMetre), 0.01, 7, Round(c.delay / 100.0, 2), 110);
+  spin_button_delay[n]->set_width_chars(7);
+  locks.add_widget(*spin_button_delay[n], kLockDelay);
+  fields->pack_start(*field_row("Delay:", *spin_button_delay[n], label_unit[n], kUnitMetre), false,
+                     false, 0);
+
+  if (channels_ != kQSB61) {
+    spin_button_sysdelay[n] =
+        make_spinbutton(0, sysdelay_spin_max(kUnitMetre), 0.01, 5, Round(c.sysdelay / 100.0, 2), 110);
+    // As wide as the delay spin above it, so that the two rows line up.
+    spin_button_sysdelay[n]->set_width_chars(7);
+    locks.add_widget(*spin_button_sysdelay[n], kLockXover);
+    fields->pack_start(
+        *field_row("System Delay:", *spin_button_sysdelay[n], label_sdunit[n], kUnitMetre), false,
+        false, 0);
+  }
+  return frame;
+}
+
+// ---- handlers ---------------------------------------------------------------------
+
+// The overview's total delay text of channel i in the shown unit.
+void DelayPage::refresh_delay_text(int i) {
+  double total = spin_button_delay[i]->get_value();
+  if (spin_button_sysdelay[i] != nullptr) total += spin_button_sysdelay[i]->get_value();
+  std::snprintf(delay_values[i], sizeof delay_values[i], "%6.2lf%s", total, delay_unit_suffix(unit));
+}
+
+void DelayPage::change_delay(int n) {
+  aktiv[3] = 0;
+  mark_preset_changed();
+  const double limit = delay_link_limit(unit);
+
+  // The QSB61 has no level groups.
+  const int g = channels_ == kQSB61 ? 0 : level_group(preset.channel[n]);
+  double d[kChannels] = {};
+  for (int i = 0; i < channels_; ++i) d[i] = Round(spin_button_delay[i]->get_value(), 2);
+
+  if (g != 0) {
+    // The largest step every member of the group can take within 0..limit.
+    const double s = d[n] - delay_temp[n];
+    double c = s;
+    for (int i = 0; i < channels_; ++i) {
+      if (i == n || level_group(preset.channel[i]) != g) continue;
+      if (c > 0 && d[i] + c > limit) c = limit - d[i];
+      if (c < 0 && d[i] + c < 0) c = -d[i];
+    }
+    for (int i = 0; i < channels_; ++i) {
+      if (i != n && level_group(preset.channel[i]) != g) continue;
+      blocked guard(conn_delay_[i]);
+      spin_button_delay[i]->set_value(i == n ? Round(d[n] - (s - c), 2) : Round(d[i] + c, 2));
+    }
+  }
+
+  for (int i = 0; i < channels_; ++i) {
+    channel_block& ch = preset.channel[i];
+    refresh_delay_text(i);
+    delay_temp[i] = Round(spin_button_delay[i]->get_value(), 2);
+    ch.delay = encode_delay(spin_button_delay[i]->get_value(), unit);
+    if (ch.delay != 0 || (channels_ != kQSB61 && ch.sysdelay != 0)) aktiv[3] |= 1u << i;
+  }
+}
+
+void DelayPage::change_sysdelay(int) {
+  mark_preset_changed();
+  aktiv[3] = 0;
+  for (int i = 0; i < channels_; ++i) {
+    channel_block& ch = preset.channel[i];
+    refresh_delay_text(i);
+    if (spin_button_sysdelay[i] != nullptr)
+      ch.sysdelay = encode_sysdelay(spin_button_sysdelay[i]->get_value(), unit);
+    if (ch.delay != 0 || ch.sysdelay != 0) aktiv[3] |= 1u << i;
+  }
+}
+
+void DelayPage::change_delay_unit() {
+  const int to = combo_delay->get_active_row_number();
+  const int from = unit;
+  if (to < kUnitMetre || to > kUnitFoot || to == from) return;
+  unit = to;
+
+  // Widen the range before a value that needs it, narrow it after the
+  // smaller value is in, so that no value is clamped on the way.
+  auto set_spin = [](Gtk::SpinButton& spin, double max, double value) {
+    if (max >= spin.get_adjustment()->get_upper()) {
+      spin.set_range(0, max);
+      spin.set_value(value);
+    } else {
+      spin.set_value(value);
+      spin.set_range(0, max);
+    }
+  };
+
+  bool sysdelay_moved = false;
+  for (int i = 0; i < channels_; ++i) {
+    blocked guard{&conn_delay_[i], &conn_sysdelay_[i]};
+    delay_temp[i] = convert_delay(Round(spin_button_delay[i]->get_value(), 2), from, to);
+    label_unit[i]->set_text(delay_unit_suffix(to) + 1);
+    set_spin(*spin_button_delay[i], delay_spin_max(to), delay_temp[i]);
+    if (spin_button_sysdelay[i] != nullptr) {
+      const double before = spin_button_sysdelay[i]->get_value();
+      label_sdunit[i]->set_text(delay_unit_suffix(to) + 1);
+      set_spin(*spin_button_sysdelay[i], sysdelay_spin_max(to),
+               convert_delay(Round(before, 2), from, to));
+      sysdelay_moved = sysdelay_moved || spin_button_sysdelay[i]->get_value() != before;
+    }
+    refresh_delay_text(i);
+  }
+  // A moved system delay is stored again from what its spin shows now, as
+  // its own handler does; DELAY waits for the next delay edit.
+  if (sysdelay_moved) change_sysdelay(0);
 }
 
 }  // namespace norvia

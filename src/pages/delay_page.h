@@ -1,21 +1,70 @@
-// The Delay page: per channel the delay and the system delay.
+// The Delay page: per channel the delay and, on the amplifiers, the system
+// delay, shown in metres, milliseconds or feet. The record keeps both in
+// centimetres whichever unit is shown; delays of channels in one level group
+// move together.
 #pragma once
 
 #include <gtkmm.h>
 
+#include <cstdint>
+
 #include "editor/editor_window.h"
+#include "model/preset.h"
 #include "pages/editor_page.h"
 
 namespace norvia {
 
-class DelayPage : public EditorPage {
+// The units of the "Delay Unit:" combo, by index.
+enum delay_unit : int { kUnitMetre = 0, kUnitMillisecond = 1, kUnitFoot = 2 };
+
+// The spin ranges of a unit (upper ends; both start at 0).
+double delay_spin_max(int unit);
+double sysdelay_spin_max(int unit);
+// The upper end a linked delay change may reach: 400 m in the unit.
+double delay_link_limit(int unit);
+// A spin value of the unit as record centimetres (DELAY, SYSDELAY).
+std::uint16_t encode_delay(double value, int unit);
+std::uint8_t encode_sysdelay(double value, int unit);
+// A shown value converted to another unit, rounded to 2 decimals.
+double convert_delay(double value, int from, int to);
+// " m", " ms" or " ft".
+const char* delay_unit_suffix(int unit);
+
+class DelayPage : public EditorPage, public sigc::trackable {
  public:
   static constexpr int kPageId = kPageDelay;
   explicit DelayPage(EditorWindow& editor);
+  ~DelayPage() override;
 
   // RK614 and RK856 header.
   Gtk::CheckButton* check_lock_dly = nullptr;
   Gtk::CheckButton* check_lock_xo2 = nullptr;  // the crossover lock again
+
+  Gtk::ComboBoxText* combo_delay = nullptr;  // "m", "ms", "ft"
+  // One per channel of the model, null beyond it.
+  Gtk::SpinButton* spin_button_delay[kChannels] = {};
+  Gtk::SpinButton* spin_button_sysdelay[kChannels] = {};  // amplifiers only
+  Gtk::Label* label_unit[kChannels] = {};
+  Gtk::Label* label_sdunit[kChannels] = {};  // amplifiers only
+  Gtk::Label* labels[kChannels] = {};   // "Out A: "...
+  Gtk::Label* labels2[kChannels] = {};  // the channel name
+
+  // The unit the spin buttons show now.
+  int unit = kUnitMetre;
+
+  void change_delay(int n);
+  void change_sysdelay(int n);
+  void change_delay_unit();
+
+ private:
+  Gtk::Widget* build_channel(int n);
+  void refresh_delay_text(int i);
+
+  int channels_;
+  sigc::connection conn_delay_[kChannels];
+  sigc::connection conn_sysdelay_[kChannels];
+  sigc::connection conn_unit_;
+  sigc::connection conn_name_;
 };
 
 }  // namespace norvia

@@ -1,14 +1,89 @@
-// The Limiter page: per channel the limiter and, on the QSB61, the dynamic bass
-// EQ.
+// The Limiter page: per channel the limiter and, on the amplifiers, the
+// threshold / output power calculator; on the QSB61 the potentiometer
+// controls.
 #include "pages/limiter_page.h"
 
-#include "model/preset.h"
+#include <glib.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "editor/channel_names.h"
+#include "editor/file_commands.h"
+#include "editor/round.h"
+#include "editor/signal_guard.h"
+#include "pages/channel_setup_page.h"
+#include "pages/potentiometer.h"
+#include "shell/make_widgets.h"
 #include "shell/shell.h"
 
 namespace norvia {
 
-LimiterPage::LimiterPage(EditorWindow& editor) : EditorPage(editor, kPageId) {
-  if (editor.type() == kQSB61) {
+namespace {
+
+constexpr int kThresholdMin = -24;
+constexpr int kThresholdMax = 0;
+constexpr int kLabelLeft = 70;    // "Attack:", "Release:"
+constexpr int kLabelRight = 102;  // "Threshold:", "Gain:", "Output:"...
+constexpr int kUnitWidth = 25;
+
+// Channel captions by language; the bass system's channels are Sub, A and
+// B, as its Channel Setup page calls them.
+const char* const kCaptions[2][kChannels] = {
+    {"Out A: ", "Out B: ", "Out C: ", "Out D: "},
+    {"Ausgang A: ", "Ausgang B: ", "Ausgang C: ", "Ausgang D: "},
+};
+const char* const kCaptionsQsb[2][3] = {
+    {"Out Sub: ", "Out A: ", "Out B: "},
+    {"Subwoofer: ", "Ausgang A: ", "Ausgang B: "},
+};
+
+const char* caption(int type, int n) {
+  const int language = txt_language == 1 ? 1 : 0;
+  return type == kQSB61 && n < 3 ? kCaptionsQsb[language][n] : kCaptions[language][n];
+}
+
+Gtk::Label* fixed_label(const Glib::ustring& text, int width, bool right_aligned) {
+  auto* label = Gtk::manage(new Gtk::Label(text));
+  label->set_size_request(width, -1);
+  label->set_xalign(right_aligned ? 1.0f : 0.0f);
+  return label;
+}
+
+// "Label: [field] unit" as one row.
+Gtk::Box* field_row(const Glib::ustring& text, int label_width, bool right_aligned, Gtk::Widget& field,
+                    const Glib::ustring& unit) {
+  auto* row = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 4));
+  row->pack_start(*fixed_label(text, label_width, right_aligned), false, false, 0);
+  row->pack_start(field, false, false, 0);
+  if (!unit.empty()) row->pack_start(*fixed_label(unit, kUnitWidth, false), false, false, 0);
+  return row;
+}
+
+Gtk::Label* note_label(const Glib::ustring& text, const char* style) {
+  auto* label = Gtk::manage(new Gtk::Label(text));
+  label->set_name(style);
+  label->set_xalign(0.0f);
+  label->set_line_wrap(true);
+  return label;
+}
+
+int impedance_ohms(int index) { return 4 << (index < 0 ? 0 : index > 2 ? 2 : index); }
+
+}  // namespace
+
+int rated_power(int type) { return type == kRK614 ? 1500 : 700; }
+
+int rated_power_into(int type, int impedance_index) {
+  return 4 * rated_power(type) / impedance_ohms(impedance_index);
+}
+
+// ---- construction ----------------------------------------------------------------
+
+LimiterPage::LimiterPage(EditorWindow& editor)
+    : EditorPage(editor, kPageId), channels_(editor.type()) {
+  const bool qsb = channels_ == kQSB61;
+  if (qsb) {
     add_potmode_radios(radio_potmode1a, radio_potmode2a);
   } else {
     check_lock_dyn = add_header_lock("Lock Limiter", kLockDynamics, 0);
@@ -19,6 +94,329 @@ LimiterPage::LimiterPage(EditorWindow& editor) : EditorPage(editor, kPageId) {
     editor.locks().add_widget(*check_gen_thres, kLockDynamics);
     add_header_separator();
   }
+
+  // Two channel boxes per row: A B / C D on the RK856, Sub A / B on the QSB61.
+  auto* rows = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 10));
+  rows->set_border_width(10);
+  content->pack_start(*rows, false, false, 0);
+  Gtk::Box* row = nullptr;
+  for (int n = 0; n < channels_; ++n) {
+    if (n % 2 == 0) {
+      row = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 10));
+      row->set_homogeneous(true);
+      rows->pack_start(*row, false, false, 0);
+    }
+    row->pack_start(*build_channel(n), true, true, 0);
+  }
+
+  if (qsb) {
+    // The note takes the free place beside the last channel.
+    auto* note = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4));
+    note->set_border_width(6);
+    note->pack_start(*note_label(tr("Note:", "Hinweis:"), "tlred"), false, false, 0);
+    note->pack_start(*note_label(tr("Poti Mode: Gain", "Poti Modus: Gain"), "limn"), false, false, 0);
+    note->pack_start(
+        *note_label(txt_language == 1
+                        ? latin1_to_utf8("Potentiometer dient als Gainregler f\xfcr Kan\xe4le, die mit "
+                                         "\"Poti Aktiv: ja\" konfiguriert werden.")
+                        : Glib::ustring("Potentiometer value used as Gain for channels configured "
+                                        "with \"Poti Active: yes\"."),
+                    "tlred"),
+        false, false, 0);
+    note->pack_start(*note_label(tr("Poti Mode: Limiter", "Poti Modus: Limiter"), "limn"), false,
+                     false, 0);
+    note->pack_start(
+        *note_label(txt_language == 1
+                        ? latin1_to_utf8("Potentiometer dient als Limiter Threshold f\xfcr Kan\xe4le, "
+                                         "die mit \"Poti Aktiv: ja\" konfiguriert werden.")
+                        : Glib::ustring("Potentiometer value used as Limiter Threshold for channels "
+                                        "configured with \"Poti Active: yes\"."),
+                    "tlred"),
+        false, false, 0);
+    row->pack_start(*note, true, true, 0);
+  } else {
+    auto* note = note_label(
+        txt_language == 1
+            ? latin1_to_utf8("(*) Maximale Belastbarkeit (AES) des angeschlossenen Lautsprechers bei "
+                             "korrekt eingestellter Impedanz des Lautsprechers.")
+            : Glib::ustring("(*) Maximum speaker output (AES) for the configured speaker impedance."),
+        "tlred");
+    note->set_margin_start(10);
+    content->pack_start(*note, false, false, 4);
+  }
+
+  for (int n = 0; n < channels_; ++n) connect_handlers(n);
+  if (!qsb)
+    check_gen_thres->signal_toggled().connect(sigc::mem_fun(*this, &LimiterPage::change_gen_thres));
+
+  conn_name_ = channel_name_changed().connect([this](int n) {
+    if (n >= 0 && n < channels_ && labels_li2[n] != nullptr)
+      labels_li2[n]->set_text(record_name_text(preset.channel[n].name, kChannelNameSize));
+  });
+
+  // Channel Setup is built before this page, so both halves exist now.
+  if (qsb) potentiometer = std::make_unique<Potentiometer>(editor.channel_setup(), *this);
+}
+
+LimiterPage::~LimiterPage() {
+  potentiometer.reset();
+  conn_name_.disconnect();
+}
+
+Gtk::Widget* LimiterPage::build_channel(int n) {
+  const bool qsb = channels_ == kQSB61;
+  const channel_block& c = preset.channel[n];
+  lock_registry& locks = editor_.locks();
+
+  auto* frame = Gtk::manage(new Gtk::EventBox());
+  frame->set_name("bg_small");
+  auto* box = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4));
+  frame->add(*box);
+
+  auto* band = Gtk::manage(new Gtk::EventBox());
+  band->set_visible_window(true);
+  band->set_name("tblue1");
+  band->set_size_request(-1, 26);
+  auto* band_row = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 0));
+  band->add(*band_row);
+  labels_li[n] = Gtk::manage(new Gtk::Label(caption(channels_, n)));
+  labels_li[n]->set_name("tbig");
+  labels_li2[n] = Gtk::manage(new Gtk::Label(record_name_text(c.name, kChannelNameSize)));
+  labels_li2[n]->set_name("tbigg");
+  band_row->pack_start(*labels_li[n], false, false, 8);
+  band_row->pack_start(*labels_li2[n], false, false, 0);
+  box->pack_start(*band, false, false, 0);
+
+  spin_button_attack[n] = make_spinbutton(0, 127, 1, 3, c.lim_attack, 90);
+  spin_button_rel[n] = make_spinbutton(0, 1270, 10, 4, c.lim_release * 10, 90);
+  spin_button_thres[n] = make_spinbutton(kThresholdMin, kThresholdMax, 1, 4, c.lim_threshold, 90);
+  locks.add_widget(*spin_button_attack[n], kLockDynamics);
+  locks.add_widget(*spin_button_rel[n], kLockDynamics);
+
+  auto* columns = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 6));
+  columns->set_border_width(6);
+  auto* left = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4));
+  auto* right = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4));
+  columns->pack_start(*left, false, false, 0);
+  columns->pack_end(*right, false, false, 0);
+  box->pack_start(*columns, false, false, 0);
+
+  left->pack_start(*field_row("Attack:", kLabelLeft, false, *spin_button_attack[n], "ms"), false,
+                   false, 0);
+  left->pack_start(*field_row("Release:", kLabelLeft, false, *spin_button_rel[n], "ms"), false,
+                   false, 0);
+  right->pack_start(*field_row("Threshold:", kLabelRight, true, *spin_button_thres[n], "dB"), false,
+                    false, 0);
+
+  if (qsb) {
+    // The potentiometer may own the threshold; no lock exists on the QSB61,
+    // the rule is recorded for the factory and lock walks all the same.
+    locks.add_widget(*spin_button_thres[n], kLockDynamics, false,
+                     [n] { return !pot_controls_threshold(preset.potmode, n); });
+    if (n < kPotChannels) {
+      combo_potia[n] = make_combobox(tr("no", "nein"), tr("yes", "ja"), nullptr, 91, 0);
+      right->pack_start(*field_row(tr("Poti Active:", "Poti Aktiv:"), kLabelRight, true,
+                                   *combo_potia[n], ""),
+                        false, false, 0);
+    }
+    return frame;
+  }
+
+  Gtk::CheckButton* gen = check_gen_thres;
+  locks.add_widget(*spin_button_thres[n], kLockDynamics, false, [gen] { return !gen->get_active(); });
+
+  spin_button_gain[n] = make_spinbutton(-99, 0, 1, 4, c.lim_gain, 90);
+  locks.add_widget(*spin_button_gain[n], kLockDynamics);
+  right->pack_start(*field_row("Gain:", kLabelRight, true, *spin_button_gain[n], "dB"), false, false,
+                    0);
+
+  entry_output[n] = Gtk::manage(new Gtk::Entry());
+  entry_output[n]->set_width_chars(5);
+  entry_output[n]->set_max_length(5);
+  entry_output[n]->set_size_request(88, -1);
+  entry_output[n]->set_sensitive(false);
+  locks.add_widget(*entry_output[n], kLockDynamics, false, [gen] { return gen->get_active(); });
+  Gtk::Box* output = field_row("Output:", kLabelRight, true, *entry_output[n], "W");
+  auto* star = Gtk::manage(new Gtk::Label("(*)"));
+  star->set_name("tlred");
+  output->pack_start(*star, false, false, 0);
+  right->pack_start(*output, false, false, 0);
+
+  combo_box_impedance[n] = make_combobox("4Ohm", "8Ohm", "16Ohm", 94, 0);
+  combo_box_impedance[n]->set_active(0);
+  locks.add_widget(*combo_box_impedance[n], kLockDynamics);
+  right->pack_start(
+      *field_row(tr("Impedance:", "Impedanz:"), kLabelRight, true, *combo_box_impedance[n], ""),
+      false, false, 0);
+
+  Calc_Output(rated_power(channels_), n, c.lim_threshold);
+  return frame;
+}
+
+void LimiterPage::connect_handlers(int n) {
+  spin_button_attack[n]->signal_value_changed().connect(
+      sigc::bind(sigc::mem_fun(*this, &LimiterPage::change_limiter_attack), n));
+  spin_button_rel[n]->signal_value_changed().connect(
+      sigc::bind(sigc::mem_fun(*this, &LimiterPage::change_limiter_release), n));
+  conn_thres_[n] = spin_button_thres[n]->signal_value_changed().connect(
+      sigc::bind(sigc::mem_fun(*this, &LimiterPage::change_limiter_threshold), n));
+  if (channels_ == kQSB61) return;
+  spin_button_gain[n]->signal_value_changed().connect(
+      sigc::bind(sigc::mem_fun(*this, &LimiterPage::change_limiter_gain), n));
+  conn_output_[n] = entry_output[n]->signal_activate().connect(sigc::bind(
+      sigc::mem_fun(*this, &LimiterPage::calc_threshold), static_cast<Gtk::Widget*>(entry_output[n]),
+      n));
+  conn_output_focus_[n] = entry_output[n]->signal_focus_out_event().connect(
+      sigc::bind(sigc::mem_fun(*this, &LimiterPage::output_focus_out), n), false);
+  conn_impedance_[n] = combo_box_impedance[n]->signal_changed().connect(
+      sigc::bind(sigc::mem_fun(*this, &LimiterPage::calc_threshold),
+                 static_cast<Gtk::Widget*>(combo_box_impedance[n]), n));
+}
+
+// ---- handlers ---------------------------------------------------------------------
+
+void LimiterPage::change_limiter_attack(int n) {
+  mark_preset_changed();
+  preset.channel[n].lim_attack = static_cast<std::uint8_t>(spin_button_attack[n]->get_value_as_int());
+}
+
+void LimiterPage::change_limiter_release(int n) {
+  mark_preset_changed();
+  preset.channel[n].lim_release =
+      static_cast<std::uint8_t>(spin_button_rel[n]->get_value_as_int() / 10);
+}
+
+void LimiterPage::refresh_threshold_activity() {
+  aktiv[0] = 0;
+  for (int i = 0; i < channels_; ++i)
+    if (preset.channel[i].lim_threshold != 0) aktiv[0] |= 1u << i;
+}
+
+void LimiterPage::change_limiter_threshold(int n) {
+  mark_preset_changed();
+  channel_block& c = preset.channel[n];
+  c.lim_threshold = static_cast<std::int8_t>(spin_button_thres[n]->get_value_as_int());
+  std::snprintf(dyn_values[n], sizeof dyn_values[n], "%3i dB", static_cast<int>(c.lim_threshold));
+  refresh_threshold_activity();
+  if (channels_ != kQSB61) Calc_Output(rated_power(channels_), n, c.lim_threshold);
+}
+
+void LimiterPage::change_limiter_gain(int n) {
+  mark_preset_changed();
+  channel_block& c = preset.channel[n];
+  c.lim_gain = static_cast<std::int8_t>(spin_button_gain[n]->get_value_as_int());
+  if (!check_gen_thres->get_active())
+    Calc_Output(rated_power(channels_), n, c.lim_threshold);
+  else
+    calc_threshold(nullptr, n);
+}
+
+void LimiterPage::Calc_Output(int P, int n, int threshold) {
+  if (entry_output[n] == nullptr) return;
+  const int rated = 4 * P / impedance_ohms(combo_box_impedance[n]->get_active_row_number());
+  const double g = spin_button_gain[n]->get_value();
+  const double w = std::pow(10.0, (threshold + g) / 10.0) * rated;
+  const char* format = w < 1 ? "%1.3lf" : w < 10 ? "%1.2lf" : w < 100 ? "%2.1lf" : w < 1000 ? "%3.0lf"
+                                                                                             : "%4.0lf";
+  char text[32];
+  std::snprintf(text, sizeof text, format, w);
+  blocked guard(conn_output_[n]);
+  entry_output[n]->set_text(text);
+}
+
+double LimiterPage::Check_Output(int n) {
+  const Glib::ustring text = entry_output[n]->get_text();
+  for (gunichar ch : text) {
+    if ((ch >= '0' && ch <= '9') || ch == ',' || ch == '.' || ch == ' ') continue;
+    // Losing the focus to the dialog asks again; one dialog says it.
+    if (invalid_dialog_ == nullptr) info_thres("Invalid input!", "");
+    return -1;
+  }
+  // Stops at the first character that is not part of a number: a comma ends
+  // it, an empty text is 0.
+  return g_ascii_strtod(text.c_str(), nullptr);
+}
+
+void LimiterPage::calc_threshold(Gtk::Widget* widget, int n) {
+  const int P = rated_power(channels_);
+  const int rated = rated_power_into(channels_, combo_box_impedance[n]->get_active_row_number());
+  if (!check_gen_thres->get_active()) {
+    Calc_Output(P, n, spin_button_thres[n]->get_value_as_int());
+    return;
+  }
+  const double w = Check_Output(n);
+  if (w < 0) return;
+
+  const double g = spin_button_gain[n]->get_value();
+  // 10 log10(W / P_Z); no power at all is as far below the range as it gets.
+  const double t = w > 0 ? Round(-(std::log(rated / w) / 2.302585092994046) * 10.0, 0) : -HUGE_VAL;
+  const double wanted = std::trunc(t - g);
+  int thr = 0;
+  bool hint = false;
+  if (wanted < kThresholdMin) {
+    thr = kThresholdMin;
+    hint = true;
+  } else if (wanted > kThresholdMax) {
+    thr = kThresholdMax;
+    hint = g != 0;
+  } else {
+    thr = static_cast<int>(wanted);
+  }
+  if (hint && widget != nullptr && focus_flag == 0) {
+    if (txt_language == 1)
+      info_thres(latin1_to_utf8("Bitte lesen Sie die Bedienungsanleitung!"),
+                 latin1_to_utf8("M\xf6glicherweise k\xf6nnen Sie GAIN nutzen, um die gew\xfcnschte "
+                                "Ausgangsleistung zu erreichen."));
+    else
+      info_thres("Please read the manual!",
+                 "Maybe you could use GAIN to get closer to the desired output.");
+  }
+
+  {
+    blocked guard(conn_thres_[n]);
+    spin_button_thres[n]->set_value(thr);
+    channel_block& c = preset.channel[n];
+    const auto stored = static_cast<std::int8_t>(spin_button_thres[n]->get_value_as_int());
+    // Passing through the entry without a new power is no change.
+    if (stored != c.lim_threshold) mark_preset_changed();
+    c.lim_threshold = stored;
+    std::snprintf(dyn_values[n], sizeof dyn_values[n], "%3i dB", static_cast<int>(c.lim_threshold));
+    refresh_threshold_activity();
+  }
+  Calc_Output(P, n, thr);
+}
+
+bool LimiterPage::output_focus_out(GdkEventFocus*, int n) {
+  focus_flag = 1;
+  calc_threshold(entry_output[n], n);
+  focus_flag = 0;
+  return false;
+}
+
+void LimiterPage::change_gen_thres() {
+  const bool on = check_gen_thres->get_active();
+  for (int n = 0; n < channels_; ++n) {
+    spin_button_thres[n]->set_sensitive(!on);
+    entry_output[n]->set_sensitive(on);
+  }
+}
+
+void LimiterPage::info_thres(const Glib::ustring& first_line, const Glib::ustring& second_line) {
+  auto* dialog = new Gtk::Dialog("Norvia Preset Editor Info", editor_.window(), false);
+  dialog->property_destroy_with_parent() = true;
+  dialog->set_resizable(false);
+  dialog->add_button("gtk-ok", Gtk::RESPONSE_OK);
+  Gtk::Box* area = dialog->get_content_area();
+  area->pack_start(*Gtk::manage(new Gtk::Label(first_line)), false, false, 10);
+  area->pack_start(*Gtk::manage(new Gtk::Label(second_line)), false, false, 10);
+  if (first_line == "Invalid input!") {
+    invalid_dialog_ = dialog;
+    dialog->signal_response().connect(
+        sigc::hide(sigc::mem_fun(*this, &LimiterPage::forget_invalid_dialog)));
+  }
+  // Any answer closes it; nothing waits for it.
+  dialog->signal_response().connect([dialog](int) { dispose_window(dialog); });
+  dialog->show_all();
 }
 
 }  // namespace norvia
