@@ -2,15 +2,323 @@
 // response view.
 #include "pages/crossover_page.h"
 
+#include <cmath>
+#include <cstdint>
+#include <functional>
+
+#include "editor/channel_names.h"
+#include "editor/file_commands.h"
+#include "editor/response_views.h"
+#include "filters/calc_filters.h"
+#include "filters/geometry.h"
+#include "filters/preset_curves.h"
 #include "model/preset.h"
+#include "shell/make_widgets.h"
+#include "shell/shell.h"
 
 namespace norvia {
 
+namespace {
+
+constexpr double kMinFreq = 35;
+constexpr double kMaxFreq = 8000;
+constexpr double kMaxFreqSub = 200;  // the QSB61 Sub channel
+constexpr int kSpinWidth = 80;
+constexpr int kComboWidth = 160;
+constexpr int kSpacer = 27;
+
+constexpr std::uint8_t kQ07 = 7;
+constexpr std::uint8_t kQ12 = 12;
+
+// High-pass combo items in order, and the TYPE each one writes.
+constexpr int kHpTypeOfIndex[3] = {1, 2, 0};
+
+int hp_index_of_type(int type) {
+  switch (type) {
+    case 1: return 0;
+    case 2: return 1;
+    case 0: return 2;
+    default: return -1;
+  }
+}
+
+// Linkwitz-Riley (TYPE 2) is the squared section.
+std::uint16_t squared(int type) { return type == 2 ? 1 : 0; }
+
+// The record bytes of a channel name as text: 0x80..0x85 are the arrows
+// U+2190..U+2195, every other byte is Latin-1.
+Glib::ustring channel_name_text(const char* name) {
+  Glib::ustring text;
+  for (std::size_t i = 0; i < kChannelNameSize - 1 && name[i] != '\0'; ++i) {
+    const auto byte = static_cast<unsigned char>(name[i]);
+    if (byte >= 0x80 && byte <= 0x85)
+      text += static_cast<gunichar>(0x2190 + (byte - 0x80));
+    else
+      text += static_cast<gunichar>(byte);
+  }
+  return text;
+}
+
+bool is_qsb_sub(int type, int n) { return type == kQSB61 && n == 0; }
+
+// While the crossover lock or the factory state holds, a type change made
+// in code must not wake the low-pass spin button up again.
+bool crossover_editable(int type) {
+  return type == kQSB61 || (preset.lock & (kLockXover | kLockFactory)) == 0;
+}
+
+Gtk::Box* spaced(Gtk::Widget& widget) {
+  auto* row = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 0));
+  row->pack_start(widget, false, false, kSpacer);
+  return row;
+}
+
+}  // namespace
+
 CrossoverPage::CrossoverPage(EditorWindow& editor) : EditorPage(editor, kPageId) {
-  if (editor.type() != kQSB61) {
+  const int type = editor.type();
+  if (type != kQSB61) {
     check_lock_xo = add_header_lock("Lock Crossover / System Delay", kLockXover, 0);
     add_header_separator();
   }
+
+  // Opening a preset gives each section the Q of its type; this is not a
+  // change of the user's, so the Save rule stays out of it.
+  normalise_on_open(&preset, type);
+
+  notebook_xo = Gtk::manage(new Gtk::Notebook());
+  notebook_xo->set_tab_pos(Gtk::POS_TOP);
+  content->pack_start(*notebook_xo, true, true, 0);
+  for (int n = 0; n < type && n < kChannels; ++n) build_channel(n);
+
+  name_changed_ = channel_name_changed().connect([this](int n) { show_channel_name(n); });
+}
+
+CrossoverPage::~CrossoverPage() { name_changed_.disconnect(); }
+
+void CrossoverPage::build_channel(int n) {
+  const int type = editor_.type();
+  const bool sub = is_qsb_sub(type, n);
+  const bool factory = (preset.lock & kLockFactory) != 0;
+  channel_block& c = preset.channel[n];
+  lock_registry& locks = editor_.locks();
+
+  // Frequencies: the pair that the section's type reads (the Sub channel
+  // always shows pair 1).
+  for (int s = 0; s < 2; ++s) {
+    const xo_section& section = c.xo[s];
+    const double f = !sub && section.type == 2 ? section.freq[1] : section.freq[0];
+    spin_button_xo[n + 4 * s] =
+        make_spinbutton(kMinFreq, sub ? kMaxFreqSub : kMaxFreq, 1, 4, f, kSpinWidth);
+    x[n + 4 * s] = freq_to_column(f);
+  }
+  Gtk::SpinButton& hp_spin = *spin_button_xo[n];
+  Gtk::SpinButton& lp_spin = *spin_button_xo[n + 4];
+
+  // High-pass type.
+  Gtk::ComboBoxText* hp_combo = nullptr;
+  if (sub) {
+    // The Sub channel has no high-pass of its own.
+    hp_combo = make_combobox("OFF", "Linkwitz-Riley 4.", "OFF", kComboWidth, 0);
+    hp_combo->set_active(0);
+    hp_combo->set_sensitive(false);
+    hp_spin.set_sensitive(false);
+  } else {
+    hp_combo = make_combobox("Butterworth 2.", "Linkwitz-Riley 4.", "Q 1.2", kComboWidth, 0);
+    const int index = hp_index_of_type(c.xo[0].type);
+    if (index >= 0) hp_combo->set_active(index);
+  }
+  Calc_HighPass(static_cast<std::uint16_t>(n), squared(c.xo[0].type));
+
+  // Low-pass type; the Sub channel's combo has no "OFF", so its index is TYPE - 1.
+  Gtk::ComboBoxText* lp_combo =
+      sub ? make_combobox("Butterworth 2.", "Linkwitz-Riley 4.", nullptr, kComboWidth, 0)
+          : make_combobox("OFF", "Butterworth 2.", "Linkwitz-Riley 4.", kComboWidth, 0);
+  const int lp_type = c.xo[1].type;
+  const int lp_index = sub ? lp_type - 1 : lp_type;
+  if (lp_index >= 0 && lp_index <= 2 && (!sub || lp_index <= 1)) lp_combo->set_active(lp_index);
+  if (lp_type != 0)
+    Calc_LowPass(static_cast<std::uint16_t>(n), squared(lp_type));
+  else
+    lp_spin.set_sensitive(false);
+
+  combobox_crossover[n] = hp_combo;
+  combobox_crossover[n + 4] = lp_combo;
+
+  // The locks and the factory state grey these out; unlocking gives back
+  // only what the page itself allows.
+  auto never = [] { return false; };
+  auto lp_on = [n] { return preset.channel[n].xo[1].type != 0; };
+  locks.add_widget(hp_spin, kLockXover, true, sub ? std::function<bool()>(never) : nullptr);
+  locks.add_widget(lp_spin, kLockXover, true, lp_on);
+  locks.add_widget(*hp_combo, kLockXover, true, sub ? std::function<bool()>(never) : nullptr);
+  locks.add_widget(*lp_combo, kLockXover, true);
+
+  for (Gtk::SpinButton* spin : {&hp_spin, &lp_spin})
+    spin->signal_value_changed().connect([this, spin, n] { change_xo_freq(*spin, n); });
+  for (Gtk::ComboBoxText* combo : {hp_combo, lp_combo})
+    combo->signal_changed().connect([this, combo, n] { change_xo_type(*combo, n); });
+
+  // The response view; a factory preset's view takes no pointer events.
+  drawing_area_xo[n] = make_drawing_area(static_cast<int>(draw_sizes[8]),
+                                         static_cast<int>(draw_sizes[9]), factory ? 0 : 3);
+  drawing_area_xo[n]->signal_draw().connect(
+      [n](const Cairo::RefPtr<Cairo::Context>& cr) { return on_expose_event_xo(cr, n); });
+  if (!factory) {
+    drawing_area_xo[n]->signal_button_press_event().connect(
+        [this, n](GdkEventButton* event) { return change_curve_first_press_xo(event, n, spin_button_xo); });
+    drawing_area_xo[n]->signal_motion_notify_event().connect(
+        [this, n](GdkEventMotion* event) { return change_curve_xo(event, n, spin_button_xo); });
+  }
+  drawing_area_xo_txt[n] = make_drawing_area(static_cast<int>(draw_sizes[8]), 12, 0);
+  drawing_area_xo_txt[n]->signal_draw().connect(
+      [](const Cairo::RefPtr<Cairo::Context>& cr) { return on_expose_filter_txt(cr); });
+
+  // The tab, top to bottom: heading, view, scale, separator, the two sections.
+  auto* tab = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 0));
+  auto* heading = Gtk::manage(new Gtk::Label(tr("Frequency Response", "Frequenzgang")));
+  heading->set_halign(Gtk::ALIGN_START);
+  tab->pack_start(*spaced(*heading), false, false, 6);
+  tab->pack_start(*spaced(*drawing_area_xo[n]), false, false, 0);
+  tab->pack_start(*spaced(*drawing_area_xo_txt[n]), false, false, 0);
+  tab->pack_start(*Gtk::manage(new Gtk::Separator(Gtk::ORIENTATION_HORIZONTAL)), false, false, 8);
+  auto* sections = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 0));
+  sections->pack_start(*section_box(n, false), false, false, kSpacer);
+  sections->pack_start(*section_box(n, true), false, false, 0);
+  tab->pack_start(*sections, false, false, 0);
+
+  labels_xo[n] = Gtk::manage(new Gtk::Label(channel_name_text(c.name)));
+  notebook_xo->append_page(*tab, *labels_xo[n]);
+}
+
+Gtk::Widget* CrossoverPage::section_box(int n, bool low_pass) {
+  const int type = editor_.type();
+  const bool sub = is_qsb_sub(type, n);
+  const int index = n + (low_pass ? 4 : 0);
+
+  auto* evbox = Gtk::manage(new Gtk::EventBox());
+  evbox->set_visible_window(true);
+  bool active = true;
+  if (low_pass)
+    active = sub || combobox_crossover[index]->get_active_row_number() != 0;
+  else
+    active = !sub;
+  evbox->set_name(active ? "tover" : "bg_small");
+  (low_pass ? evbox_xo2lp : evbox_xo2hp)[n] = evbox;
+
+  auto* column = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4));
+  evbox->add(*column);
+
+  auto* band = Gtk::manage(new Gtk::EventBox());
+  band->set_visible_window(true);
+  band->set_name("tblue1");
+  band->set_size_request(-1, 26);
+  band->add(*Gtk::manage(new Gtk::Label(low_pass ? tr("Low Pass", "Tiefpass")
+                                                 : tr("High Pass", "Hochpass"))));
+  column->pack_start(*band, false, false, 0);
+
+  auto* freq_row = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 6));
+  freq_row->set_size_request(310, -1);
+  auto* freq_label = Gtk::manage(new Gtk::Label(tr("Frequency:", "Frequenz:")));
+  freq_label->set_size_request(100, -1);
+  freq_label->set_xalign(0);
+  freq_row->pack_start(*freq_label, false, false, 10);
+  freq_row->pack_start(*spin_button_xo[index], false, false, 0);
+  freq_row->pack_start(*Gtk::manage(new Gtk::Label("Hz")), false, false, 0);
+  column->pack_start(*freq_row, false, false, 0);
+
+  auto* type_row = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 6));
+  auto* type_label = Gtk::manage(new Gtk::Label(tr("Filter Type:", "Filter Typ:")));
+  type_label->set_size_request(100, -1);
+  type_label->set_xalign(0);
+  type_row->pack_start(*type_label, false, false, 10);
+  type_row->pack_start(*combobox_crossover[index], false, false, 0);
+  column->pack_start(*type_row, false, false, 6);
+
+  auto* frame = Gtk::manage(new Gtk::Frame());
+  frame->add(*evbox);
+  return frame;
+}
+
+void CrossoverPage::change_xo_freq(Gtk::SpinButton& spin, int n) {
+  mark_preset_changed();
+  channel_block& c = preset.channel[n];
+  const auto ch = static_cast<std::uint16_t>(n);
+  const auto f = static_cast<std::uint16_t>(std::trunc(spin.get_value()));
+  if (&spin == spin_button_xo[n]) {
+    xo_select = 0;
+    xo_section& hp = c.xo[0];
+    hp.freq[0] = hp.freq[1] = f;
+    x[n] = freq_to_column(f);
+    Calc_HighPass(ch, squared(hp.type));
+  } else {
+    xo_select = 1;
+    xo_section& lp = c.xo[1];
+    // A low-pass that is off keeps its frequency as it was.
+    if (lp.type == 1 || lp.type == 2) {
+      lp.freq[0] = lp.freq[1] = f;
+      x[n + 4] = freq_to_column(f);
+      Calc_LowPass(ch, squared(lp.type));
+    }
+  }
+  invalidate_curve(n);
+}
+
+void CrossoverPage::change_xo_type(Gtk::ComboBoxText& combo, int n) {
+  mark_preset_changed();
+  const int type = editor_.type();
+  const bool sub = is_qsb_sub(type, n);
+  channel_block& c = preset.channel[n];
+  const auto ch = static_cast<std::uint16_t>(n);
+  const int index = combo.get_active_row_number();
+  aktiv[2] = 0xF;
+
+  if (&combo == combobox_crossover[n]) {
+    xo_select = 0;
+    // The Sub channel's high-pass combo only shows that there is none.
+    if (!sub && index >= 0 && index <= 2) {
+      xo_section& hp = c.xo[0];
+      hp.type = static_cast<std::uint8_t>(kHpTypeOfIndex[index]);
+      if (hp.type == 2)
+        hp.q[1] = kQ07;
+      else
+        hp.q[0] = hp.type == 1 ? kQ07 : kQ12;
+      Calc_HighPass(ch, squared(hp.type));
+    }
+  } else {
+    xo_select = 1;
+    xo_section& lp = c.xo[1];
+    const int k = index < 0 ? -1 : index + (sub ? 1 : 0);
+    if (k == 1 || k == 2) {
+      lp.type = static_cast<std::uint8_t>(k);
+      if (k == 1)
+        lp.q[0] = kQ07;
+      else
+        lp.q[1] = kQ07;
+      spin_button_xo[n + 4]->set_sensitive(crossover_editable(type));
+      evbox_xo2lp[n]->set_name("tover");
+      Calc_LowPass(ch, squared(k));
+      aktiv[2] |= (1u << type) - 1;
+    } else if (k == 0) {
+      lp.type = 0;
+      spin_button_xo[n + 4]->set_sensitive(false);
+      evbox_xo2lp[n]->set_name("bg_small");
+    }
+  }
+  invalidate_curve(n);
+}
+
+void CrossoverPage::invalidate_curve(int n) {
+  Gtk::DrawingArea* area = drawing_area_xo[n];
+  if (area == nullptr) return;
+  area->queue_draw_area(0, static_cast<int>(50 * preset_window.scale_y),
+                        static_cast<int>(812.5 * preset_window.scale_x),
+                        static_cast<int>(155 * preset_window.scale_y));
+}
+
+void CrossoverPage::show_channel_name(int n) {
+  if (n < 0 || n >= kChannels || labels_xo[n] == nullptr) return;
+  labels_xo[n]->set_text(channel_name_text(preset.channel[n].name));
 }
 
 }  // namespace norvia

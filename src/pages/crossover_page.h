@@ -5,6 +5,7 @@
 #include <gtkmm.h>
 
 #include "editor/editor_window.h"
+#include "editor/xo_view.h"
 #include "pages/editor_page.h"
 
 namespace norvia {
@@ -13,9 +14,35 @@ class CrossoverPage : public EditorPage {
  public:
   static constexpr int kPageId = kPageCrossover;
   explicit CrossoverPage(EditorWindow& editor);
+  ~CrossoverPage() override;
+
+  // "value-changed" of the HP (spin_button_xo[n]) and LP (spin_button_xo[4 + n])
+  // frequency spin buttons of channel n.
+  void change_xo_freq(Gtk::SpinButton& spin, int n);
+  // "changed" of the HP (combobox_crossover[n]) and LP (combobox_crossover[4 + n])
+  // type combos of channel n.
+  void change_xo_type(Gtk::ComboBoxText& combo, int n);
 
   // RK614 and RK856 header.
   Gtk::CheckButton* check_lock_xo = nullptr;
+
+  // One tab per channel of the model; index n high-pass, 4 + n low-pass.
+  Gtk::Notebook* notebook_xo = nullptr;
+  Gtk::Label* labels_xo[4] = {};
+  xo_spin_buttons spin_button_xo = {};
+  Gtk::ComboBoxText* combobox_crossover[8] = {};
+  Gtk::EventBox* evbox_xo2hp[4] = {};
+  Gtk::EventBox* evbox_xo2lp[4] = {};
+  Gtk::DrawingArea* drawing_area_xo[4] = {};
+  Gtk::DrawingArea* drawing_area_xo_txt[4] = {};
+
+ private:
+  void build_channel(int n);
+  Gtk::Widget* section_box(int n, bool low_pass);
+  void invalidate_curve(int n);
+  void show_channel_name(int n);
+
+  sigc::connection name_changed_;
 };
 
 }  // namespace norvia

@@ -2,15 +2,633 @@
 // response view.
 #include "pages/peq_page.h"
 
+#include <cmath>
+#include <cstdint>
+#include <functional>
+
+#include "editor/channel_names.h"
+#include "editor/file_commands.h"
+#include "editor/response_views.h"
+#include "editor/round.h"
+#include "editor/signal_guard.h"
+#include "filters/calc_filters.h"
+#include "filters/geometry.h"
 #include "model/preset.h"
+#include "shell/make_widgets.h"
+#include "shell/shell.h"
 
 namespace norvia {
 
+namespace {
+
+constexpr double kMinFreq = 35;
+constexpr double kMaxFreqBand = 16000;
+constexpr double kMaxFreqShelf = 12000;
+constexpr double kMaxFreqSub = 500;       // QSB61 Sub channel: PEQ 1, PEQ 2, High Shelf
+constexpr double kMaxFreqBassDyn = 1000;
+constexpr double kMinQ = 0.7;
+constexpr double kMaxQ = 12.5;
+constexpr double kMaxGain = 12.0;
+constexpr double kMaxGainBassDyn = 6.0;
+constexpr int kSpinWidth = 95;
+constexpr int kLabelWidthRk = 43;
+constexpr int kLabelWidthQsb = 45;
+constexpr int kSpacer = 27;
+constexpr int kTitleHeight = 26;
+
+// Rows of switched-off handles (they are not drawn): 40 for an amplifier's
+// band, 0 for its shelves and for every section of the bass system.
+constexpr std::int16_t kOffRowBand = 40;
+constexpr std::int16_t kOffRowShelf = 0;
+constexpr std::int16_t kOffRowQsb = 0;
+
+constexpr std::uint8_t kDynEqOn = 6;
+constexpr int kQsbPeq2 = 1;
+constexpr int kQsbHighShelf = 2;
+constexpr int kQsbBassDyn = 3;
+
+// Record integers from spin values: tenths through Round, then truncated.
+int tenths(double v) { return static_cast<int>(std::trunc(Round(v * 10, 1))); }
+std::int8_t gain_of(const Gtk::SpinButton* spin) { return static_cast<std::int8_t>(tenths(spin->get_value())); }
+std::uint8_t q_of(const Gtk::SpinButton* spin) { return static_cast<std::uint8_t>(tenths(spin->get_value())); }
+std::uint16_t freq_of(const Gtk::SpinButton* spin) {
+  return static_cast<std::uint16_t>(std::trunc(spin->get_value()));
+}
+// ...and back.
+double spin_of_tenths(int raw) { return Round(raw / 10.0, 1); }
+
+// Handle row of a gain in 0.1 dB: 8 pixels per dB, 0 dB on row 102.
+std::int16_t gain_row(int gain) { return static_cast<std::int16_t>(std::trunc(kZeroDbRow - (gain / 10.0) * kPixPerDb)); }
+
+Gtk::SpinButton* freq_spin(double max, int value) { return make_spinbutton(kMinFreq, max, 1, 5, value, kSpinWidth); }
+Gtk::SpinButton* q_spin(int q) { return make_spinbutton(kMinQ, kMaxQ, 0.1, 4, spin_of_tenths(q), kSpinWidth); }
+Gtk::SpinButton* gain_spin(double min, double max, int gain) {
+  return make_spinbutton(min, max, 0.1, 5, spin_of_tenths(gain), kSpinWidth);
+}
+
+// The record bytes of a channel name as text: 0x80..0x85 are the arrows
+// U+2190..U+2195, every other byte is Latin-1.
+Glib::ustring channel_name_text(const char* name) {
+  Glib::ustring text;
+  for (std::size_t i = 0; i < kChannelNameSize - 1 && name[i] != '\0'; ++i) {
+    const auto byte = static_cast<unsigned char>(name[i]);
+    if (byte >= 0x80 && byte <= 0x85)
+      text += static_cast<gunichar>(0x2190 + (byte - 0x80));
+    else
+      text += static_cast<gunichar>(byte);
+  }
+  return text;
+}
+
+// Column (0..7) of a widget among channel ch's eight, or -1.
+template <typename W>
+int column_of(W* const (&widgets)[32], int ch, const Gtk::Widget* widget) {
+  for (int k = 0; k < kPeqBands; ++k)
+    if (widgets[ch * 8 + k] == widget) return k;
+  return -1;
+}
+
+bool valid_channel(int ch) { return ch >= 0 && ch < kChannels; }
+
+Gtk::Box* spaced(Gtk::Widget& widget) {
+  auto* row = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 0));
+  row->pack_start(widget, false, false, kSpacer);
+  return row;
+}
+
+Gtk::Separator* vertical_separator() { return Gtk::manage(new Gtk::Separator(Gtk::ORIENTATION_VERTICAL)); }
+
+const char* const kBandTitles[kPeqBands] = {"PEQ 1", "PEQ 2", "PEQ 3", "PEQ 4",
+                                            "PEQ 5", "PEQ 6", "PEQ 7", "PEQ 8"};
+
+}  // namespace
+
 PeqPage::PeqPage(EditorWindow& editor) : EditorPage(editor, kPageId) {
-  if (editor.type() != kQSB61) {
+  const int type = editor.type();
+  if (type != kQSB61) {
     check_lock_peq = add_header_lock("Lock PEQ", kLockPeq, 0);
     add_header_separator();
   }
+
+  notebook_peq = Gtk::manage(new Gtk::Notebook());
+  notebook_peq->set_tab_pos(Gtk::POS_TOP);
+  content->pack_start(*notebook_peq, true, true, 0);
+  for (int ch = 0; ch < type && ch < kChannels; ++ch) build_channel(ch);
+
+  name_changed_ = channel_name_changed().connect([this](int ch) { show_channel_name(ch); });
+}
+
+PeqPage::~PeqPage() { name_changed_.disconnect(); }
+
+// ---- construction -------------------------------------------------------------------
+
+void PeqPage::build_channel(int ch) {
+  const bool factory = factory_preset();
+
+  auto* sections = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 6));
+  if (editor_.type() == kQSB61)
+    build_qsb_sections(ch, *sections);
+  else
+    build_rk_sections(ch, *sections);
+
+  // The response view; a factory preset's view takes no pointer events.
+  drawing_area_peq[ch] = make_drawing_area(static_cast<int>(draw_sizes[8]), static_cast<int>(draw_sizes[9]),
+                                           factory ? 0 : 3);
+  drawing_area_peq[ch]->signal_draw().connect(
+      [this, ch](const Cairo::RefPtr<Cairo::Context>& cr) { return on_expose_event_peq(cr, ch, *this); });
+  if (!factory) {
+    drawing_area_peq[ch]->signal_button_press_event().connect(
+        [this, ch](GdkEventButton* event) { return change_curve_first_press(event, ch, *this); });
+    drawing_area_peq[ch]->signal_motion_notify_event().connect(
+        [this, ch](GdkEventMotion* event) { return change_curve(event, ch, *this); });
+  }
+  drawing_area_peq_txt[ch] = make_drawing_area(static_cast<int>(draw_sizes[8]), 12, 0);
+  drawing_area_peq_txt[ch]->signal_draw().connect(
+      [](const Cairo::RefPtr<Cairo::Context>& cr) { return on_expose_filter_txt(cr); });
+
+  // The tab, top to bottom: heading, view, scale, separator, the sections.
+  auto* tab = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 0));
+  auto* heading = Gtk::manage(new Gtk::Label(tr("Frequency Response", "Frequenzgang")));
+  heading->set_halign(Gtk::ALIGN_START);
+  tab->pack_start(*spaced(*heading), false, false, 6);
+  tab->pack_start(*spaced(*drawing_area_peq[ch]), false, false, 0);
+  tab->pack_start(*spaced(*drawing_area_peq_txt[ch]), false, false, 0);
+  tab->pack_start(*Gtk::manage(new Gtk::Separator(Gtk::ORIENTATION_HORIZONTAL)), false, false, 8);
+  tab->pack_start(*spaced(*sections), false, false, 0);
+
+  labels_peq[ch] = Gtk::manage(new Gtk::Label(channel_name_text(preset.channel[ch].name)));
+  notebook_peq->append_page(*tab, *labels_peq[ch]);
+}
+
+void PeqPage::build_rk_sections(int ch, Gtk::Box& row) {
+  channel_block& c = preset.channel[ch];
+  const auto channel = static_cast<std::uint16_t>(ch);
+
+  Gtk::Widget* band_boxes[kPeqBands] = {};
+  for (int b = 0; b < kPeqBands; ++b) {
+    const int idx = ch * 8 + b;
+    const int slot = ch * 10 + b;
+    const peq_band& band = c.peq[b];
+    peq_spin_freq[idx] = freq_spin(kMaxFreqBand, band.freq);
+    peq_spin_q[idx] = q_spin(band.q);
+    peq_spin_gain[idx] = gain_spin(-kMaxGain, kMaxGain, band.gain);
+    x_peq[slot] = freq_to_column(band.freq);
+    y_peq[slot] = gain_row(band.gain);
+    band_boxes[b] = section_box(kBandTitles[b], evbox_peq[idx], eqonoff[idx], peq_spin_freq[idx], peq_spin_q[idx],
+                                peq_spin_gain[idx], kLabelWidthRk);
+    const bool on = band.gain != 0;
+    eqonoff[idx]->set_active(on);
+    show_section(evbox_peq[idx], on, {peq_spin_freq[idx], peq_spin_q[idx], peq_spin_gain[idx]});
+    connect_section(ch, eqonoff[idx], onoff_toggled_[idx], peq_spin_freq[idx], peq_spin_q[idx], peq_spin_gain[idx]);
+    register_locks(eqonoff[idx], peq_spin_freq[idx], peq_spin_q[idx], peq_spin_gain[idx], {},
+                   [this, idx] { return eqonoff[idx]->get_active(); });
+  }
+
+  // Shelf 1 is the low shelf, shelf 2 the high shelf.
+  Gtk::Widget* shelf_boxes[2] = {};
+  for (int s = 0; s < 2; ++s) {
+    const shelf_section& shelf = c.shelf[s];
+    const int slot = ch * 10 + 8 + s;
+    Gtk::CheckButton*& onoff = s == 0 ? ls_onoff[ch] : hs_onoff[ch];
+    Gtk::SpinButton*& freq = s == 0 ? ls_spin_freq[ch] : hs_spin_freq[ch];
+    Gtk::SpinButton*& gain = s == 0 ? ls_spin_gain[ch] : hs_spin_gain[ch];
+    Gtk::EventBox*& evbox = s == 0 ? evbox_ls[ch] : evbox_hs[ch];
+    freq = freq_spin(kMaxFreqShelf, shelf.freq);
+    gain = gain_spin(-kMaxGain, kMaxGain, shelf.gain);
+    x_peq[slot] = freq_to_column(shelf.freq);
+    y_peq[slot] = gain_row(shelf.gain);
+    shelf_boxes[s] = section_box(s == 0 ? "Low Shelf" : "High Shelf", evbox, onoff, freq, nullptr, gain,
+                                 kLabelWidthRk);
+    const bool on = shelf.gain != 0;
+    onoff->set_active(on);
+    show_section(evbox, on, {freq, gain});
+    connect_section(ch, onoff, s == 0 ? ls_toggled_[ch] : hs_toggled_[ch], freq, nullptr, gain);
+    Gtk::CheckButton* box = onoff;
+    register_locks(onoff, freq, nullptr, gain, {}, [box] { return box->get_active(); });
+  }
+
+  // Low shelf, the eight bands in two rows of four, high shelf.
+  row.pack_start(*shelf_boxes[0], false, false, 0);
+  auto* frame = Gtk::manage(new Gtk::Frame());
+  auto* rows = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4));
+  for (int r = 0; r < 2; ++r) {
+    auto* line = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 4));
+    for (int j = 0; j < 4; ++j) {
+      if (j > 0) line->pack_start(*vertical_separator(), false, false, 0);
+      line->pack_start(*band_boxes[4 * r + j], false, false, 0);
+    }
+    rows->pack_start(*line, false, false, 0);
+  }
+  frame->add(*rows);
+  row.pack_start(*frame, false, false, 0);
+  row.pack_start(*shelf_boxes[1], false, false, 0);
+
+  // Shelves that are off stay out of the sum, so only those that are on are computed.
+  if (c.shelf[0].gain != 0) Calc_LowShelf(channel, rk_type);
+  if (c.shelf[1].gain != 0) Calc_HighShelf(channel, rk_type);
+  for (std::uint16_t b = 0; b < kPeqBands; ++b) Calc_Peq(channel, b, rk_type);
+}
+
+void PeqPage::build_qsb_sections(int ch, Gtk::Box& row) {
+  channel_block& c = preset.channel[ch];
+  const auto channel = static_cast<std::uint16_t>(ch);
+  const bool sub = ch == 0;
+  const int columns = sub ? 4 : 3;
+  const double max_freq = sub ? kMaxFreqSub : kMaxFreqShelf;
+  const char* const titles[4] = {"PEQ 1", "PEQ 2", "High Shelf", "Bass Dyn."};
+
+  // "Bass Dyn." shares band 2 with "PEQ 2" and excludes it and the high shelf.
+  const bool bass_dyn = sub && preset.dyn_ratio != kDynEqOff && c.peq[1].gain != 0;
+  bool on[4] = {c.peq[0].gain != 0, c.peq[1].gain != 0 && !bass_dyn, c.shelf[1].gain != 0 && !bass_dyn, bass_dyn};
+
+  for (int k = 0; k < columns; ++k) {
+    const int idx = ch * 8 + k;
+    Gtk::SpinButton*& freq = peq_spin_freq[idx];
+    Gtk::SpinButton*& q = peq_spin_q[idx];
+    Gtk::SpinButton*& gain = peq_spin_gain[idx];
+    if (k == kQsbHighShelf) {
+      freq = freq_spin(max_freq, c.shelf[1].freq);
+      gain = gain_spin(-kMaxGain, kMaxGain, c.shelf[1].gain);
+    } else if (k == kQsbBassDyn) {
+      freq = freq_spin(kMaxFreqBassDyn, c.peq[1].freq);
+      q = q_spin(c.peq[1].q);
+      gain = gain_spin(0, kMaxGainBassDyn, c.peq[1].gain);
+    } else {
+      freq = freq_spin(max_freq, c.peq[k].freq);
+      q = q_spin(c.peq[k].q);
+      gain = gain_spin(-kMaxGain, kMaxGain, c.peq[k].gain);
+    }
+    if (k < kQsbBassDyn) {
+      const int slot = ch * 10 + k;
+      const bool shelf = k == kQsbHighShelf;
+      x_peq[slot] = freq_to_column(shelf ? c.shelf[1].freq : c.peq[k].freq);
+      y_peq[slot] = gain_row(shelf ? c.shelf[1].gain : c.peq[k].gain);
+    }
+
+    Gtk::Widget* box = section_box(titles[k], evbox_peq[idx], eqonoff[idx], freq, q, gain, kLabelWidthQsb);
+    eqonoff[idx]->set_active(on[k]);
+    show_section(evbox_peq[idx], on[k], {freq, q, gain});
+    row.pack_start(*box, false, false, 0);
+  }
+
+  if (sub) {
+    if (bass_dyn) {
+      eqonoff[kQsbPeq2]->set_sensitive(false);
+      eqonoff[kQsbHighShelf]->set_sensitive(false);
+    } else if (on[kQsbPeq2] || on[kQsbHighShelf]) {
+      eqonoff[kQsbBassDyn]->set_sensitive(false);
+    }
+  }
+
+  for (int k = 0; k < columns; ++k) {
+    const int idx = ch * 8 + k;
+    connect_section(ch, eqonoff[idx], onoff_toggled_[idx], peq_spin_freq[idx], peq_spin_q[idx], peq_spin_gain[idx]);
+    std::function<bool()> box_rule;
+    if (sub && (k == kQsbPeq2 || k == kQsbHighShelf))
+      box_rule = [this] { return !eqonoff[kQsbBassDyn]->get_active(); };
+    else if (sub && k == kQsbBassDyn)
+      box_rule = [this] { return !eqonoff[kQsbPeq2]->get_active() && !eqonoff[kQsbHighShelf]->get_active(); };
+    register_locks(eqonoff[idx], peq_spin_freq[idx], peq_spin_q[idx], peq_spin_gain[idx], box_rule,
+                   [this, idx] { return eqonoff[idx]->get_active(); });
+  }
+
+  // The bass system's own model code, whatever the editor was opened as.
+  Calc_HighShelf(channel, kQSB61);
+  Calc_Peq(channel, 0, kQSB61);
+  Calc_Peq(channel, 1, kQSB61);
+}
+
+Gtk::Widget* PeqPage::section_box(const Glib::ustring& title, Gtk::EventBox*& evbox, Gtk::CheckButton*& onoff,
+                                  Gtk::SpinButton* freq, Gtk::SpinButton* q, Gtk::SpinButton* gain,
+                                  int label_width) {
+  evbox = Gtk::manage(new Gtk::EventBox());
+  evbox->set_visible_window(true);
+  auto* column = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4));
+  column->set_border_width(2);
+  evbox->add(*column);
+
+  // Title band: the section's name, its "ON" box at the right end.
+  auto* band = Gtk::manage(new Gtk::EventBox());
+  band->set_visible_window(true);
+  band->set_name("tblue1");
+  band->set_size_request(-1, kTitleHeight);
+  auto* band_row = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 0));
+  band_row->pack_start(*Gtk::manage(new Gtk::Label(title)), false, false, 6);
+  onoff = Gtk::manage(new Gtk::CheckButton("ON"));
+  band_row->pack_end(*onoff, false, false, 4);
+  band->add(*band_row);
+  column->pack_start(*band, false, false, 0);
+
+  auto add_row = [&](const char* text, Gtk::SpinButton* spin) {
+    if (spin == nullptr) return;
+    auto* line = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 4));
+    auto* label = Gtk::manage(new Gtk::Label(text));
+    label->set_size_request(label_width, -1);
+    label->set_xalign(1);
+    line->pack_start(*label, false, false, 0);
+    line->pack_start(*spin, false, false, 0);
+    column->pack_start(*line, false, false, 0);
+  };
+  add_row("Freq:", freq);
+  add_row("Q:", q);
+  add_row("Gain:", gain);
+  return evbox;
+}
+
+void PeqPage::connect_section(int ch, Gtk::CheckButton* onoff, sigc::connection& toggled, Gtk::SpinButton* freq,
+                              Gtk::SpinButton* q, Gtk::SpinButton* gain) {
+  toggled = onoff->signal_toggled().connect([this, onoff, ch] { change_peq_type(*onoff, ch); });
+  if (freq != nullptr) freq->signal_value_changed().connect([this, freq, ch] { change_peq_freq(*freq, ch); });
+  if (q != nullptr) q->signal_value_changed().connect([this, q, ch] { change_peq_q(*q, ch); });
+  if (gain != nullptr) gain->signal_value_changed().connect([this, gain, ch] { change_peq_gain(*gain, ch); });
+}
+
+void PeqPage::register_locks(Gtk::CheckButton* onoff, Gtk::SpinButton* freq, Gtk::SpinButton* q,
+                             Gtk::SpinButton* gain, std::function<bool()> box_rule,
+                             std::function<bool()> spin_rule) {
+  lock_registry& locks = editor_.locks();
+  locks.add_widget(*onoff, kLockPeq, false, std::move(box_rule));
+  for (Gtk::SpinButton* spin : {freq, q, gain})
+    if (spin != nullptr) locks.add_widget(*spin, kLockPeq, true, spin_rule);
+}
+
+// ---- handlers ---------------------------------------------------------------------------
+
+bool PeqPage::editable() const {
+  return editor_.type() == kQSB61 || (preset.lock & (kLockPeq | kLockFactory)) == 0;
+}
+
+void PeqPage::show_section(Gtk::EventBox* box, bool on, std::initializer_list<Gtk::SpinButton*> spins) {
+  for (Gtk::SpinButton* spin : spins)
+    if (spin != nullptr) spin->set_sensitive(on && editable());
+  if (box != nullptr) box->set_name(on ? "tover" : "bg_small");
+}
+
+void PeqPage::change_peq_type(Gtk::CheckButton& toggle, int ch) {
+  if (!valid_channel(ch)) return;
+  mark_preset_changed();
+  if (editor_.type() == kQSB61)
+    change_peq_type_qsb(toggle, ch);
+  else
+    change_peq_type_rk(toggle, ch);
+  invalidate_curve(ch);
+}
+
+void PeqPage::change_peq_type_rk(Gtk::CheckButton& toggle, int ch) {
+  channel_block& c = preset.channel[ch];
+  const auto channel = static_cast<std::uint16_t>(ch);
+  bool any_on = false;
+
+  // Every section of the channel follows its switch.
+  for (int b = 0; b < kPeqBands; ++b) {
+    const int idx = ch * 8 + b;
+    const bool on = eqonoff[idx]->get_active();
+    if (on) {
+      c.peq[b].gain = gain_of(peq_spin_gain[idx]);
+      y_peq[ch * 10 + b] = gain_row(c.peq[b].gain);
+      any_on = true;
+    } else {
+      c.peq[b].gain = 0;
+      y_peq[ch * 10 + b] = kOffRowBand;
+    }
+    show_section(evbox_peq[idx], on, {peq_spin_freq[idx], peq_spin_q[idx], peq_spin_gain[idx]});
+  }
+  for (int s = 0; s < 2; ++s) {
+    Gtk::CheckButton* onoff = s == 0 ? ls_onoff[ch] : hs_onoff[ch];
+    Gtk::SpinButton* gain = s == 0 ? ls_spin_gain[ch] : hs_spin_gain[ch];
+    const bool on = onoff->get_active();
+    if (on) {
+      c.shelf[s].gain = gain_of(gain);
+      y_peq[ch * 10 + 8 + s] = gain_row(c.shelf[s].gain);
+      any_on = true;
+    } else {
+      c.shelf[s].gain = 0;
+      y_peq[ch * 10 + 8 + s] = kOffRowShelf;
+    }
+    show_section(s == 0 ? evbox_ls[ch] : evbox_hs[ch], on, {s == 0 ? ls_spin_freq[ch] : hs_spin_freq[ch], gain});
+  }
+
+  if (&toggle == ls_onoff[ch]) {
+    Calc_LowShelf(channel, rk_type);
+  } else if (&toggle == hs_onoff[ch]) {
+    Calc_HighShelf(channel, rk_type);
+  } else {
+    const int b = column_of(eqonoff, ch, &toggle);
+    if (b >= 0) Calc_Peq(channel, static_cast<std::uint16_t>(b), rk_type);
+  }
+
+  if (any_on)
+    aktiv[1] |= 1u << ch;
+  else
+    aktiv[1] &= ~(1u << ch);
+}
+
+void PeqPage::change_peq_type_qsb(Gtk::CheckButton& toggle, int ch) {
+  // The exclusions below change the channel's other switches; their
+  // handlers must not run on top of this one.
+  const int base = ch * 8;
+  blocked guard{&onoff_toggled_[base], &onoff_toggled_[base + 1], &onoff_toggled_[base + 2],
+                &onoff_toggled_[base + 3]};
+
+  channel_block& c = preset.channel[ch];
+  const auto channel = static_cast<std::uint16_t>(ch);
+  const int k = column_of(eqonoff, ch, &toggle);
+  if (k < 0) return;
+  const int idx = base + k;
+  const bool on = toggle.get_active();
+  Gtk::SpinButton* freq = peq_spin_freq[idx];
+  Gtk::SpinButton* q = peq_spin_q[idx];
+  Gtk::SpinButton* gain = peq_spin_gain[idx];
+  const bool sub = ch == 0;
+
+  // "Bass Dyn." made off by "PEQ 2" or "High Shelf".
+  auto bass_dyn_off = [&] {
+    eqonoff[kQsbBassDyn]->set_sensitive(false);
+    show_section(evbox_peq[kQsbBassDyn], false,
+                 {peq_spin_freq[kQsbBassDyn], peq_spin_q[kQsbBassDyn], peq_spin_gain[kQsbBassDyn]});
+    if (eqonoff[kQsbBassDyn]->get_active()) {
+      eqonoff[kQsbBassDyn]->set_active(false);
+      preset.dyn_ratio = kDynEqOff;
+    }
+  };
+
+  if (!sub || k == 0) {
+    const int slot = ch * 10 + k;
+    if (k == kQsbHighShelf) {
+      c.shelf[1].gain = on ? gain_of(gain) : 0;
+      y_peq[slot] = on ? gain_row(c.shelf[1].gain) : kOffRowQsb;
+      show_section(evbox_peq[idx], on, {freq, gain});
+      Calc_HighShelf(channel, rk_type);
+    } else {
+      c.peq[k].gain = on ? gain_of(gain) : 0;
+      y_peq[slot] = on ? gain_row(c.peq[k].gain) : kOffRowQsb;
+      show_section(evbox_peq[idx], on, {freq, q, gain});
+      Calc_Peq(channel, static_cast<std::uint16_t>(k), rk_type);
+    }
+  } else if (k == kQsbPeq2) {
+    peq_band& band = c.peq[1];
+    if (on) {
+      band.gain = gain_of(gain);
+      band.q = q_of(q);
+      band.freq = freq_of(freq);
+      x_peq[1] = freq_to_column(band.freq);
+      y_peq[1] = gain_row(band.gain);
+      show_section(evbox_peq[idx], true, {freq, q, gain});
+      bass_dyn_off();
+    } else {
+      y_peq[1] = kOffRowQsb;
+      if (!eqonoff[kQsbBassDyn]->get_active()) band.gain = 0;
+      show_section(evbox_peq[idx], false, {freq, q, gain});
+      if (!eqonoff[kQsbHighShelf]->get_active()) eqonoff[kQsbBassDyn]->set_sensitive(true);
+    }
+    Calc_Peq(0, 1, rk_type);
+  } else if (k == kQsbHighShelf) {
+    if (on) {
+      c.shelf[1].gain = gain_of(gain);
+      y_peq[2] = gain_row(c.shelf[1].gain);
+      show_section(evbox_peq[idx], true, {freq, gain});
+      bass_dyn_off();
+    } else {
+      y_peq[2] = kOffRowQsb;
+      c.shelf[1].gain = 0;
+      show_section(evbox_peq[idx], false, {freq, gain});
+      if (!eqonoff[kQsbPeq2]->get_active()) eqonoff[kQsbBassDyn]->set_sensitive(true);
+    }
+    Calc_HighShelf(0, rk_type);
+  } else if (k == kQsbBassDyn) {
+    peq_band& band = c.peq[1];
+    if (on) {
+      preset.dyn_ratio = kDynEqOn;
+      band.gain = gain_of(gain);
+      band.freq = freq_of(freq);
+      // The Q shown beside it is the one the curve uses.
+      band.q = q_of(q);
+      x_peq[1] = freq_to_column(band.freq);
+      y_peq[1] = gain_row(band.gain);
+      show_section(evbox_peq[idx], true, {freq, q, gain});
+      eqonoff[kQsbPeq2]->set_sensitive(false);
+      eqonoff[kQsbHighShelf]->set_sensitive(false);
+    } else {
+      y_peq[1] = kOffRowQsb;
+      preset.dyn_ratio = kDynEqOff;
+      band.gain = 0;
+      show_section(evbox_peq[idx], false, {freq, q, gain});
+      eqonoff[kQsbPeq2]->set_sensitive(true);
+      eqonoff[kQsbHighShelf]->set_sensitive(true);
+    }
+    Calc_Peq(0, 1, rk_type);
+  }
+
+  bool any_on = false;
+  for (int j = 0; j < (sub ? 4 : 3); ++j) any_on = any_on || eqonoff[base + j]->get_active();
+  if (any_on)
+    aktiv[1] |= 1u << ch;
+  else
+    aktiv[1] &= ~(1u << ch);
+}
+
+void PeqPage::change_peq_freq(Gtk::SpinButton& spin, int ch) {
+  if (!valid_channel(ch)) return;
+  mark_preset_changed();
+  channel_block& c = preset.channel[ch];
+  const auto channel = static_cast<std::uint16_t>(ch);
+  const std::uint16_t f = freq_of(&spin);
+  const std::int16_t column = freq_to_column(f);
+  const int k = column_of(peq_spin_freq, ch, &spin);
+
+  if (editor_.type() == kQSB61) {
+    if (k == 0 || k == kQsbPeq2) {
+      c.peq[k].freq = f;
+      x_peq[ch * 10 + k] = column;
+      Calc_Peq(channel, static_cast<std::uint16_t>(k), rk_type);
+    } else if (k == kQsbHighShelf) {
+      c.shelf[1].freq = f;
+      x_peq[ch * 10 + 2] = column;
+      if (c.shelf[1].gain != 0) Calc_HighShelf(channel, rk_type);
+    } else if (k == kQsbBassDyn) {
+      c.peq[1].freq = f;
+      x_peq[ch * 10 + 1] = column;
+      Calc_Peq(channel, 1, rk_type);
+    }
+  } else if (k >= 0) {
+    c.peq[k].freq = f;
+    x_peq[ch * 10 + k] = column;
+    Calc_Peq(channel, static_cast<std::uint16_t>(k), rk_type);
+  } else if (&spin == ls_spin_freq[ch]) {
+    c.shelf[0].freq = f;
+    x_peq[ch * 10 + 8] = column;
+    Calc_LowShelf(channel, rk_type);
+  } else if (&spin == hs_spin_freq[ch]) {
+    c.shelf[1].freq = f;
+    x_peq[ch * 10 + 9] = column;
+    Calc_HighShelf(channel, rk_type);
+  }
+  invalidate_curve(ch);
+}
+
+void PeqPage::change_peq_q(Gtk::SpinButton& spin, int ch) {
+  if (!valid_channel(ch)) return;
+  mark_preset_changed();
+  int k = column_of(peq_spin_q, ch, &spin);
+  // "Bass Dyn." is band 2 of the Sub channel.
+  if (editor_.type() == kQSB61 && k == kQsbBassDyn) k = 1;
+  if (k >= 0) {
+    preset.channel[ch].peq[k].q = q_of(&spin);
+    Calc_Peq(static_cast<std::uint16_t>(ch), static_cast<std::uint16_t>(k), rk_type);
+  }
+  invalidate_curve(ch);
+}
+
+void PeqPage::change_peq_gain(Gtk::SpinButton& spin, int ch) {
+  if (!valid_channel(ch)) return;
+  mark_preset_changed();
+  channel_block& c = preset.channel[ch];
+  const auto channel = static_cast<std::uint16_t>(ch);
+  const std::int8_t g = gain_of(&spin);
+  const std::int16_t row = gain_row(g);
+  const int k = column_of(peq_spin_gain, ch, &spin);
+
+  if (editor_.type() == kQSB61) {
+    if (k == 0 || k == kQsbPeq2) {
+      c.peq[k].gain = g;
+      y_peq[ch * 10 + k] = row;
+      Calc_Peq(channel, static_cast<std::uint16_t>(k), rk_type);
+    } else if (k == kQsbHighShelf) {
+      c.shelf[1].gain = g;
+      y_peq[ch * 10 + 2] = row;
+      Calc_HighShelf(channel, rk_type);
+    } else if (k == kQsbBassDyn) {
+      c.peq[1].gain = g;
+      y_peq[ch * 10 + 1] = row;
+      Calc_Peq(channel, 1, rk_type);
+    }
+  } else if (k >= 0) {
+    c.peq[k].gain = g;
+    y_peq[ch * 10 + k] = row;
+    Calc_Peq(channel, static_cast<std::uint16_t>(k), rk_type);
+  } else if (&spin == ls_spin_gain[ch]) {
+    c.shelf[0].gain = g;
+    y_peq[ch * 10 + 8] = row;
+    Calc_LowShelf(channel, rk_type);
+  } else if (&spin == hs_spin_gain[ch]) {
+    c.shelf[1].gain = g;
+    y_peq[ch * 10 + 9] = row;
+    Calc_HighShelf(channel, rk_type);
+  }
+  invalidate_curve(ch);
+}
+
+void PeqPage::invalidate_curve(int ch) {
+  Gtk::DrawingArea* area = drawing_area_peq[ch];
+  if (area == nullptr) return;
+  // The curve and handles; the dB labels right of column 814 never change.
+  area->queue_draw_area(0, 0, static_cast<int>(814 * preset_window.scale_x),
+                        static_cast<int>(draw_sizes[9] * preset_window.scale_y));
+}
+
+void PeqPage::show_channel_name(int ch) {
+  if (!valid_channel(ch) || labels_peq[ch] == nullptr) return;
+  labels_peq[ch]->set_text(channel_name_text(preset.channel[ch].name));
 }
 
 }  // namespace norvia

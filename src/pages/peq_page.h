@@ -4,18 +4,73 @@
 
 #include <gtkmm.h>
 
+#include <functional>
+#include <initializer_list>
+
 #include "editor/editor_window.h"
+#include "editor/peq_view.h"
 #include "pages/editor_page.h"
 
 namespace norvia {
 
-class PeqPage : public EditorPage {
+// The switches and spin buttons (eqonoff, peq_spin_*, ls_*, hs_*) come from
+// peq_widgets, which the response view reads and sets.
+class PeqPage : public EditorPage, public peq_widgets {
  public:
   static constexpr int kPageId = kPagePeq;
   explicit PeqPage(EditorWindow& editor);
+  ~PeqPage() override;
+
+  // "toggled" of every "ON" check box of channel ch.
+  void change_peq_type(Gtk::CheckButton& toggle, int ch);
+  // "value-changed" of the frequency, Q and gain spin buttons of channel ch.
+  void change_peq_freq(Gtk::SpinButton& spin, int ch);
+  void change_peq_q(Gtk::SpinButton& spin, int ch);
+  void change_peq_gain(Gtk::SpinButton& spin, int ch);
 
   // RK614 and RK856 header.
   Gtk::CheckButton* check_lock_peq = nullptr;
+
+  // One tab per channel of the model.
+  Gtk::Notebook* notebook_peq = nullptr;
+  Gtk::Label* labels_peq[kChannels] = {};
+  // Section boxes ("tover" while on, "bg_small" while off), indexed like
+  // the switches.
+  Gtk::EventBox* evbox_peq[32] = {};
+  Gtk::EventBox* evbox_ls[kChannels] = {};
+  Gtk::EventBox* evbox_hs[kChannels] = {};
+  Gtk::DrawingArea* drawing_area_peq[kChannels] = {};
+  Gtk::DrawingArea* drawing_area_peq_txt[kChannels] = {};
+
+ private:
+  void build_channel(int ch);
+  void build_rk_sections(int ch, Gtk::Box& row);
+  void build_qsb_sections(int ch, Gtk::Box& row);
+  // The section box with its title band and "ON" box; q may be null.
+  Gtk::Widget* section_box(const Glib::ustring& title, Gtk::EventBox*& evbox, Gtk::CheckButton*& onoff,
+                           Gtk::SpinButton* freq, Gtk::SpinButton* q, Gtk::SpinButton* gain,
+                           int label_width);
+  void connect_section(int ch, Gtk::CheckButton* onoff, sigc::connection& toggled, Gtk::SpinButton* freq,
+                       Gtk::SpinButton* q, Gtk::SpinButton* gain);
+  void register_locks(Gtk::CheckButton* onoff, Gtk::SpinButton* freq, Gtk::SpinButton* q,
+                      Gtk::SpinButton* gain, std::function<bool()> box_rule,
+                      std::function<bool()> spin_rule);
+
+  void change_peq_type_rk(Gtk::CheckButton& toggle, int ch);
+  void change_peq_type_qsb(Gtk::CheckButton& toggle, int ch);
+  // Shows a section on or off: its spin buttons and its box.
+  void show_section(Gtk::EventBox* box, bool on, std::initializer_list<Gtk::SpinButton*> spins);
+  // The record may be edited (no PEQ lock, no factory state on the amplifiers).
+  bool editable() const;
+  void invalidate_curve(int ch);
+  void show_channel_name(int ch);
+
+  // "toggled" of the switches, indexed like them; the QSB61 handler blocks
+  // its channel's while it changes the others.
+  sigc::connection onoff_toggled_[32];
+  sigc::connection ls_toggled_[kChannels];
+  sigc::connection hs_toggled_[kChannels];
+  sigc::connection name_changed_;
 };
 
 }  // namespace norvia

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "editor_fixture.h"
+#include "filters/preset_curves.h"
 #include "files/crc.h"
 #include "files/xml_read.h"
 
@@ -97,7 +98,10 @@ TEST_F(FileCommands, NewResetsTheWholeRecordAndOpensTheModelsEditor) {
   test::pump();
   ASSERT_NE(window_preset, nullptr);
   EXPECT_EQ(window_preset->window().get_title(), "RK614 Preset-Editor");
-  EXPECT_EQ(preset, preset_def) << "the two-channel model keeps blocks C and D of the default";
+  // Opening normalises the crossover Q bytes of the shown channels, nothing else.
+  preset_record expected = preset_def;
+  normalise_on_open(&expected, kRK614);
+  EXPECT_EQ(preset, expected) << "the two-channel model keeps blocks C and D of the default";
   EXPECT_EQ(new_preset, 1);
   EXPECT_EQ(rk_type, kRK614);
   EXPECT_EQ(device_type, kRK614);
@@ -108,7 +112,9 @@ TEST_F(FileCommands, NewResetsTheWholeRecordAndOpensTheModelsEditor) {
   test::pump();
   ASSERT_NE(window_preset, nullptr);
   EXPECT_EQ(window_preset->window().get_title(), "QSB61 Preset-Editor");
-  EXPECT_EQ(preset, preset_defqsb61);
+  expected = preset_defqsb61;
+  normalise_on_open(&expected, kQSB61);
+  EXPECT_EQ(preset, expected);
 }
 
 TEST_F(FileCommands, ChangesToANewPresetLeaveSaveInsensitive) {

@@ -1,0 +1,122 @@
+// One drag step of an EQ handle on the RK856 with all ten sections of the
+// channel on: the view's motion handler sets the band's spin buttons, their
+// handlers store the values and recompute the band and the channel's sum, and
+// the view's draw handler paints into an image surface of the view's size.
+// Needs an X server (run under xvfb-run). Budget: 2 ms per step.
+//
+// The two partial benchmarks split the step into its halves, so that a
+// regression shows where it comes from.
+#include <benchmark/benchmark.h>
+#include <gtkmm.h>
+#include <unistd.h>
+
+#include "editor/editor_window.h"
+#include "editor/peq_view.h"
+#include "editor/response_views.h"
+#include "model/preset.h"
+#include "pages/peq_page.h"
+#include "shell/shell.h"
+
+namespace {
+
+using namespace norvia;
+
+void pump() {
+  while (Gtk::Main::events_pending()) Gtk::Main::iteration(false);
+}
+
+// The editor on an RK856 preset whose channel 0 has every section on.
+PeqPage& open_all_on() {
+  new_default_record(kRK856);
+  channel_block& c = preset.channel[0];
+  for (int b = 0; b < kPeqBands; ++b) c.peq[b] = {static_cast<std::uint16_t>(60 + 900 * b), 14, 30, {0, 0}};
+  c.shelf[0] = {120, 40, 0};
+  c.shelf[1] = {8000, -40, 0};
+  rk_start_preset(kRK856, 0);
+  pump();
+  return window_preset->peq();
+}
+
+void close_editor() {
+  destroy_editor_window();
+  pump();
+}
+
+// Alternates between two pointer positions next to band 3, so that every
+// step changes both the frequency and the gain.
+GdkEventMotion step_event(std::int64_t i) {
+  GdkEventMotion e{};
+  e.type = GDK_MOTION_NOTIFY;
+  e.x = (i & 1) ? 520.0 : 527.0;
+  e.y = (i & 1) ? 60.0 : 75.0;
+  e.state = GDK_BUTTON1_MASK;
+  return e;
+}
+
+void press_band3(PeqPage& page) {
+  GdkEventButton e{};
+  e.type = GDK_BUTTON_PRESS;
+  e.x = x_peq[2];
+  e.y = 70;
+  e.button = 1;
+  change_curve_first_press(&e, 0, page);
+}
+
+void BM_PeqDragStep(benchmark::State& state) {
+  PeqPage& page = open_all_on();
+  auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, 846, 205);
+  auto cr = Cairo::Context::create(surface);
+  press_band3(page);
+  std::int64_t i = 0;
+  for (auto _ : state) {
+    GdkEventMotion e = step_event(i++);
+    change_curve(&e, 0, page);
+    on_expose_event_peq(cr, 0, page);
+    surface->flush();
+  }
+  benchmark::DoNotOptimize(preset.channel[0].peq[2]);
+  close_editor();
+}
+
+// The first half: handler, spin buttons, section and sum.
+void BM_PeqDragStepHandlersOnly(benchmark::State& state) {
+  PeqPage& page = open_all_on();
+  press_band3(page);
+  std::int64_t i = 0;
+  for (auto _ : state) {
+    GdkEventMotion e = step_event(i++);
+    change_curve(&e, 0, page);
+  }
+  benchmark::DoNotOptimize(preset.channel[0].peq[2]);
+  close_editor();
+}
+
+// The second half: one redraw of the view.
+void BM_PeqDrawOnly(benchmark::State& state) {
+  PeqPage& page = open_all_on();
+  auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, 846, 205);
+  auto cr = Cairo::Context::create(surface);
+  for (auto _ : state) {
+    on_expose_event_peq(cr, 0, page);
+    surface->flush();
+  }
+  close_editor();
+}
+
+BENCHMARK(BM_PeqDragStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PeqDragStepHandlersOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PeqDrawOnly)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Gtk::Main kit(argc, argv);
+  if (chdir(NORVIA_DATA) != 0) return 1;
+  norvia::build_application();
+  norvia::window_main->show_all();
+  pump();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

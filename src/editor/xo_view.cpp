@@ -1,0 +1,162 @@
+// The crossover response view: curve, translucent fill, handles, and the
+// press and drag rules that move a handle through the page's spin buttons.
+#include "editor/xo_view.h"
+
+#include <cstdlib>
+#include <numbers>
+
+#include "editor/response_views.h"
+#include "editor/round.h"
+#include "filters/calc_filters.h"
+#include "filters/geometry.h"
+#include "filters/preset_curves.h"
+#include "model/preset.h"
+
+namespace norvia {
+
+namespace {
+
+constexpr int kMinColumn = 6;
+constexpr int kMaxColumn = 714;     // about 7954 Hz
+constexpr int kMaxColumnSub = 232;  // about 199.7 Hz, the QSB61 Sub channel's limit
+constexpr double kFillBottom = 204;
+constexpr double kHandleRadius = 6;
+
+bool valid_channel(int ch) { return ch >= 0 && ch < kChannels; }
+
+bool is_qsb_sub(int ch) { return rk_type == kQSB61 && ch == 0; }
+
+bool low_pass_on(int ch) { return preset.channel[ch].xo[1].type != 0; }
+
+// A factory preset and the crossover lock keep the handles where they are.
+bool mouse_stopped() { return factory_preset() || (preset.lock & kLockXover) != 0; }
+
+void draw_curve(const Cairo::RefPtr<Cairo::Context>& cr, int ch) {
+  double db = 0;
+  // The QSB61 Sub channel with its low-pass off has no curve at all.
+  if (!xo_curve_db(preset, rk_type, ch, 0, &db)) return;
+
+  cr->set_line_width(3);
+  cr->set_source_rgb(1, 1, 0);
+  for (int col = 0; col <= kXoLastPoint; col += 4) {
+    xo_curve_db(preset, rk_type, ch, col, &db);
+    if (col == 0)
+      cr->move_to(col, db_to_row(db));
+    else
+      cr->line_to(col, db_to_row(db));
+  }
+  cr->stroke();
+
+  // Vertical strokes every second column give an even translucent fill.
+  const bool high_pass_only = !is_qsb_sub(ch) && !low_pass_on(ch);
+  const int last = high_pass_only ? kXoLastPoint - 2 : kXoLastPoint;
+  cr->set_source_rgba(1, 1, 1, 0.3);
+  for (int col = 0; col <= last; col += 2) {
+    xo_curve_db(preset, rk_type, ch, col, &db);
+    cr->move_to(col, db_to_row(db));
+    cr->line_to(col, kFillBottom);
+  }
+  cr->stroke();
+}
+
+void draw_handle(const Cairo::RefPtr<Cairo::Context>& cr, int column, int row, const char* label) {
+  // The previous label left a current point; the circle must not start with
+  // a line from it.
+  cr->begin_new_path();
+  cr->arc(column, row, kHandleRadius, 0, 2 * std::numbers::pi);
+  cr->set_source_rgb(1, 0.7, 0);
+  cr->fill_preserve();
+  cr->set_source_rgb(0, 0, 0);
+  cr->stroke();
+  cr->move_to(column - 5, row + 3);
+  cr->show_text(label);
+}
+
+void draw_handles(const Cairo::RefPtr<Cairo::Context>& cr, int ch) {
+  const channel_block& c = preset.channel[ch];
+  cr->set_line_width(1);
+  cr->set_font_size(8);
+
+  // The Sub channel's high-pass is fixed off: its column is kept in range
+  // but nothing is drawn for it.
+  x[ch] = xo_clamp_column(x[ch], rk_type, ch);
+  if (!is_qsb_sub(ch)) draw_handle(cr, x[ch], xo_handle_row(c.xo[0].type), "HP");
+
+  if (low_pass_on(ch)) {
+    x[ch + 4] = xo_clamp_column(x[ch + 4], rk_type, ch);
+    draw_handle(cr, x[ch + 4], xo_handle_row(c.xo[1].type), "LP");
+  }
+}
+
+// Step 4 of the press, and every drag step: the selected handle to the
+// pointer's column, the spin button to that column's grid frequency (to the
+// spin button's digits, so the record and the display agree).
+void move_handle(int column, int ch, xo_spin_buttons& spins) {
+  const int index = ch + 4 * xo_select;
+  x[index] = static_cast<std::int16_t>(column);
+  Gtk::SpinButton* spin = spins[index];
+  if (spin == nullptr) return;
+  spin->set_value(Round(column_to_freq(column), static_cast<int>(spin->get_digits())));
+}
+
+}  // namespace
+
+int xo_handle_max_column(int type, int ch) {
+  return type == kQSB61 && ch == 0 ? kMaxColumnSub : kMaxColumn;
+}
+
+std::int16_t xo_clamp_column(int column, int type, int ch) {
+  if (column < kMinColumn + 0.5) return kMinColumn;
+  const int max = xo_handle_max_column(type, ch);
+  return static_cast<std::int16_t>(column > max ? max : column);
+}
+
+int xo_handle_row(int section_type) {
+  switch (section_type) {
+    case 0: return 90;
+    case 1: return 127;
+    default: return 151;
+  }
+}
+
+int xo_handle_at(int column, int ch) {
+  if (!valid_channel(ch) || mouse_stopped()) return -1;
+  if (!low_pass_on(ch)) return is_qsb_sub(ch) ? -1 : 0;
+  if (is_qsb_sub(ch)) return 1;
+  // A tie goes to the low-pass.
+  return std::abs(column - x[ch + 4]) <= std::abs(column - x[ch]) ? 1 : 0;
+}
+
+bool on_expose_event_xo(const Cairo::RefPtr<Cairo::Context>& cr, int ch) {
+  const bool live = response_view_begin(cr);
+  if (live && valid_channel(ch)) {
+    draw_curve(cr, ch);
+    draw_handles(cr, ch);
+  }
+  response_view_end(cr, live);
+  return false;
+}
+
+bool change_curve_first_press_xo(const GdkEventButton* event, int ch, xo_spin_buttons& spins) {
+  xo_select = 0;
+  if (event == nullptr || !valid_channel(ch) || mouse_stopped()) return true;
+  const int column = pointer_to_pixel(event->x);
+  const int handle = xo_handle_at(column, ch);
+  if (handle < 0) {
+    // The Sub channel's low-pass stays selected, so its drags stay idle too.
+    xo_select = 1;
+    return true;
+  }
+  xo_select = handle;
+  move_handle(column, ch, spins);
+  return true;
+}
+
+bool change_curve_xo(const GdkEventMotion* event, int ch, xo_spin_buttons& spins) {
+  if (event == nullptr || !valid_channel(ch) || mouse_stopped()) return true;
+  if (is_qsb_sub(ch) && (xo_select != 1 || !low_pass_on(ch))) return true;
+  move_handle(pointer_to_pixel(event->x), ch, spins);
+  return true;
+}
+
+}  // namespace norvia

@@ -1,0 +1,121 @@
+// Shared pieces of the Parametric EQ page and EQ view tests: the fixture
+// that opens the editor on a prepared record, synthesized pointer events, a
+// drawing of the view into an image surface and its pixels.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <gtkmm.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+
+#include "editor/peq_view.h"
+#include "editor/round.h"
+#include "editor_fixture.h"
+#include "filters/geometry.h"
+#include "pages/peq_page.h"
+
+namespace norvia::peq_test {
+
+using Surface = Cairo::RefPtr<Cairo::ImageSurface>;
+
+// ---- pixels and events ------------------------------------------------------------
+
+struct px {
+  double r, g, b, a;
+};
+
+inline px pixel_at(const Surface& s, int x, int y) {
+  const unsigned char* row = s->get_data() + y * s->get_stride();
+  const auto v = *reinterpret_cast<const std::uint32_t*>(row + 4 * x);
+  return {((v >> 16) & 0xFF) / 255.0, ((v >> 8) & 0xFF) / 255.0, (v & 0xFF) / 255.0, (v >> 24) / 255.0};
+}
+
+inline bool is_orange(const px& p) { return p.r > 0.9 && p.g > 0.6 && p.g < 0.8 && p.b < 0.15 && p.a > 0.99; }
+inline bool is_yellow(const px& p) { return p.r > 0.9 && p.g > 0.9 && p.b < 0.25 && p.a > 0.99; }
+inline bool is_white(const px& p) { return p.r > 0.9 && p.g > 0.9 && p.b > 0.9 && p.a > 0.99; }
+
+inline std::string describe(const px& p) {
+  return "rgba(" + std::to_string(p.r) + ", " + std::to_string(p.g) + ", " + std::to_string(p.b) + ", " +
+         std::to_string(p.a) + ")";
+}
+
+inline GdkEventButton press_event(double x, double y) {
+  GdkEventButton e{};
+  e.type = GDK_BUTTON_PRESS;
+  e.x = x;
+  e.y = y;
+  e.button = 1;
+  return e;
+}
+
+inline GdkEventMotion motion_event(double x, double y) {
+  GdkEventMotion e{};
+  e.type = GDK_MOTION_NOTIFY;
+  e.x = x;
+  e.y = y;
+  e.state = GDK_BUTTON1_MASK;
+  return e;
+}
+
+inline std::pair<double, double> range_of(Gtk::SpinButton* spin) {
+  double lo = 0, hi = 0;
+  spin->get_range(lo, hi);
+  return {lo, hi};
+}
+
+// The spin value a record frequency takes when the view moves a handle to column c.
+inline std::uint16_t freq_at_column(int c) { return static_cast<std::uint16_t>(Round(column_to_freq(c), 0)); }
+
+class PeqTest : public test::EditorTest {
+ protected:
+  PeqPage& page() { return window_preset->peq(); }
+
+  // Opens the editor on the model's default record, changed by `edit`.
+  // With `from_file` the preset counts as opened from a file of its own.
+  void open(int type, const std::function<void(preset_record&)>& edit = {}, bool from_file = false) {
+    new_default_record(type);
+    if (edit) edit(preset);
+    if (from_file) {
+      new_preset = 0;
+      savename = path("eq.nvp");
+    }
+    rk_start_preset(type, 0);
+    test::pump();
+    ASSERT_NE(window_preset, nullptr);
+  }
+
+  Surface draw_view(int ch) {
+    Surface s = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, 846, 205);
+    auto cr = Cairo::Context::create(s);
+    on_expose_event_peq(cr, ch, page());
+    s->flush();
+    return s;
+  }
+
+  void press(int ch, double x, double y) {
+    GdkEventButton e = press_event(x, y);
+    change_curve_first_press(&e, ch, page());
+  }
+
+  void drag(int ch, double x, double y) {
+    GdkEventMotion e = motion_event(x, y);
+    change_curve(&e, ch, page());
+  }
+};
+
+struct model_case {
+  const char* name;
+  int type;
+};
+inline const model_case kModels[] = {{"RK856", kRK856}, {"RK614", kRK614}, {"QSB61", kQSB61}};
+
+// Band 1 at 500 Hz (column 352), band 2 at 1000 Hz (column 442) on channel 1.
+inline void two_bands(preset_record& r) {
+  r.channel[1].peq[0] = {500, 14, 30, {0, 0}};
+  r.channel[1].peq[1] = {1000, 14, -30, {0, 0}};
+}
+
+}  // namespace norvia::peq_test
