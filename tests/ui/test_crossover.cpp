@@ -470,7 +470,8 @@ TEST_F(Crossover, PressAndDragClampToTheSpinRange) {
   press(1, 100);
   drag(1, -40);  // the pointer left the view
   EXPECT_EQ(preset.channel[1].xo[0].freq[0], 35);
-  EXPECT_EQ(x[1], 4);
+  // The pointer's column is kept until the next draw (a real frame may come
+  // first under load), which clamps it.
   view_image image(1);
   EXPECT_EQ(x[1], 6) << "the view writes the clamped column back";
 
