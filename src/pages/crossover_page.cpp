@@ -45,20 +45,6 @@ int hp_index_of_type(int type) {
 // Linkwitz-Riley (TYPE 2) is the squared section.
 std::uint16_t squared(int type) { return type == 2 ? 1 : 0; }
 
-// The record bytes of a channel name as text: 0x80..0x85 are the arrows
-// U+2190..U+2195, every other byte is Latin-1.
-Glib::ustring channel_name_text(const char* name) {
-  Glib::ustring text;
-  for (std::size_t i = 0; i < kChannelNameSize - 1 && name[i] != '\0'; ++i) {
-    const auto byte = static_cast<unsigned char>(name[i]);
-    if (byte >= 0x80 && byte <= 0x85)
-      text += static_cast<gunichar>(0x2190 + (byte - 0x80));
-    else
-      text += static_cast<gunichar>(byte);
-  }
-  return text;
-}
-
 bool is_qsb_sub(int type, int n) { return type == kQSB61 && n == 0; }
 
 // While the crossover lock or the factory state holds, a type change made

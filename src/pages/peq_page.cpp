@@ -66,20 +66,6 @@ Gtk::SpinButton* gain_spin(double min, double max, int gain) {
   return make_spinbutton(min, max, 0.1, 5, spin_of_tenths(gain), kSpinWidth);
 }
 
-// The record bytes of a channel name as text: 0x80..0x85 are the arrows
-// U+2190..U+2195, every other byte is Latin-1.
-Glib::ustring channel_name_text(const char* name) {
-  Glib::ustring text;
-  for (std::size_t i = 0; i < kChannelNameSize - 1 && name[i] != '\0'; ++i) {
-    const auto byte = static_cast<unsigned char>(name[i]);
-    if (byte >= 0x80 && byte <= 0x85)
-      text += static_cast<gunichar>(0x2190 + (byte - 0x80));
-    else
-      text += static_cast<gunichar>(byte);
-  }
-  return text;
-}
-
 // Column (0..7) of a widget among channel ch's eight, or -1.
 template <typename W>
 int column_of(W* const (&widgets)[32], int ch, const Gtk::Widget* widget) {

@@ -26,6 +26,8 @@ Gtk::Box* hbox_lospl = nullptr;
 Gtk::Box* hbox_losp = nullptr;
 Gtk::Label* label_for_header = nullptr;
 
+}  // namespace
+
 // Channel names are record bytes: 0x80..0x85 are the arrows U+2190..U+2195,
 // every other byte is Latin-1. The name may fill its field without a NUL.
 Glib::ustring channel_name_text(const char* name) {
@@ -39,8 +41,6 @@ Glib::ustring channel_name_text(const char* name) {
   }
   return text;
 }
-
-}  // namespace
 
 Gtk::Button* make_button(const Glib::ustring& label, int width, int height, int kind) {
   Gtk::Button* button =
