@@ -24,22 +24,6 @@ constexpr int kMaxSysdelay = 255;  // cm
 constexpr int kLabelWidth = 100;
 constexpr int kUnitWidth = 28;
 
-// Channel captions by language; the bass system's channels are Sub, A and
-// B, as its Channel Setup page calls them.
-const char* const kCaptions[2][kChannels] = {
-    {"Out A: ", "Out B: ", "Out C: ", "Out D: "},
-    {"Ausgang A: ", "Ausgang B: ", "Ausgang C: ", "Ausgang D: "},
-};
-const char* const kCaptionsQsb[2][3] = {
-    {"Out Sub: ", "Out A: ", "Out B: "},
-    {"Subwoofer: ", "Ausgang A: ", "Ausgang B: "},
-};
-
-const char* caption(int type, int n) {
-  const int language = txt_language == 1 ? 1 : 0;
-  return type == kQSB61 && n < 3 ? kCaptionsQsb[language][n] : kCaptions[language][n];
-}
-
 int clamp_unit(int unit) { return unit < kUnitMetre || unit > kUnitFoot ? kUnitMetre : unit; }
 
 // A rounded centimetre value truncated into 0..max, so that no spin value
@@ -222,7 +206,7 @@ Gtk::Widget* DelayPage::build_channel(int n) {
   band->set_size_request(-1, 26);
   auto* band_row = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 0));
   band->add(*band_row);
-  labels[n] = Gtk::manage(new Gtk::Label(caption(channels_, n)));
+  labels[n] = Gtk::manage(new Gtk::Label(channel_caption(channels_, n)));
   labels[n]->set_name("tbig");
   labels2[n] = Gtk::manage(new Gtk::Label(record_name_text(c.name, kChannelNameSize)));
   labels2[n]->set_name("tbigg");

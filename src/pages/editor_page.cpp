@@ -51,4 +51,20 @@ void EditorPage::add_potmode_radios(Gtk::RadioButton*& gain, Gtk::RadioButton*& 
   hbox_losp->pack_end(*label, false, false, 0);
 }
 
+// Channel captions by language; the bass system's channels are Sub, A and
+// B, as its Channel Setup page calls them.
+static const char* const kCaptions[2][kChannels] = {
+    {"Out A: ", "Out B: ", "Out C: ", "Out D: "},
+    {"Ausgang A: ", "Ausgang B: ", "Ausgang C: ", "Ausgang D: "},
+};
+static const char* const kCaptionsQsb[2][3] = {
+    {"Out Sub: ", "Out A: ", "Out B: "},
+    {"Subwoofer: ", "Ausgang A: ", "Ausgang B: "},
+};
+
+const char* channel_caption(int type, int n) {
+  const int language = txt_language == 1 ? 1 : 0;
+  return type == kQSB61 && n < 3 ? kCaptionsQsb[language][n] : kCaptions[language][n];
+}
+
 }  // namespace norvia

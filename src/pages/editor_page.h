@@ -48,4 +48,8 @@ class EditorPage {
   int id_;
 };
 
+// The caption of channel n's box on the Limiter and Delay pages ("Out A: ",
+// German "Ausgang A: "); the QSB61's channels are Sub, A and B.
+const char* channel_caption(int type, int n);
+
 }  // namespace norvia

@@ -27,22 +27,6 @@ constexpr int kLabelLeft = 70;    // "Attack:", "Release:"
 constexpr int kLabelRight = 102;  // "Threshold:", "Gain:", "Output:"...
 constexpr int kUnitWidth = 25;
 
-// Channel captions by language; the bass system's channels are Sub, A and
-// B, as its Channel Setup page calls them.
-const char* const kCaptions[2][kChannels] = {
-    {"Out A: ", "Out B: ", "Out C: ", "Out D: "},
-    {"Ausgang A: ", "Ausgang B: ", "Ausgang C: ", "Ausgang D: "},
-};
-const char* const kCaptionsQsb[2][3] = {
-    {"Out Sub: ", "Out A: ", "Out B: "},
-    {"Subwoofer: ", "Ausgang A: ", "Ausgang B: "},
-};
-
-const char* caption(int type, int n) {
-  const int language = txt_language == 1 ? 1 : 0;
-  return type == kQSB61 && n < 3 ? kCaptionsQsb[language][n] : kCaptions[language][n];
-}
-
 Gtk::Label* fixed_label(const Glib::ustring& text, int width, bool right_aligned) {
   auto* label = Gtk::manage(new Gtk::Label(text));
   label->set_size_request(width, -1);
@@ -179,7 +163,7 @@ Gtk::Widget* LimiterPage::build_channel(int n) {
   band->set_size_request(-1, 26);
   auto* band_row = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 0));
   band->add(*band_row);
-  labels_li[n] = Gtk::manage(new Gtk::Label(caption(channels_, n)));
+  labels_li[n] = Gtk::manage(new Gtk::Label(channel_caption(channels_, n)));
   labels_li[n]->set_name("tbig");
   labels_li2[n] = Gtk::manage(new Gtk::Label(record_name_text(c.name, kChannelNameSize)));
   labels_li2[n]->set_name("tbigg");
