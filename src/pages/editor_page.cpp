@@ -2,6 +2,7 @@
 #include "pages/editor_page.h"
 
 #include "editor/editor_window.h"
+#include "pages/channel_setup_page.h"
 #include "model/preset.h"
 #include "shell/make_widgets.h"
 #include "shell/shell.h"
@@ -65,6 +66,28 @@ static const char* const kCaptionsQsb[2][3] = {
 const char* channel_caption(int type, int n) {
   const int language = txt_language == 1 ? 1 : 0;
   return type == kQSB61 && n < 3 ? kCaptionsQsb[language][n] : kCaptions[language][n];
+}
+
+Gtk::EventBox* make_channel_box(int type, int n, Gtk::Label*& caption, Gtk::Label*& name, Gtk::Box*& box) {
+  auto* frame = Gtk::manage(new Gtk::EventBox());
+  frame->set_name("bg_small");
+  box = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4));
+  frame->add(*box);
+
+  auto* band = Gtk::manage(new Gtk::EventBox());
+  band->set_visible_window(true);
+  band->set_name("tblue1");
+  band->set_size_request(-1, 26);
+  auto* band_row = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 0));
+  band->add(*band_row);
+  caption = Gtk::manage(new Gtk::Label(channel_caption(type, n)));
+  caption->set_name("tbig");
+  name = Gtk::manage(new Gtk::Label(record_name_text(preset.channel[n].name, kChannelNameSize)));
+  name->set_name("tbigg");
+  band_row->pack_start(*caption, false, false, 8);
+  band_row->pack_start(*name, false, false, 0);
+  box->pack_start(*band, false, false, 0);
+  return frame;
 }
 
 }  // namespace norvia

@@ -52,4 +52,9 @@ class EditorPage {
 // German "Ausgang A: "); the QSB61's channels are Sub, A and B.
 const char* channel_caption(int type, int n);
 
+// A channel's box on the Limiter and Delay pages: a "bg_small" frame with a
+// blue band holding the caption and the channel name ("tbig", "tbigg").
+// Returns the frame; `box` receives the column below the band.
+Gtk::EventBox* make_channel_box(int type, int n, Gtk::Label*& caption, Gtk::Label*& name, Gtk::Box*& box);
+
 }  // namespace norvia

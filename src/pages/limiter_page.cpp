@@ -152,24 +152,8 @@ Gtk::Widget* LimiterPage::build_channel(int n) {
   const channel_block& c = preset.channel[n];
   lock_registry& locks = editor_.locks();
 
-  auto* frame = Gtk::manage(new Gtk::EventBox());
-  frame->set_name("bg_small");
-  auto* box = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4));
-  frame->add(*box);
-
-  auto* band = Gtk::manage(new Gtk::EventBox());
-  band->set_visible_window(true);
-  band->set_name("tblue1");
-  band->set_size_request(-1, 26);
-  auto* band_row = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 0));
-  band->add(*band_row);
-  labels_li[n] = Gtk::manage(new Gtk::Label(channel_caption(channels_, n)));
-  labels_li[n]->set_name("tbig");
-  labels_li2[n] = Gtk::manage(new Gtk::Label(record_name_text(c.name, kChannelNameSize)));
-  labels_li2[n]->set_name("tbigg");
-  band_row->pack_start(*labels_li[n], false, false, 8);
-  band_row->pack_start(*labels_li2[n], false, false, 0);
-  box->pack_start(*band, false, false, 0);
+  Gtk::Box* box = nullptr;
+  Gtk::EventBox* frame = make_channel_box(channels_, n, labels_li[n], labels_li2[n], box);
 
   spin_button_attack[n] = make_spinbutton(0, 127, 1, 3, c.lim_attack, 90);
   spin_button_rel[n] = make_spinbutton(0, 1270, 10, 4, c.lim_release * 10, 90);
