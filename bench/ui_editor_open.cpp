@@ -11,6 +11,8 @@
 #include "model/preset.h"
 #include "shell/shell.h"
 
+#include "ui_app_main.h"
+
 namespace {
 
 void pump() {
@@ -46,14 +48,4 @@ BENCHMARK(BM_OpenEditorQSB61)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  Gtk::Main kit(argc, argv);
-  if (chdir(NORVIA_DATA) != 0) return 1;
-  norvia::build_application();
-  norvia::window_main->show_all();
-  pump();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return run_application_benchmarks(argc, argv); }

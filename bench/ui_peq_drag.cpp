@@ -17,6 +17,8 @@
 #include "pages/peq_page.h"
 #include "shell/shell.h"
 
+#include "ui_app_main.h"
+
 namespace {
 
 using namespace norvia;
@@ -109,14 +111,4 @@ BENCHMARK(BM_PeqDrawOnly)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  Gtk::Main kit(argc, argv);
-  if (chdir(NORVIA_DATA) != 0) return 1;
-  norvia::build_application();
-  norvia::window_main->show_all();
-  pump();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return run_application_benchmarks(argc, argv); }
