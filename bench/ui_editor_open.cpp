@@ -1,6 +1,6 @@
 // Opening the editor: from rk_start_preset(type, 0) to the window's first
-// completed draw, under a real X server (test.sh runs the benchmarks inside
-// xvfb-run).
+// completed draw, and the first show of a page not built yet, under a real X
+// server (test.sh runs the benchmarks inside xvfb-run).
 #include <benchmark/benchmark.h>
 #include <gtkmm.h>
 #include <unistd.h>
@@ -19,22 +19,49 @@ void pump() {
   while (Gtk::Main::events_pending()) Gtk::Main::iteration(false);
 }
 
+// Runs the main loop until the open editor window has completed a draw.
+void wait_for_draw() {
+  bool drawn = false;
+  sigc::connection c = norvia::window_preset->window().signal_draw().connect(
+      [&drawn](const Cairo::RefPtr<Cairo::Context>&) {
+        drawn = true;
+        return false;
+      },
+      true);
+  while (!drawn) Gtk::Main::iteration(true);
+  c.disconnect();
+}
+
+double seconds_since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 void open_until_drawn(benchmark::State& state, int type) {
   for (auto _ : state) {
     norvia::new_default_record(type);
-    bool drawn = false;
     auto start = std::chrono::steady_clock::now();
     norvia::rk_start_preset(type, 0);
-    sigc::connection c = norvia::window_preset->window().signal_draw().connect(
-        [&drawn](const Cairo::RefPtr<Cairo::Context>&) {
-          drawn = true;
-          return false;
-        },
-        true);
-    while (!drawn) Gtk::Main::iteration(true);
-    auto stop = std::chrono::steady_clock::now();
-    state.SetIterationTime(std::chrono::duration<double>(stop - start).count());
-    c.disconnect();
+    wait_for_draw();
+    state.SetIterationTime(seconds_since(start));
+    norvia::destroy_editor_window();
+    pump();
+  }
+}
+
+// The user's first click on a page that idle time has not built yet: the
+// page (of the RK856) built, shown and drawn.
+void BM_FirstShowPage(benchmark::State& state) {
+  const int type = norvia::kRK856;
+  const int id = static_cast<int>(state.range(0));
+  state.SetLabel(norvia::page_title(id));
+  for (auto _ : state) {
+    norvia::new_default_record(type);
+    norvia::rk_start_preset(type, 0);
+    wait_for_draw();
+    auto start = std::chrono::steady_clock::now();
+    norvia::window_preset->notebook->set_current_page(norvia::page_index(type, id));
+    wait_for_draw();
+    state.SetIterationTime(seconds_since(start));
     norvia::destroy_editor_window();
     pump();
   }
@@ -45,6 +72,14 @@ void BM_OpenEditorQSB61(benchmark::State& state) { open_until_drawn(state, norvi
 
 BENCHMARK(BM_OpenEditorRK856)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenEditorQSB61)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstShowPage)
+    ->Arg(norvia::kPageChannelSetup)
+    ->Arg(norvia::kPageCrossover)
+    ->Arg(norvia::kPagePeq)
+    ->Arg(norvia::kPageLimiter)
+    ->Arg(norvia::kPageDelay)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -43,6 +43,20 @@ const char* window_title(int type) {
   }
 }
 
+// Greys out the lock boxes and widgets registered from the given positions
+// on, when the record is a factory preset of one of the two amplifiers.
+void apply_factory_state(int type, lock_registry& locks, std::size_t first_box,
+                         std::size_t first_widget) {
+  if (type == kQSB61 || (preset.lock & kLockFactory) == 0) return;
+  for (std::size_t i = first_box; i < locks.boxes().size(); ++i)
+    locks.boxes()[i].box->set_sensitive(false);
+  for (std::size_t i = first_widget; i < locks.widgets().size(); ++i) {
+    const locked_widget& entry = locks.widgets()[i];
+    entry.widget->set_sensitive(false);
+    if (entry.factory_style) entry.widget->set_name("tfact");
+  }
+}
+
 }  // namespace
 
 Glib::ustring page_title(int id) {
@@ -76,6 +90,11 @@ int page_index(int type, int id) {
   if (type != kQSB61) return id;
   if (id == kPageLinkSimulation) return -1;
   return id == kPageRouting ? 0 : id - 1;
+}
+
+int page_at(int type, int index) {
+  if (type != kQSB61 || index <= 0) return index;
+  return index + 1;
 }
 
 // ---- display state ---------------------------------------------------------------
@@ -142,6 +161,14 @@ EditorWindow::EditorWindow(int type, int open_mode)
   } else {
     if (open_mode == 0) tools_save.input_mode_index = type == kQSB61 ? 2 : 0;
     channel_tools_init();
+    // The pages are built after the window appears; without a size of its
+    // own the window would grow as the larger ones arrive. This is the size
+    // the complete editor asks for with the standard theme; should a page
+    // need more, the window still grows to it.
+    if (type == kQSB61)
+      window_->set_default_size(1022, 638);
+    else
+      window_->set_default_size(1175, 752);
     window_->set_position(Gtk::WIN_POS_CENTER);
   }
 
@@ -162,6 +189,9 @@ EditorWindow::EditorWindow(int type, int open_mode)
 }
 
 EditorWindow::~EditorWindow() {
+  switch_page_.disconnect();
+  first_draw_.disconnect();
+  idle_build_.disconnect();
   // The pages refer to widgets of the window; they go first.
   link_simulation_.reset();
   create_preset_.reset();
@@ -175,18 +205,135 @@ EditorWindow::~EditorWindow() {
   delete window_;
 }
 
-void EditorWindow::build_pages() {
-  // Later pages use what earlier ones built (the routing overview reads the
-  // other pages' state, the Create Preset page mirrors their lock boxes).
-  channel_setup_ = std::make_unique<ChannelSetupPage>(*this);
-  crossover_ = std::make_unique<CrossoverPage>(*this);
-  peq_ = std::make_unique<PeqPage>(*this);
-  limiter_ = std::make_unique<LimiterPage>(*this);
-  delay_ = std::make_unique<DelayPage>(*this);
-  routing_ = std::make_unique<RoutingPage>(*this);
-  channel_tools_ = std::make_unique<ChannelToolsPage>(*this);
-  create_preset_ = std::make_unique<CreatePresetPage>(*this);
-  if (type_ != kQSB61) link_simulation_ = std::make_unique<LinkSimulationPage>(*this);
+void EditorWindow::build_first_page() {
+  ensure_page(kPageRouting);
+  if (open_mode_ == 1) ensure_page(kPageChannelTools);
+  switch_page_ =
+      notebook->signal_switch_page().connect(sigc::mem_fun(*this, &EditorWindow::on_switch_page));
+  // The rest waits until the user sees the window.
+  first_draw_ = window_->signal_draw().connect(
+      [this](const Cairo::RefPtr<Cairo::Context>&) {
+        first_draw_.disconnect();
+        idle_build_ = Glib::signal_idle().connect(sigc::mem_fun(*this, &EditorWindow::build_next_page),
+                                                  Glib::PRIORITY_LOW);
+        return false;
+      },
+      true);
+}
+
+void EditorWindow::ensure_page(int id) {
+  if (page_index(type_, id) < 0 || built_[id]) return;
+  built_[id] = true;
+  extend([this, id] {
+    build_page(id);
+    vbox_notebook[id]->show_all();
+  });
+  // On the bass system the two pages share the potentiometer controls,
+  // which need both; neither may exist with its half unwired.
+  if (type_ == kQSB61 && id == kPageChannelSetup) ensure_page(kPageLimiter);
+}
+
+void EditorWindow::extend(const std::function<void()>& build) {
+  const std::size_t first_box = locks_.boxes().size();
+  const std::size_t first_widget = locks_.widgets().size();
+  build();
+  apply_factory_state(type_, locks_, first_box, first_widget);
+}
+
+bool EditorWindow::closing() const { return window_preset != this; }
+
+void EditorWindow::complete_page(int id) {
+  ensure_page(id);
+  if (EditorPage* p = page(id))
+    while (true) {
+      bool more = false;
+      extend([p, &more] { more = p->build_pending(); });
+      if (!more) break;
+    }
+}
+
+EditorPage* EditorWindow::page(int id) {
+  switch (id) {
+    case kPageRouting:
+      return routing_.get();
+    case kPageLinkSimulation:
+      return link_simulation_.get();
+    case kPageChannelSetup:
+      return channel_setup_.get();
+    case kPageCrossover:
+      return crossover_.get();
+    case kPagePeq:
+      return peq_.get();
+    case kPageLimiter:
+      return limiter_.get();
+    case kPageDelay:
+      return delay_.get();
+    case kPageChannelTools:
+      return channel_tools_.get();
+    case kPageCreatePreset:
+      return create_preset_.get();
+    default:
+      return nullptr;
+  }
+}
+
+void EditorWindow::build_page(int id) {
+  switch (id) {
+    case kPageRouting:
+      routing_ = std::make_unique<RoutingPage>(*this);
+      break;
+    case kPageLinkSimulation:
+      link_simulation_ = std::make_unique<LinkSimulationPage>(*this);
+      break;
+    case kPageChannelSetup:
+      channel_setup_ = std::make_unique<ChannelSetupPage>(*this);
+      break;
+    case kPageCrossover:
+      crossover_ = std::make_unique<CrossoverPage>(*this);
+      break;
+    case kPagePeq:
+      peq_ = std::make_unique<PeqPage>(*this);
+      break;
+    case kPageLimiter:
+      limiter_ = std::make_unique<LimiterPage>(*this);
+      break;
+    case kPageDelay:
+      delay_ = std::make_unique<DelayPage>(*this);
+      break;
+    case kPageChannelTools:
+      channel_tools_ = std::make_unique<ChannelToolsPage>(*this);
+      break;
+    case kPageCreatePreset:
+      create_preset_ = std::make_unique<CreatePresetPage>(*this);
+      break;
+    default:
+      break;
+  }
+}
+
+// Neither builds anything once the window is closing: tearing down the
+// notebook switches through its pages.
+bool EditorWindow::build_next_page() {
+  if (closing()) return false;
+  for (int index = 0; index < notebook->get_n_pages(); ++index) {
+    const int id = page_at(type_, index);
+    if (built_[id]) continue;
+    ensure_page(id);
+    return true;
+  }
+  for (int index = 0; index < notebook->get_n_pages(); ++index) {
+    EditorPage* p = page(page_at(type_, index));
+    if (p == nullptr) continue;
+    bool built = false;
+    extend([p, &built] { built = p->build_pending(); });
+    if (built) return true;
+  }
+  return false;
+}
+
+void EditorWindow::on_switch_page(Gtk::Widget*, guint index) {
+  if (closing()) return;
+  ensure_page(page_at(type_, static_cast<int>(index)));
 }
 
 void rk_start_preset(int type, int open_mode) {
@@ -209,7 +356,7 @@ void rk_start_preset(int type, int open_mode) {
   draw_sizes[9] = 205.0;
 
   window_preset = new EditorWindow(type, open_mode);
-  window_preset->build_pages();
+  window_preset->build_first_page();
 
   neu->set_sensitive(false);
   oeffnen->set_sensitive(false);
@@ -231,13 +378,8 @@ void notebook_mapped(int jump) {
 }
 
 void editor_close_factory_preset(int type) {
-  if (type == kQSB61 || (preset.lock & kLockFactory) == 0 || window_preset == nullptr) return;
-  lock_registry& locks = window_preset->locks();
-  for (const lock_box& entry : locks.boxes()) entry.box->set_sensitive(false);
-  for (const locked_widget& entry : locks.widgets()) {
-    entry.widget->set_sensitive(false);
-    if (entry.factory_style) entry.widget->set_name("tfact");
-  }
+  if (window_preset == nullptr) return;
+  apply_factory_state(type, window_preset->locks(), 0, 0);
 }
 
 void destroy_editor_window() {

@@ -10,6 +10,7 @@
 #include <gtkmm.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "editor/lock_registry.h"
@@ -25,6 +26,7 @@ class RoutingPage;
 class ChannelToolsPage;
 class CreatePresetPage;
 class LinkSimulationPage;
+class EditorPage;
 
 // Page ids. The notebook index equals the id, except on the QSB61, which has
 // no Link Simulation page, so its later pages move down by one.
@@ -46,6 +48,8 @@ constexpr int kPageCount = 9;
 Glib::ustring page_title(int id);
 // Notebook index of a page for a model; -1 for the QSB61's missing page.
 int page_index(int type, int id);
+// The page id at a notebook index (the inverse of page_index).
+int page_at(int type, int index);
 
 // ---- Display state -----------------------------------------------------------
 
@@ -100,9 +104,23 @@ class EditorWindow {
   EditorWindow(const EditorWindow&) = delete;
   EditorWindow& operator=(const EditorWindow&) = delete;
 
-  // Builds the pages into their boxes, in the order the pages depend on
-  // each other.
-  void build_pages();
+  // Builds the page shown first (Routing & Overview, or Channel Tools on a
+  // re-open after a copy). The other pages are built when they are first
+  // shown or asked for, and in idle time once the window has been drawn, so
+  // that the window appears at once although the whole editor holds well
+  // over a thousand widgets.
+  void build_first_page();
+  // Builds page `id` (and the pages it needs) unless it exists already;
+  // parts of it may still wait for their first show.
+  void ensure_page(int id);
+  bool page_built(int id) const { return id >= 0 && id < kPageCount && built_[id]; }
+  // Runs `build`, which adds widgets to the open window, and gives the
+  // widgets it registers in the lock list the read-only state of a factory
+  // preset, as the opening gave the others.
+  void extend(const std::function<void()>& build);
+  // True once the window is being destroyed: nothing may be built then
+  // (tearing down a notebook switches through its pages).
+  bool closing() const;
 
   Gtk::Window& window() { return *window_; }
   int type() const { return type_; }
@@ -111,16 +129,19 @@ class EditorWindow {
   // Widgets greyed out by the locks and the factory state.
   lock_registry& locks() { return locks_; }
 
-  ChannelSetupPage& channel_setup() { return *channel_setup_; }
-  CrossoverPage& crossover() { return *crossover_; }
-  PeqPage& peq() { return *peq_; }
-  LimiterPage& limiter() { return *limiter_; }
-  DelayPage& delay() { return *delay_; }
-  RoutingPage& routing() { return *routing_; }
-  ChannelToolsPage& channel_tools() { return *channel_tools_; }
-  CreatePresetPage& create_preset() { return *create_preset_; }
+  // The pages, built completely on first use. A handler that only keeps
+  // another page current checks page_built first: a page built later reads
+  // the record.
+  ChannelSetupPage& channel_setup() { return *complete(kPageChannelSetup, channel_setup_); }
+  CrossoverPage& crossover() { return *complete(kPageCrossover, crossover_); }
+  PeqPage& peq() { return *complete(kPagePeq, peq_); }
+  LimiterPage& limiter() { return *complete(kPageLimiter, limiter_); }
+  DelayPage& delay() { return *complete(kPageDelay, delay_); }
+  RoutingPage& routing() { return *complete(kPageRouting, routing_); }
+  ChannelToolsPage& channel_tools() { return *complete(kPageChannelTools, channel_tools_); }
+  CreatePresetPage& create_preset() { return *complete(kPageCreatePreset, create_preset_); }
   // Null on the QSB61.
-  LinkSimulationPage* link_simulation() { return link_simulation_.get(); }
+  LinkSimulationPage* link_simulation() { return complete(kPageLinkSimulation, link_simulation_).get(); }
 
   Gtk::Box* vbox_one = nullptr;
   Gtk::Notebook* notebook = nullptr;
@@ -129,10 +150,27 @@ class EditorWindow {
   Gtk::Box* vbox_notebook[kPageCount] = {};
 
  private:
+  template <typename Page>
+  std::unique_ptr<Page>& complete(int id, std::unique_ptr<Page>& page) {
+    complete_page(id);
+    return page;
+  }
+  void complete_page(int id);
+  EditorPage* page(int id);
+  void build_page(int id);
+  // One piece per call: a page not yet built, in tab order, then a part a
+  // page keeps for later; false when everything is built.
+  bool build_next_page();
+  void on_switch_page(Gtk::Widget* page, guint index);
+
   Gtk::Window* window_;
   int type_;
   int open_mode_;
+  bool built_[kPageCount] = {};
   lock_registry locks_;
+  sigc::connection switch_page_;
+  sigc::connection first_draw_;
+  sigc::connection idle_build_;
   std::unique_ptr<ChannelSetupPage> channel_setup_;
   std::unique_ptr<CrossoverPage> crossover_;
   std::unique_ptr<PeqPage> peq_;

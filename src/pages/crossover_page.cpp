@@ -72,17 +72,21 @@ CrossoverPage::CrossoverPage(EditorWindow& editor) : EditorPage(editor, kPageId)
   // change of the user's, so the Save rule stays out of it.
   normalise_on_open(&preset, type);
 
-  notebook_xo = Gtk::manage(new Gtk::Notebook());
-  notebook_xo->set_tab_pos(Gtk::POS_TOP);
+  for (int n = 0; n < type && n < kChannels; ++n)
+    labels_xo[n] = Gtk::manage(new Gtk::Label(channel_name_text(preset.channel[n].name)));
+  tabs_ = std::make_unique<ChannelTabs>(editor, type, labels_xo,
+                                        [this](int n, Gtk::Box& tab) { build_channel(n, tab); });
+  notebook_xo = tabs_->notebook();
   content->pack_start(*notebook_xo, true, true, 0);
-  for (int n = 0; n < type && n < kChannels; ++n) build_channel(n);
 
   name_changed_ = channel_name_changed().connect([this](int n) { show_channel_name(n); });
 }
 
 CrossoverPage::~CrossoverPage() { name_changed_.disconnect(); }
 
-void CrossoverPage::build_channel(int n) {
+bool CrossoverPage::build_pending() { return tabs_->build_pending(); }
+
+void CrossoverPage::build_channel(int n, Gtk::Box& tab) {
   const int type = editor_.type();
   const bool sub = is_qsb_sub(type, n);
   const bool factory = (preset.lock & kLockFactory) != 0;
@@ -161,20 +165,16 @@ void CrossoverPage::build_channel(int n) {
       [](const Cairo::RefPtr<Cairo::Context>& cr) { return on_expose_filter_txt(cr); });
 
   // The tab, top to bottom: heading, view, scale, separator, the two sections.
-  auto* tab = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 0));
   auto* heading = Gtk::manage(new Gtk::Label(tr("Frequency Response", "Frequenzgang")));
   heading->set_halign(Gtk::ALIGN_START);
-  tab->pack_start(*spaced(*heading), false, false, 6);
-  tab->pack_start(*spaced(*drawing_area_xo[n]), false, false, 0);
-  tab->pack_start(*spaced(*drawing_area_xo_txt[n]), false, false, 0);
-  tab->pack_start(*Gtk::manage(new Gtk::Separator(Gtk::ORIENTATION_HORIZONTAL)), false, false, 8);
+  tab.pack_start(*spaced(*heading), false, false, 6);
+  tab.pack_start(*spaced(*drawing_area_xo[n]), false, false, 0);
+  tab.pack_start(*spaced(*drawing_area_xo_txt[n]), false, false, 0);
+  tab.pack_start(*Gtk::manage(new Gtk::Separator(Gtk::ORIENTATION_HORIZONTAL)), false, false, 8);
   auto* sections = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 0));
   sections->pack_start(*section_box(n, false), false, false, kSpacer);
   sections->pack_start(*section_box(n, true), false, false, 0);
-  tab->pack_start(*sections, false, false, 0);
-
-  labels_xo[n] = Gtk::manage(new Gtk::Label(channel_name_text(c.name)));
-  notebook_xo->append_page(*tab, *labels_xo[n]);
+  tab.pack_start(*sections, false, false, 0);
 }
 
 Gtk::Widget* CrossoverPage::section_box(int n, bool low_pass) {

@@ -4,6 +4,8 @@
 
 #include <gtkmm.h>
 
+#include <memory>
+
 #include "editor/editor_window.h"
 #include "editor/xo_view.h"
 #include "pages/editor_page.h"
@@ -15,6 +17,7 @@ class CrossoverPage : public EditorPage {
   static constexpr int kPageId = kPageCrossover;
   explicit CrossoverPage(EditorWindow& editor);
   ~CrossoverPage() override;
+  bool build_pending() override;
 
   // "value-changed" of the HP (spin_button_xo[n]) and LP (spin_button_xo[4 + n])
   // frequency spin buttons of channel n.
@@ -26,7 +29,8 @@ class CrossoverPage : public EditorPage {
   // RK614 and RK856 header.
   Gtk::CheckButton* check_lock_xo = nullptr;
 
-  // One tab per channel of the model; index n high-pass, 4 + n low-pass.
+  // One tab per channel of the model; index n high-pass, 4 + n low-pass. A
+  // tab's widgets exist once the tab has been built.
   Gtk::Notebook* notebook_xo = nullptr;
   Gtk::Label* labels_xo[4] = {};
   xo_spin_buttons spin_button_xo = {};
@@ -37,12 +41,13 @@ class CrossoverPage : public EditorPage {
   Gtk::DrawingArea* drawing_area_xo_txt[4] = {};
 
  private:
-  void build_channel(int n);
+  void build_channel(int n, Gtk::Box& tab);
   Gtk::Widget* section_box(int n, bool low_pass);
   void invalidate_curve(int n);
   void show_channel_name(int n);
 
   sigc::connection name_changed_;
+  std::unique_ptr<ChannelTabs> tabs_;
 };
 
 }  // namespace norvia

@@ -34,6 +34,42 @@ Gtk::CheckButton* EditorPage::add_header_lock(const Glib::ustring& label, std::u
   return box;
 }
 
+ChannelTabs::ChannelTabs(EditorWindow& editor, int channels, Gtk::Label* const* labels,
+                         std::function<void(int, Gtk::Box&)> build)
+    : editor_(editor),
+      channels_(channels < kChannels ? channels : kChannels),
+      build_(std::move(build)),
+      notebook_(Gtk::manage(new Gtk::Notebook())) {
+  notebook_->set_tab_pos(Gtk::POS_TOP);
+  for (int ch = 0; ch < channels_; ++ch) {
+    tabs_[ch] = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 0));
+    notebook_->append_page(*tabs_[ch], *labels[ch]);
+  }
+  // The first tab is the one shown.
+  ensure(0);
+  switch_page_ = notebook_->signal_switch_page().connect([this](Gtk::Widget*, guint index) {
+    if (!editor_.closing()) editor_.extend([this, index] { ensure(static_cast<int>(index)); });
+  });
+}
+
+ChannelTabs::~ChannelTabs() { switch_page_.disconnect(); }
+
+void ChannelTabs::ensure(int ch) {
+  if (ch < 0 || ch >= channels_ || built_[ch]) return;
+  built_[ch] = true;
+  build_(ch, *tabs_[ch]);
+  tabs_[ch]->show_all();
+}
+
+bool ChannelTabs::build_pending() {
+  for (int ch = 0; ch < channels_; ++ch)
+    if (!built_[ch]) {
+      ensure(ch);
+      return true;
+    }
+  return false;
+}
+
 void EditorPage::add_header_separator() {
   hbox_losp->pack_end(*Gtk::manage(new Gtk::Separator(Gtk::ORIENTATION_VERTICAL)), false, false, 0);
 }

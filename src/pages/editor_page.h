@@ -6,6 +6,9 @@
 #include <gtkmm.h>
 
 #include <cstdint>
+#include <functional>
+
+#include "model/preset.h"
 
 namespace norvia {
 
@@ -19,6 +22,12 @@ class EditorPage {
   EditorPage& operator=(const EditorPage&) = delete;
 
   int id() const { return id_; }
+
+  // Builds one part of the page that waits for its first show (a channel
+  // tab of the Crossover and Parametric EQ pages); false once the page is
+  // complete. The editor calls it in idle time and before handing the page
+  // out whole.
+  virtual bool build_pending() { return false; }
 
   // The page container (vbox_notebook[id]).
   Gtk::Box* page_box = nullptr;
@@ -46,6 +55,35 @@ class EditorPage {
 
  private:
   int id_;
+};
+
+// The inner notebook of the Crossover and Parametric EQ pages: one tab per
+// channel, labelled with the channel's name, whose contents are built when
+// the tab is first shown or the editor asks for the page's pending parts.
+class ChannelTabs {
+ public:
+  // `build` fills channel ch's tab; `labels` are the tab labels.
+  ChannelTabs(EditorWindow& editor, int channels, Gtk::Label* const* labels,
+              std::function<void(int ch, Gtk::Box& tab)> build);
+  ~ChannelTabs();
+  ChannelTabs(const ChannelTabs&) = delete;
+  ChannelTabs& operator=(const ChannelTabs&) = delete;
+
+  Gtk::Notebook* notebook() const { return notebook_; }
+  bool built(int ch) const { return ch >= 0 && ch < channels_ && built_[ch]; }
+  // Builds channel ch's tab unless it is built.
+  void ensure(int ch);
+  // Builds the first tab not yet built; false when there is none.
+  bool build_pending();
+
+ private:
+  EditorWindow& editor_;
+  int channels_;
+  std::function<void(int, Gtk::Box&)> build_;
+  Gtk::Notebook* notebook_;
+  Gtk::Box* tabs_[kChannels] = {};
+  bool built_[kChannels] = {};
+  sigc::connection switch_page_;
 };
 
 // The caption of channel n's box on the Limiter and Delay pages ("Out A: ",

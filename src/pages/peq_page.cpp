@@ -96,19 +96,23 @@ PeqPage::PeqPage(EditorWindow& editor) : EditorPage(editor, kPageId) {
     add_header_separator();
   }
 
-  notebook_peq = Gtk::manage(new Gtk::Notebook());
-  notebook_peq->set_tab_pos(Gtk::POS_TOP);
+  for (int ch = 0; ch < type && ch < kChannels; ++ch)
+    labels_peq[ch] = Gtk::manage(new Gtk::Label(channel_name_text(preset.channel[ch].name)));
+  tabs_ = std::make_unique<ChannelTabs>(editor, type, labels_peq,
+                                        [this](int ch, Gtk::Box& tab) { build_channel(ch, tab); });
+  notebook_peq = tabs_->notebook();
   content->pack_start(*notebook_peq, true, true, 0);
-  for (int ch = 0; ch < type && ch < kChannels; ++ch) build_channel(ch);
 
   name_changed_ = channel_name_changed().connect([this](int ch) { show_channel_name(ch); });
 }
 
 PeqPage::~PeqPage() { name_changed_.disconnect(); }
 
+bool PeqPage::build_pending() { return tabs_->build_pending(); }
+
 // ---- construction -------------------------------------------------------------------
 
-void PeqPage::build_channel(int ch) {
+void PeqPage::build_channel(int ch, Gtk::Box& tab) {
   const bool factory = factory_preset();
 
   auto* sections = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 6));
@@ -133,17 +137,13 @@ void PeqPage::build_channel(int ch) {
       [](const Cairo::RefPtr<Cairo::Context>& cr) { return on_expose_filter_txt(cr); });
 
   // The tab, top to bottom: heading, view, scale, separator, the sections.
-  auto* tab = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 0));
   auto* heading = Gtk::manage(new Gtk::Label(tr("Frequency Response", "Frequenzgang")));
   heading->set_halign(Gtk::ALIGN_START);
-  tab->pack_start(*spaced(*heading), false, false, 6);
-  tab->pack_start(*spaced(*drawing_area_peq[ch]), false, false, 0);
-  tab->pack_start(*spaced(*drawing_area_peq_txt[ch]), false, false, 0);
-  tab->pack_start(*Gtk::manage(new Gtk::Separator(Gtk::ORIENTATION_HORIZONTAL)), false, false, 8);
-  tab->pack_start(*spaced(*sections), false, false, 0);
-
-  labels_peq[ch] = Gtk::manage(new Gtk::Label(channel_name_text(preset.channel[ch].name)));
-  notebook_peq->append_page(*tab, *labels_peq[ch]);
+  tab.pack_start(*spaced(*heading), false, false, 6);
+  tab.pack_start(*spaced(*drawing_area_peq[ch]), false, false, 0);
+  tab.pack_start(*spaced(*drawing_area_peq_txt[ch]), false, false, 0);
+  tab.pack_start(*Gtk::manage(new Gtk::Separator(Gtk::ORIENTATION_HORIZONTAL)), false, false, 8);
+  tab.pack_start(*spaced(*sections), false, false, 0);
 }
 
 void PeqPage::build_rk_sections(int ch, Gtk::Box& row) {

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <memory>
 
 #include "editor/editor_window.h"
 #include "editor/peq_view.h"
@@ -20,6 +21,7 @@ class PeqPage : public EditorPage, public peq_widgets {
   static constexpr int kPageId = kPagePeq;
   explicit PeqPage(EditorWindow& editor);
   ~PeqPage() override;
+  bool build_pending() override;
 
   // "toggled" of every "ON" check box of channel ch.
   void change_peq_type(Gtk::CheckButton& toggle, int ch);
@@ -31,7 +33,8 @@ class PeqPage : public EditorPage, public peq_widgets {
   // RK614 and RK856 header.
   Gtk::CheckButton* check_lock_peq = nullptr;
 
-  // One tab per channel of the model.
+  // One tab per channel of the model. A tab's widgets (the arrays below)
+  // exist once the tab has been built.
   Gtk::Notebook* notebook_peq = nullptr;
   Gtk::Label* labels_peq[kChannels] = {};
   // Section boxes ("tover" while on, "bg_small" while off), indexed like
@@ -43,7 +46,7 @@ class PeqPage : public EditorPage, public peq_widgets {
   Gtk::DrawingArea* drawing_area_peq_txt[kChannels] = {};
 
  private:
-  void build_channel(int ch);
+  void build_channel(int ch, Gtk::Box& tab);
   void build_rk_sections(int ch, Gtk::Box& row);
   void build_qsb_sections(int ch, Gtk::Box& row);
   // The section box with its title band and "ON" box; q may be null.
@@ -71,6 +74,7 @@ class PeqPage : public EditorPage, public peq_widgets {
   sigc::connection ls_toggled_[kChannels];
   sigc::connection hs_toggled_[kChannels];
   sigc::connection name_changed_;
+  std::unique_ptr<ChannelTabs> tabs_;
 };
 
 }  // namespace norvia

@@ -438,6 +438,111 @@ TEST_F(EditorTest, WithoutTheFactoryBitNothingIsGreyedOut) {
             nullptr);
 }
 
+// ---- pages built on demand -------------------------------------------------------------------
+
+TEST_F(EditorTest, OnlyTheFirstPageIsBuiltAtOnceAndAPageIsBuiltWhenShown) {
+  new_default_record(kRK856);
+  rk_start_preset(kRK856, 0);
+  ASSERT_NE(window_preset, nullptr);
+  EditorWindow& e = *window_preset;
+  EXPECT_TRUE(e.page_built(kPageRouting));
+  for (int id : {kPageChannelSetup, kPageCrossover, kPagePeq, kPageLimiter, kPageDelay})
+    EXPECT_FALSE(e.page_built(id)) << "page " << id;
+
+  e.notebook->set_current_page(page_index(kRK856, kPagePeq));
+  ASSERT_TRUE(e.page_built(kPagePeq));
+  EXPECT_FALSE(e.page_built(kPageCrossover));
+  EXPECT_EQ(e.vbox_notebook[kPagePeq]->get_children().size(), 5u);
+  EXPECT_TRUE(e.peq().peq_spin_freq[0]->get_visible()) << "a page built late is shown";
+  Gtk::SpinButton& freq = *e.peq().peq_spin_freq[0];
+  EXPECT_TRUE(test::wait_for([&] { return freq.get_mapped(); })) << "and drawn";
+}
+
+TEST_P(FactoryPreset, APageBuiltAfterTheOpeningIsReadOnlyToo) {
+  const int type = GetParam();
+  new_default_record(type);
+  preset.lock = kLockFactory;
+  rk_start_preset(type, 0);
+  ASSERT_NE(window_preset, nullptr);
+  ASSERT_FALSE(window_preset->page_built(kPagePeq));
+  window_preset->notebook->set_current_page(page_index(type, kPagePeq));
+  Gtk::SpinButton& freq = *window_preset->peq().peq_spin_freq[0];
+  // The bass system is never read-only; its spins follow their band.
+  if (type != kQSB61) EXPECT_FALSE(freq.get_sensitive());
+  EXPECT_EQ(freq.get_name() == "tfact", type != kQSB61);
+}
+
+TEST_P(FactoryPreset, AChannelTabBuiltOnItsFirstShowIsReadOnlyToo) {
+  const int type = GetParam();
+  new_default_record(type);
+  preset.lock = kLockFactory;
+  rk_start_preset(type, 0);
+  ASSERT_NE(window_preset, nullptr);
+  EditorWindow& e = *window_preset;
+  e.notebook->set_current_page(page_index(type, kPageCrossover));
+  ASSERT_TRUE(e.page_built(kPageCrossover));
+  // Found by walking the page, since the page accessor builds every tab.
+  auto spins = [&] { return test::find_all<Gtk::SpinButton>(e.vbox_notebook[kPageCrossover]).size(); };
+  EXPECT_EQ(spins(), 2u) << "only the first channel's tab is built";
+  const std::vector<Gtk::Notebook*> tabs = test::find_all<Gtk::Notebook>(e.vbox_notebook[kPageCrossover]);
+  ASSERT_EQ(tabs.size(), 1u);
+  tabs[0]->set_current_page(1);
+  EXPECT_EQ(spins(), 4u);
+
+  Gtk::SpinButton& low_pass = *e.crossover().spin_button_xo[4 + 1];
+  EXPECT_EQ(low_pass.get_name() == "tfact", type != kQSB61);
+  if (type != kQSB61) EXPECT_FALSE(low_pass.get_sensitive());
+  EXPECT_TRUE(test::wait_for([&] { return low_pass.get_mapped(); }));
+}
+
+TEST_F(EditorTest, APageBuiltLaterShowsWhatAnotherPageChanged) {
+  new_default_record(kRK856);
+  rk_start_preset(kRK856, 0);
+  ASSERT_NE(window_preset, nullptr);
+  window_preset->channel_setup().ch_name[1]->set_text("Mid Right");
+  ASSERT_FALSE(window_preset->page_built(kPageCrossover));
+  EXPECT_EQ(window_preset->crossover().labels_xo[1]->get_text(), "Mid Right");
+  EXPECT_EQ(window_preset->peq().labels_peq[1]->get_text(), "Mid Right");
+}
+
+TEST_F(EditorTest, TheBassSystemsPotentiometerIsWiredWhicheverPageComesFirst) {
+  new_default_record(kQSB61);
+  preset.potmode = 0;
+  rk_start_preset(kQSB61, 0);
+  ASSERT_NE(window_preset, nullptr);
+  window_preset->notebook->set_current_page(page_index(kQSB61, kPageChannelSetup));
+  ASSERT_TRUE(window_preset->page_built(kPageLimiter)) << "the other half of the controls";
+  window_preset->channel_setup().combo_poti[1]->set_active(1);
+  EXPECT_EQ(preset.potmode, 0x02);
+  EXPECT_EQ(window_preset->limiter().combo_potia[1]->get_active_row_number(), 1);
+}
+
+TEST_P(EditorPerModel, TheRestIsBuiltOnceTheWindowIsDrawnAndItKeepsItsSize) {
+  const int type = GetParam().type;
+  new_default_record(type);
+  rk_start_preset(type, 0);
+  ASSERT_NE(window_preset, nullptr);
+  Gtk::Window& window = window_preset->window();
+  ASSERT_TRUE(test::wait_for([&] { return window.get_mapped(); }));
+  int width = 0, height = 0;
+  window.get_size(width, height);
+  ASSERT_TRUE(test::wait_for([&] {
+    for (int index = 0; index < window_preset->notebook->get_n_pages(); ++index)
+      if (!window_preset->page_built(page_at(type, index))) return false;
+    return true;
+  }));
+  test::pump();
+  int after_width = 0, after_height = 0;
+  window.get_size(after_width, after_height);
+  EXPECT_EQ(after_width, width);
+  EXPECT_EQ(after_height, height);
+  int minimum_width = 0, minimum_height = 0, natural = 0;
+  window_preset->vbox_one->get_preferred_width(minimum_width, natural);
+  window_preset->vbox_one->get_preferred_height_for_width(after_width, minimum_height, natural);
+  EXPECT_GE(after_width, minimum_width) << "the complete editor fits its window";
+  EXPECT_GE(after_height, minimum_height);
+}
+
 // ---- display state ----------------------------------------------------------------------------
 
 struct text_case {
