@@ -45,18 +45,50 @@ void draw_curve(const Cairo::RefPtr<Cairo::Context>& cr, int ch) {
     else
       cr->line_to(col, db_to_row(db));
   }
+  // The 3-pixel curve is most of a redraw; cairo's fast antialiasing looks
+  // the same at this width and halves its cost, which a drag pays on every
+  // motion event.
+  cr->save();
+  cairo_set_antialias(cr->cobj(), CAIRO_ANTIALIAS_FAST);
   cr->stroke();
+  cr->restore();
 
-  // Vertical strokes every second column give an even translucent fill.
+  // The fill: a 3-pixel bar from the curve down to the bottom edge at every
+  // second column, painted as one translucent area. The bars overlap, so
+  // their union is a staircase: between two bars the higher one decides.
+  // Filling that outline gives the picture of stroking the bars, at a
+  // fraction of the cost. (A bar that starts below the bottom edge lies
+  // under the frame, so it is left out.)
   const bool high_pass_only = !is_qsb_sub(ch) && !low_pass_on(ch);
   const int last = high_pass_only ? kXoLastPoint - 2 : kXoLastPoint;
   cr->set_source_rgba(1, 1, 1, 0.3);
+  double top = 0;
+  auto bar_top = [ch](int col) {
+    double bar_db = 0;
+    xo_curve_db(preset, rk_type, ch, col, &bar_db);
+    const double row = db_to_row(bar_db);
+    return row < kFillBottom ? row : kFillBottom;
+  };
+  auto step_to = [&cr, &top](double x0, double x1, double row) {
+    if (row != top) {
+      cr->line_to(x0, row);
+      top = row;
+    }
+    cr->line_to(x1, row);
+  };
+  double here = bar_top(0);
+  top = here;
+  cr->move_to(-1.5, kFillBottom);
+  cr->line_to(-1.5, top);
   for (int col = 0; col <= last; col += 2) {
-    xo_curve_db(preset, rk_type, ch, col, &db);
-    cr->move_to(col, db_to_row(db));
-    cr->line_to(col, kFillBottom);
+    step_to(col - 0.5, col + 0.5, here);
+    const double next = col + 2 <= last ? bar_top(col + 2) : here;
+    step_to(col + 0.5, col + 1.5, here < next ? here : next);
+    here = next;
   }
-  cr->stroke();
+  cr->line_to(last + 1.5, kFillBottom);
+  cr->close_path();
+  cr->fill();
 }
 
 void draw_handle(const Cairo::RefPtr<Cairo::Context>& cr, int column, int row, const char* label) {
