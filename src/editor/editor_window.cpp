@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "editor/round.h"
+#include "filters/preset_curves.h"
 #include "link/routs.h"
 #include "model/preset.h"
 #include "model/routing.h"
@@ -356,6 +357,13 @@ void rk_start_preset(int type, int open_mode) {
   draw_sizes[9] = 205.0;
 
   window_preset = new EditorWindow(type, open_mode);
+  // What the pages start from is set before any of them is built, so the
+  // record and their shared state do not depend on the order in which the
+  // user first shows them. Opening a preset gives each crossover section
+  // the Q of its type; this is not a change of the user's, so the Save rule
+  // stays out of it.
+  normalise_on_open(&preset, type);
+  channel_gain_init(type);
   window_preset->build_first_page();
 
   neu->set_sensitive(false);

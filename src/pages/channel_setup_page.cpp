@@ -141,8 +141,6 @@ ChannelSetupPage::ChannelSetupPage(EditorWindow& editor)
   row->set_margin_end(10);
   content->pack_start(*row, false, false, 14);
   for (int n = 0; n < channels_; ++n) build_column(*row, n);
-
-  channel_gain_init(rk_type);
 }
 
 ChannelSetupPage::~ChannelSetupPage() {

@@ -11,7 +11,6 @@
 #include "editor/response_views.h"
 #include "filters/calc_filters.h"
 #include "filters/geometry.h"
-#include "filters/preset_curves.h"
 #include "model/preset.h"
 #include "shell/make_widgets.h"
 #include "shell/shell.h"
@@ -67,10 +66,6 @@ CrossoverPage::CrossoverPage(EditorWindow& editor) : EditorPage(editor, kPageId)
     check_lock_xo = add_header_lock("Lock Crossover / System Delay", kLockXover, 0);
     add_header_separator();
   }
-
-  // Opening a preset gives each section the Q of its type; this is not a
-  // change of the user's, so the Save rule stays out of it.
-  normalise_on_open(&preset, type);
 
   for (int n = 0; n < type && n < kChannels; ++n)
     labels_xo[n] = Gtk::manage(new Gtk::Label(channel_name_text(preset.channel[n].name)));

@@ -190,6 +190,25 @@ INSTANTIATE_TEST_SUITE_P(
                   {1312.34, 0, 22.34, 1012.34}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(Delay, LinkedChangesKeepTheirUnitWhicheverPageIsShownFirst) {
+  // The pages are built when first shown; the Delay page before Channel
+  // Setup must not lose the shown delays its linked changes step from.
+  new_default_record(kRK856);
+  set_level_group(preset.channel[0], 1);
+  set_level_group(preset.channel[1], 1);
+  preset.channel[0].delay = 343;
+  rk_start_preset(kRK856, 0);
+  ASSERT_NE(window_preset, nullptr);
+  window_preset->notebook->set_current_page(page_index(kRK856, kPageDelay));
+  ASSERT_FALSE(window_preset->page_built(kPageChannelSetup));
+  delay().combo_delay->set_active(kUnitMillisecond);
+  ASSERT_DOUBLE_EQ(shown(0), 9.99);
+  window_preset->notebook->set_current_page(page_index(kRK856, kPageChannelSetup));
+  ASSERT_TRUE(window_preset->page_built(kPageChannelSetup));
+  delay().spin_button_delay[0]->set_value(15.00);
+  EXPECT_DOUBLE_EQ(shown(1), 5.01) << "the member moves by the same step";
+}
+
 TEST_F(Delay, BassSystemChannelsChangeAlone) {
   // The bass system has no level groups, whatever the GROUP byte holds.
   open_file(kQSB61, [](preset_record& r) {

@@ -495,6 +495,17 @@ TEST_P(FactoryPreset, AChannelTabBuiltOnItsFirstShowIsReadOnlyToo) {
   EXPECT_TRUE(test::wait_for([&] { return low_pass.get_mapped(); }));
 }
 
+TEST_F(EditorTest, OpeningNormalisesTheCrossoverBeforeItsPageIsBuilt) {
+  // Saved bytes must not depend on which pages the user has looked at.
+  new_default_record(kRK856);
+  preset.channel[2].xo[0].type = 1;  // Butterworth: Q 0.7
+  preset.channel[2].xo[0].q[0] = 12;
+  rk_start_preset(kRK856, 0);
+  ASSERT_NE(window_preset, nullptr);
+  ASSERT_FALSE(window_preset->page_built(kPageCrossover));
+  EXPECT_EQ(preset.channel[2].xo[0].q[0], 7);
+}
+
 TEST_F(EditorTest, APageBuiltLaterShowsWhatAnotherPageChanged) {
   new_default_record(kRK856);
   rk_start_preset(kRK856, 0);
