@@ -458,11 +458,17 @@ TEST_F(EditorTest, OnlyTheFirstPageIsBuiltAtOnceAndAPageIsBuiltWhenShown) {
   EXPECT_TRUE(test::wait_for([&] { return freq.get_mapped(); })) << "and drawn";
 }
 
-TEST_P(FactoryPreset, APageBuiltAfterTheOpeningIsReadOnlyToo) {
-  const int type = GetParam();
+// Opens the model's default record as a factory preset, without running the
+// main loop, so that only the first page is built.
+void open_factory_preset(int type) {
   new_default_record(type);
   preset.lock = kLockFactory;
   rk_start_preset(type, 0);
+}
+
+TEST_P(FactoryPreset, APageBuiltAfterTheOpeningIsReadOnlyToo) {
+  const int type = GetParam();
+  open_factory_preset(type);
   ASSERT_NE(window_preset, nullptr);
   ASSERT_FALSE(window_preset->page_built(kPagePeq));
   window_preset->notebook->set_current_page(page_index(type, kPagePeq));
@@ -474,9 +480,7 @@ TEST_P(FactoryPreset, APageBuiltAfterTheOpeningIsReadOnlyToo) {
 
 TEST_P(FactoryPreset, AChannelTabBuiltOnItsFirstShowIsReadOnlyToo) {
   const int type = GetParam();
-  new_default_record(type);
-  preset.lock = kLockFactory;
-  rk_start_preset(type, 0);
+  open_factory_preset(type);
   ASSERT_NE(window_preset, nullptr);
   EditorWindow& e = *window_preset;
   e.notebook->set_current_page(page_index(type, kPageCrossover));
