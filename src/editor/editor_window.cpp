@@ -246,11 +246,14 @@ bool EditorWindow::closing() const { return window_preset != this; }
 void EditorWindow::complete_page(int id) {
   ensure_page(id);
   if (EditorPage* p = page(id))
-    while (true) {
-      bool more = false;
-      extend([p, &more] { more = p->build_pending(); });
-      if (!more) break;
+    while (build_part(*p)) {
     }
+}
+
+bool EditorWindow::build_part(EditorPage& p) {
+  bool built = false;
+  extend([&p, &built] { built = p.build_pending(); });
+  return built;
 }
 
 EditorPage* EditorWindow::page(int id) {
@@ -324,10 +327,7 @@ bool EditorWindow::build_next_page() {
   }
   for (int index = 0; index < notebook->get_n_pages(); ++index) {
     EditorPage* p = page(page_at(type_, index));
-    if (p == nullptr) continue;
-    bool built = false;
-    extend([p, &built] { built = p->build_pending(); });
-    if (built) return true;
+    if (p != nullptr && build_part(*p)) return true;
   }
   return false;
 }

@@ -156,6 +156,8 @@ class EditorWindow {
     return page;
   }
   void complete_page(int id);
+  // One part a page keeps for later; false when the page is complete.
+  bool build_part(EditorPage& page);
   EditorPage* page(int id);
   void build_page(int id);
   // One piece per call: a page not yet built, in tab order, then a part a
