@@ -6,8 +6,8 @@ cd "$(dirname "$0")"
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DNORVIA_TESTS=OFF >/dev/null
 cmake --build build/release -j"$(nproc)"
 if [ -x build/release/norvia-preset-editor ]; then
-  cd data
-  exec ../build/release/norvia-preset-editor "$@"
+  # The editor finds its data folder next to its executable.
+  exec build/release/norvia-preset-editor "$@"
 fi
 # The graphical editor is not built yet: show what the command-line tool offers.
 build/release/nvp --help

@@ -19,3 +19,33 @@ target_include_directories(norvia_ui SYSTEM PUBLIC ${GTKMM_INCLUDE_DIRS})
 
 add_executable(norvia-preset-editor ${CMAKE_SOURCE_DIR}/src/shell/main.cpp)
 target_link_libraries(norvia-preset-editor PRIVATE norvia_ui)
+
+# The program finds its run-time data next to the executable: in a build tree
+# through this link, in an install under share/norvia-preset-editor.
+file(CREATE_LINK ${CMAKE_SOURCE_DIR}/data ${CMAKE_BINARY_DIR}/data SYMBOLIC)
+
+include(GNUInstallDirs)
+set(NORVIA_DATA_INSTALL_DIR ${CMAKE_INSTALL_DATADIR}/norvia-preset-editor)
+install(TARGETS norvia-preset-editor RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/Debug DESTINATION ${NORVIA_DATA_INSTALL_DIR})
+# The libraries are read as "DEBUG/lib/...": the same link as in data/.
+install(CODE "
+  set(dest \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${NORVIA_DATA_INSTALL_DIR}\")
+  file(REMOVE \"\${dest}/DEBUG\")
+  file(CREATE_LINK Debug \"\${dest}/DEBUG\" SYMBOLIC)
+")
+install(FILES ${CMAKE_SOURCE_DIR}/data/desktop/org.norvia.PresetEditor.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${CMAKE_SOURCE_DIR}/data/desktop/org.norvia.PresetEditor.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${CMAKE_SOURCE_DIR}/data/desktop/norvia-preset-editor-mime.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
+        RENAME norvia-preset-editor.xml)
+foreach(size 48 128 256)
+  install(FILES ${CMAKE_SOURCE_DIR}/data/icons/norvia-preset-editor-${size}.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+          RENAME org.norvia.PresetEditor.png)
+endforeach()
+install(FILES ${CMAKE_SOURCE_DIR}/data/icons/norvia-preset-editor.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
+        RENAME org.norvia.PresetEditor.svg)

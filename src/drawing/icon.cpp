@@ -7,6 +7,7 @@
 #include <cstring>
 #include <numbers>
 
+#include "drawing/draw.h"
 #include "shell/shell.h"
 
 namespace norvia {
@@ -27,7 +28,7 @@ void rounded_rect(const Cairo::RefPtr<Cairo::Context>& cr, double x, double y, d
 }
 
 void paint_icon(const Cairo::RefPtr<Cairo::Context>& cr) {
-  const double s = kIconSize;
+  constexpr double s = kIconSize;
 
   // Tile with a vertical blue gradient and a thin darker rim.
   rounded_rect(cr, 2, 2, s - 4, s - 4, 16);
@@ -79,6 +80,13 @@ void paint_icon(const Cairo::RefPtr<Cairo::Context>& cr) {
 }
 
 }  // namespace
+
+void paint_window_icon(const Cairo::RefPtr<Cairo::Context>& cr, double size) {
+  cr->save();
+  cr->scale(size / kIconSize, size / kIconSize);
+  paint_icon(cr);
+  cr->restore();
+}
 
 Glib::RefPtr<Gdk::Pixbuf> window_icon() {
   auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, kIconSize, kIconSize);
