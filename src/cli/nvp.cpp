@@ -14,7 +14,7 @@ namespace {
 
 // One row per command, in the order the usage text lists them.
 const nvp_command* const kCommands[] = {
-    &cmd_new, &cmd_check, &cmd_show, &cmd_response, &cmd_write,
+    &cmd_new, &cmd_check, &cmd_show, &cmd_response, &cmd_write, &cmd_diff, &cmd_plot,
 };
 
 std::string usage_text() {
@@ -38,6 +38,13 @@ const nvp_command* find_command(const std::string& name) {
   return nullptr;
 }
 
+const nvp_option* find_option(const nvp_command& c, const std::string& name) {
+  for (const nvp_option* o = c.options; o != nullptr && o->name != nullptr; ++o) {
+    if (name == o->name) return o;
+  }
+  return nullptr;
+}
+
 // False (after the usage message) for an unknown option or a missing -o value.
 bool parse_args(const std::vector<std::string>& args, const nvp_command& c, nvp_args* p, std::ostream& err) {
   bool options = true;
@@ -54,6 +61,16 @@ bool parse_args(const std::vector<std::string>& args, const nvp_command& c, nvp_
       }
       p->output = args[++i];
       p->has_output = true;
+    } else if (const nvp_option* o = options ? find_option(c, a) : nullptr) {
+      if (p->options.count(a) != 0) {
+        usage_error(err, c, a + " given twice");
+        return false;
+      }
+      if (o->takes_value && i + 1 >= args.size()) {
+        usage_error(err, c, a + " needs a value");
+        return false;
+      }
+      p->options[a] = o->takes_value ? args[++i] : std::string();
     } else if (options && a.size() > 1 && a[0] == '-') {
       usage_error(err, c, "unknown option " + a);
       return false;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,15 @@ struct nvp_args {
   std::string output;
   bool has_output = false;
   bool help = false;
+  // The command's own options that were given ("--json", "--channel"), with
+  // their value ("" for a flag).
+  std::map<std::string, std::string> options;
+};
+
+// An option a command accepts besides -o and --help.
+struct nvp_option {
+  const char* name;  // "--channel"
+  bool takes_value;  // "--channel N" rather than a flag
 };
 
 struct nvp_command;
@@ -33,6 +43,8 @@ struct nvp_command {
   const char* help;      // what "nvp NAME --help" prints after the synopsis
   bool takes_output;     // accepts "-o FILE"
   nvp_run run;
+  // The command's own options, ended by a {nullptr} row; null for none.
+  const nvp_option* options = nullptr;
 };
 
 // ---- the commands, each defined in its own file ------------------------------
@@ -41,6 +53,8 @@ extern const nvp_command cmd_check;     // cmd_check.cpp
 extern const nvp_command cmd_show;      // cmd_show.cpp
 extern const nvp_command cmd_response;  // cmd_response.cpp
 extern const nvp_command cmd_write;     // cmd_write.cpp
+extern const nvp_command cmd_diff;      // cmd_diff.cpp
+extern const nvp_command cmd_plot;      // cmd_plot.cpp
 
 // ---- what several commands share (nvp_common.cpp) ----------------------------
 

@@ -16,6 +16,8 @@ struct diff_case {
   const char* expected;                        // diff_text of the result
 };
 
+void PrintTo(const diff_case& c, std::ostream* os) { *os << c.name; }
+
 preset_record default_of(int type) { return type == kQSB61 ? preset_defqsb61 : preset_def; }
 
 class PresetDiff : public ::testing::TestWithParam<diff_case> {};
