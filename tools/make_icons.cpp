@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "drawing/draw.h"
+#include "drawing/icon.h"
 
 int main(int argc, char** argv) {
   const std::string out = argc > 1 ? argv[1] : "data/icons";

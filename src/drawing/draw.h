@@ -77,8 +77,4 @@ extern Cairo::RefPtr<Cairo::ImageSurface> surface_filter_texty;
 // Renders the three surfaces above. Runs once at start; loads no files.
 void init_surface();
 
-// The program's icon (the window icon and the installed desktop icons),
-// painted into a size x size square at the context's origin.
-void paint_window_icon(const context_ptr& cr, double size);
-
 }  // namespace norvia

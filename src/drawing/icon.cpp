@@ -7,8 +7,7 @@
 #include <cstring>
 #include <numbers>
 
-#include "drawing/draw.h"
-#include "shell/shell.h"
+#include "drawing/icon.h"
 
 namespace norvia {
 
