@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth xdotool imagemagick fonts-dejavu-core
-  desktop-file-utils appstream libxml2-utils shared-mime-info
+  desktop-file-utils appstream libxml2-utils shared-mime-info dbus-daemon
 )
 
 missing=()

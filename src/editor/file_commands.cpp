@@ -9,6 +9,7 @@
 #include "editor/editor_events.h"
 #include "editor/editor_window.h"
 #include "editor/file_dialogs.h"
+#include "editor/recent_files.h"
 #include "files/xml_read.h"
 #include "files/xml_write.h"
 #include "ui/dialogs.h"
@@ -82,6 +83,7 @@ void after_write(int result, const std::string& previous_savename) {
   }
   new_preset = 0;
   edits().mark_saved();
+  add_recent_preset(savename);
 }
 
 // The editor's model decides the file format: device_type may have been
@@ -122,20 +124,7 @@ void open_file_preset(int slot, preset_record* record) {
   if (response != Gtk::RESPONSE_ACCEPT) return;
 
   if (slot == 0) {
-    Create_Default_Preset(record);
-    device_type = static_cast<std::uint8_t>(kQSB61);  // the reader sets the file's model
-    if (name.empty()) {
-      error_on_crc(kReadCannotOpen);
-      return;
-    }
-    savename = name;
-    const int result = xml_read(savename, record, kReadPreset);
-    if (result != kReadOk) {
-      error_on_crc(result);
-      return;
-    }
-    new_preset = 0;
-    rk_start_preset(device_type, 0);
+    open_preset_path(name);
     return;
   }
 
@@ -150,6 +139,35 @@ void open_file_preset(int slot, preset_record* record) {
   // The wizard learns the outcome here: library_speakers_basis_call(read ? 1
   // : 0, device_type, slot), once the channel import exists.
   static_cast<void>(read);
+}
+
+void open_preset_path(const std::string& path) {
+  Create_Default_Preset(&preset);
+  device_type = static_cast<std::uint8_t>(kQSB61);  // the reader sets the file's model
+  if (path.empty()) {
+    error_on_crc(kReadCannotOpen);
+    return;
+  }
+  savename = path;
+  const int result = xml_read(savename, &preset, kReadPreset);
+  if (result != kReadOk) {
+    error_on_crc(result);
+    return;
+  }
+  new_preset = 0;
+  add_recent_preset(savename);
+  rk_start_preset(device_type, 0);
+}
+
+bool open_from_outside(const std::string& path) {
+  if (window_preset != nullptr) {
+    // One preset at a time: the open one is closed first, with the save
+    // question when it has unsaved changes.
+    close_schliessen(3);
+    if (window_preset != nullptr) return false;
+  }
+  open_preset_path(path);
+  return window_preset != nullptr;
 }
 
 // ---- Save and Save As -----------------------------------------------------------
@@ -364,6 +382,8 @@ bool close_window(GdkEventAny* /*event*/, int mode) {
 }
 
 // ---- Error dialogs ------------------------------------------------
+
+void error_dialog(const Glib::ustring& text) { show_error(text); }
 
 void error_on_crc(int result) {
   show_error(result < 32 ? tr("Preset not valid!", "Preset ung\xfcltig!") : Glib::ustring("IO Error!"));

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <gdk/gdk.h>
+#include <glibmm/ustring.h>
 
 #include <string>
 
@@ -19,6 +20,14 @@ extern preset_record preset_import[4];  // outside presets for the wizard's impo
 void neu_default(int type);
 
 void open_file(int slot);          // 0 File > Open; 1..4 the wizard's import slots
+// What File > Open does once the chooser has given `path`: read it into
+// `preset` and open the editor, or show the error dialog of a refused file.
+void open_preset_path(const std::string& path);
+// A preset file handed in from outside (the command line, a second start,
+// a file dropped on the main window, Open Recent): an open preset is closed
+// first with the save question, then `path` is opened as File > Open would.
+// True when the editor now shows `path`.
+bool open_from_outside(const std::string& path);
 void save_file(int mode);          // 0 Save, 1 Save As; fills empty names first
 void save_file_button(int mode);   // the Create Preset page's button: as save_file
 void close_schliessen(int mode);   // 3 Close Preset, 0 Quit
@@ -29,6 +38,8 @@ bool close_window(GdkEventAny* event, int mode);
 
 void error_on_crc(int result);     // "Preset not valid!" / "IO Error!"
 void error_on_write();             // "The Preset could not be saved!"
+// The small non-modal "Error!" dialog with `text` (UTF-8).
+void error_dialog(const Glib::ustring& text);
 
 // The Save rule (mark_preset_changed) lives in the edit model, ui/edits.h.
 

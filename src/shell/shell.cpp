@@ -13,6 +13,7 @@
 #include "editor/file_commands.h"
 #include "filters/calc_filters.h"
 #include "model/preset.h"
+#include "shell/outside_files.h"
 #include "shell/shell.h"
 #include "ui/edits.h"
 
@@ -118,6 +119,7 @@ void show_editor_open(bool open) {
     toolbar1->show();
   neu->set_sensitive(!open);
   oeffnen->set_sensitive(!open);
+  if (open_recent != nullptr) open_recent->set_sensitive(!open);
   speichern_u->set_sensitive(open);
   schliessen->set_sensitive(open);
 }
@@ -226,8 +228,11 @@ Gtk::MenuBar* create_menubar() {
   sub_menu->append(*lib_menu_rk856);
   sub_menu->append(*lib_menu_rk614);
   for (Gtk::MenuItem* item : std::initializer_list<Gtk::MenuItem*>{
-           neu, oeffnen, speichern, speichern_u, schliessen, menu_seperator, beenden})
+           neu, oeffnen, make_open_recent_item(), speichern, speichern_u, schliessen,
+           menu_seperator, beenden})
     menu_file->append(*item);
+  // The recent-files list changes outside the program too.
+  menu_file->signal_show().connect(&refresh_open_recent);
   menu_other->append(*info);
   menu_other->append(*pe_help);
   widget_menubar->append(*datei);
@@ -282,6 +287,7 @@ void build_main_window() {
   window_main->set_name("main_win");
   window_main->set_accept_focus(false);
   window_main->set_icon(window_icon());
+  accept_dropped_files(*window_main);
   window_main->maximize();
 
   box_main = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 0));

@@ -24,9 +24,21 @@ int run_dialog(Gtk::Dialog& dialog) {
 
 void set_dialog_runner(dialog_runner runner) { current_runner() = std::move(runner); }
 
+namespace {
+std::function<void()>& quit_handler() {
+  static std::function<void()> handler;
+  return handler;
+}
+}  // namespace
+
+void set_quit_handler(std::function<void()> handler) { quit_handler() = std::move(handler); }
+
 void quit_main_loop() {
   quit_requested = true;
-  if (Gtk::Main::level() > 0) Gtk::Main::quit();
+  if (quit_handler())
+    quit_handler()();
+  else if (Gtk::Main::level() > 0)
+    Gtk::Main::quit();
 }
 
 }  // namespace norvia

@@ -19,5 +19,8 @@ void set_dialog_runner(dialog_runner runner);
 // running loop (tests) it only sets quit_requested.
 void quit_main_loop();
 extern bool quit_requested;
+// What ending the main loop means when the program runs as an application
+// (its run loop is not a Gtk::Main level); empty: Gtk::Main::quit.
+void set_quit_handler(std::function<void()> handler);
 
 }  // namespace norvia

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <cstdio>
 #include <thread>
 
@@ -171,6 +172,12 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   // Test discovery lists the tests at build time, possibly without a display.
   if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
+  // The desktop's recent-files list lives in the user's data folder: each
+  // test process gets a folder of its own, so tests neither see each
+  // other's files nor touch the user's list.
+  char* data_home = g_dir_make_tmp("norvia-ui-data-XXXXXX", nullptr);
+  if (data_home == nullptr) return 1;
+  g_setenv("XDG_DATA_HOME", data_home, TRUE);
   if (!gtk_init_check(&argc, &argv)) {
     std::fprintf(stderr, "ui_tests: cannot open a display (run under xvfb-run)\n");
     return 1;
@@ -180,5 +187,9 @@ int main(int argc, char** argv) {
     std::perror("ui_tests: cannot enter " NORVIA_DATA);
     return 1;
   }
-  return RUN_ALL_TESTS();
+  const int result = RUN_ALL_TESTS();
+  std::error_code ignored;
+  std::filesystem::remove_all(data_home, ignored);
+  g_free(data_home);
+  return result;
 }

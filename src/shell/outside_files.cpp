@@ -1,0 +1,96 @@
+#include "shell/outside_files.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "editor/file_commands.h"
+#include "editor/recent_files.h"
+#include "ui/text.h"
+
+namespace norvia {
+
+Gtk::MenuItem* open_recent = nullptr;
+
+namespace {
+
+Gtk::Menu* recent_menu = nullptr;
+
+bool is_preset_name(const std::string& path) {
+  if (path.size() < 4) return false;
+  std::string tail = path.substr(path.size() - 4);
+  std::transform(tail.begin(), tail.end(), tail.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return tail == ".nvp";
+}
+
+}  // namespace
+
+Gtk::MenuItem* make_open_recent_item() {
+  open_recent = Gtk::manage(new Gtk::MenuItem(tr("Open Recent", "Zuletzt ge\xf6" "ffnet")));
+  recent_menu = Gtk::manage(new Gtk::Menu());
+  open_recent->set_submenu(*recent_menu);
+  refresh_open_recent();
+  return open_recent;
+}
+
+void refresh_open_recent() {
+  if (recent_menu == nullptr) return;
+  for (Gtk::Widget* child : recent_menu->get_children()) {
+    recent_menu->remove(*child);
+    delete child;
+  }
+  const std::vector<std::string> paths = recent_presets(10);
+  for (const std::string& path : paths) {
+    auto* item = new Gtk::MenuItem(Glib::filename_display_basename(path));
+    item->set_tooltip_text(Glib::filename_display_name(path));
+    item->signal_activate().connect([path] {
+      // The menu is rebuilt while the file opens: leave its handler first.
+      Glib::signal_idle().connect_once([path] { open_recent_file(path); });
+    });
+    recent_menu->append(*item);
+  }
+  if (paths.empty()) {
+    auto* none = new Gtk::MenuItem(tr("(none)", "(keine)"));
+    none->set_sensitive(false);
+    recent_menu->append(*none);
+  }
+  recent_menu->show_all();
+}
+
+void open_recent_file(const std::string& path) {
+  if (!Glib::file_test(path, Glib::FILE_TEST_IS_REGULAR)) {
+    remove_recent_preset(path);
+    refresh_open_recent();
+    error_dialog(tr("The file no longer exists:", "Die Datei existiert nicht mehr:") + "\n" +
+                 Glib::filename_display_name(path));
+    return;
+  }
+  open_from_outside(path);
+}
+
+void accept_dropped_files(Gtk::Window& window) {
+  window.drag_dest_set({Gtk::TargetEntry("text/uri-list")}, Gtk::DEST_DEFAULT_ALL, Gdk::ACTION_COPY);
+  window.signal_drag_data_received().connect(
+      [](const Glib::RefPtr<Gdk::DragContext>& context, int, int, const Gtk::SelectionData& data,
+         guint, guint time) {
+        const std::vector<Glib::ustring> uris = data.get_uris();
+        context->drag_finish(!uris.empty(), false, time);
+        // Opening runs dialogs of its own: not inside the drop.
+        Glib::signal_idle().connect_once([uris] { open_dropped_uris(uris); });
+      });
+}
+
+bool open_dropped_uris(const std::vector<Glib::ustring>& uris) {
+  for (const Glib::ustring& uri : uris) {
+    std::string path;
+    try {
+      path = Glib::filename_from_uri(uri);
+    } catch (const Glib::Error&) {
+      continue;  // not a local file
+    }
+    if (is_preset_name(path)) return open_from_outside(path);
+  }
+  return false;
+}
+
+}  // namespace norvia
