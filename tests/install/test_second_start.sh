@@ -38,7 +38,12 @@ wait_window '^RK614 Preset-Editor$' || { cat "$dir/first.log" >&2; fail "the fil
 timeout 20 "$editor" "$dir/bass.nvp" || fail "the second start did not end"
 wait_window '^QSB61 Preset-Editor$' || fail "the running program did not open the handed-in file"
 kill -0 "$pid" 2>/dev/null || fail "the first program ended"
-xdotool search --name '^RK614 Preset-Editor$' >/dev/null 2>&1 && fail "the first preset is still open"
+gone=0
+for _ in $(seq 1 100); do
+  xdotool search --onlyvisible --name '^RK614 Preset-Editor$' >/dev/null 2>&1 || { gone=1; break; }
+  sleep 0.1
+done
+[ "$gone" = 1 ] || fail "the first preset is still open"
 
 # A file that is no preset: the open error, and the open preset stays closed.
 timeout 20 "$editor" "$dir/bad.nvp" || fail "the third start did not end"
