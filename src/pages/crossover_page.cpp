@@ -8,12 +8,14 @@
 
 #include "filters/calc_filters.h"
 #include "filters/geometry.h"
+#include "model/name_codec.h"
 #include "model/preset.h"
 #include "ui/channel_names.h"
 #include "ui/edits.h"
 #include "ui/make_widgets.h"
 #include "ui/text.h"
 #include "views/display_state.h"
+#include "views/response_export.h"
 #include "views/response_views.h"
 
 namespace norvia {
@@ -161,8 +163,11 @@ void CrossoverPage::build_channel(int n, Gtk::Box& tab) {
       [](const Cairo::RefPtr<Cairo::Context>& cr) { return on_expose_filter_txt(cr); });
 
   // The tab, top to bottom: heading, view, scale, separator, the two sections.
-  auto* heading = Gtk::manage(new Gtk::Label(tr("Frequency Response", "Frequenzgang")));
-  heading->set_halign(Gtk::ALIGN_START);
+  auto* heading = make_response_heading([this, n] {
+    export_response(editor_.window(), name_bytes_to_utf8(preset.channel[n].name, kChannelNameSize, true) + " Crossover.png",
+                    [n](const Cairo::RefPtr<Cairo::Context>& cr) { on_expose_event_xo(cr, n); },
+                    [this, n] { return xo_curve_csv(editor_.type(), n); });
+  });
   tab.pack_start(*spaced(*heading), false, false, 6);
   tab.pack_start(*spaced(*drawing_area_xo[n]), false, false, 0);
   tab.pack_start(*spaced(*drawing_area_xo_txt[n]), false, false, 0);

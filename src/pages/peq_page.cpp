@@ -8,6 +8,7 @@
 
 #include "filters/calc_filters.h"
 #include "filters/geometry.h"
+#include "model/name_codec.h"
 #include "model/preset.h"
 #include "model/round.h"
 #include "ui/channel_names.h"
@@ -16,6 +17,7 @@
 #include "ui/signal_guard.h"
 #include "ui/text.h"
 #include "views/display_state.h"
+#include "views/response_export.h"
 #include "views/response_views.h"
 
 namespace norvia {
@@ -138,8 +140,11 @@ void PeqPage::build_channel(int ch, Gtk::Box& tab) {
       [](const Cairo::RefPtr<Cairo::Context>& cr) { return on_expose_filter_txt(cr); });
 
   // The tab, top to bottom: heading, view, scale, separator, the sections.
-  auto* heading = Gtk::manage(new Gtk::Label(tr("Frequency Response", "Frequenzgang")));
-  heading->set_halign(Gtk::ALIGN_START);
+  auto* heading = make_response_heading([this, ch] {
+    export_response(editor_.window(), name_bytes_to_utf8(preset.channel[ch].name, kChannelNameSize, true) + " EQ.png",
+                    [this, ch](const Cairo::RefPtr<Cairo::Context>& cr) { on_expose_event_peq(cr, ch, *this); },
+                    [ch] { return eq_curve_csv(ch); });
+  });
   tab.pack_start(*spaced(*heading), false, false, 6);
   tab.pack_start(*spaced(*drawing_area_peq[ch]), false, false, 0);
   tab.pack_start(*spaced(*drawing_area_peq_txt[ch]), false, false, 0);

@@ -1,0 +1,45 @@
+// "Export Response...": a response view as the user sees it, saved as a
+// picture (PNG at twice the screen size, or SVG) or its curve as CSV, for an
+// installation's documentation.
+#pragma once
+
+#include <cairomm/context.h>
+#include <gtkmm.h>
+
+#include <functional>
+#include <string>
+
+namespace norvia {
+
+// Paints the view (846 x 205 pixels at scale 1) on a context.
+using view_painter = std::function<void(const Cairo::RefPtr<Cairo::Context>&)>;
+// The curve as CSV text, header line included.
+using curve_writer = std::function<std::string()>;
+
+enum class export_format { png, svg, csv };
+
+// The format a file name asks for by its ending (any case); a name without
+// one of ".png", ".svg", ".csv" gets ".png" appended and is a PNG.
+export_format export_format_of(std::string* path);
+
+// Writes the view and its frequency label strip below it, or the curve, to
+// `path`. False when the file cannot be written.
+bool write_response_export(const std::string& path, export_format format, const view_painter& paint,
+                           const curve_writer& curve);
+
+// The CSV of a channel's crossover view ("freq_hz,xo_db") or EQ view
+// ("freq_hz,eq_db") from the point arrays as they are now; the crossover
+// curve only where the view draws it.
+std::string xo_curve_csv(int type, int ch);
+std::string eq_curve_csv(int ch);
+
+// The Save File chooser of the export (PNG, SVG and CSV filters, the
+// overwrite question), then the file; an error dialog when writing fails.
+void export_response(Gtk::Window& parent, const std::string& proposed_name, const view_painter& paint,
+                     const curve_writer& curve);
+
+// The heading row above a response view: "Frequency Response" at the left,
+// "Export Response..." at the right, calling `on_export`.
+Gtk::Box* make_response_heading(const std::function<void()>& on_export);
+
+}  // namespace norvia

@@ -1,0 +1,135 @@
+// "Export Response...": the view as PNG or SVG, the curve as CSV, through
+// the real Save File chooser.
+#include <cairo.h>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+
+#include "editor_fixture.h"
+#include "filters/calc_filters.h"
+#include "pages/crossover_page.h"
+#include "pages/peq_page.h"
+#include "views/response_export.h"
+#include "views/xo_view.h"
+
+namespace norvia {
+namespace {
+
+using test::EditorTest;
+
+// The first button below `root` with this label.
+Gtk::Button* find_button(Gtk::Widget* root, const Glib::ustring& label) {
+  for (Gtk::Button* b : test::find_all<Gtk::Button>(root))
+    if (b->get_label() == label) return b;
+  return nullptr;
+}
+
+class ResponseExport : public EditorTest {
+ protected:
+  void open(int type, const std::function<void(preset_record&)>& setup = {}) {
+    new_default_record(type);
+    if (setup) setup(preset);
+    new_preset = 0;
+    rk_start_preset(type, 0);
+    test::pump();
+    ASSERT_NE(window_preset, nullptr);
+  }
+};
+
+// The chooser runs its own modal loop; the name is typed into it and its
+// Save button clicked from inside that loop, as a user would.
+TEST_F(ResponseExport, RealChooserWritesTheViewAsAPngAtTwiceItsSize) {
+  open(kRK614);
+  CrossoverPage& page = window_preset->page<CrossoverPage>();
+  window_preset->notebook->set_current_page(page_index(rk_type, kPageCrossover));
+  test::pump();
+  Gtk::Button* button = find_button(page.page_box, "Export Response...");
+  ASSERT_NE(button, nullptr);
+
+  const std::string file = path("Out A Crossover.png");
+  bool ran = false;
+  set_dialog_runner([&](Gtk::Dialog& dialog) {
+    ran = true;
+    EXPECT_EQ(dialog.get_title(), "Export Response");
+    Glib::signal_idle().connect_once([&dialog, this] {
+      auto* chooser = GTK_FILE_CHOOSER(dialog.gobj());
+      gtk_file_chooser_set_current_folder(chooser, folder_.c_str());
+      gtk_file_chooser_set_current_name(chooser, "Out A Crossover");  // typed without ending
+      test::pump();
+      dialog.get_widget_for_response(Gtk::RESPONSE_ACCEPT)->activate();
+    });
+    return dialog.run();
+  });
+  button->clicked();
+  test::pump();
+  set_dialog_runner({});
+  ASSERT_TRUE(ran);
+  ASSERT_TRUE(test::file_exists(file)) << "the name is completed to .png";
+  cairo_surface_t* png = cairo_image_surface_create_from_png(file.c_str());
+  ASSERT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS);
+  EXPECT_EQ(cairo_image_surface_get_width(png), 2 * 846);
+  EXPECT_EQ(cairo_image_surface_get_height(png), 2 * (205 + 12));
+  cairo_surface_destroy(png);
+}
+
+struct format_case {
+  const char* typed;
+  export_format format;
+  const char* written;
+};
+
+class ExportFormat : public ::testing::TestWithParam<format_case> {};
+
+TEST_P(ExportFormat, FollowsTheEndingAndDefaultsToPng) {
+  std::string path = GetParam().typed;
+  EXPECT_EQ(export_format_of(&path), GetParam().format);
+  EXPECT_EQ(path, GetParam().written);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, ExportFormat,
+                         ::testing::Values(format_case{"a.PNG", export_format::png, "a.PNG"},
+                                           format_case{"a.svg", export_format::svg, "a.svg"},
+                                           format_case{"a.Csv", export_format::csv, "a.Csv"},
+                                           format_case{"a", export_format::png, "a.png"},
+                                           format_case{"a.txt", export_format::png, "a.txt.png"}));
+
+TEST_F(ResponseExport, CsvHoldsTheCurveThePageShows) {
+  open(kRK856, [](preset_record& r) { r.channel[2].peq[0] = {1000, 14, 60, {0, 0}}; });
+  window_preset->page<PeqPage>();  // every channel's curve computed
+  std::istringstream csv(eq_curve_csv(2));
+  std::string line;
+  std::getline(csv, line);
+  EXPECT_EQ(line, "freq_hz,eq_db");
+  double peak_freq = 0, peak_db = -100;
+  int rows = 0;
+  while (std::getline(csv, line)) {
+    ++rows;
+    const double f = std::stod(line.substr(0, line.find(',')));
+    const double db = std::stod(line.substr(line.find(',') + 1));
+    if (db > peak_db) peak_db = db, peak_freq = f;
+  }
+  EXPECT_EQ(rows, kEqPoints);
+  EXPECT_NEAR(peak_db, 6.0, 0.2);
+  EXPECT_NEAR(peak_freq, 1000, 30);
+
+  // The QSB61 Sub channel's view draws nothing while its low-pass is off.
+  close_editor();
+  open(kQSB61, [](preset_record& r) { r.channel[0].xo[1].type = 0; });
+  window_preset->page<CrossoverPage>();
+  EXPECT_EQ(xo_curve_csv(kQSB61, 0), "freq_hz,xo_db\n");
+  EXPECT_GT(xo_curve_csv(kQSB61, 1).size(), 1000u);
+}
+
+TEST_F(ResponseExport, SvgAndAnUnwritablePlace) {
+  open(kRK614);
+  const view_painter paint = [](const Cairo::RefPtr<Cairo::Context>& cr) { on_expose_event_xo(cr, 0); };
+  const curve_writer curve = [] { return xo_curve_csv(kRK614, 0); };
+  EXPECT_TRUE(write_response_export(path("v.svg"), export_format::svg, paint, curve));
+  EXPECT_NE(test::read_file(path("v.svg")).find("<svg"), std::string::npos);
+  EXPECT_FALSE(write_response_export(path("missing/v.png"), export_format::png, paint, curve));
+  EXPECT_FALSE(write_response_export(path("missing/v.csv"), export_format::csv, paint, curve));
+}
+
+}  // namespace
+}  // namespace norvia
