@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "shell/outside_files.h"
 #include "shell/shell.h"
 
 namespace norvia {
@@ -118,8 +119,8 @@ TEST_F(MainWindowTest, MenuBarHoldsFileEditAndOtherInOrder) {
   EXPECT_EQ(menubar_main, widget_menubar);
   EXPECT_EQ(widget_menubar->get_children(), (std::vector<Gtk::Widget*>{datei, bearbeiten, help}));
   EXPECT_EQ(menu_children(datei),
-            (std::vector<Gtk::Widget*>{neu, oeffnen, speichern, speichern_u, schliessen, menu_seperator,
-                                       beenden}));
+            (std::vector<Gtk::Widget*>{neu, oeffnen, open_recent, speichern, speichern_u, schliessen,
+                                       menu_seperator, beenden}));
   EXPECT_EQ(neu->get_submenu(), sub_menu);
   EXPECT_EQ(menu_children(neu),
             (std::vector<Gtk::Widget*>{rk856, rk614, qsb61, lib_menu_rk856, lib_menu_rk614}));
