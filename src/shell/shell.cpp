@@ -8,6 +8,7 @@
 #include "drawing/draw.h"
 #include "editor/file_commands.h"
 #include "filters/calc_filters.h"
+#include "libraries/preset_library.h"
 #include "model/preset.h"
 #include "shell/shell.h"
 
@@ -107,6 +108,16 @@ void load_style_sheet() {
   Gtk::StyleContext::add_provider_for_screen(Gdk::Screen::get_default(), provider, kCssPriority);
 }
 
+void show_library_open(bool open) {
+  if (toolbar1 == nullptr) return;
+  if (open)
+    toolbar1->hide();
+  else
+    toolbar1->show();
+  neu->set_sensitive(!open);
+  oeffnen->set_sensitive(!open);
+}
+
 }  // namespace
 
 int language_from_tag(const std::string& pango_language) {
@@ -185,6 +196,8 @@ Gtk::MenuBar* create_menubar() {
   // The application library connects these two ("activate" opens it for the model).
   lib_menu_rk856 = stock_item("gtk-convert", true, tr("RK856 Library", "RK856 Bibliothek"));
   lib_menu_rk614 = stock_item("gtk-convert", true, tr("RK614 Library", "RK614 Bibliothek"));
+  lib_menu_rk856->signal_activate().connect(sigc::bind(sigc::ptr_fun(&preset_library), kRK856));
+  lib_menu_rk614->signal_activate().connect(sigc::bind(sigc::ptr_fun(&preset_library), kRK614));
 
   // ---- Other ----
   // The update check connects "activate" of info, the help window pe_help.
@@ -231,9 +244,11 @@ void Create_Menushortcuts() {
   toolbutton_rk856->signal_clicked().connect(sigc::bind(sigc::ptr_fun(&neu_default), kRK856));
   // The application library connects the two library buttons.
   toolbutton_lib1 = tool_button("gtk-convert", tr("RK856 Library", "RK856 Bibliothek"));
+  toolbutton_lib1->signal_clicked().connect(sigc::bind(sigc::ptr_fun(&preset_library), kRK856));
   toolbutton_rk614 = tool_button("document-new", "RK614");
   toolbutton_rk614->signal_clicked().connect(sigc::bind(sigc::ptr_fun(&neu_default), kRK614));
   toolbutton_lib2 = tool_button("gtk-convert", tr("RK614 Library", "RK614 Bibliothek"));
+  toolbutton_lib2->signal_clicked().connect(sigc::bind(sigc::ptr_fun(&preset_library), kRK614));
   toolbutton_qsb61 = tool_button("document-new", "QSB61");
   toolbutton_qsb61->signal_clicked().connect(sigc::bind(sigc::ptr_fun(&neu_default), kQSB61));
 }
@@ -281,6 +296,9 @@ void build_application() {
     load_style_sheet();
     init_surface();
     Calc_Filters_Init();
+    // While the application library is open, New, Open and the toolbar rest.
+    library_window_opened().connect([] { show_library_open(true); });
+    library_window_closed().connect([] { show_library_open(false); });
     process_ready = true;
   }
   build_main_window();
