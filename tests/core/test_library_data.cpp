@@ -41,6 +41,8 @@ struct model_case {
   bool applications;  // the QSB61 has no application library
 };
 
+std::ostream& operator<<(std::ostream& os, const model_case& c) { return os << c.name; }
+
 const model_case kModels[] = {{"RK856", kRK856, true}, {"RK614", kRK614, true}, {"QSB61", kQSB61, false}};
 
 class LibraryData : public ::testing::TestWithParam<model_case> {
