@@ -8,15 +8,9 @@
 
 namespace norvia {
 
-DescriptionPicture::~DescriptionPicture() { release(); }
-
-void DescriptionPicture::release() {
-  if (handle_) g_object_unref(handle_);
-  handle_ = nullptr;
-}
-
 void DescriptionPicture::load(const std::string& path) {
-  release();
+  if (image_ && path == path_) return;  // the same picture again
+  image_.clear();
   path_ = path;
   // A missing file is the usual case of "no picture"; test for it without
   // asking librsvg, which would report it as an error.
@@ -24,21 +18,32 @@ void DescriptionPicture::load(const std::string& path) {
   if (!f) return;
   std::fclose(f);
   GError* error = nullptr;
-  handle_ = rsvg_handle_new_from_file(path.c_str(), &error);
+  RsvgHandle* handle = rsvg_handle_new_from_file(path.c_str(), &error);
   if (error) g_error_free(error);
+  if (!handle) return;
+
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  RsvgDimensionData size{};
+  rsvg_handle_get_dimensions(handle, &size);
+  if (size.width > 0 && size.height > 0) {
+    auto image = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, size.width, size.height);
+    auto cr = Cairo::Context::create(image);
+    if (rsvg_handle_render_cairo(handle, cr->cobj())) image_ = image;
+  }
+  G_GNUC_END_IGNORE_DEPRECATIONS
+  g_object_unref(handle);
 }
 
 bool DescriptionPicture::draw(const Cairo::RefPtr<Cairo::Context>& cr) const {
-  bool drawn = false;
-  if (handle_) {
-    cr->save();
-    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-    drawn = rsvg_handle_render_cairo(handle_, cr->cobj());
-    G_GNUC_END_IGNORE_DEPRECATIONS
-    cr->restore();
+  if (!image_) {
+    draw_no_description(cr);
+    return false;
   }
-  if (!drawn) draw_no_description(cr);
-  return drawn;
+  cr->save();
+  cr->set_source(image_, 0, 0);
+  cr->paint();
+  cr->restore();
+  return true;
 }
 
 void draw_no_description(const Cairo::RefPtr<Cairo::Context>& cr) {

@@ -39,6 +39,11 @@ Gtk::EventBox* title_band(int width, int height) {
   return band;
 }
 
+// Style names are set only when they change: each change restyles the row.
+void set_style(Gtk::Widget& w, const char* name) {
+  if (w.get_name() != name) w.set_name(name);
+}
+
 Gtk::Label* left_label(const Glib::ustring& s) {
   auto* label = Gtk::manage(new Gtk::Label(s));
   label->set_halign(Gtk::ALIGN_START);
@@ -275,7 +280,7 @@ void PresetLibraryWindow::library_select_app(int app) {
   if (!loaded_ || app < 0 || static_cast<std::uint32_t>(app) >= library.app_count) return;
   show_page(app);
   for (std::uint32_t a = 0; a < library.app_count; ++a) {
-    radio_button_evbox[a]->set_name(static_cast<int>(a) == app ? "tover" : "");
+    set_style(*radio_button_evbox[a], static_cast<int>(a) == app ? "tover" : "");
   }
   window_library->show_all();
   library_select_app_preset(static_cast<int>(library.apps[app].selected));
@@ -306,9 +311,9 @@ void PresetLibraryWindow::library_select_app_preset(int index) {
   const int base = static_cast<int>(library.current_app * kLibraryAppPresets);
   const int first = static_cast<int>(app.page) * kLibraryPageSize;
   for (int i = first; i < static_cast<int>(app.preset_count); ++i) {
-    radio_button_evbox_preset[base + i]->set_name(i == index ? "tover" : "");
+    set_style(*radio_button_evbox_preset[base + i], i == index ? "tover" : "");
   }
-  radio_button_evbox_preset[base + index]->set_name("tover");
+  set_style(*radio_button_evbox_preset[base + index], "tover");
   library_page_set_nav();
   library_apps_load_description();
 }
@@ -421,10 +426,8 @@ void preset_library(int type) {
   window_library = new PresetLibraryWindow(static_cast<int>(library.model));
   window_library->window_library->show_all();
   window_library->library_page_set_nav();
-  if (window_library->loaded()) {
-    // The first application may be one whose presets are always factory presets.
-    window_library->library_select_app(0);
-  }
+  // The first application may be one whose presets are always factory presets.
+  window_library->show_factory_choice();
 }
 
 void library_window_close() {

@@ -39,6 +39,9 @@ class PresetLibraryWindow {
   void library_apps_load_description();
   bool library_apps_draw_svg(const Cairo::RefPtr<Cairo::Context>& cr);
   void library_apps_load_preset();
+  // "Create as Factory Preset" and its separator: shown for "VERS", ticked
+  // and hidden for every other application.
+  void show_factory_choice();
 
   int type() const { return type_; }
   bool loaded() const { return loaded_; }
@@ -70,7 +73,6 @@ class PresetLibraryWindow {
   void build();
   void library_apps_add(Gtk::Box& list);
   void library_apps_create_preset_list(int app);
-  void show_factory_choice();
   Gtk::Box* shown_page() const;
   void show_page(int app);
 
