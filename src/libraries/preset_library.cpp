@@ -333,40 +333,33 @@ void PresetLibraryWindow::library_page_set_nav() {
 
 void PresetLibraryWindow::library_app_page_next() {
   if (!loaded_ || library.current_app >= library.app_count) return;
-  library_app& app = library.apps[library.current_app];
-  if (!(app.preset_count > app.page * kLibraryPageSize + kLibraryPageSize) ||
-      app.page + 1 >= static_cast<std::uint32_t>(kLibraryPages)) {
-    return;
+  const library_app& app = library.apps[library.current_app];
+  if (app.preset_count > app.page * kLibraryPageSize + kLibraryPageSize &&
+      app.page + 1 < static_cast<std::uint32_t>(kLibraryPages)) {
+    turn_page(+1);
   }
-  vbox_apps31->remove(*shown_page());
-  ++app.page;
-  vbox_apps31->pack_start(*shown_page(), false, false, 0);
-  library_page_set_nav();
-  const int first = static_cast<int>(library.current_app * kLibraryAppPresets + app.page * kLibraryPageSize);
-  // Selecting the page's first preset also loads its description; when it
-  // was active already (chosen before on this page), select it by hand.
-  if (radio_button_preset[first]->get_active()) {
-    library_select_app_preset(static_cast<int>(app.page) * kLibraryPageSize);
-  } else {
-    radio_button_preset[first]->set_active(true);
-  }
-  window_library->show_all();
-  library_page_set_nav();
 }
 
 void PresetLibraryWindow::library_app_page_prev() {
   if (!loaded_ || library.current_app >= library.app_count) return;
+  if (library.apps[library.current_app].page > 0) turn_page(-1);
+}
+
+void PresetLibraryWindow::turn_page(int step) {
   library_app& app = library.apps[library.current_app];
-  if (app.page == 0) return;
   vbox_apps31->remove(*shown_page());
-  --app.page;
+  app.page = static_cast<std::uint32_t>(static_cast<int>(app.page) + step);
   vbox_apps31->pack_start(*shown_page(), false, false, 0);
   library_page_set_nav();
-  const int first = static_cast<int>(library.current_app * kLibraryAppPresets + app.page * kLibraryPageSize);
-  if (radio_button_preset[first]->get_active()) {
-    library_select_app_preset(static_cast<int>(app.page) * kLibraryPageSize);
+  const int first = static_cast<int>(app.page) * kLibraryPageSize;
+  Gtk::RadioButton* button = radio_button_preset[library.current_app * kLibraryAppPresets + first];
+  // Making the page's first preset active selects it and loads its
+  // description; when it was active already (chosen before on this page),
+  // it is selected here.
+  if (button->get_active()) {
+    library_select_app_preset(first);
   } else {
-    radio_button_preset[first]->set_active(true);
+    button->set_active(true);
   }
   window_library->show_all();
   library_page_set_nav();

@@ -74,6 +74,8 @@ class PresetLibraryWindow {
   void library_apps_add(Gtk::Box& list);
   void library_apps_create_preset_list(int app);
   Gtk::Box* shown_page() const;
+  // Shows the next (+1) or previous (-1) page of the chosen application.
+  void turn_page(int step);
   void show_page(int app);
 
   int type_;
