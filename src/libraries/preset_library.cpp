@@ -282,7 +282,6 @@ void PresetLibraryWindow::library_select_app(int app) {
   for (std::uint32_t a = 0; a < library.app_count; ++a) {
     set_style(*radio_button_evbox[a], static_cast<int>(a) == app ? "tover" : "");
   }
-  window_library->show_all();
   library_select_app_preset(static_cast<int>(library.apps[app].selected));
   show_factory_choice();
 }
@@ -361,8 +360,6 @@ void PresetLibraryWindow::turn_page(int step) {
   } else {
     button->set_active(true);
   }
-  window_library->show_all();
-  library_page_set_nav();
 }
 
 void PresetLibraryWindow::library_apps_load_description() {

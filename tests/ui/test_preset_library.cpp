@@ -126,6 +126,7 @@ TEST_P(LibraryPaging, TheRowAppearsOnlyBeyondTenAndLeadsToTheLastPreset) {
   EXPECT_EQ(w.picture().path(), "DEBUG/lib/RK614/APPS/DESC/BIG/P10.svg");
   EXPECT_FALSE(w.button_next->get_sensitive());
   EXPECT_TRUE(w.button_prev->get_sensitive());
+  EXPECT_FALSE(w.check_create_factory->get_visible()) << "turning a page keeps the factory choice hidden";
 
   click(w.button_prev);
   EXPECT_EQ(library.apps[1].page, 0u);
