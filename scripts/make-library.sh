@@ -19,10 +19,12 @@
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")/.." && pwd)"
-nvp="${1:?usage: make-library.sh NVP PICTURES [OUT [SRC]]}"
-pictures="${2:?usage: make-library.sh NVP PICTURES [OUT [SRC]]}"
-out="${3:-$here/data/Debug/lib}"
-src="${4:-$here/data/src/lib}"
+usage="usage: make-library.sh NVP PICTURES [OUT [SRC]]"
+nvp="$(realpath "${1:?$usage}")"
+pictures="$(realpath "${2:?$usage}")"
+mkdir -p "${3:-$here/data/Debug/lib}"
+out="$(realpath "${3:-$here/data/Debug/lib}")"
+src="$(realpath "${4:-$here/data/src/lib}")"
 
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
