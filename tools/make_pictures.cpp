@@ -21,7 +21,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "cli/nvp.h"
+#include "cli/preset_json.h"
 #include "model/preset.h"
 #include "model/routing.h"
 
