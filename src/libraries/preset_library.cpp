@@ -9,8 +9,9 @@
 #include "files/xml_read.h"
 #include "model/preset.h"
 #include "model/routing.h"
-#include "shell/make_widgets.h"
-#include "shell/shell.h"
+#include "ui/make_widgets.h"
+#include "ui/text.h"
+#include "ui/windows.h"
 
 namespace norvia {
 
@@ -18,20 +19,10 @@ PresetLibraryWindow* window_library = nullptr;
 
 namespace {
 
-// Texts of the window, both languages side by side (German in Latin-1).
-Glib::ustring text(const char* english, const char* german) { return latin1_to_utf8(tr(english, german)); }
-
 constexpr const char* kTitle = "Norvia - Preset Library";
 constexpr const char* kVersatile = "VERS";  // the application whose presets may stay editable
 
 // A title band: a label on a "tblue1" box of the given size.
-// A display name of the index files (Latin-1, padded with blanks) for GTK.
-Glib::ustring name_text(const char* name) {
-  std::string s(name);
-  s.erase(s.find_last_not_of(' ') + 1);
-  return latin1_to_utf8(s.c_str());
-}
-
 Gtk::EventBox* title_band(int width, int height) {
   auto* band = Gtk::manage(new Gtk::EventBox());
   band->set_name("tblue1");
@@ -50,12 +41,13 @@ Gtk::Label* left_label(const Glib::ustring& s) {
   return label;
 }
 
-// Destroys the window once the handler that asked for it has returned.
+// Destroys the window at once; what it owns here goes once the handler that
+// asked for it has returned.
 void dispose_library_window() {
   PresetLibraryWindow* w = window_library;
   if (!w) return;
   window_library = nullptr;
-  w->window_library->hide();
+  w->release_window();
   Glib::signal_idle().connect_once([w] { delete w; });
 }
 
@@ -81,11 +73,15 @@ void library_apps_reset() {
 
 PresetLibraryWindow::PresetLibraryWindow(int type) : type_(type) { build(); }
 
-PresetLibraryWindow::~PresetLibraryWindow() {
+PresetLibraryWindow::~PresetLibraryWindow() { release_window(); }
+
+void PresetLibraryWindow::release_window() {
+  if (!window_library) return;
   // Take the shown page out first, so the window's destruction leaves every
   // page box to its owner here.
   if (Gtk::Box* page = shown_page(); page && page->get_parent()) vbox_apps31->remove(*page);
-  delete window_library;
+  dispose_window(window_library);
+  window_library = nullptr;
 }
 
 void PresetLibraryWindow::build() {
@@ -93,19 +89,15 @@ void PresetLibraryWindow::build() {
   if (window_main) window_library->set_transient_for(*window_main);
   if (win_group) win_group->add_window(*window_library);
   window_library->set_position(Gtk::WIN_POS_CENTER);
-  window_library->signal_delete_event().connect([](GdkEventAny*) {
-    library_window_close();
-    return true;  // the window goes with its owner
-  });
   vbox_library = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 0));
   window_library->add(*vbox_library);
 
   // Header, with the factory choice at its right end.
-  Gtk::Box* header = editor_add_header(*vbox_library, text("Library for Applications",
+  Gtk::Box* header = editor_add_header(*vbox_library, tr("Library for Applications",
                                                            "Bibliothek f\xfcr Anwendungen"));
   vseparator5 = Gtk::manage(new Gtk::Separator(Gtk::ORIENTATION_VERTICAL));
   header->pack_start(*vseparator5, false, false, 10);
-  check_create_factory = Gtk::manage(new Gtk::CheckButton(text("Create as Factory Preset",
+  check_create_factory = Gtk::manage(new Gtk::CheckButton(tr("Create as Factory Preset",
                                                                "Als Factory Preset erzeugen")));
   check_create_factory->set_active(true);
   header->pack_start(*check_create_factory, false, false, 0);
@@ -121,7 +113,7 @@ void PresetLibraryWindow::build() {
   auto* apps_column = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 0));
   body->pack_start(*apps_column, false, false, 0);
   Gtk::EventBox* apps_band = title_band(140, 30);
-  apps_band->add(*left_label(text("Applications", "Anwendungen")));
+  apps_band->add(*left_label(tr("Applications", "Anwendungen")));
   apps_column->pack_start(*apps_band, false, false, 0);
   auto* apps_bg = Gtk::manage(new Gtk::EventBox());
   apps_bg->set_name("bg_vert");
@@ -136,7 +128,7 @@ void PresetLibraryWindow::build() {
   Gtk::Label* preset_title = left_label("Preset");
   preset_title->set_size_request(170, -1);
   band_row->pack_start(*preset_title, false, false, 5);
-  band_row->pack_start(*left_label(text("Description", "Beschreibung")), false, false, 75);
+  band_row->pack_start(*left_label(tr("Description", "Beschreibung")), false, false, 75);
   presets_band->add(*band_row);
   presets_column->pack_start(*presets_band, false, false, 0);
   auto* presets_bg = Gtk::manage(new Gtk::EventBox());
@@ -171,7 +163,7 @@ void PresetLibraryWindow::build() {
     label_error->set_name("tred");
     picture_box->remove(*drawing_area_apps);
     picture_box->pack_start(*label_error, true, true, 0);
-    button_apps_load = make_button(text("Load Preset", "Lade Preset"), 120, -1, 1);
+    button_apps_load = make_button(tr("Load Preset", "Lade Preset"), 120, -1, 1);
     button_apps_load->set_sensitive(false);
     auto* row = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 0));
     row->pack_end(*button_apps_load, false, false, 0);
@@ -200,15 +192,15 @@ void PresetLibraryWindow::build() {
   drawing_area_apps->signal_draw().connect(sigc::mem_fun(*this, &PresetLibraryWindow::library_apps_draw_svg));
   library_apps_load_description();
 
-  check_convert = Gtk::manage(new Gtk::CheckButton(text("Convert Routing for Dante Option",
+  check_convert = Gtk::manage(new Gtk::CheckButton(tr("Convert Routing for Dante Option",
                                                         "Routing konvertieren f\xfcr Dante Option")));
   bottom->pack_start(*check_convert, false, false, 0);
-  auto* hint = Gtk::manage(new Gtk::Label(text("Click \"Load Preset\" to open the selected Preset with Preset Editor!",
+  auto* hint = Gtk::manage(new Gtk::Label(tr("Click \"Load Preset\" to open the selected Preset with Preset Editor!",
                                                "\"Lade Preset\" \xf6" "ffnet das gew\xe4hlte Preset im Preset Editor!")));
   hint->set_name("tred");
   hint->set_halign(Gtk::ALIGN_START);
   bottom->pack_start(*hint, false, false, 0);
-  button_apps_load = make_button(text("Load Preset", "Lade Preset"), 120, -1, 1);
+  button_apps_load = make_button(tr("Load Preset", "Lade Preset"), 120, -1, 1);
   button_apps_load->signal_clicked().connect(sigc::mem_fun(*this, &PresetLibraryWindow::library_apps_load_preset));
   auto* row = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 0));
   row->pack_end(*button_apps_load, false, false, 0);
@@ -222,7 +214,7 @@ void PresetLibraryWindow::library_apps_add(Gtk::Box& list) {
     row->set_size_request(-1, 24);
     auto* inner = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 0));
     row->add(*inner);
-    auto* button = Gtk::manage(new Gtk::RadioButton(group, name_text(library.apps[a].name)));
+    auto* button = Gtk::manage(new Gtk::RadioButton(group, name_text(library.apps[a].name, kLibraryEntryNameSize, true)));
     inner->pack_start(*button, false, false, 5);
     const int app = static_cast<int>(a);
     button->signal_clicked().connect([this, button, app] {
@@ -249,7 +241,7 @@ void PresetLibraryWindow::library_apps_create_preset_list(int app) {
       row->set_size_request(-1, 24);
       auto* inner = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 0));
       row->add(*inner);
-      auto* button = Gtk::manage(new Gtk::RadioButton(group, name_text(entry.preset_name[i])));
+      auto* button = Gtk::manage(new Gtk::RadioButton(group, name_text(entry.preset_name[i], kLibraryAppPresetNameSize, true)));
       inner->pack_start(*button, false, false, 5);
       button->signal_clicked().connect([this, button, i] {
         if (button->get_active()) library_select_app_preset(i);
@@ -405,6 +397,15 @@ void PresetLibraryWindow::library_apps_load_preset() {
 }
 
 void preset_library(int type) {
+  // The window manager's close request: the window goes with its owner here.
+  static const bool close_installed = [] {
+    set_close_handler(kWindowLibrary, [](GdkEventAny*) {
+      library_window_close();
+      return true;
+    });
+    return true;
+  }();
+  (void)close_installed;
   if (window_library) {
     window_library->window_library->present();
     return;

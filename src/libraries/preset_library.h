@@ -43,6 +43,9 @@ class PresetLibraryWindow {
   // and hidden for every other application.
   void show_factory_choice();
 
+  // Destroys the window (the page boxes stay until this object goes).
+  void release_window();
+
   int type() const { return type_; }
   bool loaded() const { return loaded_; }
   const DescriptionPicture& picture() const { return picture_; }
