@@ -110,28 +110,24 @@ void load_style_sheet() {
   Gtk::StyleContext::add_provider_for_screen(Gdk::Screen::get_default(), provider, kCssPriority);
 }
 
+// New, Open and the toolbar rest while a window that makes a preset (the
+// editor, the application library) is open.
+void show_preset_window_open(bool open) {
+  if (toolbar1 == nullptr) return;
+  if (open)
+    toolbar1->hide();
+  else
+    toolbar1->show();
+  neu->set_sensitive(!open);
+  oeffnen->set_sensitive(!open);
+}
+
 // The File items and the toolbar while an editor is open or not.
 void show_editor_open(bool open) {
   if (toolbar1 == nullptr) return;
-  if (open)
-    toolbar1->hide();
-  else
-    toolbar1->show();
-  neu->set_sensitive(!open);
-  oeffnen->set_sensitive(!open);
+  show_preset_window_open(open);
   speichern_u->set_sensitive(open);
   schliessen->set_sensitive(open);
-}
-
-// While the application library is open, New, Open and the toolbar rest.
-void show_library_open(bool open) {
-  if (toolbar1 == nullptr) return;
-  if (open)
-    toolbar1->hide();
-  else
-    toolbar1->show();
-  neu->set_sensitive(!open);
-  oeffnen->set_sensitive(!open);
 }
 
 // Save needs unsaved changes and a file of the preset's own.
@@ -163,8 +159,8 @@ void follow_editor() {
   });
   connections[2] = edits().signal_unsaved_changed().connect([](bool) { show_unsaved(); });
   connections[3] = edits().signal_history_changed().connect([] { show_history(); });
-  connections[4] = library_window_opened().connect([] { show_library_open(true); });
-  connections[5] = library_window_closed().connect([] { show_library_open(false); });
+  connections[4] = library_window_opened().connect([] { show_preset_window_open(true); });
+  connections[5] = library_window_closed().connect([] { show_preset_window_open(false); });
 }
 
 }  // namespace
