@@ -12,6 +12,7 @@
 #include "editor/editor_window.h"
 #include "editor/file_commands.h"
 #include "filters/calc_filters.h"
+#include "libraries/preset_library.h"
 #include "model/preset.h"
 #include "shell/outside_files.h"
 #include "shell/shell.h"
@@ -110,8 +111,9 @@ void load_style_sheet() {
   Gtk::StyleContext::add_provider_for_screen(Gdk::Screen::get_default(), provider, kCssPriority);
 }
 
-// The File items and the toolbar while an editor is open or not.
-void show_editor_open(bool open) {
+// New, Open and the toolbar rest while a window that makes a preset (the
+// editor, the application library) is open.
+void show_preset_window_open(bool open) {
   if (toolbar1 == nullptr) return;
   if (open)
     toolbar1->hide();
@@ -120,6 +122,12 @@ void show_editor_open(bool open) {
   neu->set_sensitive(!open);
   oeffnen->set_sensitive(!open);
   if (open_recent != nullptr) open_recent->set_sensitive(!open);
+}
+
+// The File items and the toolbar while an editor is open or not.
+void show_editor_open(bool open) {
+  if (toolbar1 == nullptr) return;
+  show_preset_window_open(open);
   speichern_u->set_sensitive(open);
   schliessen->set_sensitive(open);
 }
@@ -136,9 +144,10 @@ void show_history() {
   wiederholen->set_sensitive(window_preset != nullptr && edits().can_redo());
 }
 
-// The shell follows the editor and its edit model; it is never poked.
+// The shell follows the editor, its edit model and the library window; it is
+// never poked.
 void follow_editor() {
-  static sigc::connection connections[4];
+  static sigc::connection connections[6];
   for (sigc::connection& c : connections) c.disconnect();
   connections[0] = editor_opened().connect([](int, int) {
     show_editor_open(true);
@@ -152,6 +161,8 @@ void follow_editor() {
   });
   connections[2] = edits().signal_unsaved_changed().connect([](bool) { show_unsaved(); });
   connections[3] = edits().signal_history_changed().connect([] { show_history(); });
+  connections[4] = library_window_opened().connect([] { show_preset_window_open(true); });
+  connections[5] = library_window_closed().connect([] { show_preset_window_open(false); });
 }
 
 }  // namespace
@@ -216,6 +227,8 @@ Gtk::MenuBar* create_menubar() {
   // The application library connects these two ("activate" opens it for the model).
   lib_menu_rk856 = stock_item("gtk-convert", true, tr("RK856 Library", "RK856 Bibliothek"));
   lib_menu_rk614 = stock_item("gtk-convert", true, tr("RK614 Library", "RK614 Bibliothek"));
+  lib_menu_rk856->signal_activate().connect(sigc::bind(sigc::ptr_fun(&preset_library), kRK856));
+  lib_menu_rk614->signal_activate().connect(sigc::bind(sigc::ptr_fun(&preset_library), kRK614));
 
   // ---- Other ----
   // The update check connects "activate" of info, the help window pe_help.
@@ -267,9 +280,11 @@ void Create_Menushortcuts() {
   toolbutton_rk856->signal_clicked().connect(sigc::bind(sigc::ptr_fun(&neu_default), kRK856));
   // The application library connects the two library buttons.
   toolbutton_lib1 = tool_button("gtk-convert", tr("RK856 Library", "RK856 Bibliothek"));
+  toolbutton_lib1->signal_clicked().connect(sigc::bind(sigc::ptr_fun(&preset_library), kRK856));
   toolbutton_rk614 = tool_button("document-new", "RK614");
   toolbutton_rk614->signal_clicked().connect(sigc::bind(sigc::ptr_fun(&neu_default), kRK614));
   toolbutton_lib2 = tool_button("gtk-convert", tr("RK614 Library", "RK614 Bibliothek"));
+  toolbutton_lib2->signal_clicked().connect(sigc::bind(sigc::ptr_fun(&preset_library), kRK614));
   toolbutton_qsb61 = tool_button("document-new", "QSB61");
   toolbutton_qsb61->signal_clicked().connect(sigc::bind(sigc::ptr_fun(&neu_default), kQSB61));
 }

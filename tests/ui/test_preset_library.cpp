@@ -1,0 +1,377 @@
+// The "Norvia - Preset Library" window: opening from the main window, paging,
+// remembered selections, the factory choice, the Dante conversion on load,
+// the German picture, the library error, and closing.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "editor_fixture.h"
+#include "files/library.h"
+#include "files/library_paths.h"
+#include "files/xml_read.h"
+#include "files/xml_write.h"
+#include "harness.h"
+#include "libraries/preset_library.h"
+#include "model/preset.h"
+#include "model/routing.h"
+#include "shell/shell.h"
+
+namespace norvia::test {
+namespace {
+
+constexpr const char* kTitle = "Norvia - Preset Library";
+
+class LibraryWindowTest : public EditorTest {
+ protected:
+  void TearDown() override {
+    library_window_close();
+    pump();
+    if (moved_) {
+      ASSERT_EQ(chdir(NORVIA_DATA), 0);
+      std::filesystem::remove_all(path("DEBUG"));
+    }
+    EditorTest::TearDown();
+  }
+
+  // A library of its own for the RK614 in the test's folder, which becomes
+  // the working directory: application "VERS" with `vers` presets and
+  // application "BIG" with `big` presets, each preset file written by the
+  // writer with channel A on route 0 and its number in the name.
+  void make_library(int vers, int big, bool pictures = true) {
+    const std::string apps = path("DEBUG/lib/RK614/APPS");
+    std::filesystem::create_directories(apps);
+    write_file(apps + "/apps.xml",
+               "<SYNC><APPLIST><APP mode=\"VERS\">Own</APP><APP mode=\"BIG\">Many</APP></APPLIST></SYNC>\n");
+    std::string list = "<SYNC><LIBLIST>\n";
+    for (const auto& [mode, count] : {std::pair<std::string, int>{"VERS", vers}, {"BIG", big}}) {
+      std::filesystem::create_directories(apps + "/PRESET/" + mode);
+      std::filesystem::create_directories(apps + "/DESC/" + mode);
+      for (int i = 0; i < count; ++i) {
+        const std::string file = "P" + std::to_string(i);
+        list += "<PRE mode=\"" + mode + "\"><NAME>" + mode + " " + std::to_string(i) + "</NAME><CMD_NAME>" + file +
+                "</CMD_NAME></PRE>\n";
+        preset_record r = preset_def;
+        std::snprintf(r.name, kPresetNameSize, "%s %d", mode.c_str(), i);
+        r.channel[0].route = 0;
+        ASSERT_EQ(xml_write(apps + "/PRESET/" + mode + "/" + file + ".nvp", r, kRK614), 0);
+        if (pictures) {
+          const std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"50\">"
+                                  "<rect width=\"100\" height=\"50\" fill=\"#000000\"/></svg>\n";
+          write_file(apps + "/DESC/" + mode + "/" + file + ".svg", svg);
+          write_file(apps + "/DESC/" + mode + "/" + file + "d.svg", svg);
+        }
+      }
+    }
+    write_file(apps + "/list.xml", list + "</LIBLIST></SYNC>\n");
+    ASSERT_EQ(chdir(folder_.c_str()), 0);
+    moved_ = true;
+  }
+
+  static PresetLibraryWindow& open(int type) {
+    preset_library(type);
+    pump();
+    EXPECT_NE(window_library, nullptr);
+    return *window_library;
+  }
+
+  // Clicks a radio button as the user does.
+  static void click(Gtk::Button* button) {
+    ASSERT_NE(button, nullptr);
+    button->clicked();
+    pump();
+  }
+
+  static Gtk::RadioButton* preset_button(int app, int index) {
+    return window_library->radio_button_preset[app * kLibraryAppPresets + index];
+  }
+  static std::string row_style(int app, int index) {
+    return window_library->radio_button_evbox_preset[app * kLibraryAppPresets + index]->get_name();
+  }
+
+  bool moved_ = false;
+};
+
+// ---- paging --------------------------------------------------------------------------------
+
+struct paging_case {
+  const char* name;
+  int presets;
+  bool paging;
+};
+
+std::ostream& operator<<(std::ostream& os, const paging_case& c) { return os << c.name; }
+
+class LibraryPaging : public LibraryWindowTest, public ::testing::WithParamInterface<paging_case> {};
+
+TEST_P(LibraryPaging, TheRowAppearsOnlyBeyondTenAndLeadsToTheLastPreset) {
+  make_library(1, GetParam().presets);
+  PresetLibraryWindow& w = open(kRK614);
+  click(w.radio_button_app[1]);
+  EXPECT_EQ(w.hbox_nav->get_visible(), GetParam().paging);
+  if (!GetParam().paging) return;
+  EXPECT_TRUE(w.button_next->get_sensitive());
+  EXPECT_FALSE(w.button_prev->get_sensitive());
+
+  click(w.button_next);
+  // The second page holds the one preset beyond ten, and it is the chosen one.
+  EXPECT_EQ(library.apps[1].page, 1u);
+  EXPECT_EQ(library.apps[1].selected, 10u);
+  EXPECT_TRUE(preset_button(1, 10)->get_active());
+  EXPECT_TRUE(preset_button(1, 10)->get_mapped());
+  EXPECT_FALSE(preset_button(1, 0)->get_mapped());
+  EXPECT_EQ(row_style(1, 10), "tover");
+  EXPECT_EQ(w.picture().path(), "DEBUG/lib/RK614/APPS/DESC/BIG/P10.svg");
+  EXPECT_FALSE(w.button_next->get_sensitive());
+  EXPECT_TRUE(w.button_prev->get_sensitive());
+  EXPECT_FALSE(w.check_create_factory->get_visible()) << "turning a page keeps the factory choice hidden";
+
+  click(w.button_prev);
+  EXPECT_EQ(library.apps[1].page, 0u);
+  EXPECT_EQ(library.apps[1].selected, 0u);
+  EXPECT_TRUE(preset_button(1, 0)->get_mapped());
+  EXPECT_FALSE(w.button_prev->get_sensitive());
+}
+
+const paging_case kPaging[] = {{"TenPresets", 10, false}, {"ElevenPresets", 11, true}};
+INSTANTIATE_TEST_SUITE_P(Presets, LibraryPaging, ::testing::ValuesIn(kPaging),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- selections ----------------------------------------------------------------------------
+
+TEST_F(LibraryWindowTest, EachApplicationKeepsItsPageAndPreset) {
+  make_library(3, 12);
+  PresetLibraryWindow& w = open(kRK614);
+  click(preset_button(0, 2));
+  click(w.radio_button_app[1]);
+  click(w.button_next);
+  click(preset_button(1, 11));
+  EXPECT_EQ(w.picture().path(), "DEBUG/lib/RK614/APPS/DESC/BIG/P11.svg");
+
+  click(w.radio_button_app[0]);
+  EXPECT_EQ(library.current_app, 0u);
+  EXPECT_TRUE(preset_button(0, 2)->get_active());
+  EXPECT_EQ(row_style(0, 2), "tover");
+  EXPECT_EQ(row_style(0, 0), "");
+  EXPECT_EQ(w.picture().path(), "DEBUG/lib/RK614/APPS/DESC/VERS/P2.svg");
+  EXPECT_EQ(w.radio_button_evbox[0]->get_name(), "tover");
+  EXPECT_EQ(w.radio_button_evbox[1]->get_name(), "");
+
+  click(w.radio_button_app[1]);
+  EXPECT_EQ(library.apps[1].page, 1u);
+  EXPECT_TRUE(preset_button(1, 11)->get_mapped());
+  EXPECT_EQ(row_style(1, 11), "tover");
+  EXPECT_EQ(row_style(1, 10), "");
+  EXPECT_TRUE(w.hbox_nav->get_visible());
+  EXPECT_TRUE(w.button_prev->get_sensitive());
+  EXPECT_EQ(w.picture().path(), "DEBUG/lib/RK614/APPS/DESC/BIG/P11.svg");
+}
+
+TEST_F(LibraryWindowTest, AnotherOpeningStartsFromTheFirstPreset) {
+  make_library(3, 1);
+  PresetLibraryWindow& first = open(kRK614);
+  click(preset_button(0, 2));
+  library_window_close();
+  pump();
+  PresetLibraryWindow& again = open(kRK614);
+  EXPECT_EQ(library.apps[0].selected, 0u);
+  EXPECT_TRUE(preset_button(0, 0)->get_active());
+  EXPECT_EQ(again.picture().path(), "DEBUG/lib/RK614/APPS/DESC/VERS/P0.svg");
+  (void)first;
+}
+
+// ---- the factory choice and the Dante conversion -------------------------------------------
+
+struct load_case {
+  const char* name;
+  int app;              // 0 "VERS", 1 another application
+  bool factory_ticked;  // the box as the user leaves it (only "VERS" shows it)
+  bool dante;
+  bool factory_expected;
+  int route_expected;  // channel A, from route 0 ("A")
+};
+
+std::ostream& operator<<(std::ostream& os, const load_case& c) { return os << c.name; }
+
+class LibraryLoad : public LibraryWindowTest, public ::testing::WithParamInterface<load_case> {};
+
+TEST_P(LibraryLoad, FactoryMarkAndRoutesFollowTheChoices) {
+  const load_case& c = GetParam();
+  make_library(2, 2);
+  PresetLibraryWindow& w = open(kRK614);
+  click(w.radio_button_app[c.app]);
+  click(preset_button(c.app, 1));
+  EXPECT_EQ(w.check_create_factory->get_visible(), c.app == 0);
+  EXPECT_EQ(w.vseparator5->get_visible(), c.app == 0);
+  EXPECT_TRUE(w.check_create_factory->get_active()) << "ticked unless the user unticks it";
+  if (c.app == 0) w.check_create_factory->set_active(c.factory_ticked);
+  w.check_convert->set_active(c.dante);
+  click(w.button_apps_load);
+
+  EXPECT_EQ(window_library, nullptr);
+  EXPECT_EQ(find_toplevel(kTitle), nullptr);
+  ASSERT_NE(window_preset, nullptr);
+  EXPECT_EQ(rk_type, kRK614);
+  EXPECT_EQ(new_preset, 1);
+  EXPECT_EQ((preset.lock & kLockFactory) != 0, c.factory_expected);
+  EXPECT_EQ(preset.channel[0].route, c.route_expected);
+  EXPECT_EQ(preset.channel[1].route, c.dante ? 6 : 1) << "route 1 (\"B\") converts to 6 (\"O2\")";
+  EXPECT_EQ(std::string(preset.name), c.app == 0 ? "VERS 1" : "BIG 1");
+}
+
+const load_case kLoads[] = {
+    {"VersUntickedIsEditable", 0, false, false, false, 0},
+    {"VersTickedIsFactory", 0, true, false, true, 0},
+    {"OtherIsAlwaysFactory", 1, true, false, true, 0},
+    {"DanteGivesO1", 1, true, true, true, 5},
+    {"VersDante", 0, false, true, false, 5},
+};
+INSTANTIATE_TEST_SUITE_P(Choices, LibraryLoad, ::testing::ValuesIn(kLoads),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LibraryWindowTest, ThePresetFileOfAnotherApplicationIsHiddenAgainAfterVers) {
+  make_library(1, 1);
+  PresetLibraryWindow& w = open(kRK614);
+  w.check_create_factory->set_active(false);
+  click(w.radio_button_app[1]);
+  EXPECT_TRUE(w.check_create_factory->get_active()) << "leaving VERS ticks the box again";
+  click(w.radio_button_app[0]);
+  EXPECT_TRUE(w.check_create_factory->get_visible());
+}
+
+TEST_F(LibraryWindowTest, AnUnreadablePresetFileLoadsNothing) {
+  make_library(1, 1);
+  PresetLibraryWindow& w = open(kRK614);
+  write_file(path("DEBUG/lib/RK614/APPS/PRESET/VERS/P0.nvp"), "<PRESET>broken");
+  const preset_record before = preset;
+  click(w.button_apps_load);
+  EXPECT_EQ(window_library, &w) << "the window stays open";
+  EXPECT_EQ(window_preset, nullptr);
+  EXPECT_EQ(preset, before);
+}
+
+// ---- pictures ------------------------------------------------------------------------------
+
+TEST_F(LibraryWindowTest, GermanPictureHasADBeforeTheExtension) {
+  txt_language = 1;
+  PresetLibraryWindow& w = open(kRK856);
+  const library_app& app = library.apps[library.current_app];
+  EXPECT_EQ(w.picture().path(), std::string("DEBUG/lib/RK856/APPS/DESC/") + app.mode + "/" +
+                                    app.preset_file[app.selected] + "d.svg");
+  EXPECT_TRUE(w.picture().loaded());
+  EXPECT_STREQ(library.description, w.picture().path().c_str());
+}
+
+// The area as drawn in the window: the picture, or the grey words.
+int dark_pixels(PresetLibraryWindow& w, int x0, int y0, int x1, int y1) {
+  auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_RGB24, 520, 310);
+  auto cr = Cairo::Context::create(surface);
+  cr->set_source_rgb(1, 1, 1);
+  cr->paint();
+  w.library_apps_draw_svg(cr);
+  surface->flush();
+  int dark = 0;
+  for (int y = y0; y < y1; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(surface->get_data() + y * surface->get_stride());
+    for (int x = x0; x < x1; ++x) dark += (row[x] & 0xFF) < 0x80;
+  }
+  return dark;
+}
+
+TEST_F(LibraryWindowTest, MissingPictureSaysNoDescription) {
+  make_library(2, 1, false);
+  PresetLibraryWindow& w = open(kRK614);
+  EXPECT_FALSE(w.picture().loaded());
+  // The words sit on the baseline at y 20 from x 10; nothing below them.
+  EXPECT_GT(dark_pixels(w, 10, 8, 130, 22), 30);
+  EXPECT_EQ(dark_pixels(w, 0, 40, 520, 310), 0);
+  write_file(path("DEBUG/lib/RK614/APPS/DESC/VERS/P1.svg"),
+             "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"50\">"
+             "<rect width=\"100\" height=\"50\" fill=\"#000000\"/></svg>\n");
+  click(preset_button(0, 1));
+  EXPECT_TRUE(w.picture().loaded());
+  EXPECT_EQ(dark_pixels(w, 0, 0, 100, 50), 100 * 50) << "drawn at the origin at its own size";
+  EXPECT_EQ(dark_pixels(w, 100, 50, 520, 310), 0);
+}
+
+// ---- failures and closing ------------------------------------------------------------------
+
+TEST_F(LibraryWindowTest, UnreadableIndexShowsLibraryErrorAndCannotLoad) {
+  std::filesystem::create_directories(path("DEBUG/lib/RK614/APPS"));
+  write_file(path("DEBUG/lib/RK614/APPS/apps.xml"), "<SYNC><APPLIST><APP mode=\"A\">x</APP></APPLIST></SYNC>");
+  ASSERT_EQ(chdir(folder_.c_str()), 0);
+  moved_ = true;  // list.xml is missing
+  PresetLibraryWindow& w = open(kRK614);
+  EXPECT_FALSE(w.loaded());
+  ASSERT_NE(w.label_error, nullptr);
+  EXPECT_EQ(w.label_error->get_text(), "Library Error");
+  EXPECT_EQ(w.label_error->get_name(), "tred");
+  EXPECT_FALSE(w.button_apps_load->get_sensitive());
+  EXPECT_EQ(library.wizard, 0u) << "the library counts as not loaded";
+}
+
+TEST_F(LibraryWindowTest, ClosingGivesTheMainWindowBack) {
+  PresetLibraryWindow& w = open(kRK614);
+  EXPECT_FALSE(toolbar1->get_visible());
+  EXPECT_FALSE(neu->get_sensitive());
+  EXPECT_FALSE(oeffnen->get_sensitive());
+  send_delete(*w.window_library);
+  pump();
+  EXPECT_EQ(window_library, nullptr);
+  EXPECT_EQ(find_toplevel(kTitle), nullptr);
+  EXPECT_TRUE(toolbar1->get_visible());
+  EXPECT_TRUE(neu->get_sensitive());
+  EXPECT_TRUE(oeffnen->get_sensitive());
+  EXPECT_EQ(preset.lock, 0) << "the record keeps the default set on opening";
+  EXPECT_EQ(std::string(preset.name), "Preset");
+}
+
+// The whole road as a user takes it, on the shipped library: the toolbar
+// button, an application, a preset, the Dante box, Load Preset; then Save As
+// writes what the editor shows.
+TEST_F(LibraryWindowTest, ToolbarToEditorWithTheShippedLibrary) {
+  // The tool item's own button, the one a click reaches.
+  auto* button = dynamic_cast<Gtk::Button*>(toolbutton_lib1->get_child());
+  ASSERT_NE(button, nullptr);
+  button->clicked();
+  pump();
+  Gtk::Window* shown = find_toplevel(kTitle);
+  ASSERT_NE(shown, nullptr);
+  ASSERT_NE(window_library, nullptr);
+  PresetLibraryWindow& w = *window_library;
+  int church = -1;
+  for (std::uint32_t a = 0; a < library.app_count; ++a) {
+    if (std::strcmp(library.apps[a].mode, "CHURCH") == 0) church = static_cast<int>(a);
+  }
+  ASSERT_GE(church, 0);
+  click(w.radio_button_app[church]);
+  EXPECT_FALSE(w.check_create_factory->get_visible());
+  click(preset_button(church, 0));
+  const std::string file = library.apps[church].preset_file[0];
+  EXPECT_TRUE(w.picture().loaded()) << w.picture().path();
+  w.check_convert->clicked();
+  click(w.button_apps_load);
+
+  ASSERT_NE(window_preset, nullptr);
+  EXPECT_EQ(find_toplevel(kTitle), nullptr);
+  EXPECT_FALSE(toolbar1->get_visible());
+  preset_record expected;
+  ASSERT_EQ(xml_read(library_app_preset(kRK856, "CHURCH", file.c_str()), &expected, kReadPreset), 0);
+  expected.lock |= kLockFactory;
+  dante_convert(&expected, kRK856);
+  EXPECT_EQ(preset, expected);
+  EXPECT_EQ(preset.channel[0].route, 13) << "\"A\" on the option card is \"O1\"";
+
+  dialog_script script({save_as(folder_, "church.nvp")});
+  speichern_u->activate();
+  pump();
+  EXPECT_TRUE(script.finished());
+  preset_record saved;
+  ASSERT_EQ(xml_read(path("church.nvp"), &saved, kReadPreset), 0);
+  EXPECT_EQ(saved, expected);
+}
+
+}  // namespace
+}  // namespace norvia::test
