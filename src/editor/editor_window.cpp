@@ -432,6 +432,9 @@ void rk_start_preset(int type, int open_mode) {
   // the Q of its type; this is not a change of the user's, so the Save rule
   // stays out of it.
   normalise_on_open(&preset, type);
+  // The curves of every channel, as nvp response computes them; the pages
+  // keep them current from here on.
+  compute_open_curves(preset, type);
   channel_gain_init(type);
   window_preset->build_first_page();
 
