@@ -10,6 +10,7 @@
 #include "editor/round.h"
 #include "editor/signal_guard.h"
 #include "pages/channel_setup_page.h"
+#include "pages/control_ranges.h"
 #include "shell/make_widgets.h"
 #include "shell/shell.h"
 
@@ -19,7 +20,6 @@ namespace {
 
 constexpr double kSoundMetresPerMs = 0.3434;  // 343.4 m/s
 constexpr double kMetresPerFoot = 0.3048;
-constexpr int kMaxDelay = 40000;   // cm, 400 m
 constexpr int kMaxSysdelay = 255;  // cm
 constexpr int kLabelWidth = 100;
 constexpr int kUnitWidth = 28;

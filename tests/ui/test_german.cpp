@@ -25,6 +25,9 @@ class German : public test::EditorTest {
     // EditorTest starts every test in English; this process started German.
     txt_language = language_from_tag(pango_language_to_string(pango_language_get_default()));
   }
+  void TearDown() override {
+    if (german_run()) test::EditorTest::TearDown();
+  }
 };
 
 // The texts a widget tree shows: labels (also those inside buttons) and the
