@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "editor/file_commands.h"
 #include "editor/round.h"
 #include "filters/preset_curves.h"
 #include "link/routs.h"
@@ -11,6 +12,7 @@
 #include "model/routing.h"
 #include "pages/channel_setup_page.h"
 #include "pages/channel_tools_page.h"
+#include "pages/control_ranges.h"
 #include "pages/create_preset_page.h"
 #include "pages/crossover_page.h"
 #include "pages/delay_page.h"
@@ -174,6 +176,15 @@ EditorWindow::EditorWindow(int type, int open_mode)
   }
 
   window_->add_accel_group(accel_group);
+  // The File accelerators (Ctrl+S, Ctrl+W...) fire before the focused widget
+  // sees the key, so a value typed without Enter would be left out of what
+  // they save; it is committed first, and counts as a change.
+  window_->signal_key_press_event().connect(
+      [](GdkEventKey* event) {
+        if ((event->state & GDK_CONTROL_MASK) != 0) commit_pending_edit();
+        return false;
+      },
+      false);
   vbox_one = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 0));
 
   notebook = Gtk::manage(new Gtk::Notebook());
@@ -362,6 +373,11 @@ void rk_start_preset(int type, int open_mode) {
   // user first shows them. Opening a preset gives each crossover section
   // the Q of its type; this is not a change of the user's, so the Save rule
   // stays out of it.
+  // Values outside the range of the control that shows them are brought into
+  // it here, before any page shows them: a spin button would show the end of
+  // its range while the curve and the file kept the value. The preset then
+  // counts as changed.
+  const bool brought_into_range = bring_into_range(preset, type);
   normalise_on_open(&preset, type);
   channel_gain_init(type);
   window_preset->build_first_page();
@@ -369,6 +385,7 @@ void rk_start_preset(int type, int open_mode) {
   neu->set_sensitive(false);
   oeffnen->set_sensitive(false);
   if (open_mode != 1) speichern->set_sensitive(false);
+  if (brought_into_range) mark_preset_changed();
   speichern_u->set_sensitive(true);
   schliessen->set_sensitive(true);
 
