@@ -79,54 +79,6 @@ inline bool click_button(Gtk::Dialog& dialog, int response) {
   return true;
 }
 
-// The save chooser's name field, where the user types.
-inline Gtk::Entry* name_entry(Gtk::FileChooserDialog& chooser) {
-  for (Gtk::Entry* entry : find_all<Gtk::Entry>(&chooser))
-    if (entry->get_mapped() && entry->get_editable()) return entry;
-  return nullptr;
-}
-
-// In the "Save File" chooser: go to `folder` (empty: stay), type `name` into
-// the name field (null: keep the proposed name), and click Save. When
-// `expected` is given, the chooser must have taken that path first.
-inline user_step save_in_chooser(const std::string& folder, const char* name, std::string expected = {}) {
-  auto stage = std::make_shared<int>(0);
-  return [=]() {
-    auto* chooser = dynamic_cast<Gtk::FileChooserDialog*>(visible_dialog("Save File"));
-    if (chooser == nullptr) return false;
-    if (*stage == 0) {
-      if (!folder.empty()) chooser->set_current_folder(folder);
-      *stage = 1;
-      return false;
-    }
-    if (*stage == 1) {
-      if (!folder.empty() && chooser->get_current_folder() != folder) return false;
-      if (name != nullptr) {
-        Gtk::Entry* entry = name_entry(*chooser);
-        if (entry == nullptr) return false;
-        entry->set_text(name);
-        entry->set_position(-1);
-      }
-      *stage = 2;
-      return false;
-    }
-    if (!expected.empty() && chooser->get_filename() != expected) return false;
-    return click_button(*chooser, GTK_RESPONSE_ACCEPT);
-  };
-}
-
-// Clicks the button for `response` of the dialog titled `title` once it is
-// on screen; `check` (when given) looks at the dialog first.
-inline user_step click_in(const Glib::ustring& title, int response,
-                          std::function<void(Gtk::Dialog&)> check = {}) {
-  return [=]() {
-    Gtk::Dialog* dialog = visible_dialog(title);
-    if (dialog == nullptr) return false;
-    if (check) check(*dialog);
-    return click_button(*dialog, response);
-  };
-}
-
 // A key pressed in `window` as the keyboard delivers it (with the hardware
 // code, which the accelerators match on); true when something handled it.
 inline bool press_key(Gtk::Window& window, guint keyval, GdkModifierType state) {
@@ -147,6 +99,57 @@ inline bool press_key(Gtk::Window& window, guint keyval, GdkModifierType state) 
   const bool handled = gtk_widget_event(GTK_WIDGET(window.gobj()), event);
   gdk_event_free(event);
   return handled;
+}
+
+// The save chooser's name field, where the user types.
+inline Gtk::Entry* name_entry(Gtk::FileChooserDialog& chooser) {
+  for (Gtk::Entry* entry : find_all<Gtk::Entry>(&chooser))
+    if (entry->get_mapped() && entry->get_editable()) return entry;
+  return nullptr;
+}
+
+// In the "Save File" chooser: go to `folder` (empty: stay), type `name` into
+// the name field (null: keep the proposed name), and click Save (or, with
+// `press_return`, press Return in the name field).
+inline user_step save_in_chooser(const std::string& folder, const char* name, bool press_return = false) {
+  auto stage = std::make_shared<int>(0);
+  return [=]() {
+    auto* chooser = dynamic_cast<Gtk::FileChooserDialog*>(visible_dialog("Save File"));
+    if (chooser == nullptr) return false;
+    if (*stage == 0) {
+      if (!folder.empty()) chooser->set_current_folder(folder);
+      *stage = 1;
+      return false;
+    }
+    if (*stage == 1) {
+      if (!folder.empty() && chooser->get_current_folder() != folder) return false;
+      if (name != nullptr) {
+        Gtk::Entry* entry = name_entry(*chooser);
+        if (entry == nullptr) return false;
+        entry->set_text(name);
+        entry->set_position(-1);
+      }
+      *stage = 2;
+      return false;
+    }
+    if (press_return) {
+      press_key(*chooser, GDK_KEY_Return, static_cast<GdkModifierType>(0));
+      return true;
+    }
+    return click_button(*chooser, GTK_RESPONSE_ACCEPT);
+  };
+}
+
+// Clicks the button for `response` of the dialog titled `title` once it is
+// on screen; `check` (when given) looks at the dialog first.
+inline user_step click_in(const Glib::ustring& title, int response,
+                          std::function<void(Gtk::Dialog&)> check = {}) {
+  return [=]() {
+    Gtk::Dialog* dialog = visible_dialog(title);
+    if (dialog == nullptr) return false;
+    if (check) check(*dialog);
+    return click_button(*dialog, response);
+  };
 }
 
 // Presses Escape in the dialog titled `title`.

@@ -59,6 +59,7 @@ struct typed_case {
   const char* typed;    // null: the proposed name as it stands
   const char* written;  // relative to the test folder
   bool full_path;       // typed as a full path, the chooser elsewhere
+  bool press_return;    // Return in the name field instead of the Save button
 };
 
 void PrintTo(const typed_case& c, std::ostream* os) { *os << c.name; }
@@ -78,7 +79,7 @@ TEST_P(SaveAsTyped, WritesTheCompletedNameShownValuesIncluded) {
     typed = path(typed);
     folder = path("sub");  // the chooser shows another folder
   }
-  real_user user({test::save_in_chooser(folder, c.typed == nullptr ? nullptr : typed.c_str())});
+  real_user user({test::save_in_chooser(folder, c.typed == nullptr ? nullptr : typed.c_str(), c.press_return)});
   speichern_u->activate();
   test::pump();
   EXPECT_TRUE(user.finished());
@@ -96,11 +97,13 @@ TEST_P(SaveAsTyped, WritesTheCompletedNameShownValuesIncluded) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, SaveAsTyped,
-    ::testing::Values(typed_case{"proposed_Preset", nullptr, "Preset.nvp", false},
-                      typed_case{"Club", "Club", "Club.nvp", false},
-                      typed_case{"Club_nvp", "Club.nvp", "Club.nvp", false},
-                      typed_case{"Club_NVP", "Club.NVP", "Club.NVP.nvp", false},
-                      typed_case{"full_path_without_extension", "Club", "Club.nvp", true}),
+    ::testing::Values(typed_case{"proposed_Preset", nullptr, "Preset.nvp", false, false},
+                      typed_case{"proposed_Preset_Return", nullptr, "Preset.nvp", false, true},
+                      typed_case{"Club", "Club", "Club.nvp", false, false},
+                      typed_case{"Club_Return", "Club", "Club.nvp", false, true},
+                      typed_case{"Club_nvp", "Club.nvp", "Club.nvp", false, false},
+                      typed_case{"Club_NVP", "Club.NVP", "Club.NVP.nvp", false, false},
+                      typed_case{"full_path_without_extension", "Club", "Club.nvp", true, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct replace_case {
