@@ -386,6 +386,10 @@ bool close_func(int mode) {
           // The QSB61's slot dialog returns at once; the close waits until
           // it has written a slot or been dismissed.
           while (dialog_save != nullptr) run_dialog(*dialog_save);
+          // A save that was cancelled or failed leaves the changes where
+          // they are: closing now would throw away what the user asked to
+          // keep.
+          if (speichern->get_sensitive() || new_preset == 1) return false;
           break;
         case save_answer::no:
           break;

@@ -314,6 +314,22 @@ TEST_F(RealDialogs, SaveQuestionNoClosesWithoutWriting) {
   EXPECT_EQ(test::read_file(file), before);
 }
 
+// Yes, then Cancel in the chooser: nothing was saved, so nothing is closed.
+TEST_F(RealDialogs, SaveQuestionYesWithTheChooserCancelledKeepsTheEditor) {
+  open_new(kRK856);
+  preset.channel[3].gain = -12;
+  real_user user({test::click_in("Save Preset?", GTK_RESPONSE_YES),
+                  test::click_in("Save File", GTK_RESPONSE_CANCEL)});
+  beenden->activate();
+  test::pump();
+  EXPECT_TRUE(user.finished());
+  EXPECT_FALSE(quit_requested);
+  ASSERT_NE(window_preset, nullptr);
+  EXPECT_EQ(preset.channel[3].gain, -12);
+  EXPECT_EQ(new_preset, 1);
+  EXPECT_TRUE(test::files_in(folder_).empty());
+}
+
 TEST_F(RealDialogs, GermanSaveQuestionOffersAbbrechen) {
   txt_language = 1;
   open_new(kRK856);
