@@ -13,7 +13,7 @@
 #include <string>
 
 #include "drawing/draw.h"
-#include "editor/response_views.h"
+#include "views/response_views.h"
 #include "shell/shell.h"
 
 namespace norvia {

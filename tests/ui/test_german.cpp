@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "editor/channel_names.h"
 #include "editor_fixture.h"
 #include "pages/channel_setup_page.h"
 
@@ -162,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(German, GainTakesPointAndCommaAndShowsAComma) {
   ASSERT_EQ(txt_language, 1);
   open_new(kRK856);
-  ChannelSetupPage& page = window_preset->channel_setup();
+  ChannelSetupPage& page = window_preset->page<ChannelSetupPage>();
   Gtk::SpinButton* gain = page.spinner_gain[0];
   ASSERT_NE(gain, nullptr);
   for (const char* typed : {"2.5", "2,5"}) {

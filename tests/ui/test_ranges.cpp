@@ -8,7 +8,7 @@
 #include "editor_fixture.h"
 #include "files/xml_read.h"
 #include "filters/geometry.h"
-#include "editor/response_views.h"
+#include "views/response_views.h"
 #include "pages/control_ranges.h"
 #include "pages/crossover_page.h"
 #include "pages/limiter_page.h"
@@ -104,23 +104,23 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         range_case{"QSB61_sub_low_pass", kQSB61, [](preset_record& r) { r.channel[0].xo[1].freq[0] = 1000; },
                    [](const preset_record& r) { return int{r.channel[0].xo[1].freq[0]}; }, 200,
-                   [](EditorWindow& e) { return e.crossover().spin_button_xo[4]->get_value(); }, 200},
+                   [](EditorWindow& e) { return e.page<CrossoverPage>().spin_button_xo[4]->get_value(); }, 200},
         range_case{"RK856_threshold", kRK856, [](preset_record& r) { r.channel[2].lim_threshold = -99; },
                    [](const preset_record& r) { return int{r.channel[2].lim_threshold}; }, -24,
-                   [](EditorWindow& e) { return e.limiter().spin_button_thres[2]->get_value(); }, -24},
+                   [](EditorWindow& e) { return e.page<LimiterPage>().spin_button_thres[2]->get_value(); }, -24},
         range_case{"RK614_release", kRK614, [](preset_record& r) { r.channel[1].lim_release = 200; },
                    [](const preset_record& r) { return int{r.channel[1].lim_release}; }, 127,
-                   [](EditorWindow& e) { return e.limiter().spin_button_rel[1]->get_value(); }, 1270},
+                   [](EditorWindow& e) { return e.page<LimiterPage>().spin_button_rel[1]->get_value(); }, 1270},
         range_case{"RK856_band_frequency", kRK856,
                    [](preset_record& r) {
                      r.channel[1].peq[3].gain = 30;
                      r.channel[1].peq[3].freq = 20000;
                    },
                    [](const preset_record& r) { return int{r.channel[1].peq[3].freq}; }, 16000,
-                   [](EditorWindow& e) { return e.peq().peq_spin_freq[8 + 3]->get_value(); }, 16000},
+                   [](EditorWindow& e) { return e.page<PeqPage>().peq_spin_freq[8 + 3]->get_value(); }, 16000},
         range_case{"RK614_high_pass", kRK614, [](preset_record& r) { r.channel[0].xo[0].freq[0] = 12; },
                    [](const preset_record& r) { return int{r.channel[0].xo[0].freq[0]}; }, 35,
-                   [](EditorWindow& e) { return e.crossover().spin_button_xo[0]->get_value(); }, 35}),
+                   [](EditorWindow& e) { return e.page<CrossoverPage>().spin_button_xo[0]->get_value(); }, 35}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A section that is off keeps its bytes when the preset opens; switching it
@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Ranges, SubHighShelfSwitchedOnMovesFromItsDefaultIntoRange) {
   open_new(kQSB61);
   ASSERT_EQ(preset.channel[0].shelf[1].freq, 4000);  // the default, off
-  PeqPage& page = window_preset->peq();
+  PeqPage& page = window_preset->page<PeqPage>();
   Gtk::SpinButton* freq = page.peq_spin_freq[2];
   ASSERT_NE(freq, nullptr);
   EXPECT_DOUBLE_EQ(freq->get_value(), kEqFreqMaxSub);
@@ -150,7 +150,7 @@ TEST_F(Ranges, LowPassSwitchedOnTakesTheFrequencyItsSpinShows) {
   new_preset = 0;
   rk_start_preset(kRK856, 0);
   test::pump();
-  CrossoverPage& page = window_preset->crossover();
+  CrossoverPage& page = window_preset->page<CrossoverPage>();
   EXPECT_EQ(preset.channel[1].xo[1].freq[0], 9500);
   EXPECT_FALSE(speichern->get_sensitive()) << "an off section does not change the preset";
   ASSERT_NE(page.combobox_crossover[5], nullptr);
@@ -164,7 +164,7 @@ TEST_F(Ranges, LowPassSwitchedOnTakesTheFrequencyItsSpinShows) {
 // A release typed between two steps is shown and stored as the same step.
 TEST_F(Ranges, TypedReleaseSnapsToWhatTheRecordHolds) {
   open_new(kRK856);
-  Gtk::SpinButton* release = window_preset->limiter().spin_button_rel[0];
+  Gtk::SpinButton* release = window_preset->page<LimiterPage>().spin_button_rel[0];
   release->set_text("255");
   release->activate();
   EXPECT_DOUBLE_EQ(release->get_value(), 260);

@@ -199,7 +199,7 @@ TEST_F(RealDialogs, CtrlSCommitsTheValueBeingTyped) {
   const std::string file = open_file_preset("Stage.nvp", kRK856);
   window_preset->notebook->set_current_page(page_index(kRK856, kPageLimiter));
   test::pump();
-  Gtk::SpinButton* attack = window_preset->limiter().spin_button_attack[1];
+  Gtk::SpinButton* attack = window_preset->page<LimiterPage>().spin_button_attack[1];
   attack->grab_focus();
   attack->set_text("42");  // no Enter
   test::pump();
@@ -214,7 +214,7 @@ TEST_F(RealDialogs, CtrlSCommitsTheValueBeingTyped) {
 
 TEST_F(RealDialogs, CloseAsksForTheValueBeingTypedAndSavesIt) {
   const std::string file = open_file_preset("Stage.nvp", kRK614);
-  Gtk::SpinButton* attack = window_preset->limiter().spin_button_attack[1];
+  Gtk::SpinButton* attack = window_preset->page<LimiterPage>().spin_button_attack[1];
   window_preset->notebook->set_current_page(page_index(kRK614, kPageLimiter));
   test::pump();
   attack->grab_focus();
@@ -305,6 +305,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(RealDialogs, SaveQuestionNoClosesWithoutWriting) {
   const std::string file = open_file_preset("Stage.nvp", kRK856);
   const std::string before = test::read_file(file);
+  preset.channel[2].gain = 45;
   mark_preset_changed();
   real_user user({test::click_in("Save Preset?", GTK_RESPONSE_NO)});
   schliessen->activate();
