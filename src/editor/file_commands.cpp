@@ -406,7 +406,6 @@ bool close_func(int mode) {
   }
   if (mode > 1) destroy_editor_window();
   if (open) {
-    edits().clear_hooks();
     edits().reset();
   }
   editor_closed().emit();
