@@ -1,5 +1,6 @@
 #include "drawing/draw.h"
 
+#include <algorithm>
 #include <array>
 #include <iterator>
 #include <numbers>
@@ -284,14 +285,36 @@ struct label {
   double y;
 };
 
+// Labels in the toy API's default face at 10 pixels. With `fit_width` set,
+// every label must end before that column: the font shrinks until the widest
+// label fits, and a label that would still run past it moves left. (The dB
+// labels share a 32-pixel strip at the right edge of the views; "+12dB" at
+// 10 pixels is wider than that and lost its last letter.)
 Cairo::RefPtr<Cairo::ImageSurface> render_labels(int width, int height, const label* labels,
-                                                  std::size_t count) {
+                                                  std::size_t count, double fit_width = 0) {
   auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_A8, width, height);
   auto cr = Cairo::Context::create(surface);
   cr->set_font_size(10);
   cr->set_source_rgba(0, 0, 0, 1);
+  auto ink_end = [&cr](const char* text) {
+    Cairo::TextExtents extents;
+    cr->get_text_extents(text, extents);
+    return extents.x_bearing + extents.width;
+  };
+  if (fit_width > 0) {
+    // Hinted extents move in whole pixels, so step the size down until the
+    // widest label fits.
+    auto widest = [&] {
+      double w = 0;
+      for (std::size_t i = 0; i < count; ++i) w = std::max(w, ink_end(labels[i].text));
+      return w;
+    };
+    for (double size = 10; size > 6 && widest() > fit_width; size -= 0.25) cr->set_font_size(size - 0.25);
+  }
   for (std::size_t i = 0; i < count; ++i) {
-    cr->move_to(labels[i].x, labels[i].y);
+    double x = labels[i].x;
+    if (fit_width > 0) x = std::max(0.0, std::min(x, fit_width - ink_end(labels[i].text)));
+    cr->move_to(x, labels[i].y);
     cr->show_text(labels[i].text);
   }
   surface->flush();
@@ -311,7 +334,11 @@ void init_surface() {
   surface_filter_textx = render_labels(846, 12, textx, std::size(textx));
 
   static const label texty[] = {{"-12dB", 2.5, 200}, {"0dB", 9.5, 105}, {"+12dB", 0.5, 11}};
-  surface_filter_texty = render_labels(35, 210, texty, std::size(texty));
+  // The strip right of the 814-column diagram inside the 846-pixel views; the
+  // last column stays clear.
+  constexpr int kDbStripWidth = 846 - 814;
+  surface_filter_texty =
+      render_labels(kDbStripWidth, 210, texty, std::size(texty), kDbStripWidth - 1);
 }
 
 }  // namespace norvia

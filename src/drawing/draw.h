@@ -71,7 +71,8 @@ void draw_dante(const context_ptr& cr, double x, double y, double alpha);
 extern Cairo::RefPtr<Cairo::ImageSurface> surface_filter_dia;
 // Frequency labels below the views: 846 x 12, alpha only (black as a source).
 extern Cairo::RefPtr<Cairo::ImageSurface> surface_filter_textx;
-// dB labels: 35 x 210, alpha only.
+// dB labels: 32 x 210, alpha only; painted at column 814 of the 846-pixel
+// views, every label ends before their last column.
 extern Cairo::RefPtr<Cairo::ImageSurface> surface_filter_texty;
 
 // Renders the three surfaces above. Runs once at start; loads no files.

@@ -6,11 +6,13 @@
 
 #include "drawing/icon.h"
 #include "editor/editor_events.h"
+#include "editor/file_commands.h"
 #include "filters/preset_curves.h"
 #include "model/preset.h"
 #include "model/routing.h"
 #include "pages/channel_setup_page.h"
 #include "pages/channel_tools_page.h"
+#include "pages/control_ranges.h"
 #include "pages/create_preset_page.h"
 #include "pages/crossover_page.h"
 #include "pages/delay_page.h"
@@ -200,6 +202,15 @@ EditorWindow::EditorWindow(int type, int open_mode, const window_frame* frame)
   }
 
   window_->add_accel_group(accel_group);
+  // The File accelerators (Ctrl+S, Ctrl+W...) fire before the focused widget
+  // sees the key, so a value typed without Enter would be left out of what
+  // they save; it is committed first, and counts as a change.
+  window_->signal_key_press_event().connect(
+      [](GdkEventKey* event) {
+        if ((event->state & GDK_CONTROL_MASK) != 0) commit_pending_edit();
+        return false;
+      },
+      false);
   vbox_one = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 0));
 
   notebook = Gtk::manage(new Gtk::Notebook());
@@ -431,6 +442,11 @@ void rk_start_preset(int type, int open_mode) {
   // user first shows them. Opening a preset gives each crossover section
   // the Q of its type; this is not a change of the user's, so the Save rule
   // stays out of it.
+  // Values outside the range of the control that shows them are brought into
+  // it here, before any page shows them: a spin button would show the end of
+  // its range while the curve and the file kept the value. The preset then
+  // counts as changed.
+  const bool brought_into_range = bring_into_range(preset, type);
   normalise_on_open(&preset, type);
   // The curves of every channel, as nvp response computes them; the pages
   // keep them current from here on.
@@ -444,6 +460,9 @@ void rk_start_preset(int type, int open_mode) {
   if (open_mode != 1) edits().reset();
   // A factory preset is read-only, and has nothing to undo.
   edits().set_history_enabled(type == kQSB61 || (preset.lock & kLockFactory) == 0);
+  // Values the opening brought into range: the file no longer holds what
+  // the editor shows.
+  if (brought_into_range) edits().mark_unsaved();
 
   // The two amplifiers apply the record's locks here (process_lock, which
   // comes with the Create Preset page's locks); the QSB61 has none.

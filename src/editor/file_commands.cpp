@@ -28,6 +28,7 @@ Gtk::Dialog* dialog_save = nullptr;
 Gtk::ComboBoxText* combo_preset = nullptr;
 Gtk::FileChooserWidget* save_widgetqsb = nullptr;
 Gtk::Dialog* dialog_overwr = nullptr;
+std::string last_preset_folder;
 
 namespace {
 
@@ -90,7 +91,62 @@ void after_write(int result, const std::string& previous_savename) {
 // changed by reading an import file for the wizard.
 int write_preset() { return xml_write(savename, preset, rk_type); }
 
+// The folder a preset file was read from or written to, for the choosers.
+void remember_folder(const std::string& file) { last_preset_folder = Glib::path_get_dirname(file); }
+
+// The question whether to replace an existing file, asked over `parent`:
+// true for Yes.
+bool ask_replace(Gtk::Window& parent) {
+  Gtk::Dialog question("Save Preset...", parent, true);
+  question.set_resizable(false);
+  question.add_button("gtk-yes", Gtk::RESPONSE_YES);
+  question.add_button("gtk-no", Gtk::RESPONSE_NO);
+  auto* row = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 10));
+  auto* icon = Gtk::manage(new Gtk::Image());
+  icon->set_from_icon_name("dialog-question", Gtk::ICON_SIZE_DIALOG);
+  auto* lines = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 2));
+  auto* line1 = Gtk::manage(
+      new Gtk::Label(tr("The selected filename already exists.", "Der Dateiname existiert bereits.")));
+  auto* line2 =
+      Gtk::manage(new Gtk::Label(tr("Do you want to replace it?", "Wollen Sie die Datei ersetzen?")));
+  line2->set_xalign(0.0f);
+  lines->pack_start(*line1, false, false, 0);
+  lines->pack_start(*line2, false, false, 0);
+  row->pack_start(*icon, false, false, 0);
+  row->pack_start(*lines, true, true, 0);
+  row->set_border_width(10);
+  question.get_content_area()->pack_start(*row, true, true, 0);
+  question.show_all();
+  dialog_overwr = &question;
+  const int answer = run_dialog(question);
+  dialog_overwr = nullptr;
+  return answer == Gtk::RESPONSE_YES;
+}
+
 }  // namespace
+
+std::string chooser_start_folder() {
+  auto usable = [](const std::string& folder) {
+    return !folder.empty() && Glib::file_test(folder, Glib::FILE_TEST_IS_DIR);
+  };
+  if (new_preset == 0 && !savename.empty()) {
+    const std::string own = Glib::path_get_dirname(savename);
+    if (usable(own)) return own;
+  }
+  if (usable(last_preset_folder)) return last_preset_folder;
+  return Glib::get_home_dir();
+}
+
+void commit_pending_edit() {
+  if (window_preset == nullptr) return;
+  Gtk::Widget* focus = window_preset->window().get_focus();
+  // A value typed without Enter: the widget's own handler runs now, as it
+  // would on Enter, so the record holds what the screen shows.
+  if (auto* spin = dynamic_cast<Gtk::SpinButton*>(focus))
+    spin->update();
+  else if (auto* entry = dynamic_cast<Gtk::Entry*>(focus))
+    entry->activate();
+}
 
 // ---- New and Open -----------------------------------------------------------------
 
@@ -118,6 +174,7 @@ void open_file_preset(int slot, preset_record* record) {
     filter->add_pattern("*.nvp");
     filter->set_name("Norvia Preset-File (*.nvp)");
     chooser.add_filter(filter);
+    chooser.set_current_folder(chooser_start_folder());
     response = run_dialog(chooser);
     if (response == Gtk::RESPONSE_ACCEPT) name = chooser.get_filename();
   }  // the chooser is gone before anything else opens
@@ -135,6 +192,7 @@ void open_file_preset(int slot, preset_record* record) {
   if (!name.empty()) {
     savename = name;
     read = xml_read(savename, record, kReadPreset) == kReadOk;
+    if (read) remember_folder(savename);
   }
   // The wizard learns the outcome here: library_speakers_basis_call(read ? 1
   // : 0, device_type, slot), once the channel import exists.
@@ -155,6 +213,7 @@ void open_preset_path(const std::string& path) {
     return;
   }
   new_preset = 0;
+  remember_folder(savename);
   add_recent_preset(savename);
   rk_start_preset(device_type, 0);
 }
@@ -181,6 +240,7 @@ void fill_empty_names() {
 }
 
 void save_file(int mode) {
+  commit_pending_edit();
   fill_empty_names();
   if (rk_type == kQSB61)
     save_file_qsb(mode);
@@ -190,21 +250,8 @@ void save_file(int mode) {
 
 void save_file_button(int mode) { save_file(mode); }
 
-void on_response(Gtk::FileChooserDialog& dialog, int response) {
-  if (response != Gtk::RESPONSE_ACCEPT) return;
-  const std::string name = dialog.get_filename();
-  if (name.empty()) return;
-  savename = name;
-  if (ends_with_extension(savename)) {
-    save_success = 1;
-    return;
-  }
-  // Complete the name and answer again, so that the chooser checks the
-  // completed name (and asks before replacing it) and ends with it.
-  savename += kExtension;
-  dialog.set_current_name(Glib::filename_display_basename(savename));
-  g_signal_stop_emission_by_name(dialog.gobj(), "response");
-  dialog.response(Gtk::RESPONSE_ACCEPT);
+std::string complete_extension(const std::string& name) {
+  return ends_with_extension(name) ? name : name + kExtension;
 }
 
 void save_file_rk(int mode) {
@@ -217,23 +264,35 @@ void save_file_rk(int mode) {
   Gtk::FileChooserDialog chooser(*window_main, "Save File", Gtk::FILE_CHOOSER_ACTION_SAVE);
   chooser.add_button("gtk-cancel", Gtk::RESPONSE_CANCEL);
   chooser.add_button("gtk-save", Gtk::RESPONSE_ACCEPT);
-  chooser.set_do_overwrite_confirmation(true);
+  // The name is completed with ".nvp" once the chooser has ended, so the
+  // chooser cannot know the file that will be written: the question whether
+  // to replace it is asked here, for the completed name, and only once.
+  chooser.set_do_overwrite_confirmation(false);
   auto filter = Gtk::FileFilter::create();
   filter->add_pattern("*.nvp");
   filter->set_name("Norvia Preset File (*.nvp)");
   chooser.add_filter(filter);
+  chooser.set_current_folder(chooser_start_folder());
   chooser.set_current_name(proposed_file_name());
-  chooser.signal_response().connect([&chooser](int id) { on_response(chooser, id); });
-  run_dialog(chooser);
-  chooser.hide();
-  if (save_success == 0) {
-    // Cancelled: a name taken from an answer that did not end the dialog
-    // must not replace the preset's own file.
-    savename = previous;
-    return;
+  std::string chosen;
+  for (;;) {
+    if (run_dialog(chooser) != Gtk::RESPONSE_ACCEPT) break;
+    const std::string name = chooser.get_filename();
+    if (name.empty()) continue;  // no name typed: the chooser stays
+    chosen = complete_extension(name);
+    if (!Glib::file_test(chosen, Glib::FILE_TEST_EXISTS) || ask_replace(chooser)) {
+      save_success = 1;
+      break;
+    }
+    chosen.clear();  // No: back to the chooser for another name
   }
+  chooser.hide();
+  if (save_success == 0) return;  // cancelled: the preset keeps its file
   save_success = 0;
-  after_write(write_preset(), previous);
+  savename = chosen;
+  const int result = write_preset();
+  after_write(result, previous);
+  if (result == kWriteOk) remember_folder(chosen);
 }
 
 void on_response_qsb(int response) {
@@ -254,41 +313,15 @@ void on_response_qsb(int response) {
   const std::string previous = savename;
   savename = folder + "/" + std::string(combo_preset->get_active_text());
 
-  if (Glib::file_test(savename, Glib::FILE_TEST_EXISTS)) {
-    int answer = Gtk::RESPONSE_NO;
-    {
-      Gtk::Dialog question("Save Preset...", *dialog_save, true);
-      question.set_resizable(false);
-      question.add_button("gtk-yes", Gtk::RESPONSE_YES);
-      question.add_button("gtk-no", Gtk::RESPONSE_NO);
-      auto* row = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 10));
-      auto* icon = Gtk::manage(new Gtk::Image());
-      icon->set_from_icon_name("dialog-question", Gtk::ICON_SIZE_DIALOG);
-      auto* lines = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 2));
-      auto* line1 = Gtk::manage(new Gtk::Label(
-          tr("The selected filename already exists.", "Der Dateiname existiert bereits.")));
-      auto* line2 = Gtk::manage(
-          new Gtk::Label(tr("Do you want to replace it?", "Wollen Sie die Datei ersetzen?")));
-      line2->set_xalign(0.0f);
-      lines->pack_start(*line1, false, false, 0);
-      lines->pack_start(*line2, false, false, 0);
-      row->pack_start(*icon, false, false, 0);
-      row->pack_start(*lines, true, true, 0);
-      row->set_border_width(10);
-      question.get_content_area()->pack_start(*row, true, true, 0);
-      question.show_all();
-      dialog_overwr = &question;
-      answer = run_dialog(question);
-      dialog_overwr = nullptr;
-    }
-    if (answer != Gtk::RESPONSE_YES) {
-      // Another slot or folder may be chosen in the still open dialog.
-      savename = previous;
-      return;
-    }
+  if (Glib::file_test(savename, Glib::FILE_TEST_EXISTS) && !ask_replace(*dialog_save)) {
+    // Another slot or folder may be chosen in the still open dialog.
+    savename = previous;
+    return;
   }
 
-  after_write(write_preset(), previous);
+  const int result = write_preset();
+  after_write(result, previous);
+  if (result == kWriteOk) remember_folder(savename);
   Gtk::Dialog* dialog = dialog_save;
   dialog_save = nullptr;
   combo_preset = nullptr;
@@ -319,6 +352,7 @@ void save_file_qsb(int mode) {
   row->pack_start(*combo_preset, false, false, 0);
   save_widgetqsb = Gtk::manage(new Gtk::FileChooserWidget(Gtk::FILE_CHOOSER_ACTION_SELECT_FOLDER));
   save_widgetqsb->set_size_request(-1, 290);
+  save_widgetqsb->set_current_folder(chooser_start_folder());
 
   Gtk::Box* content = dialog_save->get_content_area();
   content->set_border_width(5);
@@ -335,47 +369,76 @@ namespace {
 
 void clear_activity() { std::fill(std::begin(aktiv), std::end(aktiv), 0u); }
 
-// True when the user wants the preset saved first.
-bool ask_to_save() {
+enum class save_answer { yes, no, cancel };
+
+// Asked while the editor is still open. Escape and the close button mean
+// Cancel: only an explicit No throws the changes away.
+save_answer ask_to_save() {
   Gtk::MessageDialog question(*window_main,
                               tr("Do you want to save the current Preset?",
                                  "Wollen Sie das aktuelle Preset speichern?"),
-                              false, Gtk::MESSAGE_QUESTION, Gtk::BUTTONS_YES_NO, true);
+                              false, Gtk::MESSAGE_QUESTION, Gtk::BUTTONS_NONE, true);
   question.set_title(tr("Save Preset?", "Preset speichern?"));
   question.property_destroy_with_parent() = true;
-  const int answer = run_dialog(question);
-  return answer == Gtk::RESPONSE_YES;
+  question.add_button(tr("Cancel", "Abbrechen"), Gtk::RESPONSE_CANCEL);
+  question.add_button(tr("_No", "_Nein"), Gtk::RESPONSE_NO);
+  question.add_button(tr("_Yes", "_Ja"), Gtk::RESPONSE_YES);
+  question.set_default_response(Gtk::RESPONSE_YES);
+  switch (run_dialog(question)) {
+    case Gtk::RESPONSE_YES:
+      return save_answer::yes;
+    case Gtk::RESPONSE_NO:
+      return save_answer::no;
+    default:
+      return save_answer::cancel;
+  }
 }
 
 }  // namespace
 
-void close_func(int mode) {
+bool close_func(int mode) {
   const bool open = window_preset != nullptr;
-  // A change still being gathered belongs to the question below.
-  if (open) edits().flush();
-  if (mode > 1) destroy_editor_window();
   if (open) {
+    // A value still being typed belongs to the preset that is closed, and
+    // a change still being gathered to the question below.
+    commit_pending_edit();
+    edits().flush();
     if (edits().unsaved() || new_preset == 1) {
-      if (ask_to_save()) {
-        save_file(new_preset == 1 ? 1 : 0);
-        // The QSB61's slot dialog returns at once; the close waits until it
-        // has written a slot or been dismissed.
-        while (dialog_save != nullptr) run_dialog(*dialog_save);
+      switch (ask_to_save()) {
+        case save_answer::cancel:
+          return false;  // the editor stays open with its changes
+        case save_answer::yes:
+          save_file(new_preset == 1 ? 1 : 0);
+          // The QSB61's slot dialog returns at once; the close waits until
+          // it has written a slot or been dismissed.
+          while (dialog_save != nullptr) run_dialog(*dialog_save);
+          // A save that was cancelled or failed leaves the changes where
+          // they are: closing now would throw away what the user asked to
+          // keep.
+          if (edits().unsaved() || new_preset == 1) return false;
+          break;
+        case save_answer::no:
+          break;
       }
     }
+  }
+  if (mode > 1) destroy_editor_window();
+  if (open) {
     edits().reset();
   }
   editor_closed().emit();
   if (mode <= 1) quit_main_loop();
+  return true;
 }
 
 void close_schliessen(int mode) {
-  clear_activity();
-  close_func(mode);
+  // The overview's activity masks belong to the editor; they go only when
+  // it does.
+  if (close_func(mode)) clear_activity();
 }
 
 bool close_window(GdkEventAny* /*event*/, int mode) {
-  close_func(mode);
+  if (!close_func(mode)) return true;  // cancelled: the window stays
   clear_activity();
   return false;
 }

@@ -31,10 +31,21 @@ bool open_from_outside(const std::string& path);
 void save_file(int mode);          // 0 Save, 1 Save As; fills empty names first
 void save_file_button(int mode);   // the Create Preset page's button: as save_file
 void close_schliessen(int mode);   // 3 Close Preset, 0 Quit
-void close_func(int mode);         // 0, 1 end the program; 2, 3 close the editor
+// 0, 1 end the program; 2, 3 close the editor. False when the user cancelled
+// the save question: the editor stays open with its changes.
+bool close_func(int mode);
 // "delete-event" of the main window (0) and the editor window (2); returns
 // false so that the window is destroyed.
 bool close_window(GdkEventAny* event, int mode);
+
+// Runs the handler of the editor's focused spin button or entry on the text
+// typed into it, so that a value typed without Enter is not lost; every
+// save and close calls it first.
+void commit_pending_edit();
+// The folder a file chooser starts in: that of the preset's own file, else
+// the folder last used for a preset in this run, else the home folder.
+std::string chooser_start_folder();
+extern std::string last_preset_folder;
 
 void error_on_crc(int result);     // "Preset not valid!" / "IO Error!"
 void error_on_write();             // "The Preset could not be saved!"

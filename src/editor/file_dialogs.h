@@ -28,9 +28,9 @@ void save_file_rk(int mode);
 // mode 0 Save, 1 Save As (the slot dialog, which returns at once) for the
 // QSB61.
 void save_file_qsb(int mode);
-// "response" of the save chooser: accepts a name ending in ".nvp" and
-// completes any other name with ".nvp".
-void on_response(Gtk::FileChooserDialog& dialog, int response);
+// The name the save chooser gave, with ".nvp" appended unless it ends in
+// exactly ".nvp".
+std::string complete_extension(const std::string& name);
 // "response" of the QSB61 slot dialog.
 void on_response_qsb(int response);
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "model/preset.h"
+#include "pages/control_ranges.h"
 #include "pages/editor_host.h"
 #include "pages/editor_page.h"
 
@@ -27,10 +28,8 @@ extern double delay_temp[kChannels];
 // QSB61).
 void channel_gain_init(int type);
 
-// The gain range of the page's spin buttons, in dB; the record never gets a
-// level outside it from this page.
-constexpr double kGainMin = -99.0;
-constexpr double kGainMax = 6.0;
+// The gain range of the page's spin buttons (kGainMin..kGainMax, dB) is in
+// control_ranges.h; the record never gets a level outside it from this page.
 
 // The name filter of the channel and preset names: printable ASCII only, no
 // leading blanks. `text` is UTF-8; anything that is not printable ASCII

@@ -10,6 +10,7 @@
 #include "filters/geometry.h"
 #include "model/name_codec.h"
 #include "model/preset.h"
+#include "pages/control_ranges.h"
 #include "ui/channel_names.h"
 #include "ui/edits.h"
 #include "ui/make_widgets.h"
@@ -22,9 +23,9 @@ namespace norvia {
 
 namespace {
 
-constexpr double kMinFreq = 35;
-constexpr double kMaxFreq = 8000;
-constexpr double kMaxFreqSub = 200;  // the QSB61 Sub channel
+constexpr double kMinFreq = kXoFreqMin;
+constexpr double kMaxFreq = kXoFreqMax;
+constexpr double kMaxFreqSub = kXoFreqMaxSub;  // the QSB61 Sub channel
 constexpr int kSpinWidth = 80;
 constexpr int kComboWidth = 160;
 constexpr int kSpacer = 27;
@@ -284,6 +285,17 @@ void CrossoverPage::change_xo_type(Gtk::ComboBoxText& combo, int n) {
     xo_section& lp = c.xo[1];
     const int k = index < 0 ? -1 : index + (sub ? 1 : 0);
     if (k == 1 || k == 2) {
+      // A low-pass switched on with a frequency outside its spin button's
+      // range (kept while it was off) takes the value the button shows.
+      Gtk::SpinButton& lp_spin = *spin_button_xo[n + 4];
+      const auto f = static_cast<std::uint16_t>(std::trunc(lp_spin.get_value()));
+      double lo = 0, hi = 0;
+      lp_spin.get_range(lo, hi);
+      const double kept = lp.freq[!sub && k == 2 ? 1 : 0];
+      if (kept < lo || kept > hi) {
+        lp.freq[0] = lp.freq[1] = f;
+        x[n + 4] = freq_to_column(f);
+      }
       lp.type = static_cast<std::uint8_t>(k);
       if (k == 1)
         lp.q[0] = kQ07;

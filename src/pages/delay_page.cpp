@@ -7,6 +7,7 @@
 
 #include "model/round.h"
 #include "pages/channel_setup_page.h"
+#include "pages/control_ranges.h"
 #include "ui/channel_names.h"
 #include "ui/edits.h"
 #include "ui/make_widgets.h"
@@ -20,7 +21,6 @@ namespace {
 
 constexpr double kSoundMetresPerMs = 0.3434;  // 343.4 m/s
 constexpr double kMetresPerFoot = 0.3048;
-constexpr int kMaxDelay = 40000;   // cm, 400 m
 constexpr int kMaxSysdelay = 255;  // cm
 constexpr int kLabelWidth = 100;
 constexpr int kUnitWidth = 28;

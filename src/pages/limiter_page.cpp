@@ -10,6 +10,7 @@
 
 #include "model/round.h"
 #include "pages/channel_setup_page.h"
+#include "pages/control_ranges.h"
 #include "pages/potentiometer.h"
 #include "ui/channel_names.h"
 #include "ui/edits.h"
@@ -23,8 +24,6 @@ namespace norvia {
 
 namespace {
 
-constexpr int kThresholdMin = -24;
-constexpr int kThresholdMax = 0;
 constexpr int kLabelLeft = 70;    // "Attack:", "Release:"
 constexpr int kLabelRight = 102;  // "Threshold:", "Gain:", "Output:"...
 constexpr int kUnitWidth = 25;
@@ -154,8 +153,8 @@ Gtk::Widget* LimiterPage::build_channel(int n) {
   Gtk::Box* box = nullptr;
   Gtk::EventBox* frame = make_channel_box(channels_, n, labels_li[n], labels_li2[n], box);
 
-  spin_button_attack[n] = make_spinbutton(0, 127, 1, 3, c.lim_attack, 90);
-  spin_button_rel[n] = make_spinbutton(0, 1270, 10, 4, c.lim_release * 10, 90);
+  spin_button_attack[n] = make_spinbutton(0, kAttackMax, 1, 3, c.lim_attack, 90);
+  spin_button_rel[n] = make_spinbutton(0, kReleaseMaxMs, 10, 4, c.lim_release * 10, 90);
   spin_button_thres[n] = make_spinbutton(kThresholdMin, kThresholdMax, 1, 4, c.lim_threshold, 90);
   locks.add_widget(*spin_button_attack[n], kLockDynamics);
   locks.add_widget(*spin_button_rel[n], kLockDynamics);
@@ -192,7 +191,7 @@ Gtk::Widget* LimiterPage::build_channel(int n) {
   Gtk::CheckButton* gen = check_gen_thres;
   locks.add_widget(*spin_button_thres[n], kLockDynamics, false, [gen] { return !gen->get_active(); });
 
-  spin_button_gain[n] = make_spinbutton(-99, 0, 1, 4, c.lim_gain, 90);
+  spin_button_gain[n] = make_spinbutton(kLimiterGainMin, 0, 1, 4, c.lim_gain, 90);
   locks.add_widget(*spin_button_gain[n], kLockDynamics);
   right->pack_start(*field_row("Gain:", kLabelRight, true, *spin_button_gain[n], "dB"), false, false,
                     0);

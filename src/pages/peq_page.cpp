@@ -10,6 +10,7 @@
 #include "filters/geometry.h"
 #include "model/name_codec.h"
 #include "model/preset.h"
+#include "pages/control_ranges.h"
 #include "model/round.h"
 #include "ui/channel_names.h"
 #include "ui/edits.h"
@@ -24,15 +25,15 @@ namespace norvia {
 
 namespace {
 
-constexpr double kMinFreq = 35;
-constexpr double kMaxFreqBand = 16000;
-constexpr double kMaxFreqShelf = 12000;
-constexpr double kMaxFreqSub = 500;       // QSB61 Sub channel: PEQ 1, PEQ 2, High Shelf
-constexpr double kMaxFreqBassDyn = 1000;
-constexpr double kMinQ = 0.7;
-constexpr double kMaxQ = 12.5;
-constexpr double kMaxGain = 12.0;
-constexpr double kMaxGainBassDyn = 6.0;
+constexpr double kMinFreq = kEqFreqMin;
+constexpr double kMaxFreqBand = kEqFreqMaxBand;
+constexpr double kMaxFreqShelf = kEqFreqMaxShelf;
+constexpr double kMaxFreqSub = kEqFreqMaxSub;  // QSB61 Sub channel: PEQ 1, PEQ 2, High Shelf
+constexpr double kMaxFreqBassDyn = kEqFreqMaxBassDyn;
+constexpr double kMinQ = kEqQMin;
+constexpr double kMaxQ = kEqQMax;
+constexpr double kMaxGain = kEqGainMax;
+constexpr double kMaxGainBassDyn = kEqGainMaxBassDyn;
 constexpr int kSpinWidth = 95;
 constexpr int kLabelWidthRk = 43;
 constexpr int kLabelWidthQsb = 45;
@@ -59,6 +60,28 @@ std::uint16_t freq_of(const Gtk::SpinButton* spin) {
 }
 // ...and back.
 double spin_of_tenths(int raw) { return Round(raw / 10.0, 1); }
+
+// A section that is switched on with a frequency or Q outside the range of
+// its spin button (kept while it was off) takes the value the button shows,
+// the nearest end of the range, so curve, handle and file agree with the
+// screen.
+bool outside(const Gtk::SpinButton* spin, double value) {
+  double lo = 0, hi = 0;
+  spin->get_range(lo, hi);
+  return value < lo || value > hi;
+}
+void take_spin(shelf_section& s, const Gtk::SpinButton* freq, int slot) {
+  if (!outside(freq, s.freq)) return;
+  s.freq = freq_of(freq);
+  x_peq[slot] = freq_to_column(s.freq);
+}
+void take_spins(peq_band& band, const Gtk::SpinButton* freq, const Gtk::SpinButton* q, int slot) {
+  if (outside(freq, band.freq)) {
+    band.freq = freq_of(freq);
+    x_peq[slot] = freq_to_column(band.freq);
+  }
+  if (q != nullptr && outside(q, band.q / 10.0)) band.q = q_of(q);
+}
 
 // Handle row of a gain in 0.1 dB: 8 pixels per dB, 0 dB on row 102.
 std::int16_t gain_row(int gain) { return static_cast<std::int16_t>(std::trunc(kZeroDbRow - (gain / 10.0) * kPixPerDb)); }
@@ -383,6 +406,7 @@ void PeqPage::change_peq_type_rk(Gtk::CheckButton& toggle, int ch) {
     const int idx = ch * 8 + b;
     const bool on = eqonoff[idx]->get_active();
     if (on) {
+      take_spins(c.peq[b], peq_spin_freq[idx], peq_spin_q[idx], ch * 10 + b);
       c.peq[b].gain = gain_of(peq_spin_gain[idx]);
       y_peq[ch * 10 + b] = gain_row(c.peq[b].gain);
       any_on = true;
@@ -397,6 +421,7 @@ void PeqPage::change_peq_type_rk(Gtk::CheckButton& toggle, int ch) {
     Gtk::SpinButton* gain = s == 0 ? ls_spin_gain[ch] : hs_spin_gain[ch];
     const bool on = onoff->get_active();
     if (on) {
+      take_spin(c.shelf[s], s == 0 ? ls_spin_freq[ch] : hs_spin_freq[ch], ch * 10 + 8 + s);
       c.shelf[s].gain = gain_of(gain);
       y_peq[ch * 10 + 8 + s] = gain_row(c.shelf[s].gain);
       any_on = true;
@@ -454,11 +479,13 @@ void PeqPage::change_peq_type_qsb(Gtk::CheckButton& toggle, int ch) {
   if (!sub || k == 0) {
     const int slot = ch * 10 + k;
     if (k == kQsbHighShelf) {
+      if (on) take_spin(c.shelf[1], freq, slot);
       c.shelf[1].gain = on ? gain_of(gain) : 0;
       y_peq[slot] = on ? gain_row(c.shelf[1].gain) : kOffRowQsb;
       show_section(evbox_peq[idx], on, {freq, gain});
       Calc_HighShelf(channel, rk_type);
     } else {
+      if (on) take_spins(c.peq[k], freq, q, slot);
       c.peq[k].gain = on ? gain_of(gain) : 0;
       y_peq[slot] = on ? gain_row(c.peq[k].gain) : kOffRowQsb;
       show_section(evbox_peq[idx], on, {freq, q, gain});
@@ -483,6 +510,7 @@ void PeqPage::change_peq_type_qsb(Gtk::CheckButton& toggle, int ch) {
     Calc_Peq(0, 1, rk_type);
   } else if (k == kQsbHighShelf) {
     if (on) {
+      take_spin(c.shelf[1], freq, 2);
       c.shelf[1].gain = gain_of(gain);
       y_peq[2] = gain_row(c.shelf[1].gain);
       show_section(evbox_peq[idx], true, {freq, gain});

@@ -126,6 +126,12 @@ void edit_model::mark_saved() {
   notify(was_unsaved, false);
 }
 
+void edit_model::mark_unsaved() {
+  const bool was_unsaved = unsaved();
+  saved_revision_ = 0;  // revisions start at 1: no revision is the saved one
+  notify(was_unsaved, false);
+}
+
 void edit_model::restore(const entry& e) {
   restoring_ = true;
   current_ = e.state;

@@ -87,6 +87,9 @@ class edit_model {
   long revision() const { return current_.revision; }
   // A successful write: the current revision is the saved one.
   void mark_saved();
+  // The record differs from its file although no edit made it so (the
+  // opening brought values into range): unsaved, with nothing to undo.
+  void mark_unsaved();
 
   bool can_undo() const { return !undo_.empty(); }
   bool can_redo() const { return !redo_.empty(); }

@@ -3,6 +3,7 @@
 // pages.
 #include "ui/make_widgets.h"
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -26,6 +27,44 @@ Gtk::Box* hbox_lospl = nullptr;
 Gtk::Box* hbox_losp = nullptr;
 Gtk::Label* label_for_header = nullptr;
 
+// A spin button's typed text as a number. Both "." and "," count as the
+// decimal separator, whatever the locale shows, so a value typed the other
+// way is not misread; blanks around the number are allowed. Anything else
+// (letters, a second separator, hexadecimal) is no number.
+bool typed_number(const Glib::ustring& text, double& value) {
+  std::string s = text.raw();
+  const auto first = s.find_first_not_of(" \t");
+  if (first == std::string::npos) return false;
+  s = s.substr(first, s.find_last_not_of(" \t") - first + 1);
+  for (char& c : s) {
+    if (c == ',') c = '.';
+    const bool allowed = (c >= '0' && c <= '9') || c == '.' || c == '+' || c == '-' || c == 'e' || c == 'E';
+    if (!allowed) return false;
+  }
+  char* end = nullptr;
+  const double parsed = g_ascii_strtod(s.c_str(), &end);
+  if (end == s.c_str() || *end != '\0' || !std::isfinite(parsed)) return false;
+  value = parsed;
+  return true;
+}
+
+// "input" of every factory spin button: GTK's own parsing drops a decimal
+// point the button has no decimals for ("80.9" became 809) and reads text
+// that is no number as 0. Here a typed fraction is rounded to the step, and
+// text that is no number leaves the value as it was.
+int spin_input(Gtk::SpinButton* spin, double* new_value) {
+  double typed = 0;
+  if (!typed_number(spin->get_text(), typed)) {
+    *new_value = spin->get_value();
+    return true;
+  }
+  double step = 0, page = 0;
+  spin->get_increments(step, page);
+  if (step > 0) typed = std::floor(typed / step + 0.5) * step;
+  *new_value = typed;  // GTK clamps it to the range
+  return true;
+}
+
 }  // namespace
 
 
@@ -41,6 +80,10 @@ Gtk::SpinButton* make_spinbutton(double min, double max, double step, int max_le
   // GTK's own range constructor chooses the decimals from the step (0.1 -> 1,
   // 0.01 -> 2, 1 or more -> 0), the rule every page relies on.
   auto* spin = Gtk::manage(Glib::wrap(GTK_SPIN_BUTTON(gtk_spin_button_new_with_range(min, max, step))));
+  // Numeric mode filters keystrokes by the locale's separator and would drop
+  // the other one; spin_input reads what was typed instead.
+  spin->set_numeric(false);
+  spin->signal_input().connect([spin](double* new_value) { return spin_input(spin, new_value); }, false);
   spin->set_max_length(max_length);
   spin->set_size_request(static_cast<int>(width), -1);
   spin->set_value(value);

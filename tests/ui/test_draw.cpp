@@ -13,6 +13,7 @@
 #include <string>
 
 #include "drawing/draw.h"
+#include "views/response_views.h"
 #include "shell/shell.h"
 
 namespace norvia {
@@ -77,7 +78,7 @@ TEST_F(InitSurface, SurfacesHaveTheirSizesAndFormats) {
   EXPECT_EQ(surface_filter_textx->get_width(), 846);
   EXPECT_EQ(surface_filter_textx->get_height(), 12);
   EXPECT_EQ(surface_filter_texty->get_format(), Cairo::FORMAT_A8);
-  EXPECT_EQ(surface_filter_texty->get_width(), 35);
+  EXPECT_EQ(surface_filter_texty->get_width(), 32);
   EXPECT_EQ(surface_filter_texty->get_height(), 210);
 }
 
@@ -149,13 +150,35 @@ TEST_F(InitSurface, FrequencyLabelsSitAtTheirColumns) {
 }
 
 TEST_F(InitSurface, DbLabelsSitAtTheirRows) {
-  EXPECT_GT(a8_max(surface_filter_texty, 2, 190, 34, 201), 100);  // "-12dB"
-  EXPECT_GT(a8_max(surface_filter_texty, 9, 95, 34, 106), 100);   // "0dB"
-  EXPECT_GT(a8_max(surface_filter_texty, 0, 1, 34, 12), 100);     // "+12dB"
-  EXPECT_EQ(a8_max(surface_filter_texty, 0, 20, 34, 90), 0);
-  EXPECT_EQ(a8_max(surface_filter_texty, 0, 110, 34, 185), 0);
+  EXPECT_GT(a8_max(surface_filter_texty, 2, 190, 31, 201), 100);  // "-12dB"
+  EXPECT_GT(a8_max(surface_filter_texty, 9, 95, 31, 106), 100);   // "0dB"
+  EXPECT_GT(a8_max(surface_filter_texty, 0, 1, 31, 12), 100);     // "+12dB"
+  EXPECT_EQ(a8_max(surface_filter_texty, 0, 20, 31, 90), 0);
+  EXPECT_EQ(a8_max(surface_filter_texty, 0, 110, 31, 185), 0);
   // "0dB" starts at 9.5: the columns left of it stay clear on its rows.
   EXPECT_EQ(a8_max(surface_filter_texty, 0, 95, 8, 106), 0);
+}
+
+// The dB labels as every response view paints them at its right edge,
+// drawn onto a canvas wider than the 846-pixel view: no ink may fall on or
+// past the view's last column, so no letter is cut off.
+TEST_F(InitSurface, DbLabelsEndInsideTheView) {
+  constexpr int kView = 846;
+  Surface wide = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, kView + 40, 210);
+  response_view_end(Cairo::Context::create(wide), false);
+  wide->flush();
+  auto ink = [&](int x0, int y0, int x1, int y1) {
+    int best = 0;
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) best = std::max(best, argb_at(wide, x, y).a);
+    return best;
+  };
+  EXPECT_EQ(ink(kView - 1, 0, kView + 39, 209), 0) << "a label runs into the view's last column";
+  // Every label is there, "+12dB" with its last letter in the band before
+  // the edge.
+  EXPECT_GT(ink(814, 190, kView - 2, 201), 100);  // "-12dB"
+  EXPECT_GT(ink(814, 95, kView - 2, 106), 100);   // "0dB"
+  EXPECT_GT(ink(kView - 7, 1, kView - 2, 12), 100);  // the "B" of "+12dB"
 }
 
 // ---- draw_pattern_rect --------------------------------------------------------

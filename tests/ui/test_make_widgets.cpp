@@ -220,6 +220,47 @@ TEST_F(Factory, SpinButtonTakesRangeValueLengthAndWidth) {
   delete clamped;
 }
 
+// What a user types and confirms with Enter: the value the button then
+// holds and shows.
+struct typed_case {
+  const char* name;
+  double min, max, step, start;
+  const char* typed;
+  double value;
+  const char* shown;
+};
+
+void PrintTo(const typed_case& c, std::ostream* os) { *os << c.name; }
+
+class SpinTyped : public Factory, public ::testing::WithParamInterface<typed_case> {};
+
+TEST_P(SpinTyped, TypedTextBecomesTheShownValue) {
+  const typed_case& c = GetParam();
+  Gtk::SpinButton* spin = held(make_spinbutton(c.min, c.max, c.step, 8, c.start, 90));
+  spin->set_text(c.typed);
+  spin->activate();
+  EXPECT_DOUBLE_EQ(spin->get_value(), c.value);
+  EXPECT_EQ(spin->get_text(), c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, SpinTyped,
+    ::testing::Values(
+        typed_case{"fraction_into_whole_hertz", 35, 20000, 1, 100, "80.9", 81, "81"},
+        typed_case{"fraction_into_whole_ms", 0, 127, 1, 10, "2.5", 3, "3"},
+        typed_case{"negative_fraction", -24, 0, 1, -10, "-3.5", -3, "-3"},
+        typed_case{"exponent", 35, 20000, 1, 100, "2e3", 2000, "2000"},
+        typed_case{"snapped_to_step_of_ten", 0, 1270, 10, 100, "255", 260, "260"},
+        typed_case{"comma_as_separator", -12, 6, 0.1, 0, "2,5", 2.5, "2.5"},
+        typed_case{"point_as_separator", -12, 6, 0.1, 0, "-4.25", -4.2, "-4.2"},
+        typed_case{"blanks_around", 0, 127, 1, 10, " 42 ", 42, "42"},
+        typed_case{"above_the_range", 0, 127, 1, 10, "400", 127, "127"},
+        typed_case{"letters_keep_the_value", -12, 6, 0.1, 1.5, "abc", 1.5, "1.5"},
+        typed_case{"empty_keeps_the_value", -12, 6, 0.1, 1.5, "", 1.5, "1.5"},
+        typed_case{"two_separators_keep_the_value", 35, 20000, 1, 100, "1.2.3", 100, "100"},
+        typed_case{"hexadecimal_keeps_the_value", 35, 20000, 1, 100, "0x40", 100, "100"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // ---- make_vscale ----------------------------------------------------------------
 
 // Drawn, not white pixels ("ink") of a rendered widget.
