@@ -38,6 +38,7 @@ constexpr int kPageCount = 9;
 
 class EditorHost {
  public:
+  virtual ~EditorHost() = default;
   // The model open in the editor (kRK614, kQSB61, kRK856).
   virtual int type() const = 0;
   // How the editor was opened (see rk_start_preset).

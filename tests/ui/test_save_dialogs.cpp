@@ -282,7 +282,9 @@ TEST_P(SaveQuestionDismissed, KeepsTheEditorOpenWithItsChanges) {
 
   EXPECT_TRUE(user.finished());
   EXPECT_TRUE(editor_open_while_asked) << "the question comes while the editor is open";
-  if (c.close_mode == 2) EXPECT_TRUE(kept) << "the editor window must not be let go";
+  if (c.close_mode == 2) {
+    EXPECT_TRUE(kept) << "the editor window must not be let go";
+  }
   EXPECT_EQ(window_preset, editor);
   EXPECT_TRUE(editor->window().get_visible());
   EXPECT_FALSE(quit_requested);
