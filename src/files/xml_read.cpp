@@ -4,10 +4,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <memory>
-#include <vector>
 
 #include "files/crc.h"
+#include "files/input_file.h"
 #include "files/xml_read_internal.h"
 
 namespace norvia {
@@ -297,7 +296,7 @@ int xml_read_bytes(const unsigned char* data, std::size_t n, preset_record* reco
   r.record = record;
   r.overlay = mode == kReadOverlay;
   if (!r.overlay) {
-    if (crc16_bytes(kCrcInit, data, n) != crc_seek_bytes(data, n)) return kReadChecksumWrong;
+    if (!crc_bytes_valid(data, n)) return kReadChecksumWrong;
     *record = preset_def;
   }
   run(r, data, n);
@@ -305,19 +304,10 @@ int xml_read_bytes(const unsigned char* data, std::size_t n, preset_record* reco
   return r.result;
 }
 
-int xml_read(const std::string& path, preset_record* record, int mode, int /*unused*/) {
-  struct closer {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-  };
-  std::unique_ptr<std::FILE, closer> f(std::fopen(path.c_str(), "rb"));
-  if (!f) return kReadCannotOpen;
-  std::vector<unsigned char> data;
-  unsigned char buf[8192];
-  std::size_t got;
-  while ((got = std::fread(buf, 1, sizeof buf, f.get())) > 0) data.insert(data.end(), buf, buf + got);
-  if (std::ferror(f.get())) return kReadCannotOpen;
-  f.reset();
-  return xml_read_bytes(data.data(), data.size(), record, mode);
+int xml_read(const std::string& path, preset_record* record, int mode, int /*unused*/, std::string* reason) {
+  std::string data;
+  if (!read_input_file(path, &data, reason)) return kReadCannotOpen;
+  return xml_read_bytes(reinterpret_cast<const unsigned char*>(data.data()), data.size(), record, mode);
 }
 
 const char* read_result_text(int code) {
@@ -339,5 +329,10 @@ const char* read_result_text(int code) {
   }
 }
 
+const char* read_result_description(int code) {
+  const char* text = read_result_text(code);
+  const char* after = std::strstr(text, ": ");
+  return after ? after + 2 : text;
+}
 
 }  // namespace norvia

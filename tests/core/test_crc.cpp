@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include "files/crc.h"
+#include "files/xml_write.h"
+#include "model/preset.h"
 
 namespace norvia {
 namespace {
@@ -39,9 +41,19 @@ TEST(Crc16, ByteStepMatchesBitByBitForEveryByteAndManyStates) {
   }
 }
 
-bool valid_bytes(const std::string& file) {
+// The check in two passes, as the algorithm reads: the checksum of every
+// byte against the value the scan returns, and a stored number within 16 bits.
+bool valid_two_pass(const std::string& file) {
   const auto* p = reinterpret_cast<const unsigned char*>(file.data());
-  return crc16_bytes(kCrcInit, p, file.size()) == crc_seek_bytes(p, file.size());
+  bool fits = false;
+  const std::uint16_t expected = crc_seek_bytes(p, file.size(), &fits);
+  return fits && crc16_bytes(kCrcInit, p, file.size()) == expected;
+}
+
+bool valid_bytes(const std::string& file) {
+  const bool one_pass = crc_bytes_valid(reinterpret_cast<const unsigned char*>(file.data()), file.size());
+  EXPECT_EQ(one_pass, valid_two_pass(file)) << file;
+  return one_pass;
 }
 
 // A small body with the ordinary dynamic EQ comment in it, as preset files have.
@@ -104,6 +116,9 @@ INSTANTIATE_TEST_SUITE_P(
         seek_case{"Plain", with_line(kBody, hex(crc_of(kBody))), true},
         seek_case{"LeadingZero", with_line(kBody, "0" + hex(crc_of(kBody))), true},
         seek_case{"UpperCase", with_line(kBody, hex(crc_of(kBody), "%X")), true},
+        seek_case{"ManyLeadingZeros", with_line(kBody, "00000000" + hex(crc_of(kBody))), true},
+        seek_case{"AboveSixteenBits", with_line(kBody, "1" + hex(crc_of(kBody), "%04x")), false},
+        seek_case{"FarAboveSixteenBits", with_line(kBody, "fffffffff" + hex(crc_of(kBody), "%04x")), false},
         seek_case{"WrongNumber", with_line(kBody, hex(static_cast<std::uint16_t>(crc_of(kBody) ^ 1))), false},
         seek_case{"ChangedContent", with_line(kBody + " ", hex(crc_of(kBody))), false},
         seek_case{"TrailingBlankLine", with_line(kBody, hex(crc_of(kBody))) + "\n", false},
@@ -125,6 +140,26 @@ TEST(CrcSeek, WithoutChecksumLineComparesAgainstEmptyLine) {
   const std::string fake = kBody + "<!-- " + hex(crc_of(kBody)) + " -->\n";
   EXPECT_EQ(crc_seek_bytes(reinterpret_cast<const unsigned char*>(fake.data()), fake.size()), expected);
   EXPECT_FALSE(valid_bytes(fake));
+}
+
+// The one-pass check stops scanning where the scan ends and goes on with the
+// checksum alone; it must agree with the two passes wherever that happens.
+TEST(CrcSeek, OnePassAgreesWithTwoPassesOnDamagedFiles) {
+  const std::string file = xml_format(preset_defqsb61, kQSB61);
+  ASSERT_TRUE(valid_bytes(file));
+  for (std::size_t n = 0; n < file.size(); ++n) {
+    const std::string cut = file.substr(0, n);
+    ASSERT_EQ(crc_bytes_valid(reinterpret_cast<const unsigned char*>(cut.data()), n), valid_two_pass(cut)) << n;
+  }
+  for (std::size_t i = 0; i < file.size(); i += 5) {
+    for (char c : {'<', '>', '\r', '-', 'x'}) {
+      std::string damaged = file;
+      damaged[i] = c;
+      ASSERT_EQ(crc_bytes_valid(reinterpret_cast<const unsigned char*>(damaged.data()), damaged.size()),
+                valid_two_pass(damaged))
+          << i << " " << c;
+    }
+  }
 }
 
 TEST(CrcSeek, FileVariantsAgreeWithBytes) {
