@@ -66,13 +66,16 @@ bool ends_with_extension(const std::string& name) {
   return name.size() >= n && name.compare(name.size() - n, n, kExtension) == 0;
 }
 
+// Why the last save failed, in the system's words.
+std::string write_reason;
+
 // A write that succeeded leaves the preset "saved": it has a file of its own
 // and no unsaved changes. A failed one changes nothing, so the preset keeps
 // its file and its unsaved-change state and a close still asks.
 void after_write(int result, const std::string& previous_savename) {
   if (result != kWriteOk) {
     savename = previous_savename;
-    error_on_write();
+    error_on_write(write_reason);
     return;
   }
   new_preset = 0;
@@ -81,7 +84,7 @@ void after_write(int result, const std::string& previous_savename) {
 
 // The editor's model decides the file format: device_type may have been
 // changed by reading an import file for the wizard.
-int write_preset() { return xml_write(savename, preset, rk_type); }
+int write_preset() { return xml_write(savename, preset, rk_type, &write_reason); }
 
 }  // namespace
 
@@ -124,9 +127,10 @@ void open_file_preset(int slot, preset_record* record) {
       return;
     }
     savename = name;
-    const int result = xml_read(savename, record, kReadPreset);
+    std::string reason;
+    const int result = xml_read(savename, record, kReadPreset, 0, &reason);
     if (result != kReadOk) {
-      error_on_crc(result);
+      error_on_crc(result, reason);
       return;
     }
     new_preset = 0;
@@ -360,19 +364,37 @@ bool close_window(GdkEventAny* /*event*/, int mode) {
 
 // ---- Error dialogs and the Save rule ------------------------------------------------
 
-void error_on_crc(int result) {
-  show_error(result < 32 ? (txt_language == 1 ? latin1_to_utf8("Preset ung\xfcltig!")
-                                              : Glib::ustring("Preset not valid!"))
-                         : Glib::ustring("IO Error!"));
+namespace {
+
+// The system's reason as a line of its own below the message; strerror
+// speaks the locale's encoding.
+Glib::ustring with_reason(Glib::ustring text, const std::string& reason) {
+  if (reason.empty()) return text;
+  Glib::ustring line;
+  try {
+    line = Glib::locale_to_utf8(reason);
+  } catch (const Glib::Error&) {
+    line = Glib::ustring(reason).validate() ? Glib::ustring(reason) : Glib::ustring("?");
+  }
+  return text + "\n" + line;
 }
 
-void error_on_write() {
-  show_error(txt_language == 1
-                 ? latin1_to_utf8("Preset konnte nicht gespeichert werden!\n"
-                                  "Bitte \xfc" "berpr\xfc" "fen Sie den Schreibschutz des "
-                                  "Speichermediums.")
-                 : Glib::ustring("The Preset could not be saved!\n"
-                                 "Please check the write protection of your storage medium."));
+}  // namespace
+
+void error_on_crc(int result, const std::string& reason) {
+  show_error(result < 32 ? (txt_language == 1 ? latin1_to_utf8("Preset ung\xfcltig!")
+                                              : Glib::ustring("Preset not valid!"))
+                         : with_reason("IO Error!", reason));
+}
+
+void error_on_write(const std::string& reason) {
+  show_error(with_reason(txt_language == 1
+                             ? latin1_to_utf8("Preset konnte nicht gespeichert werden!\n"
+                                              "Bitte \xfc" "berpr\xfc" "fen Sie den Schreibschutz des "
+                                              "Speichermediums.")
+                             : Glib::ustring("The Preset could not be saved!\n"
+                                             "Please check the write protection of your storage medium."),
+                         reason));
 }
 
 void mark_preset_changed() {

@@ -27,8 +27,11 @@ void close_func(int mode);         // 0, 1 end the program; 2, 3 close the edito
 // false so that the window is destroyed.
 bool close_window(GdkEventAny* event, int mode);
 
-void error_on_crc(int result);     // "Preset not valid!" / "IO Error!"
-void error_on_write();             // "The Preset could not be saved!"
+// "Preset not valid!" / "IO Error!"; beside the IO error, `reason` (the
+// system's, when given) as a second line.
+void error_on_crc(int result, const std::string& reason = {});
+// "The Preset could not be saved!" and, when given, `reason` on a line of its own.
+void error_on_write(const std::string& reason = {});
 
 // The Save rule: every handler that changes the record calls this first; it
 // makes Save sensitive when the preset has a file of its own.

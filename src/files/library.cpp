@@ -59,23 +59,23 @@ void entry_text(reader& r, std::uint8_t list, bool is_file) {
 void sync_tag(reader& r, bool end, bool empty) {
   const char* t = r.tag;
   if (end) {
-    if (cmp_tag(t, "SYNC") < 0) return close_level(r);
+    if (tag_match(r, "SYNC") < 0) return close_level(r);
     unrecognised(r, end, empty);
     return;
   }
   if (empty) return;
-  if (cmp_tag(t, "APPLIST") > 0) {
+  if (tag_match(r, "APPLIST") > 0) {
     library.app_count = 0;
     return open_level(r, kAppList);
   }
-  if (cmp_tag(t, "LIBLIST") > 0) return open_level(r, kLibList);
-  if (cmp_tag(t, "SPEAKERLIST") > 0) return open_level(r, kSpeakerList);
-  if (cmp_tag(t, "SPEAKERAPPS") > 0) return open_level(r, kSpeakerApps);
-  if (cmp_tag(t, "BASISLIST") > 0) {
+  if (tag_match(r, "LIBLIST") > 0) return open_level(r, kLibList);
+  if (tag_match(r, "SPEAKERLIST") > 0) return open_level(r, kSpeakerList);
+  if (tag_match(r, "SPEAKERAPPS") > 0) return open_level(r, kSpeakerApps);
+  if (tag_match(r, "BASISLIST") > 0) {
     library.setup_count = 0;
     return open_level(r, kBasisList);
   }
-  if (cmp_tag(t, "CHANNEL") > 0) {
+  if (tag_match(r, "CHANNEL") > 0) {
     if (library.channel >= static_cast<std::uint32_t>(kChannels)) {
       r.result = kReadNoRule;  // no channel block to read into
       return;
@@ -104,7 +104,7 @@ void list_tag(reader& r, std::uint8_t state, bool end, bool empty) {
   switch (state) {
     case kAppList:
     case kSpeakerApps:
-      if ((pos = cmp_tag(t, "APP")) > 0) {
+      if ((pos = tag_match(r, "APP")) > 0) {
         const bool apps = state == kAppList;
         std::uint32_t count = apps ? library.app_count : library.group_count;
         if (count >= (apps ? kLibraryApps : kLibraryGroups)) break;  // full: the entry is dropped
@@ -144,7 +144,7 @@ void list_tag(reader& r, std::uint8_t state, bool end, bool empty) {
       }
       break;
     case kBasisList:
-      if (cmp_tag(t, "SETUP") > 0) {
+      if (tag_match(r, "SETUP") > 0) {
         library.field_count = 0;
         r.entry_fields = 0;
         return open_level(r, kSetup);
@@ -153,8 +153,8 @@ void list_tag(reader& r, std::uint8_t state, bool end, bool empty) {
     case kPre:
     case kSpeaker:
     case kSetup:
-      if (cmp_tag(t, "NAME") > 0) return open_level(r, kEntryName);
-      if (cmp_tag(t, "CMD_NAME") > 0) return open_level(r, kEntryFile);
+      if (tag_match(r, "NAME") > 0) return open_level(r, kEntryName);
+      if (tag_match(r, "CMD_NAME") > 0) return open_level(r, kEntryFile);
       break;
     default:
       break;
