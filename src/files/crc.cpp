@@ -1,8 +1,10 @@
 #include "files/crc.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
+#include "files/byte_find.h"
 #include "files/input_file.h"
 
 namespace norvia {
@@ -18,13 +20,20 @@ constexpr std::uint16_t crc16_step_bits(std::uint16_t crc, std::uint8_t byte) {
   return crc;
 }
 
-// The same step for every low byte, built at compile time: a save runs the
-// checksum twice over the whole file, and the table makes that four times
-// cheaper while giving exactly the bit-by-bit result.
+// The same step for every byte value, built at compile time, and for eight
+// bytes at once: v[k][b] is the effect of byte b followed by k zero bytes.
+// Every save and every read runs the checksum over the whole file; eight
+// independent lookups per step make that several times cheaper than one
+// byte after the other, with exactly the bit-by-bit result.
 struct crc_table {
-  std::uint16_t v[256];
+  std::uint16_t v[8][256];
   constexpr crc_table() : v() {
-    for (int b = 0; b < 256; ++b) v[b] = crc16_step_bits(0, static_cast<std::uint8_t>(b));
+    for (int b = 0; b < 256; ++b) v[0][b] = crc16_step_bits(0, static_cast<std::uint8_t>(b));
+    for (int k = 1; k < 8; ++k) {
+      for (int b = 0; b < 256; ++b) {
+        v[k][b] = static_cast<std::uint16_t>((v[k - 1][b] >> 8) ^ v[0][v[k - 1][b] & 0xFFu]);
+      }
+    }
   }
 };
 constexpr crc_table kTable;
@@ -32,7 +41,7 @@ constexpr crc_table kTable;
 }  // namespace
 
 std::uint16_t crc16_update(std::uint16_t crc, std::uint8_t byte) {
-  return static_cast<std::uint16_t>((crc >> 8) ^ kTable.v[(crc ^ byte) & 0xFFu]);
+  return static_cast<std::uint16_t>((crc >> 8) ^ kTable.v[0][(crc ^ byte) & 0xFFu]);
 }
 
 std::uint16_t crc16_string(std::uint16_t crc, const char* text) {
@@ -42,7 +51,13 @@ std::uint16_t crc16_string(std::uint16_t crc, const char* text) {
 
 std::uint16_t crc16_bytes(std::uint16_t crc, const void* data, std::size_t n) {
   const auto* p = static_cast<const std::uint8_t*>(data);
-  for (std::size_t i = 0; i < n; ++i) crc = crc16_update(crc, p[i]);
+  const auto& t = kTable.v;
+  for (; n >= 8; n -= 8, p += 8) {
+    const unsigned c = crc ^ (p[0] | (p[1] << 8));
+    crc = static_cast<std::uint16_t>(t[7][c & 0xFFu] ^ t[6][c >> 8] ^ t[5][p[2]] ^ t[4][p[3]] ^ t[3][p[4]] ^
+                                     t[2][p[5]] ^ t[1][p[6]] ^ t[0][p[7]]);
+  }
+  for (; n > 0; --n, ++p) crc = crc16_update(crc, *p);
   return crc;
 }
 
@@ -99,6 +114,25 @@ class checksum_scan {
     return true;
   }
 
+  // The same over a block of bytes: runs of ordinary bytes are taken whole,
+  // the rest one at a time.
+  bool feed_block(const unsigned char* p, std::size_t n) {
+    std::size_t pos = 0;
+    while (pos < n) {
+      if (prev_cr_ && p[pos] == '\n') {  // the LF of a CR LF
+        prev_cr_ = false;
+        ++pos;
+        continue;
+      }
+      const std::size_t q = find_special<false>(p, pos, n, '<', '>', '\r', '\r', '\r');
+      if (q > pos && !ordinary_run(p + pos, q - pos)) return false;
+      if (q == n) return true;
+      if (!feed(p[q])) return false;
+      pos = q + 1;
+    }
+    return true;
+  }
+
   // The value crc16 over the whole file must equal; *fits (if given) false
   // when the stored number does not fit in 16 bits.
   std::uint16_t expected(bool* fits) const {
@@ -117,6 +151,26 @@ class checksum_scan {
 
  private:
   static constexpr std::size_t kMax = 63;  // characters of a tag or a text run
+
+  // `run` ordinary bytes, exactly as feed would take them one by one.
+  bool ordinary_run(const unsigned char* p, std::size_t run) {
+    prev_cr_ = false;
+    if (in_tag_) {
+      for (std::size_t k = 0; k < run && tag_len_ + k < sizeof tag_; ++k) tag_[tag_len_ + k] = static_cast<char>(p[k]);
+      if (tag_len_ + run > kMax) return false;
+      tag_len_ += run;
+      return true;
+    }
+    const std::size_t room = (after_close_ ? kMax - 1 : kMax) - text_len_;  // the text run never passes its limit
+    const std::size_t take = std::min(run, room);
+    if (capturing_) {
+      std::memcpy(captured_ + captured_len_, p, take);
+      captured_len_ += take;
+    }
+    text_len_ += take;
+    return run <= room;
+  }
+
   char tag_[4] = {};  // only "!--" and "/!--" matter
   std::size_t tag_len_ = 0;
   char captured_[kMax] = {};
@@ -146,25 +200,23 @@ std::uint16_t crc16_file(const std::string& path, bool* opened) {
 
 std::uint16_t crc_seek_bytes(const unsigned char* data, std::size_t n, bool* fits) {
   checksum_scan scan;
-  for (std::size_t i = 0; i < n && scan.feed(data[i]); ++i) {
-  }
+  scan.feed_block(data, n);
   return scan.expected(fits);
 }
 
 bool crc_bytes_valid(const unsigned char* data, std::size_t n) {
-  // One pass: the checksum of every byte and the scan together; once the
-  // scan has ended only the checksum goes on.
+  // One pass, a block at a time while it is in the cache: the checksum of
+  // every byte and the scan together; once the scan has ended only the
+  // checksum goes on.
+  constexpr std::size_t kBlock = 512;
   checksum_scan scan;
   std::uint16_t crc = kCrcInit;
-  std::size_t i = 0;
-  for (; i < n; ++i) {
-    crc = crc16_update(crc, data[i]);
-    if (!scan.feed(data[i])) {
-      ++i;
-      break;
-    }
+  bool scanning = true;
+  for (std::size_t i = 0; i < n; i += kBlock) {
+    const std::size_t m = std::min(kBlock, n - i);
+    crc = crc16_bytes(crc, data + i, m);
+    if (scanning) scanning = scan.feed_block(data + i, m);
   }
-  crc = crc16_bytes(crc, data + i, n - i);
   bool fits = false;
   const std::uint16_t expected = scan.expected(&fits);
   return fits && crc == expected;

@@ -57,7 +57,6 @@ void entry_text(reader& r, std::uint8_t list, bool is_file) {
 }  // namespace
 
 void sync_tag(reader& r, bool end, bool empty) {
-  const char* t = r.tag;
   if (end) {
     if (tag_match(r, "SYNC") < 0) return close_level(r);
     unrecognised(r, end, empty);
@@ -89,9 +88,8 @@ void sync_tag(reader& r, bool end, bool empty) {
 
 // The index lists of the library files.
 void list_tag(reader& r, std::uint8_t state, bool end, bool empty) {
-  const char* t = r.tag;
   if (end) {
-    if (cmp_tag(t, element_name(state)) < 0) {
+    if (cmp_tag(r.tag, element_name(state)) < 0) {
       if (state == kLibList) library.current_app = 0;
       if (state == kSpeakerList) library.current_group = 0;
       return close_level(r);
@@ -123,7 +121,7 @@ void list_tag(reader& r, std::uint8_t state, bool end, bool empty) {
       break;
     case kLibList:
     case kSpeakerList:
-      if ((pos = cmp_tag(t, state == kLibList ? "PRE" : "SPEAKER")) > 0) {
+      if ((pos = cmp_tag(r.tag, state == kLibList ? "PRE" : "SPEAKER")) > 0) {
         tag_attributes a;
         if (!read_attributes(r, static_cast<std::size_t>(pos), &a)) return;
         const bool apps = state == kLibList;

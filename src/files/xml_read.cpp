@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "files/byte_find.h"
 #include "files/crc.h"
 #include "files/input_file.h"
 #include "files/xml_read_internal.h"
@@ -133,9 +134,65 @@ void feed(reader& r, char c) {
   }
 }
 
+// Takes a run of ASCII bytes that only add to the current text value, tag
+// text or comment, exactly as feed would take them one by one; false when
+// the byte at i is not such a run's start (it then goes through feed).
+bool take_run(reader& r, const unsigned char* data, std::size_t* at, std::size_t n) {
+  const std::size_t i = *at;
+  if (r.prev_cr && data[i] == '\n') return false;  // the LF of a CR LF
+  std::size_t q;
+  switch (r.lex) {
+    case lexical::text:
+      if (r.entity_len > 0) return false;
+      q = find_special<true>(data, i, n, '<', '>', '&', '\r', '\0');
+      if (q == i) return false;
+      if (r.value_len + (q - i) > kValueMax) {
+        r.result = kReadTooLong;
+        return true;
+      }
+      std::memcpy(r.value + r.value_len, data + i, q - i);
+      r.value_len += q - i;
+      r.value[r.value_len] = '\0';
+      break;
+    case lexical::tag: {
+      q = find_special<true>(data, i, n, '<', '>', '\r', '\r', '\r');
+      if (q == i) return false;
+      const std::size_t len = r.tag_len + (q - i);
+      if (r.tag_len < 3 && len >= 3) {
+        // The comment starts when the tag text is exactly "!--": that goes
+        // one byte at a time.
+        char first[3];
+        std::memcpy(first, r.tag, r.tag_len);
+        std::memcpy(first + r.tag_len, data + i, 3 - r.tag_len);
+        if (std::memcmp(first, "!--", 3) == 0) return false;
+      }
+      if (len > kTagMax) {
+        r.result = kReadTooLong;
+        return true;
+      }
+      std::memcpy(r.tag + r.tag_len, data + i, q - i);
+      r.tag_len = len;
+      r.tag[len] = '\0';
+      break;
+    }
+    case lexical::comment:
+      if (r.dashes >= 2) return false;
+      q = find_special<true>(data, i, n, '-', '\r', '\r', '\r', '\r');
+      if (q == i) return false;
+      r.dashes = 0;
+      break;
+    default:
+      return false;
+  }
+  r.prev_cr = false;
+  *at = q;
+  return true;
+}
+
 void run(reader& r, const unsigned char* data, std::size_t n) {
   std::size_t i = 0;
   while (i < n && r.result == kReadOk) {
+    if (take_run(r, data, &i, n)) continue;
     // UTF-8: a stray continuation byte, an over-long lead byte or a sequence
     // cut by the end of the data end the reading as the end of the file would.
     const unsigned b = data[i++];

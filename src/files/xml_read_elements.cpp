@@ -162,7 +162,6 @@ bool tag_id(reader& r, std::size_t pos, int* id) {
 }
 
 void root_tag(reader& r, bool end, bool empty) {
-  const char* t = r.tag;
   int pos;
   if (!end && !(r.done & 1u) && (pos = tag_match(r, "PRESET")) > 0) {
     tag_attributes a;
@@ -198,7 +197,6 @@ void root_tag(reader& r, bool end, bool empty) {
 }
 
 void preset_tag(reader& r, bool end, bool empty) {
-  const char* t = r.tag;
   if (end) {
     if (tag_match(r, "PRESET") < 0) {
       close_level(r);
@@ -228,7 +226,6 @@ void preset_tag(reader& r, bool end, bool empty) {
 }
 
 void channel_tag(reader& r, bool end, bool empty) {
-  const char* t = r.tag;
   if (end) {
     if (tag_match(r, "CHANNEL") < 0) {
       r.seen_channels |= 1u << r.channel;
