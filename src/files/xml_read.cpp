@@ -134,9 +134,14 @@ void feed(reader& r, char c) {
   }
 }
 
+void copy_run(char* to, const unsigned char* from, std::size_t n) {
+  for (std::size_t k = 0; k < n; ++k) to[k] = static_cast<char>(from[k]);
+}
+
 // Takes a run of ASCII bytes that only add to the current text value, tag
-// text or comment, exactly as feed would take them one by one; false when
-// the byte at i is not such a run's start (it then goes through feed).
+// text or comment, and the "<" or ">" that ends it, exactly as feed would
+// take them one by one; false when the byte at *at starts no such run (it
+// then goes through feed).
 bool take_run(reader& r, const unsigned char* data, std::size_t* at, std::size_t n) {
   const std::size_t i = *at;
   if (r.prev_cr && data[i] == '\n') return false;  // the LF of a CR LF
@@ -145,18 +150,25 @@ bool take_run(reader& r, const unsigned char* data, std::size_t* at, std::size_t
     case lexical::text:
       if (r.entity_len > 0) return false;
       q = find_special<true>(data, i, n, '<', '>', '&', '\r', '\0');
-      if (q == i) return false;
       if (r.value_len + (q - i) > kValueMax) {
         r.result = kReadTooLong;
         return true;
       }
-      std::memcpy(r.value + r.value_len, data + i, q - i);
+      copy_run(r.value + r.value_len, data + i, q - i);
       r.value_len += q - i;
       r.value[r.value_len] = '\0';
+      if (q < n && data[q] == '<') {
+        handle_value(r);
+        r.lex = lexical::tag;
+        r.tag_len = 0;
+        r.tag[0] = '\0';
+        ++q;
+      } else if (q == i) {
+        return false;
+      }
       break;
     case lexical::tag: {
       q = find_special<true>(data, i, n, '<', '>', '\r', '\r', '\r');
-      if (q == i) return false;
       const std::size_t len = r.tag_len + (q - i);
       if (r.tag_len < 3 && len >= 3) {
         // The comment starts when the tag text is exactly "!--": that goes
@@ -170,9 +182,16 @@ bool take_run(reader& r, const unsigned char* data, std::size_t* at, std::size_t
         r.result = kReadTooLong;
         return true;
       }
-      std::memcpy(r.tag + r.tag_len, data + i, q - i);
+      copy_run(r.tag + r.tag_len, data + i, q - i);
       r.tag_len = len;
       r.tag[len] = '\0';
+      if (q < n && data[q] == '>') {
+        handle_tag(r);
+        start_text(r);
+        ++q;
+      } else if (q == i) {
+        return false;
+      }
       break;
     }
     case lexical::comment:
@@ -242,8 +261,10 @@ using namespace xml_reader;
 int cmp_tag(const char* tag, const char* name) {
   const bool end = tag[0] == '/';
   const char* t = end ? tag + 1 : tag;
-  const std::size_t n = std::strlen(name);
-  if (std::strncmp(t, name, n) != 0) return 0;
+  std::size_t n = 0;
+  for (; name[n] != '\0'; ++n) {
+    if (t[n] != name[n]) return 0;  // also where the tag text ends first
+  }
   const char after = t[n];
   if (after != '\0' && after != ' ' && after != '/') return 0;
   return end ? -1 : static_cast<int>(n);
