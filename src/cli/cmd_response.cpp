@@ -22,12 +22,10 @@ std::string fixed(double v, int decimals) {
 }
 
 int run_response(const nvp_args& a, const nvp_command& c, std::ostream& out, std::ostream& err) {
-  if (const int usage = need_one(a, c, err, "FILE")) return usage;
   preset_record r;
   int type = 0;
-  std::string reason;
-  const int result = read_preset(a.positional[0], &r, &type, &reason);
-  if (result != 0) return report_invalid(err, a.positional[0], result, reason);
+  int status = kExitOk;
+  if (!read_one_preset(a, c, err, &r, &type, &status)) return status;
 
   normalise_on_open(&r, type);
   Calc_Filters_Init();

@@ -9,12 +9,10 @@ namespace norvia {
 namespace {
 
 int run_show(const nvp_args& a, const nvp_command& c, std::ostream& out, std::ostream& err) {
-  if (const int usage = need_one(a, c, err, "FILE")) return usage;
   preset_record r;
   int type = 0;
-  std::string reason;
-  const int result = read_preset(a.positional[0], &r, &type, &reason);
-  if (result != 0) return report_invalid(err, a.positional[0], result, reason);
+  int status = kExitOk;
+  if (!read_one_preset(a, c, err, &r, &type, &status)) return status;
   out << preset_to_json(r, type).dump(2) << "\n";
   return kExitOk;
 }

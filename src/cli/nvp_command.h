@@ -55,6 +55,12 @@ int need_one(const nvp_args& a, const nvp_command& c, std::ostream& err, const c
 // 32 *reason says why.
 int read_preset(const std::string& path, preset_record* r, int* type, std::string* reason);
 
+// The command's one FILE, read as File > Open does. False when there is not
+// exactly one or the read failed; the message is then on `err` and *status
+// holds the exit status.
+bool read_one_preset(const nvp_args& a, const nvp_command& c, std::ostream& err, preset_record* r, int* type,
+                     int* status);
+
 // "FILE: invalid (code N): what the code means[: reason]" and a line feed.
 std::string invalid_line(const std::string& path, int result, const std::string& reason);
 // invalid_line on `err`; returns kExitFailed.

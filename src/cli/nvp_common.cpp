@@ -26,6 +26,16 @@ int read_preset(const std::string& path, preset_record* r, int* type, std::strin
   return result;
 }
 
+bool read_one_preset(const nvp_args& a, const nvp_command& c, std::ostream& err, preset_record* r, int* type,
+                     int* status) {
+  if ((*status = need_one(a, c, err, "FILE")) != kExitOk) return false;
+  std::string reason;
+  const int result = read_preset(a.positional[0], r, type, &reason);
+  if (result == kReadOk) return true;
+  *status = report_invalid(err, a.positional[0], result, reason);
+  return false;
+}
+
 std::string invalid_line(const std::string& path, int result, const std::string& reason) {
   std::string line = path + ": invalid (code " + std::to_string(result) + "): " + read_result_description(result);
   if (!reason.empty()) line += ": " + reason;

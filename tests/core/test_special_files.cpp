@@ -81,8 +81,20 @@ class SpecialFiles : public ::testing::Test {
 struct special_case {
   const char* name;
   const char* kind;
-  const char* reason;
+  const char* save_reason;  // why a save refuses it
+  const char* read_reason;  // why a read refuses it
 };
+
+const special_case kSpecialCases[] = {
+    {"Fifo", "fifo", "not a regular file", "not a regular file"},
+    {"Device", "device", "not a regular file", "not a regular file"},
+    {"Folder", "folder", "Is a directory", "Is a directory"},
+    {"DanglingLink", "dangling link", "symbolic link to a missing file", "No such file or directory"},
+    {"LinkToADevice", "link to a device", "not a regular file", "not a regular file"},
+    {"LinkToAFifo", "link to a fifo", "not a regular file", "not a regular file"},
+};
+
+std::string case_name(const ::testing::TestParamInfo<special_case>& info) { return info.param.name; }
 
 void PrintTo(const special_case& c, std::ostream* os) { *os << c.kind; }
 
@@ -98,7 +110,7 @@ TEST_P(SaveTarget, IsRefusedAndStaysAsItWas) {
 
   std::string reason;
   EXPECT_EQ(xml_write(target, preset_def, kRK856, &reason), kWriteCannotCreate);
-  EXPECT_EQ(reason, c.reason);
+  EXPECT_EQ(reason, c.save_reason);
 
   struct stat after{};
   ASSERT_EQ(::lstat(target.c_str(), &after), 0);
@@ -108,15 +120,7 @@ TEST_P(SaveTarget, IsRefusedAndStaysAsItWas) {
   EXPECT_EQ(names(), names_before);  // nothing made, no temporary file left
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, SaveTarget,
-    ::testing::Values(special_case{"Fifo", "fifo", "not a regular file"},
-                      special_case{"Device", "device", "not a regular file"},
-                      special_case{"Folder", "folder", "Is a directory"},
-                      special_case{"DanglingLink", "dangling link", "symbolic link to a missing file"},
-                      special_case{"LinkToADevice", "link to a device", "not a regular file"},
-                      special_case{"LinkToAFifo", "link to a fifo", "not a regular file"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Kinds, SaveTarget, ::testing::ValuesIn(kSpecialCases), case_name);
 
 TEST_F(SpecialFiles, SaveThroughALinkToARegularFileStillUpdatesThatFile) {
   const std::string real = path("real.nvp");
@@ -140,7 +144,7 @@ TEST_P(ReadSource, IsRefusedWithoutBlocking) {
   preset_record r = preset_def;
   const int result = without_blocking(fifo, [&] { return xml_read(source, &r, kReadPreset, 0, &reason); });
   EXPECT_EQ(result, kReadCannotOpen);
-  EXPECT_EQ(reason, c.reason);
+  EXPECT_EQ(reason, c.read_reason);
   EXPECT_EQ(r, preset_def);
 
   std::string bytes;
@@ -150,15 +154,7 @@ TEST_P(ReadSource, IsRefusedWithoutBlocking) {
   EXPECT_FALSE(opened);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, ReadSource,
-    ::testing::Values(special_case{"Fifo", "fifo", "not a regular file"},
-                      special_case{"Device", "device", "not a regular file"},
-                      special_case{"Folder", "folder", "Is a directory"},
-                      special_case{"DanglingLink", "dangling link", "No such file or directory"},
-                      special_case{"LinkToADevice", "link to a device", "not a regular file"},
-                      special_case{"LinkToAFifo", "link to a fifo", "not a regular file"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Kinds, ReadSource, ::testing::ValuesIn(kSpecialCases), case_name);
 
 // A sparse file costs no disk: one byte over the cap is refused, the cap
 // itself is read.
