@@ -53,7 +53,7 @@ int need_one(const nvp_args& a, const nvp_command& c, std::ostream& err, const c
 
 // Reads a preset file as File > Open does. Returns the reader's result; on
 // 32 *reason says why.
-int read_preset(const std::string& path, preset_record* r, int* type, std::string* reason);
+int read_preset(const std::string& path, preset_record* r, int* type, std::string* reason = nullptr);
 
 // The command's one FILE, read as File > Open does. False when there is not
 // exactly one or the read failed; the message is then on `err` and *status
@@ -64,7 +64,7 @@ bool read_one_preset(const nvp_args& a, const nvp_command& c, std::ostream& err,
 // "FILE: invalid (code N): what the code means[: reason]" and a line feed.
 std::string invalid_line(const std::string& path, int result, const std::string& reason);
 // invalid_line on `err`; returns kExitFailed.
-int report_invalid(std::ostream& err, const std::string& path, int result, const std::string& reason);
+int report_invalid(std::ostream& err, const std::string& path, int result, const std::string& reason = {});
 
 // Saves the record; on a failure "FILE: cannot write (code N): reason" on
 // `err` and kExitFailed.
