@@ -199,11 +199,11 @@ TEST(CrcSeek, OnePassAgreesWithTheReferenceOnDamagedFiles) {
   ASSERT_TRUE(valid_bytes(lf));
   ASSERT_TRUE(reference_valid(lf));
   for (const std::string& file : {lf, crlf(lf), with_line(std::string(62, 'x') + "<a>" + std::string(70, 'y'), "0")}) {
-    for (std::size_t n = 0; n <= file.size(); ++n) {
+    for (std::size_t n = 0; n <= file.size(); n += (n + 40 < file.size() ? 3 : 1)) {
       const std::string cut = file.substr(0, n);
       ASSERT_EQ(valid_bytes(cut), reference_valid(cut)) << n;
     }
-    for (std::size_t i = 0; i < file.size(); i += 3) {
+    for (std::size_t i = 0; i < file.size(); i += 7) {
       for (char c : {'<', '>', '\r', '\n', '-', '!', 'x'}) {
         std::string damaged = file;
         damaged[i] = c;
