@@ -1,5 +1,5 @@
-// libFuzzer target for the preset file reader: any bytes, in both modes, and
-// the checksum scan. Besides the sanitizers it checks that whatever the input,
+// libFuzzer target for the preset file reader: any bytes, read once in each
+// mode, and the one-pass checksum check against the two passes it replaces. Besides the sanitizers it checks that whatever the input,
 // every field the reader may write is still inside its range and every text
 // still ends inside its field, and that no list of the library has grown past
 // its capacity.
@@ -75,24 +75,29 @@ void check_library() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  // Mode 0 on the bytes as they are: nearly always a checksum failure, but the
-  // seeds and their lucky mutations get through.
-  preset_record record = preset_defqsb61;
-  xml_read_bytes(data, size, &record, kReadPreset);
-  check_record(record, preset_def);
+  // The one-pass checksum check against the two passes it replaces: the
+  // checksum of every byte, the scan for the stored number, and that number
+  // within 16 bits.
+  bool fits = false;
+  const std::uint16_t expected = crc_seek_bytes(data, size, &fits);
+  if (crc_bytes_valid(data, size) != (fits && crc16_bytes(kCrcInit, data, size) == expected)) {
+    fail("one-pass checksum check disagrees with the two passes");
+  }
 
-  // Mode 0 again with a correct checksum line appended, so that the parser
-  // behind the checksum gate sees every mutation.
+  // Mode 0, once, with a correct checksum line appended, so that the parser
+  // behind the checksum gate sees every mutation (inputs that already end
+  // in a checksum line of their own reach it as they are, and fail at the
+  // gate when that line is wrong).
   std::string sealed(reinterpret_cast<const char*>(data), size);
   char hex[8];
   std::snprintf(hex, sizeof hex, "%x", static_cast<unsigned>(crc16_bytes(kCrcInit, data, size)));
-  sealed += std::string("<!-->") + hex + "</!-->\n";
-  record = preset_defqsb61;
+  if (!crc_bytes_valid(data, size)) sealed += std::string("<!-->") + hex + "</!-->\n";
+  preset_record record = preset_defqsb61;
   xml_read_bytes(reinterpret_cast<const unsigned char*>(sealed.data()), sealed.size(), &record, kReadPreset);
   check_record(record, preset_def);
 
-  // Mode 1 as the wizard uses it for index and overlay files; the library
-  // settings a caller makes vary with the input's length.
+  // Mode 1, once, as the wizard uses it for index and overlay files; the
+  // library settings a caller makes vary with the input's length.
   std::memset(&library, 0, sizeof library);
   library.model = static_cast<std::uint32_t>(size % 3 + 2);
   library.channel = static_cast<std::uint32_t>(size % 4);
@@ -100,7 +105,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   xml_read_bytes(data, size, &record, kReadOverlay);
   check_record(record, preset_defqsb61);
   check_library();
-
-  crc_seek_bytes(data, size);
   return 0;
 }

@@ -1,33 +1,74 @@
 #!/usr/bin/env bash
-# Builds the reader fuzzer with clang in build-fuzz/ and runs it for SECONDS
-# (default 60) on a copy of fuzz/corpus, so the seeds stay as they are.
-# Exits non-zero when the fuzzer finds a crash, a sanitizer report or a broken
-# invariant; the input that caused it is left in build-fuzz/artifacts/.
-# FUZZ_JOBS=N runs N fuzzing processes side by side (libFuzzer's -fork).
+# Builds the reader fuzzer with clang in build-fuzz/ and runs it.
+#
+#   fuzz/run.sh [SECONDS]          a short run (default 60 s) on a fresh copy of
+#                                  fuzz/corpus, so the seeds stay as they are
+#   fuzz/run.sh --long [MINUTES]   the long run (default 60 minutes): FUZZ_JOBS
+#                                  processes side by side (default 8), on a corpus
+#                                  kept in build-fuzz/corpus-long between runs and
+#                                  seeded from fuzz/corpus; libFuzzer's output goes
+#                                  to build-fuzz/long-<date>.log as well
+#
+# FUZZ_JOBS=N runs N fuzzing processes side by side (libFuzzer's -fork) in
+# either mode. The runs keep AddressSanitizer's quarantine small, so memory
+# stays flat over hours, and cap inputs near the size of the largest real
+# preset file (under 6 KiB). Exits non-zero when the fuzzer finds a crash, a
+# sanitizer report or a broken invariant; the input that caused it is left
+# in build-fuzz/artifacts/. Add every such input to fuzz/corpus/ with a test.
 set -euo pipefail
 
-seconds="${1:-60}"
-case "$seconds" in
-  ''|*[!0-9]*) echo "usage: fuzz/run.sh [SECONDS]" >&2; exit 2 ;;
+long=0
+if [ "${1:-}" = "--long" ]; then
+  long=1
+  shift
+fi
+amount="${1:-}"
+case "$amount" in
+  '') ;;
+  *[!0-9]*) echo "usage: fuzz/run.sh [SECONDS] | fuzz/run.sh --long [MINUTES]" >&2; exit 2 ;;
 esac
+if [ "$long" = 1 ]; then
+  seconds=$(( ${amount:-60} * 60 ))
+  jobs="${FUZZ_JOBS:-8}"
+else
+  seconds="${amount:-60}"
+  jobs="${FUZZ_JOBS:-1}"
+fi
 
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$repo/build-fuzz"
-jobs="$(nproc 2>/dev/null || echo 4)"
+build_jobs="$(nproc 2>/dev/null || echo 4)"
+if [ "$build_jobs" -gt 4 ]; then build_jobs=4; fi
 
 cmake -S "$repo" -B "$build" \
   -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DNORVIA_FUZZ=ON -DNORVIA_TESTS=OFF -DNORVIA_BENCH=OFF -DNORVIA_SANITIZE=OFF >/dev/null
-cmake --build "$build" --target fuzz_reader -j"$jobs"
+  -DNORVIA_FUZZ=ON -DNORVIA_TESTS=OFF -DNORVIA_BENCH=OFF -DNORVIA_SANITIZE=OFF -DNORVIA_UI=OFF >/dev/null
+cmake --build "$build" --target fuzz_reader -j"$build_jobs"
 
-corpus="$build/corpus-run"
 artifacts="$build/artifacts"
-rm -rf "$corpus"
-mkdir -p "$corpus" "$artifacts"
-cp "$repo"/fuzz/corpus/* "$corpus"/
+mkdir -p "$artifacts"
+if [ "$long" = 1 ]; then
+  corpus="$build/corpus-long"
+  mkdir -p "$corpus"
+  cp -n "$repo"/fuzz/corpus/* "$corpus"/
+else
+  corpus="$build/corpus-run"
+  rm -rf "$corpus"
+  mkdir -p "$corpus"
+  cp "$repo"/fuzz/corpus/* "$corpus"/
+fi
 
 parallel=()
-if [ -n "${FUZZ_JOBS:-}" ] && [ "${FUZZ_JOBS}" -gt 1 ]; then parallel=(-fork="$FUZZ_JOBS"); fi
+if [ "$jobs" -gt 1 ]; then parallel=(-fork="$jobs" -ignore_crashes=0); fi
 
-"$build/fuzz/fuzz_reader" "${parallel[@]}" -max_total_time="$seconds" -max_len=16384 -timeout=10 \
-  -dict="$repo/fuzz/reader.dict" -artifact_prefix="$artifacts/" -print_final_stats=1 "$corpus"
+export ASAN_OPTIONS="quarantine_size_mb=8:malloc_context_size=10:detect_leaks=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+run=("$build/fuzz/fuzz_reader" "${parallel[@]}" -max_total_time="$seconds" -max_len=6144 -timeout=10
+  -rss_limit_mb=2048 -dict="$repo/fuzz/reader.dict" -artifact_prefix="$artifacts/" -print_final_stats=1
+  "$corpus")
+if [ "$long" = 1 ]; then
+  log="$build/long-$(date +%Y%m%d-%H%M%S).log"
+  echo "long run: $jobs jobs for $seconds s, log in $log" >&2
+  "${run[@]}" 2>&1 | tee "$log"
+  exit "${PIPESTATUS[0]}"
+fi
+"${run[@]}"

@@ -13,11 +13,12 @@ int run_check(const nvp_args& a, const nvp_command& c, std::ostream& out, std::o
   for (const std::string& path : a.positional) {
     preset_record r;
     int type = 0;
-    const int result = read_preset(path, &r, &type);
+    std::string reason;
+    const int result = read_preset(path, &r, &type, &reason);
     if (result == 0) {
       out << path << ": ok " << model_name(type) << "\n";
     } else {
-      out << path << ": invalid (code " << result << ")\n";
+      out << invalid_line(path, result, reason);
       status = kExitFailed;
     }
   }
@@ -29,8 +30,9 @@ int run_check(const nvp_args& a, const nvp_command& c, std::ostream& out, std::o
 const nvp_command cmd_check = {
     "check", "nvp check FILE...", "validate preset files as File > Open does",
     "Validates each FILE as File > Open does (checksum, format, model) and prints one line\n"
-    "per file: \"FILE: ok MODEL\" or \"FILE: invalid (code N)\" with the reader's result code\n"
-    "(32: the file cannot be opened).\n"
+    "per file: \"FILE: ok MODEL\" or \"FILE: invalid (code N): reason\" with the reader's result\n"
+    "code and what it means (32: the file cannot be opened, with the system's reason; only\n"
+    "regular files up to 1 MiB are read).\n"
     "Exit status 0 when every file is valid, 1 when any is invalid.\n",
     false, &run_check};
 

@@ -2,6 +2,7 @@
 #include <ostream>
 
 #include "cli/nvp_command.h"
+#include "cli/preset_json.h"
 
 namespace norvia {
 
@@ -11,7 +12,7 @@ int run_new(const nvp_args& a, const nvp_command& c, std::ostream&, std::ostream
   if (a.positional.size() != 1) return usage_error(err, c, a.positional.empty() ? "missing MODEL" : "one MODEL only");
   if (!a.has_output) return usage_error(err, c, "missing -o FILE");
   const int type = model_from_name(a.positional[0]);
-  if (type == 0) return usage_error(err, c, "unknown model \"" + a.positional[0] + "\" (RK614, RK856 or QSB61)");
+  if (type == 0) return usage_error(err, c, "unknown model \"" + excerpt(a.positional[0]) + "\" (RK614, RK856 or QSB61)");
   return write_file(err, a.output, type == kQSB61 ? preset_defqsb61 : preset_def, type);
 }
 

@@ -22,11 +22,10 @@ std::string fixed(double v, int decimals) {
 }
 
 int run_response(const nvp_args& a, const nvp_command& c, std::ostream& out, std::ostream& err) {
-  if (const int usage = need_one(a, c, err, "FILE")) return usage;
   preset_record r;
   int type = 0;
-  const int result = read_preset(a.positional[0], &r, &type);
-  if (result != 0) return report_invalid(err, a.positional[0], result);
+  int status = kExitOk;
+  if (!read_one_preset(a, c, err, &r, &type, &status)) return status;
 
   normalise_on_open(&r, type);
   Calc_Filters_Init();
@@ -53,7 +52,7 @@ const nvp_command cmd_response = {
     "\"channel,point,freq_hz,xo_db,eq_db\": for every channel of the model (1-based) and the\n"
     "grid points 0, 4, ..., 808 the grid frequency, the crossover view's curve (empty where\n"
     "that view draws nothing) and the EQ view's main curve, in dB.\n"
-    "On a failed read prints \"FILE: invalid (code N)\" on stderr, exit status 1.\n",
+    "On a failed read prints \"FILE: invalid (code N): reason\" on stderr, exit status 1.\n",
     false, &run_response};
 
 }  // namespace norvia

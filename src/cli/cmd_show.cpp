@@ -9,11 +9,10 @@ namespace norvia {
 namespace {
 
 int run_show(const nvp_args& a, const nvp_command& c, std::ostream& out, std::ostream& err) {
-  if (const int usage = need_one(a, c, err, "FILE")) return usage;
   preset_record r;
   int type = 0;
-  const int result = read_preset(a.positional[0], &r, &type);
-  if (result != 0) return report_invalid(err, a.positional[0], result);
+  int status = kExitOk;
+  if (!read_one_preset(a, c, err, &r, &type, &status)) return status;
   out << preset_to_json(r, type).dump(2) << "\n";
   return kExitOk;
 }
@@ -30,7 +29,7 @@ const nvp_command cmd_show = {
     "     \"peq\": [8 x {\"freq\", \"q\", \"gain\"}], \"shelf\": [2 x {\"freq\", \"gain\"}],\n"
     "     \"limiter\": {\"attack\", \"release\", \"threshold\", \"gain\"}, \"delay\", \"sysdelay\"}]}\n"
     "Numbers are the record's own integers (0.1 dB, 0.1 Q, cm, 10 ms; QSB61 gain in dB).\n"
-    "On a failed read prints \"FILE: invalid (code N)\" on stderr, exit status 1.\n",
+    "On a failed read prints \"FILE: invalid (code N): reason\" on stderr, exit status 1.\n",
     false, &run_show};
 
 }  // namespace norvia

@@ -1,6 +1,4 @@
 // nvp write JSON -o FILE: a preset file from JSON in the format of nvp show.
-#include <fstream>
-#include <iterator>
 #include <ostream>
 #include <string>
 
@@ -8,6 +6,7 @@
 
 #include "cli/nvp_command.h"
 #include "cli/preset_json.h"
+#include "files/input_file.h"
 
 namespace norvia {
 
@@ -19,30 +18,20 @@ int run_write(const nvp_args& a, const nvp_command& c, std::ostream&, std::ostre
   if (const int usage = need_one(a, c, err, "JSON")) return usage;
   if (!a.has_output) return usage_error(err, c, "missing -o FILE");
   const std::string& source = a.positional[0];
-  std::ifstream in(source, std::ios::binary);
-  if (!in) {
-    err << source << ": cannot be read\n";
-    return kExitFailed;
-  }
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    err << source << ": cannot be read\n";
+  std::string text;
+  std::string reason;
+  if (!read_input_file(source, &text, &reason)) {
+    err << source << ": cannot read: " << reason << "\n";
     return kExitFailed;
   }
   json j;
-  try {
-    j = json::parse(text);
-  } catch (const json::parse_error& e) {
-    // what() reads "[json.exception.parse_error.101] parse error at line ..."
-    std::string what = e.what();
-    const auto close = what.find("] ");
-    if (close != std::string::npos) what.erase(0, close + 2);
-    err << source << ": malformed JSON: " << what << "\n";
+  std::string error;
+  if (!parse_preset_json(text, &j, &error)) {
+    err << source << ": " << error << "\n";
     return kExitFailed;
   }
   preset_record r;
   int type = 0;
-  std::string error;
   if (!json_to_preset(j, &r, &type, &error)) {
     err << error << "\n";
     return kExitFailed;
@@ -59,7 +48,8 @@ const nvp_command cmd_write = {
     "field's range; names take printable ASCII and the arrows U+2190..U+2195 (preset name at\n"
     "most 12 characters, channel names at most 9, padded with blanks). On any fault one line\n"
     "names the field, e.g. \"channels[1].peq[3].gain: 130 is outside -120..120\", nothing is\n"
-    "written and the exit status is 1.\n",
+    "written and the exit status is 1. A key given twice is refused; JSON is read only from a\n"
+    "regular file of at most 1 MiB.\n",
     true, &run_write};
 
 }  // namespace norvia

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cli/nvp_command.h"
+#include "cli/preset_json.h"
 
 namespace norvia {
 
@@ -72,7 +73,7 @@ bool parse_args(const std::vector<std::string>& args, const nvp_command& c, nvp_
       }
       p->options[a] = o->takes_value ? args[++i] : std::string();
     } else if (options && a.size() > 1 && a[0] == '-') {
-      usage_error(err, c, "unknown option " + a);
+      usage_error(err, c, "unknown option " + excerpt(a));
       return false;
     } else {
       p->positional.push_back(a);
@@ -95,7 +96,7 @@ int nvp_main(const std::vector<std::string>& args, std::ostream& out, std::ostre
   }
   const nvp_command* c = find_command(name);
   if (!c) {
-    err << "nvp: unknown command \"" << name << "\"\n\n" << usage_text();
+    err << "nvp: unknown command \"" << excerpt(name) << "\"\n\n" << usage_text();
     return kExitUsage;
   }
   nvp_args a;

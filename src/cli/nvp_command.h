@@ -65,13 +65,23 @@ int usage_error(std::ostream& err, const nvp_command& c, const std::string& what
 // Returns kExitOk when there is one.
 int need_one(const nvp_args& a, const nvp_command& c, std::ostream& err, const char* what);
 
-// Reads a preset file as File > Open does. Returns the reader's result.
-int read_preset(const std::string& path, preset_record* r, int* type);
+// Reads a preset file as File > Open does. Returns the reader's result; on
+// 32 *reason says why.
+int read_preset(const std::string& path, preset_record* r, int* type, std::string* reason = nullptr);
 
-// "FILE: invalid (code N)" on `err`; returns kExitFailed.
-int report_invalid(std::ostream& err, const std::string& path, int result);
+// The command's one FILE, read as File > Open does. False when there is not
+// exactly one or the read failed; the message is then on `err` and *status
+// holds the exit status.
+bool read_one_preset(const nvp_args& a, const nvp_command& c, std::ostream& err, preset_record* r, int* type,
+                     int* status);
 
-// Saves the record; on a failure one line on `err` and kExitFailed.
+// "FILE: invalid (code N): what the code means[: reason]" and a line feed.
+std::string invalid_line(const std::string& path, int result, const std::string& reason);
+// invalid_line on `err`; returns kExitFailed.
+int report_invalid(std::ostream& err, const std::string& path, int result, const std::string& reason = {});
+
+// Saves the record; on a failure "FILE: cannot write (code N): reason" on
+// `err` and kExitFailed.
 int write_file(std::ostream& err, const std::string& path, const preset_record& r, int type);
 
 }  // namespace norvia

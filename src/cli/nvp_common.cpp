@@ -2,6 +2,7 @@
 #include <ostream>
 
 #include "cli/nvp_command.h"
+#include "cli/preset_json.h"
 #include "files/xml_read.h"
 #include "files/xml_write.h"
 
@@ -17,23 +18,41 @@ int need_one(const nvp_args& a, const nvp_command& c, std::ostream& err, const c
   return usage_error(err, c, a.positional.empty() ? std::string("missing ") + what : std::string("one ") + what + " only");
 }
 
-int read_preset(const std::string& path, preset_record* r, int* type) {
+int read_preset(const std::string& path, preset_record* r, int* type, std::string* reason) {
   *r = preset_def;
   device_type = kQSB61;  // the reader replaces it with the file's model
-  const int result = xml_read(path, r, kReadPreset);
+  const int result = xml_read(path, r, kReadPreset, 0, reason);
   *type = device_type;
   return result;
 }
 
-int report_invalid(std::ostream& err, const std::string& path, int result) {
-  err << path << ": invalid (code " << result << ")\n";
+bool read_one_preset(const nvp_args& a, const nvp_command& c, std::ostream& err, preset_record* r, int* type,
+                     int* status) {
+  if ((*status = need_one(a, c, err, "FILE")) != kExitOk) return false;
+  std::string reason;
+  const int result = read_preset(a.positional[0], r, type, &reason);
+  if (result == kReadOk) return true;
+  *status = report_invalid(err, a.positional[0], result, reason);
+  return false;
+}
+
+std::string invalid_line(const std::string& path, int result, const std::string& reason) {
+  std::string line = path + ": invalid (code " + std::to_string(result) + "): " + read_result_description(result);
+  if (!reason.empty()) line += ": " + reason;
+  return line + "\n";
+}
+
+int report_invalid(std::ostream& err, const std::string& path, int result, const std::string& reason) {
+  err << invalid_line(path, result, reason);
   return kExitFailed;
 }
 
 int write_file(std::ostream& err, const std::string& path, const preset_record& r, int type) {
-  const int result = xml_write(path, r, type);
+  std::string reason;
+  const int result = xml_write(path, r, type, &reason);
   if (result != kWriteOk) {
-    err << path << ": not written (" << write_result_text(result) << ")\n";
+    err << path << ": cannot write (code " << result
+        << "): " << (reason.empty() ? std::string(write_result_description(result)) : reason) << "\n";
     return kExitFailed;
   }
   return kExitOk;

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <set>
+#include <vector>
 
 #include "model/field_ranges.h"
 #include "model/name_codec.h"
@@ -128,7 +130,11 @@ namespace {
 
 // JSON text of a value for a message; a string built in code (not parsed)
 // may hold broken UTF-8, which is replaced rather than thrown on.
-std::string quote(const json& v) { return v.dump(-1, ' ', false, json::error_handler_t::replace); }
+std::string quote(const json& v) {
+  const std::string text = v.dump(-1, ' ', false, json::error_handler_t::replace);
+  if (!v.is_string()) return excerpt(text);
+  return "\"" + excerpt(text.substr(1, text.size() - 2)) + "\"";
+}
 
 std::string describe(const json& v) {
   switch (v.type()) {
@@ -169,7 +175,7 @@ class json_checker {
     for (auto it = v.begin(); it != v.end(); ++it) {
       bool known = false;
       for (const char* k : keys) known = known || it.key() == k;
-      if (!known) return fail(member(path, it.key().c_str()), "unknown key");
+      if (!known) return fail(member(path, excerpt(it.key()).c_str()), "unknown key");
     }
     return true;
   }
@@ -357,6 +363,81 @@ bool json_to_preset(const json& j, preset_record* r, int* type, std::string* err
   *r = n;
   *type = model;
   return done(true);
+}
+
+// ---- Text to JSON ----------------------------------------------------------
+
+std::string excerpt(const std::string& text, std::size_t max_chars) {
+  std::size_t chars = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    // Count characters, not bytes: a UTF-8 continuation byte starts none.
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
+    if (chars++ == max_chars) return text.substr(0, i) + "...";
+  }
+  return text;
+}
+
+namespace {
+
+// Deeper than any preset (the top object, channels, a channel, a section).
+constexpr int kMaxJsonDepth = 16;
+
+struct json_refused {
+  std::string what;
+};
+
+// The parser's message without its "[json.exception...] " prefix and with
+// every quoted excerpt of the input cut to a readable length.
+std::string parser_message(const json::exception& e) {
+  std::string what = e.what();
+  const auto close = what.find("] ");
+  if (close != std::string::npos) what.erase(0, close + 2);
+  std::string out;
+  std::size_t pos = 0;
+  for (;;) {
+    const std::size_t open = what.find('\'', pos);
+    const std::size_t end = open == std::string::npos ? open : what.find('\'', open + 1);
+    if (end == std::string::npos) break;
+    out += what.substr(pos, open + 1 - pos) + excerpt(what.substr(open + 1, end - open - 1)) + "'";
+    pos = end + 1;
+  }
+  return out + what.substr(pos);
+}
+
+}  // namespace
+
+bool parse_preset_json(const std::string& text, json* out, std::string* error) {
+  std::vector<std::set<std::string>> keys;  // the keys of each object being read
+  const json::parser_callback_t refuse_repeats = [&keys](int depth, json::parse_event_t event, json& parsed) {
+    if (depth > kMaxJsonDepth) throw json_refused{"nested deeper than " + std::to_string(kMaxJsonDepth) + " levels"};
+    switch (event) {
+      case json::parse_event_t::object_start:
+        keys.emplace_back();
+        break;
+      case json::parse_event_t::object_end:
+        if (!keys.empty()) keys.pop_back();
+        break;
+      case json::parse_event_t::key:
+        if (!keys.empty() && !keys.back().insert(parsed.get<std::string>()).second) {
+          throw json_refused{"repeated key " + quote(parsed)};
+        }
+        break;
+      default:
+        break;
+    }
+    return true;
+  };
+  try {
+    *out = json::parse(text, refuse_repeats);
+  } catch (const json_refused& r) {
+    if (error) *error = r.what;
+    return false;
+  } catch (const json::exception& e) {
+    // Syntax errors, and numbers beyond what a double holds (1e400).
+    if (error) *error = "malformed JSON: " + parser_message(e);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace norvia

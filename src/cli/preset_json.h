@@ -25,6 +25,15 @@ nlohmann::ordered_json preset_to_json(const preset_record& r, int type);
 // as they were.
 bool json_to_preset(const nlohmann::json& j, preset_record* r, int* type, std::string* error);
 
+// Parses `text` as the JSON of one preset. Besides malformed text it refuses
+// a key given twice in one object (instead of keeping the last) and nesting
+// deeper than any preset has; on a failure *error gets one line.
+bool parse_preset_json(const std::string& text, nlohmann::json* out, std::string* error);
+
+// At most `max_chars` characters of `text` (UTF-8), with "..." when cut: how
+// much of an offending value a message quotes.
+std::string excerpt(const std::string& text, std::size_t max_chars = 60);
+
 // A name's bytes (up to the first NUL, at most `size` bytes) as UTF-8, with
 // the file format's character mapping.
 std::string name_to_utf8(const char* bytes, std::size_t size);

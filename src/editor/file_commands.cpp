@@ -73,13 +73,16 @@ bool ends_with_extension(const std::string& name) {
   return name.size() >= n && name.compare(name.size() - n, n, kExtension) == 0;
 }
 
+// Why the last save failed, in the system's words.
+std::string write_reason;
+
 // A write that succeeded leaves the preset "saved": it has a file of its own
 // and no unsaved changes. A failed one changes nothing, so the preset keeps
 // its file and its unsaved-change state and a close still asks.
 void after_write(int result, const std::string& previous_savename) {
   if (result != kWriteOk) {
     savename = previous_savename;
-    error_on_write();
+    error_on_write(write_reason);
     return;
   }
   new_preset = 0;
@@ -89,7 +92,7 @@ void after_write(int result, const std::string& previous_savename) {
 
 // The editor's model decides the file format: device_type may have been
 // changed by reading an import file for the wizard.
-int write_preset() { return xml_write(savename, preset, rk_type); }
+int write_preset() { return xml_write(savename, preset, rk_type, &write_reason); }
 
 // The folder a preset file was read from or written to, for the choosers.
 void remember_folder(const std::string& file) { last_preset_folder = Glib::path_get_dirname(file); }
@@ -207,9 +210,10 @@ void open_preset_path(const std::string& path) {
     return;
   }
   savename = path;
-  const int result = xml_read(savename, &preset, kReadPreset);
+  std::string reason;
+  const int result = xml_read(savename, &preset, kReadPreset, 0, &reason);
   if (result != kReadOk) {
-    error_on_crc(result);
+    error_on_crc(result, reason);
     return;
   }
   new_preset = 0;
@@ -447,16 +451,34 @@ bool close_window(GdkEventAny* /*event*/, int mode) {
 
 void error_dialog(const Glib::ustring& text) { show_error(text); }
 
-void error_on_crc(int result) {
-  show_error(result < 32 ? tr("Preset not valid!", "Preset ung\xfcltig!") : Glib::ustring("IO Error!"));
+namespace {
+
+// The system's reason as a line of its own below the message; strerror
+// speaks the locale's encoding.
+Glib::ustring with_reason(Glib::ustring text, const std::string& reason) {
+  if (reason.empty()) return text;
+  Glib::ustring line;
+  try {
+    line = Glib::locale_to_utf8(reason);
+  } catch (const Glib::Error&) {
+    line = Glib::ustring(reason).validate() ? Glib::ustring(reason) : Glib::ustring("?");
+  }
+  return text + "\n" + line;
 }
 
-void error_on_write() {
-  show_error(tr("The Preset could not be saved!\n"
-                "Please check the write protection of your storage medium.",
-                "Preset konnte nicht gespeichert werden!\n"
-                "Bitte \xfc" "berpr\xfc" "fen Sie den Schreibschutz des "
-                "Speichermediums."));
+}  // namespace
+
+void error_on_crc(int result, const std::string& reason) {
+  show_error(result < 32 ? tr("Preset not valid!", "Preset ung\xfcltig!") : with_reason("IO Error!", reason));
+}
+
+void error_on_write(const std::string& reason) {
+  show_error(with_reason(tr("The Preset could not be saved!\n"
+                            "Please check the write protection of your storage medium.",
+                            "Preset konnte nicht gespeichert werden!\n"
+                            "Bitte \xfc" "berpr\xfc" "fen Sie den Schreibschutz des "
+                            "Speichermediums."),
+                         reason));
 }
 
 }  // namespace norvia

@@ -47,8 +47,11 @@ void commit_pending_edit();
 std::string chooser_start_folder();
 extern std::string last_preset_folder;
 
-void error_on_crc(int result);     // "Preset not valid!" / "IO Error!"
-void error_on_write();             // "The Preset could not be saved!"
+// "Preset not valid!" / "IO Error!"; beside the IO error, `reason` (the
+// system's, when given) as a second line.
+void error_on_crc(int result, const std::string& reason = {});
+// "The Preset could not be saved!" and, when given, `reason` on a line of its own.
+void error_on_write(const std::string& reason = {});
 // The small non-modal "Error!" dialog with `text` (UTF-8).
 void error_dialog(const Glib::ustring& text);
 

@@ -1,9 +1,11 @@
 #include "files/crc.h"
 
-#include <cstdio>
-#include <memory>
+#include <algorithm>
+#include <cstring>
 #include <string>
-#include <vector>
+
+#include "files/byte_find.h"
+#include "files/input_file.h"
 
 namespace norvia {
 
@@ -18,13 +20,20 @@ constexpr std::uint16_t crc16_step_bits(std::uint16_t crc, std::uint8_t byte) {
   return crc;
 }
 
-// The same step for every low byte, built at compile time: a save runs the
-// checksum twice over the whole file, and the table makes that four times
-// cheaper while giving exactly the bit-by-bit result.
+// The same step for every byte value, built at compile time, and for eight
+// bytes at once: v[k][b] is the effect of byte b followed by k zero bytes.
+// Every save and every read runs the checksum over the whole file; eight
+// independent lookups per step make that several times cheaper than one
+// byte after the other, with exactly the bit-by-bit result.
 struct crc_table {
-  std::uint16_t v[256];
+  std::uint16_t v[8][256];
   constexpr crc_table() : v() {
-    for (int b = 0; b < 256; ++b) v[b] = crc16_step_bits(0, static_cast<std::uint8_t>(b));
+    for (int b = 0; b < 256; ++b) v[0][b] = crc16_step_bits(0, static_cast<std::uint8_t>(b));
+    for (int k = 1; k < 8; ++k) {
+      for (int b = 0; b < 256; ++b) {
+        v[k][b] = static_cast<std::uint16_t>((v[k - 1][b] >> 8) ^ v[0][v[k - 1][b] & 0xFFu]);
+      }
+    }
   }
 };
 constexpr crc_table kTable;
@@ -32,7 +41,7 @@ constexpr crc_table kTable;
 }  // namespace
 
 std::uint16_t crc16_update(std::uint16_t crc, std::uint8_t byte) {
-  return static_cast<std::uint16_t>((crc >> 8) ^ kTable.v[(crc ^ byte) & 0xFFu]);
+  return static_cast<std::uint16_t>((crc >> 8) ^ kTable.v[0][(crc ^ byte) & 0xFFu]);
 }
 
 std::uint16_t crc16_string(std::uint16_t crc, const char* text) {
@@ -42,49 +51,17 @@ std::uint16_t crc16_string(std::uint16_t crc, const char* text) {
 
 std::uint16_t crc16_bytes(std::uint16_t crc, const void* data, std::size_t n) {
   const auto* p = static_cast<const std::uint8_t*>(data);
-  for (std::size_t i = 0; i < n; ++i) crc = crc16_update(crc, p[i]);
+  const auto& t = kTable.v;
+  for (; n >= 8; n -= 8, p += 8) {
+    const unsigned c = crc ^ (p[0] | (p[1] << 8));
+    crc = static_cast<std::uint16_t>(t[7][c & 0xFFu] ^ t[6][c >> 8] ^ t[5][p[2]] ^ t[4][p[3]] ^ t[3][p[4]] ^
+                                     t[2][p[5]] ^ t[1][p[6]] ^ t[0][p[7]]);
+  }
+  for (; n > 0; --n, ++p) crc = crc16_update(crc, *p);
   return crc;
 }
 
 namespace {
-
-struct file_closer {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using file_ptr = std::unique_ptr<std::FILE, file_closer>;
-
-bool read_file(const std::string& path, std::vector<unsigned char>* out) {
-  file_ptr f(std::fopen(path.c_str(), "rb"));
-  if (!f) return false;
-  unsigned char buf[8192];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f.get())) > 0) out->insert(out->end(), buf, buf + n);
-  return std::ferror(f.get()) == 0;
-}
-
-// Byte source for the scan: CR becomes LF, and an LF right after a CR is
-// skipped, so the scan sees one line end whatever the file holds.
-class normalised_bytes {
- public:
-  normalised_bytes(const unsigned char* data, std::size_t n) : data_(data), n_(n) {}
-  bool next(unsigned char* c) {
-    while (pos_ < n_) {
-      unsigned char b = data_[pos_++];
-      bool after_cr = prev_cr_;
-      prev_cr_ = (b == '\r');
-      if (b == '\n' && after_cr) continue;
-      *c = (b == '\r') ? '\n' : b;
-      return true;
-    }
-    return false;
-  }
-
- private:
-  const unsigned char* data_;
-  std::size_t n_;
-  std::size_t pos_ = 0;
-  bool prev_cr_ = false;
-};
 
 int hex_digit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -93,77 +70,171 @@ int hex_digit(char c) {
   return -1;
 }
 
+// The scan for the stored checksum, one byte at a time. Line ends are
+// normalised first (CR becomes LF, an LF right after a CR is skipped). The
+// scan keeps the current tag and the text run since the last tag; "<" in a
+// tag, ">" outside one, a tag of more than 63 characters or a text run of
+// more than 63 (62 after a closing tag) end it. A tag "!--" switches
+// capturing on, "/!--" off; while on, the text after a tag is captured, and
+// the last captured text is the stored checksum.
+class checksum_scan {
+ public:
+  // false once the scan has ended; later bytes change nothing.
+  bool feed(unsigned char b) {
+    const bool after_cr = prev_cr_;
+    prev_cr_ = (b == '\r');
+    if (b == '\n' && after_cr) return true;
+    if (b == '\r') b = '\n';
+    if (in_tag_) {
+      if (b == '<') return false;
+      if (b == '>') {
+        in_tag_ = false;
+        const bool close = tag_len_ > 0 && tag_[0] == '/';
+        const char* t = close ? tag_ + 1 : tag_;
+        if (tag_len_ == (close ? 4u : 3u) && t[0] == '!' && t[1] == '-' && t[2] == '-') capturing_ = !close;
+        after_close_ = close;
+        text_len_ = 0;
+        if (capturing_) captured_len_ = 0;
+        return true;
+      }
+      if (tag_len_ >= kMax) return false;
+      if (tag_len_ < sizeof tag_) tag_[tag_len_] = static_cast<char>(b);
+      ++tag_len_;
+      return true;
+    }
+    if (b == '>') return false;
+    if (b == '<') {
+      in_tag_ = true;
+      tag_len_ = 0;
+      return true;
+    }
+    if (text_len_ >= (after_close_ ? kMax - 1 : kMax)) return false;
+    ++text_len_;
+    if (capturing_) captured_[captured_len_++] = static_cast<char>(b);
+    return true;
+  }
+
+  // The same over a block of bytes: runs of ordinary bytes are taken whole,
+  // the rest one at a time.
+  bool feed_block(const unsigned char* p, std::size_t n) {
+    std::size_t pos = 0;
+    while (pos < n) {
+      if (prev_cr_ && p[pos] == '\n') {  // the LF of a CR LF
+        prev_cr_ = false;
+        ++pos;
+        continue;
+      }
+      const std::size_t q = find_special<false>(p, pos, n, '<', '>', '\r', '\r', '\r');
+      if (q > pos && !ordinary_run(p + pos, q - pos)) return false;
+      if (q == n) return true;
+      if (!feed(p[q])) return false;
+      pos = q + 1;
+    }
+    return true;
+  }
+
+  // The value crc16 over the whole file must equal; *fits (if given) false
+  // when the stored number does not fit in 16 bits.
+  std::uint16_t expected(bool* fits) const {
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < captured_len_; ++i) {
+      const int d = hex_digit(captured_[i]);
+      if (d < 0) break;
+      value = std::min<std::uint32_t>((value << 4) | static_cast<std::uint32_t>(d), 0x10000u);
+    }
+    if (fits) *fits = value <= 0xFFFFu;
+    std::uint16_t crc = static_cast<std::uint16_t>(value);
+    crc = crc16_string(crc, "<!-->");
+    crc = crc16_bytes(crc, captured_, captured_len_);
+    return crc16_string(crc, "</!-->\n");
+  }
+
+ private:
+  static constexpr std::size_t kMax = 63;  // characters of a tag or a text run
+
+  // `run` ordinary bytes, exactly as feed would take them one by one.
+  bool ordinary_run(const unsigned char* p, std::size_t run) {
+    prev_cr_ = false;
+    if (in_tag_) {
+      for (std::size_t k = 0; k < run && tag_len_ + k < sizeof tag_; ++k) tag_[tag_len_ + k] = static_cast<char>(p[k]);
+      if (tag_len_ + run > kMax) return false;
+      tag_len_ += run;
+      return true;
+    }
+    const std::size_t room = (after_close_ ? kMax - 1 : kMax) - text_len_;  // the text run never passes its limit
+    const std::size_t take = std::min(run, room);
+    if (capturing_) {
+      std::memcpy(captured_ + captured_len_, p, take);
+      captured_len_ += take;
+    }
+    text_len_ += take;
+    return run <= room;
+  }
+
+  char tag_[4] = {};  // only "!--" and "/!--" matter
+  std::size_t tag_len_ = 0;
+  char captured_[kMax] = {};
+  std::size_t captured_len_ = 0;  // never more than the text run
+  std::size_t text_len_ = 0;
+  bool in_tag_ = false;
+  bool capturing_ = false;
+  bool after_close_ = false;
+  bool prev_cr_ = false;
+};
+
+bool read_all(const std::string& path, std::string* data, bool* opened, std::string* reason) {
+  const bool ok = read_input_file(path, data, reason);
+  if (opened) *opened = ok;
+  return ok;
+}
+
+const unsigned char* bytes_of(const std::string& s) { return reinterpret_cast<const unsigned char*>(s.data()); }
+
 }  // namespace
 
 std::uint16_t crc16_file(const std::string& path, bool* opened) {
-  std::vector<unsigned char> data;
-  bool ok = read_file(path, &data);
-  if (opened) *opened = ok;
-  if (!ok) return kCrcInit;
+  std::string data;
+  if (!read_all(path, &data, opened, nullptr)) return kCrcInit;
   return crc16_bytes(kCrcInit, data.data(), data.size());
 }
 
-std::uint16_t crc_seek_bytes(const unsigned char* data, std::size_t n) {
-  constexpr std::size_t kMax = 63;  // both buffers hold 63 characters and a NUL
-  normalised_bytes in(data, n);
-  std::string tag;
-  std::string text;      // the text run since the last tag
-  std::string captured;  // the last text that followed a tag while capturing
-  bool in_tag = false;
-  bool capturing = false;
-  bool after_close = false;
-  unsigned char c;
-  while (in.next(&c)) {
-    if (in_tag) {
-      if (c == '<') break;
-      if (c == '>') {
-        in_tag = false;
-        bool close = !tag.empty() && tag[0] == '/';
-        if ((close ? tag.substr(1) : tag) == "!--") capturing = !close;
-        after_close = close;
-        text.clear();
-        if (capturing) captured.clear();
-        continue;
-      }
-      if (tag.size() >= kMax) break;
-      tag += static_cast<char>(c);
-      continue;
-    }
-    if (c == '>') break;
-    if (c == '<') {
-      in_tag = true;
-      tag.clear();
-      continue;
-    }
-    if (text.size() >= (after_close ? kMax - 1 : kMax)) break;
-    text += static_cast<char>(c);
-    if (capturing) captured += static_cast<char>(c);
-  }
-
-  std::uint16_t value = 0;
-  for (char h : captured) {
-    int d = hex_digit(h);
-    if (d < 0) break;
-    value = static_cast<std::uint16_t>((value << 4) | d);
-  }
-  std::string line = "<!-->" + captured + "</!-->\n";
-  return crc16_bytes(value, line.data(), line.size());
+std::uint16_t crc_seek_bytes(const unsigned char* data, std::size_t n, bool* fits) {
+  checksum_scan scan;
+  scan.feed_block(data, n);
+  return scan.expected(fits);
 }
 
-std::uint16_t crc_seek(const std::string& path, bool* opened) {
-  std::vector<unsigned char> data;
-  bool ok = read_file(path, &data);
-  if (opened) *opened = ok;
-  if (!ok) return kCrcInit;
-  return crc_seek_bytes(data.data(), data.size());
+bool crc_bytes_valid(const unsigned char* data, std::size_t n) {
+  // One pass, a block at a time while it is in the cache: the checksum of
+  // every byte and the scan together; once the scan has ended only the
+  // checksum goes on.
+  constexpr std::size_t kBlock = 512;
+  checksum_scan scan;
+  std::uint16_t crc = kCrcInit;
+  bool scanning = true;
+  for (std::size_t i = 0; i < n; i += kBlock) {
+    const std::size_t m = std::min(kBlock, n - i);
+    crc = crc16_bytes(crc, data + i, m);
+    if (scanning) scanning = scan.feed_block(data + i, m);
+  }
+  bool fits = false;
+  const std::uint16_t expected = scan.expected(&fits);
+  return fits && crc == expected;
+}
+
+std::uint16_t crc_seek(const std::string& path, bool* opened, bool* fits) {
+  std::string data;
+  if (!read_all(path, &data, opened, nullptr)) {
+    if (fits) *fits = false;
+    return kCrcInit;
+  }
+  return crc_seek_bytes(bytes_of(data), data.size(), fits);
 }
 
 bool crc_file_valid(const std::string& path, bool* opened) {
-  std::vector<unsigned char> data;
-  bool ok = read_file(path, &data);
-  if (opened) *opened = ok;
-  if (!ok) return false;
-  return crc16_bytes(kCrcInit, data.data(), data.size()) == crc_seek_bytes(data.data(), data.size());
+  std::string data;
+  if (!read_all(path, &data, opened, nullptr)) return false;
+  return crc_bytes_valid(bytes_of(data), data.size());
 }
 
 }  // namespace norvia

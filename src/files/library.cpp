@@ -57,25 +57,24 @@ void entry_text(reader& r, std::uint8_t list, bool is_file) {
 }  // namespace
 
 void sync_tag(reader& r, bool end, bool empty) {
-  const char* t = r.tag;
   if (end) {
-    if (cmp_tag(t, "SYNC") < 0) return close_level(r);
+    if (tag_match(r, "SYNC") < 0) return close_level(r);
     unrecognised(r, end, empty);
     return;
   }
   if (empty) return;
-  if (cmp_tag(t, "APPLIST") > 0) {
+  if (tag_match(r, "APPLIST") > 0) {
     library.app_count = 0;
     return open_level(r, kAppList);
   }
-  if (cmp_tag(t, "LIBLIST") > 0) return open_level(r, kLibList);
-  if (cmp_tag(t, "SPEAKERLIST") > 0) return open_level(r, kSpeakerList);
-  if (cmp_tag(t, "SPEAKERAPPS") > 0) return open_level(r, kSpeakerApps);
-  if (cmp_tag(t, "BASISLIST") > 0) {
+  if (tag_match(r, "LIBLIST") > 0) return open_level(r, kLibList);
+  if (tag_match(r, "SPEAKERLIST") > 0) return open_level(r, kSpeakerList);
+  if (tag_match(r, "SPEAKERAPPS") > 0) return open_level(r, kSpeakerApps);
+  if (tag_match(r, "BASISLIST") > 0) {
     library.setup_count = 0;
     return open_level(r, kBasisList);
   }
-  if (cmp_tag(t, "CHANNEL") > 0) {
+  if (tag_match(r, "CHANNEL") > 0) {
     if (library.channel >= static_cast<std::uint32_t>(kChannels)) {
       r.result = kReadNoRule;  // no channel block to read into
       return;
@@ -89,9 +88,8 @@ void sync_tag(reader& r, bool end, bool empty) {
 
 // The index lists of the library files.
 void list_tag(reader& r, std::uint8_t state, bool end, bool empty) {
-  const char* t = r.tag;
   if (end) {
-    if (cmp_tag(t, element_name(state)) < 0) {
+    if (cmp_tag(r.tag, element_name(state)) < 0) {
       if (state == kLibList) library.current_app = 0;
       if (state == kSpeakerList) library.current_group = 0;
       return close_level(r);
@@ -104,7 +102,7 @@ void list_tag(reader& r, std::uint8_t state, bool end, bool empty) {
   switch (state) {
     case kAppList:
     case kSpeakerApps:
-      if ((pos = cmp_tag(t, "APP")) > 0) {
+      if ((pos = tag_match(r, "APP")) > 0) {
         const bool apps = state == kAppList;
         std::uint32_t count = apps ? library.app_count : library.group_count;
         if (count >= (apps ? kLibraryApps : kLibraryGroups)) break;  // full: the entry is dropped
@@ -123,7 +121,7 @@ void list_tag(reader& r, std::uint8_t state, bool end, bool empty) {
       break;
     case kLibList:
     case kSpeakerList:
-      if ((pos = cmp_tag(t, state == kLibList ? "PRE" : "SPEAKER")) > 0) {
+      if ((pos = cmp_tag(r.tag, state == kLibList ? "PRE" : "SPEAKER")) > 0) {
         tag_attributes a;
         if (!read_attributes(r, static_cast<std::size_t>(pos), &a)) return;
         const bool apps = state == kLibList;
@@ -144,7 +142,7 @@ void list_tag(reader& r, std::uint8_t state, bool end, bool empty) {
       }
       break;
     case kBasisList:
-      if (cmp_tag(t, "SETUP") > 0) {
+      if (tag_match(r, "SETUP") > 0) {
         library.field_count = 0;
         r.entry_fields = 0;
         return open_level(r, kSetup);
@@ -153,8 +151,8 @@ void list_tag(reader& r, std::uint8_t state, bool end, bool empty) {
     case kPre:
     case kSpeaker:
     case kSetup:
-      if (cmp_tag(t, "NAME") > 0) return open_level(r, kEntryName);
-      if (cmp_tag(t, "CMD_NAME") > 0) return open_level(r, kEntryFile);
+      if (tag_match(r, "NAME") > 0) return open_level(r, kEntryName);
+      if (tag_match(r, "CMD_NAME") > 0) return open_level(r, kEntryFile);
       break;
     default:
       break;

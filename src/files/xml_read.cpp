@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <memory>
-#include <vector>
 
+#include "files/byte_find.h"
 #include "files/crc.h"
+#include "files/input_file.h"
 #include "files/xml_read_internal.h"
 
 namespace norvia {
@@ -134,9 +134,84 @@ void feed(reader& r, char c) {
   }
 }
 
+void copy_run(char* to, const unsigned char* from, std::size_t n) {
+  for (std::size_t k = 0; k < n; ++k) to[k] = static_cast<char>(from[k]);
+}
+
+// Takes a run of ASCII bytes that only add to the current text value, tag
+// text or comment, and the "<" or ">" that ends it, exactly as feed would
+// take them one by one; false when the byte at *at starts no such run (it
+// then goes through feed).
+bool take_run(reader& r, const unsigned char* data, std::size_t* at, std::size_t n) {
+  const std::size_t i = *at;
+  if (r.prev_cr && data[i] == '\n') return false;  // the LF of a CR LF
+  std::size_t q;
+  switch (r.lex) {
+    case lexical::text:
+      if (r.entity_len > 0) return false;
+      q = find_special<true>(data, i, n, '<', '>', '&', '\r', '\0');
+      if (r.value_len + (q - i) > kValueMax) {
+        r.result = kReadTooLong;
+        return true;
+      }
+      copy_run(r.value + r.value_len, data + i, q - i);
+      r.value_len += q - i;
+      r.value[r.value_len] = '\0';
+      if (q < n && data[q] == '<') {
+        handle_value(r);
+        r.lex = lexical::tag;
+        r.tag_len = 0;
+        r.tag[0] = '\0';
+        ++q;
+      } else if (q == i) {
+        return false;
+      }
+      break;
+    case lexical::tag: {
+      q = find_special<true>(data, i, n, '<', '>', '\r', '\r', '\r');
+      const std::size_t len = r.tag_len + (q - i);
+      if (r.tag_len < 3 && len >= 3) {
+        // The comment starts when the tag text is exactly "!--": that goes
+        // one byte at a time.
+        char first[3];
+        std::memcpy(first, r.tag, r.tag_len);
+        std::memcpy(first + r.tag_len, data + i, 3 - r.tag_len);
+        if (std::memcmp(first, "!--", 3) == 0) return false;
+      }
+      if (len > kTagMax) {
+        r.result = kReadTooLong;
+        return true;
+      }
+      copy_run(r.tag + r.tag_len, data + i, q - i);
+      r.tag_len = len;
+      r.tag[len] = '\0';
+      if (q < n && data[q] == '>') {
+        handle_tag(r);
+        start_text(r);
+        ++q;
+      } else if (q == i) {
+        return false;
+      }
+      break;
+    }
+    case lexical::comment:
+      if (r.dashes >= 2) return false;
+      q = find_special<true>(data, i, n, '-', '\r', '\r', '\r', '\r');
+      if (q == i) return false;
+      r.dashes = 0;
+      break;
+    default:
+      return false;
+  }
+  r.prev_cr = false;
+  *at = q;
+  return true;
+}
+
 void run(reader& r, const unsigned char* data, std::size_t n) {
   std::size_t i = 0;
   while (i < n && r.result == kReadOk) {
+    if (take_run(r, data, &i, n)) continue;
     // UTF-8: a stray continuation byte, an over-long lead byte or a sequence
     // cut by the end of the data end the reading as the end of the file would.
     const unsigned b = data[i++];
@@ -186,8 +261,10 @@ using namespace xml_reader;
 int cmp_tag(const char* tag, const char* name) {
   const bool end = tag[0] == '/';
   const char* t = end ? tag + 1 : tag;
-  const std::size_t n = std::strlen(name);
-  if (std::strncmp(t, name, n) != 0) return 0;
+  std::size_t n = 0;
+  for (; name[n] != '\0'; ++n) {
+    if (t[n] != name[n]) return 0;  // also where the tag text ends first
+  }
   const char after = t[n];
   if (after != '\0' && after != ' ' && after != '/') return 0;
   return end ? -1 : static_cast<int>(n);
@@ -297,7 +374,7 @@ int xml_read_bytes(const unsigned char* data, std::size_t n, preset_record* reco
   r.record = record;
   r.overlay = mode == kReadOverlay;
   if (!r.overlay) {
-    if (crc16_bytes(kCrcInit, data, n) != crc_seek_bytes(data, n)) return kReadChecksumWrong;
+    if (!crc_bytes_valid(data, n)) return kReadChecksumWrong;
     *record = preset_def;
   }
   run(r, data, n);
@@ -305,19 +382,10 @@ int xml_read_bytes(const unsigned char* data, std::size_t n, preset_record* reco
   return r.result;
 }
 
-int xml_read(const std::string& path, preset_record* record, int mode, int /*unused*/) {
-  struct closer {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-  };
-  std::unique_ptr<std::FILE, closer> f(std::fopen(path.c_str(), "rb"));
-  if (!f) return kReadCannotOpen;
-  std::vector<unsigned char> data;
-  unsigned char buf[8192];
-  std::size_t got;
-  while ((got = std::fread(buf, 1, sizeof buf, f.get())) > 0) data.insert(data.end(), buf, buf + got);
-  if (std::ferror(f.get())) return kReadCannotOpen;
-  f.reset();
-  return xml_read_bytes(data.data(), data.size(), record, mode);
+int xml_read(const std::string& path, preset_record* record, int mode, int /*unused*/, std::string* reason) {
+  std::string data;
+  if (!read_input_file(path, &data, reason)) return kReadCannotOpen;
+  return xml_read_bytes(reinterpret_cast<const unsigned char*>(data.data()), data.size(), record, mode);
 }
 
 const char* read_result_text(int code) {
@@ -339,5 +407,10 @@ const char* read_result_text(int code) {
   }
 }
 
+const char* read_result_description(int code) {
+  const char* text = read_result_text(code);
+  const char* after = std::strstr(text, ": ");
+  return after ? after + 2 : text;
+}
 
 }  // namespace norvia

@@ -44,12 +44,16 @@ enum : int {
 
 // Reads the file at `path` into `record`. Any mode other than kReadOverlay is
 // read as kReadPreset. The fourth argument has no effect. A file that cannot
-// be opened or read gives 32.
+// be opened or read gives 32, and so does anything that is not a regular file
+// or is larger than 1 MiB (read_input_file): nothing blocks, nothing grows
+// without bound. On 32 *reason (if given) says why ("No such file or
+// directory", "not a regular file", ...).
 //
 // Writes only *record, the global `library` (SYNC index files) and the global
 // `device_type` (from a valid PRESET start tag, or the library's model for a
 // SYNC file). After an error the record keeps what was stored before it.
-int xml_read(const std::string& path, preset_record* record, int mode, int unused = 0);
+int xml_read(const std::string& path, preset_record* record, int mode, int unused = 0,
+             std::string* reason = nullptr);
 
 // The same over bytes in memory; in mode 0 the checksum check is made on
 // these bytes.
@@ -87,5 +91,7 @@ void xml_get_string(char* target, const char* text, std::size_t size);
 
 // "code 7: checksum wrong" and so on; every code has a text.
 const char* read_result_text(int code);
+// The same without the code: "checksum wrong".
+const char* read_result_description(int code);
 
 }  // namespace norvia

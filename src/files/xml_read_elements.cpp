@@ -162,9 +162,8 @@ bool tag_id(reader& r, std::size_t pos, int* id) {
 }
 
 void root_tag(reader& r, bool end, bool empty) {
-  const char* t = r.tag;
   int pos;
-  if (!end && !(r.done & 1u) && (pos = cmp_tag(t, "PRESET")) > 0) {
+  if (!end && !(r.done & 1u) && (pos = tag_match(r, "PRESET")) > 0) {
     tag_attributes a;
     if (!read_attributes(r, static_cast<std::size_t>(pos), &a)) return;
     int model = 0;
@@ -184,7 +183,7 @@ void root_tag(reader& r, bool end, bool empty) {
       }
       return;
     }
-  } else if (!end && !empty && cmp_tag(t, "SYNC") > 0) {
+  } else if (!end && !empty && tag_match(r, "SYNC") > 0) {
     if (!valid_device_type(static_cast<int>(library.model))) {
       r.result = kReadNoRule;  // the caller has not said which model's rules apply
       return;
@@ -198,9 +197,8 @@ void root_tag(reader& r, bool end, bool empty) {
 }
 
 void preset_tag(reader& r, bool end, bool empty) {
-  const char* t = r.tag;
   if (end) {
-    if (cmp_tag(t, "PRESET") < 0) {
+    if (tag_match(r, "PRESET") < 0) {
       close_level(r);
       r.done |= 1u;
       return;
@@ -210,11 +208,11 @@ void preset_tag(reader& r, bool end, bool empty) {
   }
   if (empty) return;
   int pos;
-  if (cmp_tag(t, "AUTHOR") > 0) return open_level(r, kAuthor);
-  if (cmp_tag(t, "NAME") > 0) return open_level(r, kName);
-  if (cmp_tag(t, "LOCK") > 0) return open_level(r, kLock);
-  if (cmp_tag(t, "POTMODE") > 0) return open_level(r, kPotmode);
-  if ((pos = cmp_tag(t, "CHANNEL")) > 0) {
+  if (tag_match(r, "AUTHOR") > 0) return open_level(r, kAuthor);
+  if (tag_match(r, "NAME") > 0) return open_level(r, kName);
+  if (tag_match(r, "LOCK") > 0) return open_level(r, kLock);
+  if (tag_match(r, "POTMODE") > 0) return open_level(r, kPotmode);
+  if ((pos = tag_match(r, "CHANNEL")) > 0) {
     int id;
     if (!tag_id(r, static_cast<std::size_t>(pos), &id)) return;
     if (id >= 1 && id <= r.model && !(r.seen_channels & (1u << (id - 1)))) {
@@ -228,9 +226,8 @@ void preset_tag(reader& r, bool end, bool empty) {
 }
 
 void channel_tag(reader& r, bool end, bool empty) {
-  const char* t = r.tag;
   if (end) {
-    if (cmp_tag(t, "CHANNEL") < 0) {
+    if (tag_match(r, "CHANNEL") < 0) {
       r.seen_channels |= 1u << r.channel;
       close_level(r);
       if (r.channel == r.model - 1) r.seen_channels = 0;
@@ -241,21 +238,21 @@ void channel_tag(reader& r, bool end, bool empty) {
   }
   if (empty) return;
   int pos;
-  if (cmp_tag(t, "NAME") > 0) return open_level(r, kName);
-  if (cmp_tag(t, "DELAY") > 0) return open_level(r, kDelay);
-  if (cmp_tag(t, "SYSDELAY") > 0) return open_level(r, kSysdelay);
-  if (cmp_tag(t, "GAIN") > 0) return open_level(r, kGain);
-  if (cmp_tag(t, "MUTE") > 0) return open_level(r, kMute);
-  if (cmp_tag(t, "PHASE") > 0) return open_level(r, kPhase);
-  if (cmp_tag(t, "ROUTE") > 0) return open_level(r, kRoute);
-  if (cmp_tag(t, "LIMITER") > 0) return open_level(r, kLimiter);
-  if (cmp_tag(t, "DYNPEQ") > 0) return open_level(r, kDynpeq);
-  if ((pos = cmp_tag(t, "GROUP")) > 0) {
+  if (tag_match(r, "NAME") > 0) return open_level(r, kName);
+  if (tag_match(r, "DELAY") > 0) return open_level(r, kDelay);
+  if (tag_match(r, "SYSDELAY") > 0) return open_level(r, kSysdelay);
+  if (tag_match(r, "GAIN") > 0) return open_level(r, kGain);
+  if (tag_match(r, "MUTE") > 0) return open_level(r, kMute);
+  if (tag_match(r, "PHASE") > 0) return open_level(r, kPhase);
+  if (tag_match(r, "ROUTE") > 0) return open_level(r, kRoute);
+  if (tag_match(r, "LIMITER") > 0) return open_level(r, kLimiter);
+  if (tag_match(r, "DYNPEQ") > 0) return open_level(r, kDynpeq);
+  if ((pos = tag_match(r, "GROUP")) > 0) {
     tag_attributes a;
     if (!read_attributes(r, static_cast<std::size_t>(pos), &a)) return;
     if (a.has_id && std::strcmp(a.id, "GAIN") == 0) return open_level(r, kGroupGain);
     if (a.has_id && std::strcmp(a.id, "MUTE") == 0) return open_level(r, kGroupMute);
-  } else if ((pos = cmp_tag(t, "PEQ")) > 0) {
+  } else if ((pos = tag_match(r, "PEQ")) > 0) {
     int id;
     if (!tag_id(r, static_cast<std::size_t>(pos), &id)) return;
     if (id >= 1 && id <= kPeqBands && !(r.seen_bands & (1u << (id - 1)))) {
@@ -263,7 +260,7 @@ void channel_tag(reader& r, bool end, bool empty) {
       r.converting = false;
       return open_level(r, kPeq);
     }
-  } else if ((pos = cmp_tag(t, "SHELF")) > 0) {
+  } else if ((pos = tag_match(r, "SHELF")) > 0) {
     if (r.model == kQSB61) {  // the bass system's only shelf is shelf 2, written without ID
       r.shelf = 1;
       return open_level(r, kShelf);
@@ -274,7 +271,7 @@ void channel_tag(reader& r, bool end, bool empty) {
       r.shelf = id - 1;
       return open_level(r, kShelf);
     }
-  } else if ((pos = cmp_tag(t, "XO")) > 0) {
+  } else if ((pos = tag_match(r, "XO")) > 0) {
     tag_attributes a;
     if (!read_attributes(r, static_cast<std::size_t>(pos), &a)) return;
     int section = !a.has_id ? -1 : std::strcmp(a.id, "HP") == 0 ? 0 : std::strcmp(a.id, "LP") == 0 ? 1 : -1;
@@ -323,29 +320,29 @@ void section_tag(reader& r, std::uint8_t state, bool end, bool empty) {
         if (r.result == kReadOk) open_level(r, kQ);
         return;
       }
-      if (cmp_tag(t, "TYPE") > 0) return open_level(r, kType);
+      if (tag_match(r, "TYPE") > 0) return open_level(r, kType);
       break;
     case kPeq:
-      if (cmp_tag(t, "FREQ") > 0) return open_level(r, kFreq);
-      if (cmp_tag(t, "Q") > 0) return open_level(r, kQ);
-      if (cmp_tag(t, "GAIN") > 0) return open_level(r, kGain);
-      if (cmp_tag(t, "TYPE") > 0) return open_level(r, kType);
+      if (tag_match(r, "FREQ") > 0) return open_level(r, kFreq);
+      if (tag_match(r, "Q") > 0) return open_level(r, kQ);
+      if (tag_match(r, "GAIN") > 0) return open_level(r, kGain);
+      if (tag_match(r, "TYPE") > 0) return open_level(r, kType);
       break;
     case kShelf:
-      if (cmp_tag(t, "FREQ") > 0) return open_level(r, kFreq);
-      if (cmp_tag(t, "GAIN") > 0) return open_level(r, kGain);
+      if (tag_match(r, "FREQ") > 0) return open_level(r, kFreq);
+      if (tag_match(r, "GAIN") > 0) return open_level(r, kGain);
       break;
     case kLimiter:
-      if (cmp_tag(t, "AT") > 0) return open_level(r, kLimAttack);
-      if (cmp_tag(t, "RT") > 0) return open_level(r, kLimRelease);
-      if (cmp_tag(t, "THRESHOLD") > 0) return open_level(r, kLimThreshold);
-      if (cmp_tag(t, "GAIN") > 0) return open_level(r, kGain);
+      if (tag_match(r, "AT") > 0) return open_level(r, kLimAttack);
+      if (tag_match(r, "RT") > 0) return open_level(r, kLimRelease);
+      if (tag_match(r, "THRESHOLD") > 0) return open_level(r, kLimThreshold);
+      if (tag_match(r, "GAIN") > 0) return open_level(r, kGain);
       break;
     case kDynpeq:
-      if (cmp_tag(t, "AT") > 0) return open_level(r, kDynAttack);
-      if (cmp_tag(t, "RT") > 0) return open_level(r, kDynRelease);
-      if (cmp_tag(t, "THRESHOLD") > 0) return open_level(r, kDynThreshold);
-      if (cmp_tag(t, "RATIO") > 0) return open_level(r, kDynRatio);
+      if (tag_match(r, "AT") > 0) return open_level(r, kDynAttack);
+      if (tag_match(r, "RT") > 0) return open_level(r, kDynRelease);
+      if (tag_match(r, "THRESHOLD") > 0) return open_level(r, kDynThreshold);
+      if (tag_match(r, "RATIO") > 0) return open_level(r, kDynRatio);
       break;
     default:
       break;
@@ -394,7 +391,7 @@ void handle_tag(reader& r) {
   const char* t = r.tag;
   if (t[0] == '?') return;  // processing instruction
   const bool end = t[0] == '/';
-  const std::size_t n = std::strlen(t);
+  const std::size_t n = r.tag_len;
   const bool empty = !end && n > 0 && t[n - 1] == '/';
   if (r.level == 0) return root_tag(r, end, empty);
   const std::uint8_t state = r.stack[r.level - 1];

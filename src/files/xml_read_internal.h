@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "files/xml_read.h"
 #include "model/field_ranges.h"
@@ -113,6 +114,19 @@ struct tag_attributes {
   char version[kAttributeMax + 1] = {};
   char mode[kAttributeMax + 1] = {};
 };
+
+// cmp_tag for a name known when compiling, on the tag text of `r`: 0 no
+// match, the name's length for a start tag, -1 for an end tag. The name must
+// be followed by the end of the text, a blank or "/".
+template <std::size_t N>
+inline int tag_match(const reader& r, const char (&name)[N]) {
+  constexpr std::size_t n = N - 1;
+  const std::size_t off = r.tag[0] == '/' ? 1 : 0;
+  if (r.tag_len < off + n || std::memcmp(r.tag + off, name, n) != 0) return 0;
+  const char after = r.tag[off + n];  // the text ends with a NUL
+  if (after != '\0' && after != ' ' && after != '/') return 0;
+  return off ? -1 : static_cast<int>(n);
+}
 
 // A value is stored only when it lies in its field's range; otherwise the
 // field keeps what it held.

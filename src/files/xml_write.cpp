@@ -1,5 +1,6 @@
 #include "files/xml_write.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include <unistd.h>
 
 #include "files/crc.h"
+#include "files/input_file.h"
 
 namespace norvia {
 
@@ -22,14 +24,30 @@ std::size_t default_write(const void* data, std::size_t size, std::size_t count,
   return std::fwrite(data, size, count, fp);
 }
 
+// The first short write's system error is the reason the save reports.
+void short_write(xml_out* state, int err) {
+  if (state->error == 0) state->sys_errno = err;
+  state->error = kWriteShort;
+}
+
+template <typename T>
+T fail(std::string* reason, T result, const std::string& why) {
+  if (reason) *reason = why;
+  return result;
+}
+
+// What the system said, or `fallback` when a call failed without saying.
+std::string reason_of(int err, const char* fallback) { return err != 0 ? system_reason(err) : std::string(fallback); }
+
 // The one place where bytes leave the writer. The checksum covers what was
 // meant to be written, so a short write shows up as a read-back mismatch.
 void write_bytes(xml_out* state, const char* data, std::size_t n) {
   if (n == 0) return;
   if (state->mem != nullptr) {
     state->mem->append(data, n);
-  } else if (state->fp == nullptr || write_hook(data, 1, n, state->fp) != n) {
-    state->error = kWriteShort;
+  } else {
+    errno = 0;
+    if (state->fp == nullptr || write_hook(data, 1, n, state->fp) != n) short_write(state, errno);
   }
   state->crc = crc16_bytes(state->crc, data, n);
 }
@@ -167,18 +185,31 @@ class temp_file {
   std::string path_;
 };
 
-// A symbolic link is followed, so that saving through a link updates the file
-// it points to instead of replacing the link with a plain file.
-std::string resolve_target(const std::string& path) {
+// Where a save to `path` may go: a name that does not exist yet, or a regular
+// file. A symbolic link is followed to its target, so that saving through a
+// link updates the file it points to; a link to nothing, a folder, a FIFO, a
+// device or a socket is refused and stays as it is.
+bool save_target(const std::string& path, std::string* target, std::string* reason) {
   struct stat st{};
-  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-    if (char* real = ::realpath(path.c_str(), nullptr)) {
-      std::string resolved(real);
-      std::free(real);
-      return resolved;
-    }
+  if (::lstat(path.c_str(), &st) != 0) {
+    if (errno != ENOENT) return fail(reason, false, system_reason(errno));
+    *target = path;  // a new file; a missing folder shows when creating it
+    return true;
   }
-  return path;
+  const bool link = S_ISLNK(st.st_mode);
+  if (link && ::stat(path.c_str(), &st) != 0) {
+    return fail(reason, false, errno == ENOENT ? std::string("symbolic link to a missing file") : system_reason(errno));
+  }
+  if (S_ISDIR(st.st_mode)) return fail(reason, false, system_reason(EISDIR));
+  if (!S_ISREG(st.st_mode)) return fail(reason, false, "not a regular file");
+  *target = path;
+  if (link) {
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (real == nullptr) return fail(reason, false, system_reason(errno));
+    *target = real;
+    std::free(real);
+  }
+  return true;
 }
 
 // Permissions for the new file: those of the file it replaces, or those a
@@ -291,10 +322,12 @@ std::string xml_format(const preset_record& record, int type) {
   return out;
 }
 
-int xml_write(const std::string& path, const preset_record& record, int type) {
-  if (!valid_device_type(type)) return kWriteCannotCreate;
+int xml_write(const std::string& path, const preset_record& record, int type, std::string* reason) {
+  if (reason) reason->clear();
+  if (!valid_device_type(type)) return fail(reason, int{kWriteCannotCreate}, "unknown device type");
 
-  const std::string target = resolve_target(path);
+  std::string target;
+  if (!save_target(path, &target, reason)) return kWriteCannotCreate;
   const std::size_t slash = target.rfind('/');
   const std::string prefix = (slash == std::string::npos) ? std::string() : target.substr(0, slash + 1);
   const std::string base = (slash == std::string::npos) ? target : target.substr(slash + 1);
@@ -308,7 +341,7 @@ int xml_write(const std::string& path, const preset_record& record, int type) {
 
   const mode_t mode = new_file_mode(target);
   const int fd = ::mkstemp(templ.data());
-  if (fd < 0) return kWriteCannotCreate;
+  if (fd < 0) return fail(reason, int{kWriteCannotCreate}, system_reason(errno));
   temp_file temp(templ.data());
   // mkstemp creates the file private to its owner; a failure here only
   // leaves it so.
@@ -316,37 +349,48 @@ int xml_write(const std::string& path, const preset_record& record, int type) {
 
   std::FILE* fp = ::fdopen(fd, "wb");
   if (fp == nullptr) {
+    const int err = errno;
     ::close(fd);
-    return kWriteCannotCreate;
+    return fail(reason, int{kWriteCannotCreate}, system_reason(err));
   }
   xml_out state;
   state.fp = fp;
   write_body(&state, record, type);
   // Buffered bytes only reach the file here; if they do not, the read-back
   // below shows it.
-  if (std::fclose(fp) != 0) state.error = kWriteShort;
+  errno = 0;
+  if (std::fclose(fp) != 0) short_write(&state, errno);
 
-  bool opened = false;
-  const std::uint16_t on_disk = crc16_file(temp.path(), &opened);
-  if (!opened) return kWriteCannotCreate;
-  if (on_disk != state.crc) return kWriteChecksumDiffers;
+  std::string on_disk;
+  std::string read_reason;
+  if (!read_input_file(temp.path(), &on_disk, &read_reason)) return fail(reason, int{kWriteCannotCreate}, read_reason);
+  if (crc16_bytes(kCrcInit, on_disk.data(), on_disk.size()) != state.crc) {
+    // A short write in the body ends here; its system error says why.
+    const std::string why = state.error != 0 ? reason_of(state.sys_errno, "a write was short") : std::string();
+    return fail(reason, int{kWriteChecksumDiffers}, why);
+  }
 
   // Reopened without creating: if the temporary file vanished meanwhile, a
   // new one would hold nothing but the checksum line.
   const int append_fd = ::open(temp.path().c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-  if (append_fd < 0) return kWriteCannotCreate;
+  if (append_fd < 0) return fail(reason, int{kWriteCannotCreate}, system_reason(errno));
   fp = ::fdopen(append_fd, "ab");
   if (fp == nullptr) {
+    const int err = errno;
     ::close(append_fd);
-    return kWriteCannotCreate;
+    return fail(reason, int{kWriteCannotCreate}, system_reason(err));
   }
   state.fp = fp;
   write_checksum_line(&state, state.crc);
-  if (std::fflush(fp) != 0 || ::fsync(::fileno(fp)) != 0) state.error = kWriteShort;
-  if (std::fclose(fp) != 0) state.error = kWriteShort;
-  if (state.error != 0) return kWriteShort;
+  errno = 0;
+  if (std::fflush(fp) != 0 || ::fsync(::fileno(fp)) != 0) short_write(&state, errno);
+  errno = 0;
+  if (std::fclose(fp) != 0) short_write(&state, errno);
+  if (state.error != 0) return fail(reason, int{kWriteShort}, reason_of(state.sys_errno, "a write was short"));
 
-  if (std::rename(temp.path().c_str(), target.c_str()) != 0) return kWriteCannotCreate;
+  if (std::rename(temp.path().c_str(), target.c_str()) != 0) {
+    return fail(reason, int{kWriteCannotCreate}, system_reason(errno));
+  }
   // The file's bytes are on disk before the rename, so after a crash either
   // the old or the new file is there, never a part of one. (The folder is
   // not synced: that would only make the new name durable sooner and costs
@@ -363,6 +407,12 @@ const char* write_result_text(int code) {
     case kWriteShort: return "code 33: a write was short";
     default: return "unknown write result";
   }
+}
+
+const char* write_result_description(int code) {
+  const char* text = write_result_text(code);
+  const char* after = std::strstr(text, ": ");
+  return after ? after + 2 : text;
 }
 
 }  // namespace norvia

@@ -31,6 +31,7 @@ struct xml_out {
   std::uint8_t indent = 0;    // current element depth
   std::uint8_t error = 0;     // 33 once any write was short
   std::uint16_t crc = 0xFFFF; // running checksum of every byte meant to be written
+  int sys_errno = 0;          // errno of the first short write, 0 when it gave none
   std::FILE* fp = nullptr;
   std::string* mem = nullptr;
 };
@@ -68,8 +69,13 @@ void xml_write_shelf(xml_out* state, const shelf_section& shelf, int index, int 
 // Saves `record` as a preset file for device type `type` (2, 3 or 4) at
 // `path`, replacing an existing file only when everything succeeded.
 // Returns one of the kWrite* results; an invalid type writes nothing and
-// returns 32.
-int xml_write(const std::string& path, const preset_record& record, int type);
+// returns 32. Only a new name or a regular file is written: a symbolic link
+// is followed to its regular target, anything else (a FIFO, a device, a
+// folder, a link to nothing or to one of those) is left as it is and gives
+// 32. On a failure *reason (if given) says why, in the system's words where
+// a system call failed ("No space left on device"); it stays empty when the
+// bytes read back simply differ.
+int xml_write(const std::string& path, const preset_record& record, int type, std::string* reason = nullptr);
 
 // The exact bytes xml_write puts in the file, checksum line included; empty
 // for an invalid type.
@@ -77,5 +83,7 @@ std::string xml_format(const preset_record& record, int type);
 
 // "code 7: checksum of the written file differs" and so on.
 const char* write_result_text(int code);
+// The same without the code: "checksum of the written file differs".
+const char* write_result_description(int code);
 
 }  // namespace norvia

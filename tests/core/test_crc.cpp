@@ -1,6 +1,8 @@
 // CRC-16 check values and the checksum-line scan.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +12,8 @@
 #include <unistd.h>
 
 #include "files/crc.h"
+#include "files/xml_write.h"
+#include "model/preset.h"
 
 namespace norvia {
 namespace {
@@ -39,9 +43,19 @@ TEST(Crc16, ByteStepMatchesBitByBitForEveryByteAndManyStates) {
   }
 }
 
-bool valid_bytes(const std::string& file) {
+// The check in two passes, as the algorithm reads: the checksum of every
+// byte against the value the scan returns, and a stored number within 16 bits.
+bool valid_two_pass(const std::string& file) {
   const auto* p = reinterpret_cast<const unsigned char*>(file.data());
-  return crc16_bytes(kCrcInit, p, file.size()) == crc_seek_bytes(p, file.size());
+  bool fits = false;
+  const std::uint16_t expected = crc_seek_bytes(p, file.size(), &fits);
+  return fits && crc16_bytes(kCrcInit, p, file.size()) == expected;
+}
+
+bool valid_bytes(const std::string& file) {
+  const bool one_pass = crc_bytes_valid(reinterpret_cast<const unsigned char*>(file.data()), file.size());
+  EXPECT_EQ(one_pass, valid_two_pass(file)) << file;
+  return one_pass;
 }
 
 // A small body with the ordinary dynamic EQ comment in it, as preset files have.
@@ -104,6 +118,9 @@ INSTANTIATE_TEST_SUITE_P(
         seek_case{"Plain", with_line(kBody, hex(crc_of(kBody))), true},
         seek_case{"LeadingZero", with_line(kBody, "0" + hex(crc_of(kBody))), true},
         seek_case{"UpperCase", with_line(kBody, hex(crc_of(kBody), "%X")), true},
+        seek_case{"ManyLeadingZeros", with_line(kBody, "00000000" + hex(crc_of(kBody))), true},
+        seek_case{"AboveSixteenBits", with_line(kBody, "1" + hex(crc_of(kBody), "%04x")), false},
+        seek_case{"FarAboveSixteenBits", with_line(kBody, "fffffffff" + hex(crc_of(kBody), "%04x")), false},
         seek_case{"WrongNumber", with_line(kBody, hex(static_cast<std::uint16_t>(crc_of(kBody) ^ 1))), false},
         seek_case{"ChangedContent", with_line(kBody + " ", hex(crc_of(kBody))), false},
         seek_case{"TrailingBlankLine", with_line(kBody, hex(crc_of(kBody))) + "\n", false},
@@ -125,6 +142,94 @@ TEST(CrcSeek, WithoutChecksumLineComparesAgainstEmptyLine) {
   const std::string fake = kBody + "<!-- " + hex(crc_of(kBody)) + " -->\n";
   EXPECT_EQ(crc_seek_bytes(reinterpret_cast<const unsigned char*>(fake.data()), fake.size()), expected);
   EXPECT_FALSE(valid_bytes(fake));
+}
+
+// The scan as the algorithm reads, one byte at a time with plain strings:
+// the reference for the scan that takes runs of bytes whole.
+bool reference_valid(const std::string& file) {
+  std::string tag, text, captured;
+  bool in_tag = false, capturing = false, after_close = false, prev_cr = false;
+  for (unsigned char c : file) {
+    const bool after_cr = prev_cr;
+    prev_cr = c == '\r';
+    if (c == '\n' && after_cr) continue;
+    if (c == '\r') c = '\n';
+    if (in_tag) {
+      if (c == '<') break;
+      if (c == '>') {
+        in_tag = false;
+        const bool close = !tag.empty() && tag[0] == '/';
+        if ((close ? tag.substr(1) : tag) == "!--") capturing = !close;
+        after_close = close;
+        text.clear();
+        if (capturing) captured.clear();
+        continue;
+      }
+      if (tag.size() >= 63) break;
+      tag += static_cast<char>(c);
+      continue;
+    }
+    if (c == '>') break;
+    if (c == '<') {
+      in_tag = true;
+      tag.clear();
+      continue;
+    }
+    if (text.size() >= (after_close ? 62u : 63u)) break;
+    text += static_cast<char>(c);
+    if (capturing) captured += static_cast<char>(c);
+  }
+  unsigned long value = 0;
+  for (char h : captured) {
+    const int d = std::isxdigit(static_cast<unsigned char>(h)) ? std::stoi(std::string(1, h), nullptr, 16) : -1;
+    if (d < 0) break;
+    value = std::min(value * 16 + static_cast<unsigned long>(d), 0x10000ul);
+  }
+  const std::string line = "<!-->" + captured + "</!-->\n";
+  return value <= 0xFFFF &&
+         crc16_bytes(static_cast<std::uint16_t>(value), line.data(), line.size()) == crc_of(file);
+}
+
+// The one-pass check takes runs of bytes whole, stops scanning where the
+// scan ends and goes on with the checksum alone; it must agree with the
+// reference wherever that happens: every truncation and damaged byte of a
+// real file, with LF and with CR LF line ends, and long runs.
+TEST(CrcSeek, OnePassAgreesWithTheReferenceOnDamagedFiles) {
+  const std::string lf = xml_format(preset_defqsb61, kQSB61);
+  ASSERT_TRUE(valid_bytes(lf));
+  ASSERT_TRUE(reference_valid(lf));
+  for (const std::string& file : {lf, crlf(lf), with_line(std::string(62, 'x') + "<a>" + std::string(70, 'y'), "0")}) {
+    for (std::size_t n = 0; n <= file.size(); n += (n + 40 < file.size() ? 3 : 1)) {
+      const std::string cut = file.substr(0, n);
+      ASSERT_EQ(valid_bytes(cut), reference_valid(cut)) << n;
+    }
+    for (std::size_t i = 0; i < file.size(); i += 7) {
+      for (char c : {'<', '>', '\r', '\n', '-', '!', 'x'}) {
+        std::string damaged = file;
+        damaged[i] = c;
+        ASSERT_EQ(valid_bytes(damaged), reference_valid(damaged)) << i << " " << c;
+      }
+    }
+  }
+  // Runs at their limits, each sealed with its right checksum, so that only
+  // where the scan stops decides: text after a closing tag may hold 62
+  // characters, other text 63, a tag 63.
+  for (const std::string& body :
+       {"</a>" + std::string(62, 'z') + "\n", "</a>" + std::string(63, 'z'), "<a>" + std::string(63, 'z') + "\n",
+        "<a>" + std::string(64, 'z'), "<" + std::string(63, 't') + ">\n", "<" + std::string(64, 't') + ">\n",
+        "</a>" + std::string(61, 'z') + "\r\n", "</a>" + std::string(62, 'z') + "\r"}) {
+    const std::string file = with_line(body, hex(crc_of(body)));
+    EXPECT_EQ(valid_bytes(file), reference_valid(file)) << body;
+  }
+  EXPECT_TRUE(reference_valid(with_line("</a>" + std::string(62, 'z'), hex(crc_of("</a>" + std::string(62, 'z'))))));
+  EXPECT_FALSE(reference_valid(with_line("</a>" + std::string(63, 'z'), hex(crc_of("</a>" + std::string(63, 'z'))))));
+
+  // A file whose checksum line the reference accepts: the stored number
+  // sealed to the content, after CR LF conversion of the body.
+  const std::string body = crlf(lf.substr(0, lf.rfind("<!-->")));
+  const std::string sealed = with_line(body, hex(crc_of(body)));
+  EXPECT_TRUE(reference_valid(sealed));
+  EXPECT_TRUE(valid_bytes(sealed));
 }
 
 TEST(CrcSeek, FileVariantsAgreeWithBytes) {

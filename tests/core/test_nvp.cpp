@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -148,7 +149,7 @@ TEST_F(Nvp, NewRejectsAnUnknownModelAndReportsAFailedWrite) {
   const std::string target = path("no/such/dir/x.nvp");
   const run_result failed = nvp({"new", "RK856", "-o", target});
   EXPECT_EQ(failed.code, 1);
-  EXPECT_EQ(failed.err, target + ": not written (" + write_result_text(32) + ")\n");
+  EXPECT_EQ(failed.err, target + ": cannot write (code 32): No such file or directory\n");
 }
 
 TEST_F(Nvp, CheckReportsEachFileAndExitsByTheWorstResult) {
@@ -167,7 +168,8 @@ TEST_F(Nvp, CheckReportsEachFileAndExitsByTheWorstResult) {
 
   r = nvp({"check", good, bad, missing});
   EXPECT_EQ(r.code, 1);
-  EXPECT_EQ(r.out, good + ": ok RK614\n" + bad + ": invalid (code 7)\n" + missing + ": invalid (code 32)\n");
+  EXPECT_EQ(r.out, good + ": ok RK614\n" + bad + ": invalid (code 7): checksum wrong\n" + missing +
+                       ": invalid (code 32): file cannot be opened: No such file or directory\n");
 
   r = nvp({"check"});
   EXPECT_EQ(r.code, 2);
@@ -239,7 +241,7 @@ TEST_F(Nvp, ShowOfAnInvalidFileReportsTheCode) {
   const run_result r = nvp({"show", p});
   EXPECT_EQ(r.code, 1);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, p + ": invalid (code 7)\n");
+  EXPECT_EQ(r.err, p + ": invalid (code 7): checksum wrong\n");
 }
 
 // ---- round trips ------------------------------------------------------------
@@ -369,6 +371,20 @@ const bad_input kBadInputs[] = {
      "at most 63"},
     {"MalformedJson", "", nullptr, "{\"device\": \"RK856\",", "J: malformed JSON: parse error at line 1"},
     {"NotJsonAtAll", "", nullptr, "device=RK856", "J: malformed JSON: parse error at line 1, column 1"},
+    {"HugeExponent", "", nullptr, R"({"device":"RK856","lock":1e400})",
+     "J: malformed JSON: number overflow parsing '1e400'"},
+    {"HugeNegativeExponent", "", nullptr, R"({"device":"RK856","lock":-1e400})",
+     "J: malformed JSON: number overflow parsing '-1e400'"},
+    {"RepeatedKey", "", nullptr, R"({"device":"RK856","lock":1,"lock":2})", "J: repeated key \"lock\""},
+    {"RepeatedNestedKey", "", nullptr, R"({"device":"RK856","channels":[{"limiter":{"gain":-1,"gain":-2}}]})",
+     "J: repeated key \"gain\""},
+    {"RepeatedDevice", "", nullptr, R"({"device":"RK856","device":"QSB61"})", "J: repeated key \"device\""},
+    {"NestedTooDeep", "", nullptr, "[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]", "J: nested deeper than 16 levels"},
+    {"LongUnknownKey", "", nullptr, R"({"device":"RK856","kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk":1})",
+     "kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk...: unknown key"},
+    {"LongModel", "/device", "\"XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX\"", nullptr,
+     "device: unknown model \"XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX...\" (RK614, RK856 or QSB61)"},
+    {"LongName", "/name", "\"XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX\"", nullptr, "name: \"XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX...\" has 70 characters, at most 12"},
 };
 
 void PrintTo(const bad_input& c, std::ostream* os) { *os << c.name; }
@@ -418,6 +434,66 @@ TEST_P(NvpWriteRejects, WithOneNamedFieldLineAndWritesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Table, NvpWriteRejects, ::testing::ValuesIn(kBadInputs),
                          [](const ::testing::TestParamInfo<bad_input>& info) { return info.param.name; });
+
+// The parser's own message quotes the text it stopped at; a long one is cut.
+TEST_F(Nvp, WriteQuotesAtMostSixtyCharactersOfAMalformedValue) {
+  const struct {
+    std::string text;
+    char repeated;  // the character the long value is made of
+  } cases[] = {{"{\"device\":\"" + std::string(200, 'X') + "\x01\"}", 'X'},
+               {"{\"device\":\"RK856\",\"lock\":1" + std::string(200, '9') + "e999}", '9'}};
+  for (const auto& [text, repeated] : cases) {
+    spit(path("long.json"), text);
+    const run_result r = nvp({"write", path("long.json"), "-o", path("out.nvp")});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+    EXPECT_EQ(r.err.find(std::string(61, repeated)), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(std::string(50, repeated) + "..."), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(path("out.nvp")));
+  }
+}
+
+// JSON comes only from a regular file of at most 1 MiB: a folder, a FIFO
+// (which would block) and anything larger are refused with a reason.
+TEST_F(Nvp, WriteReadsItsJsonOnlyFromASmallRegularFile) {
+  fs::create_directory(path("dir"));
+  ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
+  spit(path("big.json"), "");
+  fs::resize_file(path("big.json"), 1024 * 1024 + 1);
+  const struct {
+    const char* name;
+    const char* reason;
+  } cases[] = {{"dir", "Is a directory"}, {"fifo", "not a regular file"}, {"big.json", "larger than 1 MiB"},
+                {"missing.json", "No such file or directory"}};
+  for (const auto& c : cases) {
+    const run_result r = nvp({"write", path(c.name), "-o", path("out.nvp")});
+    EXPECT_EQ(r.code, 1) << c.name;
+    EXPECT_EQ(r.err, path(c.name) + ": cannot read: " + c.reason + "\n");
+    EXPECT_FALSE(fs::exists(path("out.nvp")));
+  }
+}
+
+TEST_F(Nvp, CheckRefusesSpecialFilesWithTheirReason) {
+  ASSERT_EQ(::mkfifo(path("p.nvp").c_str(), 0600), 0);
+  fs::create_directory(path("d.nvp"));
+  const run_result r = nvp({"check", path("p.nvp"), path("d.nvp")});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.out, path("p.nvp") + ": invalid (code 32): file cannot be opened: not a regular file\n" +
+                       path("d.nvp") + ": invalid (code 32): file cannot be opened: Is a directory\n");
+}
+
+// A stored checksum is a 16-bit number: one that only matches when cut to
+// 16 bits is wrong.
+TEST_F(Nvp, CheckRefusesAStoredChecksumAboveSixteenBits) {
+  std::string bytes = xml_format(preset_def, kRK856);
+  const std::size_t at = bytes.rfind("<!-->") + 5;
+  bytes.insert(at, "1");
+  spit(path("wide.nvp"), bytes);
+  bytes.replace(at, 1, "0");
+  spit(path("zero.nvp"), bytes);
+  const run_result r = nvp({"check", path("wide.nvp"), path("zero.nvp")});
+  EXPECT_EQ(r.out, path("wide.nvp") + ": invalid (code 7): checksum wrong\n" + path("zero.nvp") + ": ok RK856\n");
+}
 
 TEST_F(Nvp, WriteAcceptsNamesAtTheirLimits) {
   json j = preset_to_json(preset_def, kRK856);
@@ -705,6 +781,26 @@ TEST_F(Nvp, BinaryExitCodes) {
   EXPECT_EQ(status("check '" + good + "' '" + path("b.nvp") + "'"), 1);
   EXPECT_EQ(status("check"), 2);
   EXPECT_EQ(status(""), 2);
+  // Inputs that used to end in an uncaught exception: a one-line message and 1.
+  spit(path("e.json"), R"({"device":"RK856","lock":1e400})");
+  EXPECT_EQ(status("write '" + path("e.json") + "' -o '" + path("o.nvp") + "'"), 1);
+  fs::create_directory(path("dir"));
+  EXPECT_EQ(status("write '" + path("dir") + "' -o '" + path("o.nvp") + "'"), 1);
+  EXPECT_FALSE(fs::exists(path("o.nvp")));
+}
+
+// A real system error on the way to the disk, without needing root: the file
+// size limit with its signal ignored makes the writes fail with EFBIG.
+TEST_F(Nvp, BinaryReportsTheSystemsReasonForAFailedWrite) {
+  const std::string bin = NVP_BINARY;
+  spit(path("y.nvp"), "old");
+  const std::string command = "trap '' XFSZ; ulimit -f 4; '" + bin + "' new RK856 -o '" + path("y.nvp") + "' 2>'" +
+                              path("err.txt") + "'";
+  const int s = std::system(("sh -c \"" + command + "\"").c_str());
+  ASSERT_TRUE(WIFEXITED(s));
+  EXPECT_EQ(WEXITSTATUS(s), 1);
+  EXPECT_EQ(slurp(path("err.txt")), path("y.nvp") + ": cannot write (code 7): File too large\n");
+  EXPECT_EQ(slurp(path("y.nvp")), "old");
 }
 
 }  // namespace

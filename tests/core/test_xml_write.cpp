@@ -2,6 +2,8 @@
 // default files, and the atomic save.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -414,13 +416,15 @@ TEST(XmlWriteResult, TextsNameTheCode) {
 
 // ---- Saving ---------------------------------------------------------------
 
-// Counts the bytes that reach the file and fails every write after `budget`.
+// Counts the bytes that reach the file and fails every write after `budget`
+// as a full disk would.
 std::size_t g_budget = 0;
 std::size_t limited_write(const void* data, std::size_t size, std::size_t count, std::FILE* fp) {
   const std::size_t want = size * count;
   const std::size_t n = std::min(want, g_budget);
   g_budget -= n;
   const std::size_t done = n > 0 ? std::fwrite(data, 1, n, fp) : 0;
+  if (done < want) errno = ENOSPC;
   return size != 0 ? done / size : 0;
 }
 
@@ -520,7 +524,9 @@ TEST_F(XmlSave, InvalidTypeWritesNothing) {
 }
 
 TEST_F(XmlSave, MissingFolderCannotBeCreated) {
-  EXPECT_EQ(xml_write(dir_ + "/no/such/folder/preset.nvp", preset_def, kRK856), kWriteCannotCreate);
+  std::string reason;
+  EXPECT_EQ(xml_write(dir_ + "/no/such/folder/preset.nvp", preset_def, kRK856, &reason), kWriteCannotCreate);
+  EXPECT_EQ(reason, "No such file or directory");
   EXPECT_TRUE(names_in(dir_).empty());
 }
 
@@ -567,7 +573,9 @@ TEST_F(XmlSave, FullFileSystemLeavesTheOldFile) {
     }
     std::fclose(filler);
   }
-  EXPECT_EQ(xml_write(target, preset_def, kRK856), kWriteChecksumDiffers);
+  std::string reason;
+  EXPECT_EQ(xml_write(target, preset_def, kRK856, &reason), kWriteChecksumDiffers);
+  EXPECT_EQ(reason, "No space left on device");
   EXPECT_EQ(read_file(target), old_);
   EXPECT_EQ(names_in(mount_), (std::set<std::string>{"filler", "preset.nvp"}));
 }
@@ -593,11 +601,13 @@ TEST_P(XmlShortWrite, LeavesTheOldFileAndNoTemporary) {
   const long budget = anchors[c.from] + c.offset;
   write_file(target_, old_);
   int result;
+  std::string reason;
   {
     hook_guard guard(static_cast<std::size_t>(budget));
-    result = xml_write(target_, preset_def, kRK856);
+    result = xml_write(target_, preset_def, kRK856, &reason);
   }
   EXPECT_EQ(result, c.expected) << write_result_text(result);
+  EXPECT_EQ(reason, "No space left on device");
   EXPECT_EQ(read_file(target_), old_);
   EXPECT_EQ(names_in(dir_), std::set<std::string>{"preset.nvp"});
 }

@@ -1,6 +1,8 @@
 // The file commands: New, Open, Save, Save As (chooser and QSB61 slots), the
 // save question of Close Preset, Quit and the editor's close button, and the
 // error dialogs; the File items through all of it.
+#include <sys/stat.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -350,8 +352,21 @@ TEST_F(FileCommands, VanishedFileShowsIoError) {
   oeffnen->activate();
   test::pump();
   EXPECT_TRUE(script.finished());
-  EXPECT_EQ(error_text(), "IO Error!");
+  EXPECT_EQ(error_text(), "IO Error!\nNo such file or directory");
   EXPECT_EQ(window_preset, nullptr);
+}
+
+// A FIFO named like a preset: opening it neither blocks nor opens an editor.
+TEST_F(FileCommands, OpeningAFifoShowsIoErrorWithoutBlocking) {
+  const std::string fifo = path("Pipe.nvp");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  dialog_script script({test::open_path(fifo)});
+  oeffnen->activate();
+  test::pump();
+  EXPECT_TRUE(script.finished());
+  EXPECT_EQ(error_text(), "IO Error!\nnot a regular file");
+  EXPECT_EQ(window_preset, nullptr);
+  expect_no_editor();
 }
 
 TEST_F(FileCommands, CancelledOpenChangesNothing) {
@@ -375,9 +390,46 @@ TEST_F(FileCommands, SaveIntoAMissingFolderReportsAndKeepsTheChange) {
   test::pump();
   EXPECT_EQ(error_text(),
             "The Preset could not be saved!\n"
-            "Please check the write protection of your storage medium.");
+            "Please check the write protection of your storage medium.\n"
+            "No such file or directory");
   EXPECT_TRUE(speichern->get_sensitive()) << "the change is still unsaved";
   EXPECT_FALSE(test::file_exists(path("missing")));
+}
+
+// Save As onto the name of a FIFO, the chooser's question whether to replace
+// it answered "Replace": the FIFO stays a FIFO, the dialog says why, and the
+// preset stays new.
+TEST_F(FileCommands, SaveAsOntoAFifoLeavesItAndSaysWhy) {
+  const std::string fifo = path("Club.nvp");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  open_new(kRK856);
+  bool replaced = false;
+  sigc::connection answer = Glib::signal_timeout().connect(
+      [&replaced] {
+        for (Gtk::Window* w : Gtk::Window::list_toplevels()) {
+          auto* question = dynamic_cast<Gtk::MessageDialog*>(w);
+          if (question == nullptr || !question->get_visible()) continue;
+          question->response(Gtk::RESPONSE_ACCEPT);  // the "Replace" button
+          replaced = true;
+          return false;
+        }
+        return true;
+      },
+      50);
+  dialog_script script({save_as(folder_, "Club.nvp")});
+  speichern_u->activate();
+  test::pump();
+  answer.disconnect();
+  EXPECT_TRUE(replaced) << "the chooser asked nothing";
+  EXPECT_TRUE(script.finished());
+  EXPECT_EQ(error_text(),
+            "The Preset could not be saved!\n"
+            "Please check the write protection of your storage medium.\n"
+            "not a regular file");
+  struct stat st{};
+  ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_EQ(new_preset, 1);
 }
 
 std::size_t failing_write(const void*, std::size_t, std::size_t, std::FILE*) { return 0; }
@@ -517,7 +569,8 @@ TEST_F(FileCommands, GermanSaveQuestion) {
 struct error_case {
   const char* name;
   int language;
-  int crc_result;  // -1: the write error
+  int crc_result;      // -1: the write error
+  const char* reason;  // the system's reason passed along
   const char* text;
 };
 
@@ -527,9 +580,9 @@ TEST_P(ErrorDialogs, ShowTheTextBesideTheErrorIcon) {
   const error_case& c = GetParam();
   txt_language = c.language;
   if (c.crc_result < 0)
-    error_on_write();
+    error_on_write(c.reason);
   else
-    error_on_crc(c.crc_result);
+    error_on_crc(c.crc_result, c.reason);
   test::pump();
   EXPECT_EQ(error_text(), c.text);
   const std::vector<Gtk::Window*> dialogs = test::error_dialogs();
@@ -553,16 +606,22 @@ TEST_P(ErrorDialogs, ShowTheTextBesideTheErrorIcon) {
 INSTANTIATE_TEST_SUITE_P(
     Texts, ErrorDialogs,
     ::testing::Values(
-        error_case{"crc_english", 0, 7, "Preset not valid!"},
-        error_case{"crc_german", 1, 31, "Preset ung\xc3\xbcltig!"},
-        error_case{"io_english", 0, 32, "IO Error!"},
-        error_case{"io_german", 1, 33, "IO Error!"},
-        error_case{"write_english", 0, -1,
+        error_case{"crc_english", 0, 7, "", "Preset not valid!"},
+        error_case{"crc_german", 1, 31, "", "Preset ung\xc3\xbcltig!"},
+        error_case{"crc_keeps_its_text", 0, 7, "checksum wrong", "Preset not valid!"},
+        error_case{"io_english", 0, 32, "", "IO Error!"},
+        error_case{"io_german", 1, 33, "", "IO Error!"},
+        error_case{"io_with_reason", 0, 32, "Permission denied", "IO Error!\nPermission denied"},
+        error_case{"write_english", 0, -1, "",
                    "The Preset could not be saved!\n"
                    "Please check the write protection of your storage medium."},
-        error_case{"write_german", 1, -1,
+        error_case{"write_german", 1, -1, "",
                    "Preset konnte nicht gespeichert werden!\n"
-                   "Bitte \xc3\xbc" "berpr\xc3\xbc" "fen Sie den Schreibschutz des Speichermediums."}),
+                   "Bitte \xc3\xbc" "berpr\xc3\xbc" "fen Sie den Schreibschutz des Speichermediums."},
+        error_case{"write_with_reason", 0, -1, "No space left on device",
+                   "The Preset could not be saved!\n"
+                   "Please check the write protection of your storage medium.\n"
+                   "No space left on device"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
