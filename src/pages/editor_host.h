@@ -38,7 +38,6 @@ constexpr int kPageCount = 9;
 
 class EditorHost {
  public:
-  virtual ~EditorHost() = default;
   // The model open in the editor (kRK614, kQSB61, kRK856).
   virtual int type() const = 0;
   // How the editor was opened (see rk_start_preset).
@@ -83,7 +82,7 @@ class EditorHost {
 
  protected:
   EditorHost() = default;
-  ~EditorHost() = default;
+  virtual ~EditorHost() = default;
 };
 
 }  // namespace norvia
