@@ -403,24 +403,11 @@ TEST_F(FileCommands, SaveAsOntoAFifoLeavesItAndSaysWhy) {
   const std::string fifo = path("Club.nvp");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   open_new(kRK856);
-  bool replaced = false;
-  sigc::connection answer = Glib::signal_timeout().connect(
-      [&replaced] {
-        for (Gtk::Window* w : Gtk::Window::list_toplevels()) {
-          auto* question = dynamic_cast<Gtk::MessageDialog*>(w);
-          if (question == nullptr || !question->get_visible()) continue;
-          question->response(Gtk::RESPONSE_ACCEPT);  // the "Replace" button
-          replaced = true;
-          return false;
-        }
-        return true;
-      },
-      50);
-  dialog_script script({save_as(folder_, "Club.nvp")});
+  // The name exists, so the replace question comes; Yes, and the write
+  // refuses the FIFO.
+  dialog_script script({save_as(folder_, "Club.nvp"), test::press("Save Preset...", GTK_RESPONSE_YES)});
   speichern_u->activate();
   test::pump();
-  answer.disconnect();
-  EXPECT_TRUE(replaced) << "the chooser asked nothing";
   EXPECT_TRUE(script.finished());
   EXPECT_EQ(error_text(),
             "The Preset could not be saved!\n"
