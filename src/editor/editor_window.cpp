@@ -16,6 +16,7 @@
 #include "pages/delay_page.h"
 #include "pages/limiter_page.h"
 #include "pages/link_simulation_page.h"
+#include "pages/locks.h"
 #include "pages/peq_page.h"
 #include "pages/routing_page.h"
 #include "shell/shell.h"
@@ -238,6 +239,8 @@ void EditorWindow::extend(const std::function<void()>& build) {
   const std::size_t first_box = locks_.boxes().size();
   const std::size_t first_widget = locks_.widgets().size();
   build();
+  // What the build added honours the locks and, after them, the factory state.
+  wire_locks(*this, first_box, first_widget);
   apply_factory_state(type_, locks_, first_box, first_widget);
 }
 
@@ -372,8 +375,8 @@ void rk_start_preset(int type, int open_mode) {
   speichern_u->set_sensitive(true);
   schliessen->set_sensitive(true);
 
-  // The two amplifiers apply the record's locks here (process_lock, which
-  // comes with the Create Preset page's locks); the QSB61 has none.
+  // The two amplifiers apply the record's locks; the QSB61 has none.
+  if (type != kQSB61) process_lock(*window_preset);
 
   editor_close_factory_preset(type);
 
