@@ -69,9 +69,11 @@ void BM_FirstShowPage(benchmark::State& state) {
 
 void BM_OpenEditorRK856(benchmark::State& state) { open_until_drawn(state, norvia::kRK856); }
 void BM_OpenEditorQSB61(benchmark::State& state) { open_until_drawn(state, norvia::kQSB61); }
+void BM_OpenEditorRK614(benchmark::State& state) { open_until_drawn(state, norvia::kRK614); }
 
 BENCHMARK(BM_OpenEditorRK856)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenEditorQSB61)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenEditorRK614)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstShowPage)
     ->Arg(norvia::kPageChannelSetup)
     ->Arg(norvia::kPageCrossover)
