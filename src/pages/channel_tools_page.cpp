@@ -10,6 +10,9 @@
 #include "editor/signal_guard.h"
 #include "model/preset.h"
 #include "model/routing.h"
+#include "pages/crossover_page.h"
+#include "pages/delay_page.h"
+#include "pages/peq_page.h"
 #include "pages/titled_box.h"
 #include "shell/make_widgets.h"
 #include "shell/shell.h"
@@ -65,9 +68,16 @@ void channel_tools_init() {
 ChannelToolsPage::ChannelToolsPage(EditorWindow& editor) : EditorPage(editor, kPageId) {
   lock_registry& locks = editor.locks();
 
-  // The two overview diagrams.
+  // The two overview diagrams, marking what a copy would take where.
   draw_area_routing_tools = make_drawing_area(static_cast<int>(draw_sizes[0]), static_cast<int>(draw_sizes[1]), 1);
   draw_area_routing2_tools = make_drawing_area(static_cast<int>(draw_sizes[4]), static_cast<int>(draw_sizes[5]), 1);
+  auto state = [this] { return overview(); };
+  connect_overview(*draw_area_routing_tools, overview_diagram::routing, state);
+  connect_overview(*draw_area_routing2_tools, overview_diagram::chain, state);
+  draw_area_routing_tools->signal_button_press_event().connect(
+      sigc::mem_fun(*this, &ChannelToolsPage::on_routing_press), false);
+  draw_area_routing2_tools->signal_button_press_event().connect(
+      sigc::mem_fun(*this, &ChannelToolsPage::on_chain_press), false);
   auto* diagrams = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 10));
   diagrams->set_border_width(5);
   diagrams->pack_start(*draw_area_routing_tools, false, false, 0);
@@ -151,6 +161,50 @@ void ChannelToolsPage::fill_lists() {
   refill(*combo_src, type, qsb ? 1 : 0, false, tools_save.copy_src);
   refill(*combo_dest, type, qsb ? 1 : 0, type == kRK856, tools_save.copy_dest);
   refill(*combo_res, type, 0, true, tools_save.reset_index);
+}
+
+overview_state ChannelToolsPage::overview() {
+  highlight_.param_mask = tools_save.param_mask;
+  highlight_.copy_src = tools_save.copy_src;
+  highlight_.copy_dest = tools_save.copy_dest;
+  overview_state s;
+  s.record = &preset;
+  s.type = editor_.type();
+  s.mode = current_input_mode(s.type);
+  s.language = txt_language;
+  s.aktiv = aktiv;
+  s.level_values = level_values;
+  s.dyn_values = dyn_values;
+  s.delay_values = delay_values;
+  // The delay texts move with the unit the Delay page shows.
+  s.delay_unit = editor_.page_built(kPageDelay) ? editor_.delay().unit : 0;
+  s.tools = &highlight_;
+  return s;
+}
+
+bool ChannelToolsPage::on_routing_press(GdkEventButton* event) {
+  if (routing_press(event->x, event->y, editor_.type(), preset_window.scale_x, preset_window.scale_y))
+    editor_.notebook->set_current_page(page_index(editor_.type(), kPageRouting));
+  return false;
+}
+
+bool ChannelToolsPage::on_chain_press(GdkEventButton* event) {
+  const int type = editor_.type();
+  const chain_hit hit = routing_press2(event->x, event->y, type, preset_window.scale_x, preset_window.scale_y);
+  int id = -1;
+  switch (hit.block) {
+    case chain_block::delay: id = kPageDelay; break;
+    case chain_block::level: id = kPageChannelSetup; break;
+    case chain_block::xover: id = kPageCrossover; break;
+    case chain_block::eq: id = kPagePeq; break;
+    case chain_block::dynamics: id = kPageLimiter; break;
+    case chain_block::none: return false;
+  }
+  editor_.notebook->set_current_page(page_index(type, id));
+  // The crossover and EQ blocks also open the channel's own tab.
+  if (id == kPageCrossover) editor_.crossover().notebook_xo->set_current_page(hit.channel);
+  if (id == kPagePeq) editor_.peq().notebook_peq->set_current_page(hit.channel);
+  return false;
 }
 
 void ChannelToolsPage::redraw_diagrams() {

@@ -11,6 +11,7 @@
 #include "editor/editor_window.h"
 #include "model/channel_tools.h"
 #include "pages/editor_page.h"
+#include "views/routing_view.h"
 
 namespace norvia {
 
@@ -46,6 +47,13 @@ class ChannelToolsPage : public EditorPage {
   // (Re)fills the three lists from the channel names, keeping the choices.
   void fill_lists();
   void redraw_diagrams();
+  // What the diagrams read, with this page's selection.
+  overview_state overview();
+  // Presses on the diagrams open the page of what was hit.
+  bool on_routing_press(GdkEventButton* event);
+  bool on_chain_press(GdkEventButton* event);
+
+  copy_highlight highlight_;
 
   sigc::connection conn_src_;
   sigc::connection conn_dest_;

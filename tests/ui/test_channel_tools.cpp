@@ -10,6 +10,7 @@
 #include "model/routing.h"
 #include "pages/channel_setup_page.h"
 #include "pages/link_simulation_page.h"
+#include "pixels.h"
 #include "tools_fixture.h"
 
 namespace norvia {
@@ -238,6 +239,48 @@ TEST_F(ToolsTest, Qsb61CopyBetweenOutputsAndSubResetReachTheSavedFile) {
   EXPECT_EQ(shown["channels"][1]["name"], "Left Top ");
   EXPECT_EQ(shown["dynpeq"]["ratio"], kDynEqOff);
   EXPECT_EQ(shown["dynpeq"]["attack"], 7);
+}
+
+// The chain diagram of the page as GTK paints it, on an image surface.
+test::Surface paint(Gtk::DrawingArea& area) {
+  auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, area.get_allocated_width(),
+                                             area.get_allocated_height());
+  auto cr = Cairo::Context::create(surface);
+  cr->set_source_rgb(1, 1, 1);
+  cr->paint();
+  gtk_widget_draw(GTK_WIDGET(area.gobj()), cr->cobj());
+  return surface;
+}
+
+bool copy_source_blue(const test::pixel& p) { return p.r < 110 && p.b > 220; }
+bool copy_target_orange(const test::pixel& p) { return p.r > 240 && p.b < 110; }
+bool white(const test::pixel& p) { return p.r > 240 && p.g > 240 && p.b > 240; }
+
+TEST_F(ToolsTest, DiagramsColourTheSelection) {
+  new_default_record(kRK856);
+  ChannelToolsPage& tools = open_on_tools(kRK856);
+  tools.combo_dest->set_active(4);  // A to all
+  test::pump();
+  Gtk::DrawingArea& chain = *tools.draw_area_routing2_tools;
+  ASSERT_EQ(chain.get_allocated_width(), 630);
+  // Inside the LEVEL blocks of channels A and B, clear of their texts.
+  auto level_a = [&](const test::Surface& s) { return test::argb_at(s, 147, 44); };
+  auto level_b = [&](const test::Surface& s) { return test::argb_at(s, 147, 110); };
+  test::Surface shown = paint(chain);
+  EXPECT_TRUE(copy_source_blue(level_a(shown)));
+  EXPECT_TRUE(copy_target_orange(level_b(shown)));
+
+  tools.check_param[2]->set_active(false);  // no "Level"
+  shown = paint(chain);
+  EXPECT_TRUE(white(level_a(shown)));
+  EXPECT_TRUE(white(level_b(shown)));
+
+  tools.check_param[2]->set_active(true);
+  tools.combo_src->set_active(1);
+  tools.combo_dest->set_active(0);  // B to A
+  shown = paint(chain);
+  EXPECT_TRUE(copy_target_orange(level_a(shown)));
+  EXPECT_TRUE(copy_source_blue(level_b(shown)));
 }
 
 TEST_F(ToolsTest, FactoryPresetControlsAreGreyedOut) {

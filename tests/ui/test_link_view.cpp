@@ -9,15 +9,26 @@
 #include "link/routs.h"
 #include "model/preset.h"
 #include "model/routing.h"
-#include "pixel_probe.h"
+#include "pixels.h"
 #include "views/link_view.h"
 
 namespace norvia {
 namespace {
 
-using test::pixel_at;
-using test::rgb_pixel;
-using test::white_canvas;
+using rgb_pixel = test::pixel;
+
+rgb_pixel pixel_at(const test::Surface& s, int x, int y) { return test::argb_at(s, x, y); }
+
+// An opaque white canvas of the matrix's size, as the page's background shows.
+struct white_canvas {
+  white_canvas(int w, int h)
+      : surface(Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, w, h)), cr(Cairo::Context::create(surface)) {
+    cr->set_source_rgb(1, 1, 1);
+    cr->paint();
+  }
+  test::Surface surface;
+  Cairo::RefPtr<Cairo::Context> cr;
+};
 
 // The matrix lines are (0, 0.2, 0.6) on the grey matrix block.
 bool matrix_blue(const rgb_pixel& p) { return p.b - p.r > 60 && p.g < 110; }
