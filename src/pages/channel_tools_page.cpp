@@ -91,6 +91,7 @@ ChannelToolsPage::ChannelToolsPage(EditorWindow& editor) : EditorPage(editor, kP
   fill_lists();
   butt_copy = make_button(tr("Copy Channel", "Kopieren"), 120, 30, 1);
   butt_res = make_button("Reset", 80, 25, 1);
+  butt_copy->set_valign(Gtk::ALIGN_END);
 
   auto* to = Gtk::manage(new Gtk::Label(tr("to:", "auf:")));
   to->set_size_request(36, -1);

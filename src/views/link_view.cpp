@@ -103,6 +103,32 @@ void draw_link_output(const context_ptr& cr, int i, bool pair) {
   dot(cr, 365.5, y + kPairOffset);
 }
 
+// The matrix block never changes, and its gradient and shadow cover most of
+// the drawing: it is rendered once per model into a surface that every
+// redraw paints. The surface starts at whole pixels left of and above the
+// block, so the cached pixels are the ones drawing it directly would give.
+constexpr double kMatrixX = 185.5, kMatrixY = 20.5, kMatrixWidth = 180;
+constexpr int kCacheLeft = 184, kCacheTop = 19;
+
+double matrix_height(int type) { return type == kRK856 ? 260.0 : 150.0; }
+
+const Cairo::RefPtr<Cairo::ImageSurface>& matrix_block(int type) {
+  static Cairo::RefPtr<Cairo::ImageSurface> cache[2];
+  Cairo::RefPtr<Cairo::ImageSurface>& surface = cache[type == kRK856 ? 1 : 0];
+  if (!surface) {
+    const rect_size size = {kMatrixWidth, matrix_height(type), 1};
+    // The border's half width and the shadow's 3 and 4 pixels, rounded up.
+    const int w = static_cast<int>(kMatrixX + size.w + 4) - kCacheLeft + 1;
+    const int h = static_cast<int>(kMatrixY + size.h + 5) - kCacheTop + 1;
+    surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, w, h);
+    auto cr = Cairo::Context::create(surface);
+    cr->translate(-kCacheLeft, -kCacheTop);
+    cr->set_line_width(2);
+    draw_pattern_rect(cr, &size, kMatrixX, kMatrixY, kMatrixFill, kBlack);
+  }
+  return surface;
+}
+
 void matrix_line(const context_ptr& cr, double x0, double y0, double x1, double y1) {
   draw_line_rgb(cr, x0, y0, x1, y1, kMatrixLine);
 }
@@ -164,8 +190,8 @@ bool draw_link_matrix(const context_ptr& cr, int type) {
 
   draw_text_rgb(cr, "Link-Matrix", 236.5, 15, 14, kHeading);
 
-  const rect_size matrix = {180, rk856 ? 260.0 : 150.0, 1};
-  draw_pattern_rect(cr, &matrix, 185.5, 20.5, kMatrixFill, kBlack);
+  cr->set_source(matrix_block(type), kCacheLeft, kCacheTop);
+  cr->paint();
   draw_dante(cr, 190.5, rk856 ? 290.5 : 180.5, (link_activity & kSrcOption) != 0 ? 1.0 : kFaded);
 
   for (int i = 0; i < inputs; ++i) {

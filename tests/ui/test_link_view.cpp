@@ -3,6 +3,7 @@
 // and what is faded. Drawn on image surfaces; no window needed.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,32 @@ INSTANTIATE_TEST_SUITE_P(
                     // Both sides to O3 at (250.5, 168.5) and O4 at (275.5, 168.5), at column 300.
                     {{300, 109.4}, {300, 130.3}, {300, 120.3}, {300, 137.3}, {275, 120.5}}, {{275, 50.5}}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The block is painted from a surface rendered once; it must give the pixels
+// drawing it in place gives, border and shadow included.
+TEST_F(LinkMatrix, MatrixBlockPixelsAsDrawnInPlace) {
+  for (int type : {kRK856, kRK614}) {
+    SCOPED_TRACE(type);
+    const double height = type == kRK856 ? 260 : 150;
+    white_canvas direct(kLinkViewWidth, kLinkViewHeight);
+    const rect_size size = {180, height, 1};
+    const rgba fill = {0.5, 0.5, 0.5, 1}, border = {0, 0, 0, 1};
+    direct.cr->set_line_width(2);
+    draw_pattern_rect(direct.cr, &size, 185.5, 20.5, fill, border);
+    const white_canvas matrix = draw(type, 0, 0, 0);
+    const double bottom = std::floor(20.5 + height);
+    // Inside clear of lines, the four borders, the shadow strip right and below.
+    const probe points[] = {{300, 90}, {200, 100}, {185, 150}, {366, 150}, {300, 20}, {300, bottom},
+                            {368, 100}, {300, bottom + 3}, {330, bottom - 5}};
+    for (const probe& p : points) {
+      const rgb_pixel a = pixel_at(direct.surface, p.x, static_cast<int>(p.y));
+      const rgb_pixel b = pixel_at(matrix.surface, p.x, static_cast<int>(p.y));
+      EXPECT_TRUE(a.r == b.r && a.g == b.g && a.b == b.b)
+          << "at " << p.x << "," << p.y << ": " << a.r << "/" << a.g << "/" << a.b << " drawn, " << b.r << "/"
+          << b.g << "/" << b.b << " painted";
+    }
+  }
+}
 
 TEST_F(LinkMatrix, LinkOutputIsAPairWhenItsModeIsSetOrItsInputIsDigital) {
   // Inside the upper half of the pair's box, above the single output's box.
