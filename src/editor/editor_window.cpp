@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "editor/input_mode.h"
 #include "editor/round.h"
 #include "filters/preset_curves.h"
 #include "link/routs.h"
@@ -366,7 +367,14 @@ void rk_start_preset(int type, int open_mode) {
   // the Q of its type; this is not a change of the user's, so the Save rule
   // stays out of it.
   normalise_on_open(&preset, type);
+  // Every channel's curves, whether or not its tab is ever built: the
+  // arrays outlive the window, so a rebuild would otherwise leave the
+  // previous record's curves in the channels not shown yet.
+  compute_open_curves(preset, type);
   channel_gain_init(type);
+  // The input mode the pages start from: the model's default on a plain
+  // open, the wizard's choice, or the one kept across a Channel Tools rebuild.
+  set_input_mode(type, tools_save.input_mode_index);
   window_preset->build_first_page();
 
   neu->set_sensitive(false);

@@ -1,5 +1,7 @@
 // The Link Simulation page (RK614 and RK856): how linked amplifiers pass their
-// inputs on.
+// inputs on. The input mode chosen here is the editor's input mode, shared
+// with the routing page; the link modes live while the window lives. Nothing
+// of this page is part of the preset.
 #pragma once
 
 #include <gtkmm.h>
@@ -13,6 +15,25 @@ class LinkSimulationPage : public EditorPage {
  public:
   static constexpr int kPageId = kPageLinkSimulation;
   explicit LinkSimulationPage(EditorWindow& editor);
+  ~LinkSimulationPage() override;
+
+  // "changed" of the three combos: the input mode (for every page that shows
+  // it) and the link modes, then a redraw of the matrix.
+  void change_link();
+
+  Gtk::ComboBoxText* combobox_lsim_im = nullptr;
+  Gtk::ComboBoxText* combobox_lsim_lma = nullptr;
+  Gtk::ComboBoxText* combobox_lsim_lmb = nullptr;  // RK856 only
+  Gtk::DrawingArea* drawing_area_lsim = nullptr;
+
+ private:
+  // The input mode changed elsewhere: show it, without running change_link.
+  void show_input_mode(int mode);
+
+  sigc::connection conn_im_;
+  sigc::connection conn_lma_;
+  sigc::connection conn_lmb_;
+  sigc::connection mode_changed_;
 };
 
 }  // namespace norvia
