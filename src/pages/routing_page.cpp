@@ -3,6 +3,7 @@
 #include "pages/routing_page.h"
 
 #include "editor/file_commands.h"
+#include "editor/input_mode.h"
 #include "editor/signal_guard.h"
 #include "model/routing.h"
 #include "shell/make_widgets.h"
@@ -101,19 +102,22 @@ RoutingPage::RoutingPage(EditorWindow& editor) : EditorPage(editor, kPageId), ch
   // building the page is no change of the preset's.
   const int mode = saved_input_mode();
   combo_input->set_active(mode);
-  if (type == kQSB61)
-    in_modeqsb = mode;
-  else
-    in_mode = mode;
+  set_input_mode(type, mode);
   tools_save.input_mode_index = static_cast<std::uint8_t>(mode);
   fill_route_combos();
   for (int n = 0; n < channels_; ++n)
     conn_rout_[n] = combobox_rout[n]->signal_changed().connect([this, n] { change_routing(n); });
   conn_input_ = combo_input->signal_changed().connect([this] { change_routing(kInputModeData); });
+  // A mode chosen on the Link Simulation page is chosen here too, as if
+  // the user had picked it in this combo.
+  conn_mode_ = input_mode_changed().connect([this](int m) {
+    if (combo_input->get_active_row_number() != m) combo_input->set_active(m);
+  });
 }
 
 RoutingPage::~RoutingPage() {
   conn_input_.disconnect();
+  conn_mode_.disconnect();
   for (sigc::connection& c : conn_rout_) c.disconnect();
 }
 
@@ -147,18 +151,21 @@ void RoutingPage::fill_route_combos() {
 }
 
 void RoutingPage::change_routing(int data) {
-  mark_preset_changed();
   if (data >= 0 && data < channels_) {
     const int route = combobox_rout[data]->get_active_row_number();
-    // No entry chosen: nothing the record could hold.
-    if (route >= 0) preset.channel[data].route = static_cast<std::uint8_t>(route);
+    // No entry chosen: nothing the record could hold. Choosing a channel's
+    // route again after a refill is no change of the preset's.
+    if (route >= 0 && route != preset.channel[data].route) {
+      mark_preset_changed();
+      preset.channel[data].route = static_cast<std::uint8_t>(route);
+    }
   } else if (data == kInputModeData) {
+    // The input mode is set on the amplifier, not stored in the preset: a
+    // change of it leaves the preset as saved.
     const int mode = combo_input->get_active_row_number();
     if (mode < 0) return;
-    if (channels_ == kQSB61)
-      in_modeqsb = mode;
-    else
-      in_mode = mode;
+    // The Link Simulation page follows.
+    set_input_mode(channels_, mode);
     tools_save.input_mode_index = static_cast<std::uint8_t>(mode);
     // Refilled with the handlers blocked, then each channel's route chosen
     // again with its handler running, which stores the same route.

@@ -17,7 +17,9 @@ class RoutingPage : public EditorPage {
   explicit RoutingPage(EditorWindow& editor);
   ~RoutingPage() override;
 
-  // "changed" of combobox_rout[n] (data n) and of combo_input (data 5).
+  // "changed" of combobox_rout[n] (data n): the channel's ROUTE, with the
+  // Save rule when it differs; of combo_input (data 5): the input mode,
+  // every route list refilled with its names, the same routes chosen.
   void change_routing(int data);
 
   // Shows the record's routes and the editor's input mode again, handlers
@@ -48,6 +50,7 @@ class RoutingPage : public EditorPage {
 
   int channels_;
   sigc::connection conn_input_;
+  sigc::connection conn_mode_;
   sigc::connection conn_rout_[kChannels];
 };
 

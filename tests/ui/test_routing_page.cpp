@@ -4,6 +4,7 @@
 #include <string>
 
 #include "pages/crossover_page.h"
+#include "pages/link_simulation_page.h"
 #include "pages/peq_page.h"
 #include "routing_fixture.h"
 
@@ -75,6 +76,7 @@ TEST_F(RoutingTest, ModeChangeRefillsTheNamesAndKeepsTheRoute) {
   p.combo_input->set_active(3);
   EXPECT_EQ(entries(*p.combobox_rout[3])[10], "d1+d2");
   EXPECT_EQ(tools_save.input_mode_index, 3) << "kept for a rebuild of the window";
+  EXPECT_FALSE(speichern->get_sensitive()) << "the input mode is no part of the preset";
 }
 
 TEST_F(RoutingTest, AnotherModelsModeNeverOutlivesTheOpen) {
@@ -99,6 +101,19 @@ TEST_F(RoutingTest, RouteBeyondTheTableStaysAsItIs) {
   EXPECT_EQ(preset.channel[1].route, 37) << "a refill does not overwrite it";
   p.combobox_rout[1]->set_active(3);
   EXPECT_EQ(preset.channel[1].route, 3) << "until the user chooses a route";
+}
+
+TEST_F(RoutingTest, LinkSimulationAndRoutingShareTheInputMode) {
+  open(kRK856, [](preset_record& r) { r.channel[1].route = 9; });
+  RoutingPage& p = routing();
+  LinkSimulationPage& link = *window_preset->link_simulation();
+  link.combobox_lsim_im->set_active(2);
+  EXPECT_EQ(p.combo_input->get_active_row_number(), 2);
+  EXPECT_EQ(p.combobox_rout[1]->get_active_text(), "d2(L)+C+D") << "refilled with mode 2's names";
+  p.combo_input->set_active(1);
+  EXPECT_EQ(link.combobox_lsim_im->get_active_row_number(), 1);
+  EXPECT_EQ(in_mode, 1);
+  EXPECT_EQ(preset.channel[1].route, 9);
 }
 
 struct click_case {
