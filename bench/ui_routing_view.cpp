@@ -61,6 +61,48 @@ void BM_RoutingOverviewFullRedrawRK856(benchmark::State& state) {
 }
 BENCHMARK(BM_RoutingOverviewFullRedrawRK856)->Unit(benchmark::kMicrosecond);
 
+// The first redraw after a route change, which redraws the input routing
+// diagram's fixed layer too: channel D alternates between two routes of
+// different sources.
+void BM_RoutingOverviewRedrawAfterRouteChangeRK856(benchmark::State& state) {
+  rk856_overview o;
+  auto left = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, 320, 335);
+  auto right = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, 630, 335);
+  for (auto _ : state) {
+    o.record.channel[3].route = o.record.channel[3].route == 17 ? 3 : 17;
+    auto cr_left = Cairo::Context::create(left);
+    benchmark::DoNotOptimize(norvia::expose_event_routing(cr_left, o.s));
+    auto cr_right = Cairo::Context::create(right);
+    benchmark::DoNotOptimize(norvia::expose_event_routing2(cr_right, o.s));
+    left->flush();
+    right->flush();
+  }
+}
+BENCHMARK(BM_RoutingOverviewRedrawAfterRouteChangeRK856)->Unit(benchmark::kMicrosecond);
+
+// Each diagram alone, to see where the time goes.
+void BM_InputRoutingDiagramRK856(benchmark::State& state) {
+  rk856_overview o;
+  auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, 320, 335);
+  for (auto _ : state) {
+    auto cr = Cairo::Context::create(surface);
+    benchmark::DoNotOptimize(norvia::expose_event_routing(cr, o.s));
+    surface->flush();
+  }
+}
+BENCHMARK(BM_InputRoutingDiagramRK856)->Unit(benchmark::kMicrosecond);
+
+void BM_ChannelChainDiagramRK856(benchmark::State& state) {
+  rk856_overview o;
+  auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, 630, 335);
+  for (auto _ : state) {
+    auto cr = Cairo::Context::create(surface);
+    benchmark::DoNotOptimize(norvia::expose_event_routing2(cr, o.s));
+    surface->flush();
+  }
+}
+BENCHMARK(BM_ChannelChainDiagramRK856)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {

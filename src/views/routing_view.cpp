@@ -16,6 +16,9 @@ namespace {
 
 using context = Cairo::RefPtr<Cairo::Context>;
 
+// The drawing areas' sizes.
+constexpr int kRoutingWidth = 320, kRoutingHeight = 335;
+
 // Alpha of a faded element in each diagram.
 constexpr double kFadeRouting = 0.3;
 constexpr double kFadeChain = 0.2;
@@ -134,17 +137,17 @@ void digital_pair(const context& cr, double y, const char* left, const char* rig
   dot(cr, 150.5, y + 15, 5, kDarkGrey, a);
 }
 
-void input_rows(const context& cr, const overview_state& s, double y0, std::uint16_t act) {
-  if (s.type == kQSB61) {
-    if (s.mode <= 2)
+void input_rows(const context& cr, int type, int mode, double y0, std::uint16_t act) {
+  if (type == kQSB61) {
+    if (mode <= 2)
       analog_input(cr, y0, "A", kSrcA, act);
     else
       digital_pair(cr, y0, "L", "R", 56.5, kSrcD1L | kSrcD1R, act);
     analog_input(cr, y0 + 66, "B", kSrcB, act);
     return;
   }
-  const bool pair1 = s.mode == 1 || s.mode == 3;
-  const bool pair2 = s.type == kRK856 && (s.mode == 2 || s.mode == 3);
+  const bool pair1 = mode == 1 || mode == 3;
+  const bool pair2 = type == kRK856 && (mode == 2 || mode == 3);
   if (pair1)
     digital_pair(cr, y0, "d1 L", "d1 R", 45.5, kSrcD1L | kSrcD1R, act);
   else
@@ -153,18 +156,18 @@ void input_rows(const context& cr, const overview_state& s, double y0, std::uint
     digital_pair(cr, y0 + 70, "d2 L", "d2 R", 45.5, kSrcD2L | kSrcD2R, act);
   else
     analog_input(cr, y0 + 66, "B", kSrcB, act);
-  if (s.type == kRK856) {
+  if (type == kRK856) {
     analog_input(cr, y0 + 132, "C", kSrcC, act);
     analog_input(cr, y0 + 198, "D", kSrcD, act);
   }
 }
 
-void connector_letters(const context& cr, const overview_state& s, double y0, std::uint16_t act) {
-  const bool qsb = s.type == kQSB61;
+void connector_letters(const context& cr, int type, double y0, std::uint16_t act) {
+  const bool qsb = type == kQSB61;
   text(cr, "A", 15.5, y0 + 6, 16, kBlack, fade_routing(act, kSrcA | kSrcD1L | kSrcD1R));
   text(cr, "B", 15.5, y0 + (qsb ? 76 : 72), 16, kBlack,
        fade_routing(act, qsb ? kSrcB : (kSrcB | kSrcD2L | kSrcD2R)));
-  if (s.type == kRK856) {
+  if (type == kRK856) {
     text(cr, "C", 15.5, y0 + 138, 16, kBlack, fade_routing(act, kSrcC));
     text(cr, "D", 15.5, y0 + 204, 16, kBlack, fade_routing(act, kSrcD));
   }
@@ -178,7 +181,7 @@ void route_lines(const context& cr, const overview_state& s, const routing_geome
     cr->set_line_width(1);
     int active[kSources] = {};
     double coord[kSources] = {};
-    get_route_coord(s.mode, s.record->channel[ch].route, s.type == kQSB61 ? kQSB61 : s.type, 0, active, coord);
+    get_route_coord(s.mode, s.record->channel[ch].route, s.type, 0, active, coord);
     for (int k = 0; k < 8; ++k)
       if (active[k] != 0)
         line(cr, 285.5, yc - 0.5, 155.5, g.y0 + coord[k], k < 4 ? kRouteAnalog : kRouteDigital, 1);
@@ -349,6 +352,64 @@ void chain_row(const context& cr, const overview_state& s, const chain_geometry&
   }
 }
 
+// ---- the input routing diagram's fixed layer ---------------------------------------
+
+// Everything of the input routing diagram but the route lines and output
+// points depends on these alone, and they change only when a route, the
+// input mode or the routing lock does; the layer is drawn once per change
+// and painted on every redraw.
+struct routing_layer_key {
+  int type;
+  int mode;
+  bool german;
+  std::uint16_t activity;
+  bool locked;
+  bool operator==(const routing_layer_key&) const = default;
+};
+
+void draw_routing_layer(const context& cr, const routing_layer_key& key, const routing_geometry& g) {
+  bold_face(cr);
+  cr->set_antialias(Cairo::ANTIALIAS_NONE);
+  cr->set_line_width(2);
+
+  const rect_size router = {140, g.box_h, 1};
+  const rgba grey = {kRouterGrey.r, kRouterGrey.g, kRouterGrey.b, 1};
+  const colour edge = key.locked ? kLockRed : kBlack;
+  const rgba border = {edge.r, edge.g, edge.b, 1};
+  draw_pattern_rect(cr, &router, 150.5, g.box_y, grey, border);
+  if (g.dante_y > 0) draw_dante(cr, 155.5, g.dante_y, fade_routing(key.activity, kSrcOption));
+
+  // The titles, then their underlines stroked together.
+  text(cr, "Router", 196.5, g.ty, 14, kDarkGrey, 1);
+  text(cr, key.german ? "Eing\xc3\xa4nge" : "Inputs", key.german ? 17.5 : 40.5, g.ty, 14, kDarkGrey, 1);
+  cr->begin_new_path();
+  draw_line_rgb_o(cr, 196.5, g.ty + 6, 246.5, g.ty + 6);
+  draw_line_rgb_o(cr, key.german ? 18.5 : 40.5, g.ty + 6, key.german ? 83.5 : 85.5, g.ty + 6);
+  source(cr, kDarkGrey, 1);
+  cr->stroke();
+
+  input_rows(cr, key.type, key.mode, g.y0, key.activity);
+  connector_letters(cr, key.type, g.y0, key.activity);
+}
+
+void paint_routing_layer(const context& cr, const routing_layer_key& key, const routing_geometry& g) {
+  static Cairo::RefPtr<Cairo::Surface> layer;
+  static routing_layer_key drawn{};
+  const Cairo::RefPtr<Cairo::Surface> target = cr->get_target();
+  if (!layer || !(drawn == key) || layer->get_type() != target->get_type()) {
+    layer = Cairo::Surface::create(target, Cairo::CONTENT_COLOR_ALPHA, kRoutingWidth, kRoutingHeight);
+    draw_routing_layer(Cairo::Context::create(layer), key, g);
+    drawn = key;
+  }
+  cr->save();
+  cr->set_source(layer, 0, 0);
+  cr->paint();
+  cr->restore();
+  bold_face(cr);
+  cr->set_antialias(Cairo::ANTIALIAS_NONE);
+  cr->set_line_width(2);
+}
+
 // ---- the areas that show the diagrams ---------------------------------------------------
 
 std::vector<Gtk::DrawingArea*>& overview_areas() {
@@ -396,30 +457,8 @@ void set_route_activity(const overview_state& s) {
 bool expose_event_routing(const Cairo::RefPtr<Cairo::Context>& cr, const overview_state& s) {
   const routing_geometry g = routing_geometry_of(s.type);
   set_route_activity(s);
-  const std::uint16_t act = route_activity;
-  bold_face(cr);
-  cr->set_antialias(Cairo::ANTIALIAS_NONE);
-  cr->set_line_width(2);
-
-  const rect_size router = {140, g.box_h, 1};
-  const rgba grey = {kRouterGrey.r, kRouterGrey.g, kRouterGrey.b, 1};
-  const colour edge = locked(s, kLockRouting) ? kLockRed : kBlack;
-  const rgba border = {edge.r, edge.g, edge.b, 1};
-  draw_pattern_rect(cr, &router, 150.5, g.box_y, grey, border);
-  if (g.dante_y > 0) draw_dante(cr, 155.5, g.dante_y, fade_routing(act, kSrcOption));
-
-  // The titles, then their underlines stroked together.
-  const bool german = s.language == 1;
-  text(cr, "Router", 196.5, g.ty, 14, kDarkGrey, 1);
-  text(cr, german ? "Eing\xc3\xa4nge" : "Inputs", german ? 17.5 : 40.5, g.ty, 14, kDarkGrey, 1);
-  cr->begin_new_path();
-  draw_line_rgb_o(cr, 196.5, g.ty + 6, 246.5, g.ty + 6);
-  draw_line_rgb_o(cr, german ? 18.5 : 40.5, g.ty + 6, german ? 83.5 : 85.5, g.ty + 6);
-  source(cr, kDarkGrey, 1);
-  cr->stroke();
-
-  input_rows(cr, s, g.y0, act);
-  connector_letters(cr, s, g.y0, act);
+  const routing_layer_key key = {s.type, s.mode, s.language == 1, route_activity, locked(s, kLockRouting)};
+  paint_routing_layer(cr, key, g);
   route_lines(cr, s, g);
   return false;
 }
