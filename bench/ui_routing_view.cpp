@@ -45,19 +45,23 @@ struct rk856_overview {
   }
 };
 
+// One redraw of both diagrams; GTK hands each handler a fresh context for
+// every paint.
+void redraw_both(const rk856_overview& o, const Cairo::RefPtr<Cairo::ImageSurface>& left,
+                 const Cairo::RefPtr<Cairo::ImageSurface>& right) {
+  auto cr_left = Cairo::Context::create(left);
+  benchmark::DoNotOptimize(norvia::expose_event_routing(cr_left, o.s));
+  auto cr_right = Cairo::Context::create(right);
+  benchmark::DoNotOptimize(norvia::expose_event_routing2(cr_right, o.s));
+  left->flush();
+  right->flush();
+}
+
 void BM_RoutingOverviewFullRedrawRK856(benchmark::State& state) {
   rk856_overview o;
   auto left = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, 320, 335);
   auto right = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, 630, 335);
-  for (auto _ : state) {
-    // GTK hands each handler a fresh context for every paint.
-    auto cr_left = Cairo::Context::create(left);
-    benchmark::DoNotOptimize(norvia::expose_event_routing(cr_left, o.s));
-    auto cr_right = Cairo::Context::create(right);
-    benchmark::DoNotOptimize(norvia::expose_event_routing2(cr_right, o.s));
-    left->flush();
-    right->flush();
-  }
+  for (auto _ : state) redraw_both(o, left, right);
 }
 BENCHMARK(BM_RoutingOverviewFullRedrawRK856)->Unit(benchmark::kMicrosecond);
 
@@ -70,12 +74,7 @@ void BM_RoutingOverviewRedrawAfterRouteChangeRK856(benchmark::State& state) {
   auto right = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, 630, 335);
   for (auto _ : state) {
     o.record.channel[3].route = o.record.channel[3].route == 17 ? 3 : 17;
-    auto cr_left = Cairo::Context::create(left);
-    benchmark::DoNotOptimize(norvia::expose_event_routing(cr_left, o.s));
-    auto cr_right = Cairo::Context::create(right);
-    benchmark::DoNotOptimize(norvia::expose_event_routing2(cr_right, o.s));
-    left->flush();
-    right->flush();
+    redraw_both(o, left, right);
   }
 }
 BENCHMARK(BM_RoutingOverviewRedrawAfterRouteChangeRK856)->Unit(benchmark::kMicrosecond);

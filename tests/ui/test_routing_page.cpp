@@ -3,7 +3,9 @@
 // at every open, routes beyond the table, and clicks on the chain diagram.
 #include <string>
 
+#include "pages/channel_setup_page.h"
 #include "pages/crossover_page.h"
+#include "pages/delay_page.h"
 #include "pages/link_simulation_page.h"
 #include "pages/peq_page.h"
 #include "routing_fixture.h"
@@ -114,6 +116,24 @@ TEST_F(RoutingTest, LinkSimulationAndRoutingShareTheInputMode) {
   EXPECT_EQ(link.combobox_lsim_im->get_active_row_number(), 1);
   EXPECT_EQ(in_mode, 1);
   EXPECT_EQ(preset.channel[1].route, 9);
+}
+
+// What the other pages edit reaches the chain diagram without a rebuild.
+TEST_F(RoutingTest, ChainDiagramFollowsEditsOnOtherPages) {
+  open(kRK856);
+  auto alpha_at = [](int x, int y) {
+    auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, 630, 335);
+    expose_event_routing2(Cairo::Context::create(surface), editor_overview(*window_preset));
+    surface->flush();
+    return surface->get_data()[y * surface->get_stride() + x * 4 + 3];
+  };
+  // Channel C's row: DELAY block at x 0.5, LEVEL at 90.5, top at 172.5.
+  EXPECT_EQ(alpha_at(50, 175), 92) << "no delay yet: faded";
+  window_preset->delay().spin_button_delay[2]->set_value(1.5);
+  EXPECT_EQ(alpha_at(50, 175), 255);
+  EXPECT_EQ(alpha_at(140, 175), 255);
+  window_preset->channel_setup().button_mute[2]->set_active(true);
+  EXPECT_EQ(alpha_at(140, 175), 92) << "muted: LEVEL faded";
 }
 
 struct click_case {
