@@ -60,6 +60,25 @@ void BM_ChannelToolsCopyUntilDrawn(benchmark::State& state) {
   destroy_editor_window();
   pump();
 }
+// The same opening without a copy before it: the editor opened on the
+// Channel Tools page at a saved place and size, nothing to tear down.
+void BM_OpenOnChannelToolsUntilDrawn(benchmark::State& state) {
+  using namespace norvia;
+  for (auto _ : state) {
+    new_default_record(kRK856);
+    tools_save.x = 100;
+    tools_save.y = 80;
+    tools_save.width = 1175;
+    tools_save.height = 752;
+    const auto start = std::chrono::steady_clock::now();
+    rk_start_preset(kRK856, 1);
+    wait_for_draw();
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    destroy_editor_window();
+    pump();
+  }
+}
+BENCHMARK(BM_OpenOnChannelToolsUntilDrawn)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChannelToolsCopyUntilDrawn)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The busiest matrix: RK856, both inputs digital, both links set.

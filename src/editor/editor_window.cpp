@@ -208,8 +208,15 @@ EditorWindow::~EditorWindow() {
 }
 
 void EditorWindow::build_first_page() {
-  ensure_page(kPageRouting);
-  if (open_mode_ == 1) ensure_page(kPageChannelTools);
+  // A rebuild after a Channel Tools copy or reset shows that page; it is the
+  // only one the window needs before it appears, and it is the current page
+  // from the start, so no other page is mapped on the way.
+  if (open_mode_ == 1) {
+    ensure_page(kPageChannelTools);
+    notebook->set_current_page(page_index(type_, kPageChannelTools));
+  } else {
+    ensure_page(kPageRouting);
+  }
   switch_page_ =
       notebook->signal_switch_page().connect(sigc::mem_fun(*this, &EditorWindow::on_switch_page));
   // The rest waits until the user sees the window.

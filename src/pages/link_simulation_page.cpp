@@ -91,6 +91,9 @@ void LinkSimulationPage::change_link() {
 }
 
 void LinkSimulationPage::show_input_mode(int mode) {
+  // A window being torn down keeps its pages until the loop is idle; its
+  // widgets are gone already.
+  if (editor_.closing()) return;
   if (combobox_lsim_im->get_active_row_number() != mode) {
     blocked guard(conn_im_);
     combobox_lsim_im->set_active(mode);
