@@ -224,12 +224,7 @@ TEST_F(ToolsTest, Qsb61CopyBetweenOutputsAndSubResetReachTheSavedFile) {
   EXPECT_EQ(preset.dyn_ratio, kDynEqOff);
   EXPECT_EQ(preset.dyn_attack, 7);
 
-  speichern_u->activate();
-  test::pump();
-  ASSERT_NE(dialog_save, nullptr);
-  test::choose_slot(folder_, 0);
-  dialog_save->response(GTK_RESPONSE_ACCEPT);
-  test::pump();
+  test::save_as_slot(folder_, 0);
   const nlohmann::json shown = test::nvp_show(path("QSB61UP1.nvp"));
   ASSERT_FALSE(shown.is_null());
   EXPECT_EQ(shown["channels"][2]["name"], "Left Top ");
