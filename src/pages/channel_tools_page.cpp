@@ -7,6 +7,7 @@
 
 #include "editor/channel_names.h"
 #include "editor/file_commands.h"
+#include "editor/input_mode.h"
 #include "editor/signal_guard.h"
 #include "model/preset.h"
 #include "model/routing.h"
@@ -148,10 +149,19 @@ ChannelToolsPage::ChannelToolsPage(EditorWindow& editor) : EditorPage(editor, kP
   }
   butt_copy->signal_clicked().connect(sigc::mem_fun(*this, &ChannelToolsPage::copy_start));
   butt_res->signal_clicked().connect(sigc::mem_fun(*this, &ChannelToolsPage::reset_start));
-  name_changed_ = channel_name_changed().connect([this](int) { fill_lists(); });
+  name_changed_ = channel_name_changed().connect([this](int) {
+    if (!editor_.closing()) fill_lists();
+  });
+  // The input routing diagram draws the sources of the input mode.
+  mode_changed_ = input_mode_changed().connect([this](int) {
+    if (!editor_.closing()) redraw_diagrams();
+  });
 }
 
-ChannelToolsPage::~ChannelToolsPage() { name_changed_.disconnect(); }
+ChannelToolsPage::~ChannelToolsPage() {
+  name_changed_.disconnect();
+  mode_changed_.disconnect();
+}
 
 void ChannelToolsPage::fill_lists() {
   const int type = editor_.type();

@@ -60,6 +60,7 @@ class ChannelToolsPage : public EditorPage {
   sigc::connection conn_res_;
   sigc::connection conn_param_[kParamGroups];
   sigc::connection name_changed_;
+  sigc::connection mode_changed_;
 };
 
 // Resets the Channel Tools choices in tools_save (every open except the
