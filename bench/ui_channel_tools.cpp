@@ -20,23 +20,6 @@
 
 namespace {
 
-void pump() {
-  while (Gtk::Main::events_pending()) Gtk::Main::iteration(false);
-}
-
-// Runs the main loop until the open editor window has completed a draw.
-void wait_for_draw() {
-  bool drawn = false;
-  sigc::connection c = norvia::window_preset->window().signal_draw().connect(
-      [&drawn](const Cairo::RefPtr<Cairo::Context>&) {
-        drawn = true;
-        return false;
-      },
-      true);
-  while (!drawn) Gtk::Main::iteration(true);
-  c.disconnect();
-}
-
 // RK856, channel A copied to all channels with the default selection.
 void BM_ChannelToolsCopyUntilDrawn(benchmark::State& state) {
   using namespace norvia;
@@ -60,6 +43,25 @@ void BM_ChannelToolsCopyUntilDrawn(benchmark::State& state) {
   destroy_editor_window();
   pump();
 }
+// The same opening without a copy before it: the editor opened on the
+// Channel Tools page at a saved place and size, nothing to tear down.
+void BM_OpenOnChannelToolsUntilDrawn(benchmark::State& state) {
+  using namespace norvia;
+  for (auto _ : state) {
+    new_default_record(kRK856);
+    tools_save.x = 100;
+    tools_save.y = 80;
+    tools_save.width = 1175;
+    tools_save.height = 752;
+    const auto start = std::chrono::steady_clock::now();
+    rk_start_preset(kRK856, 1);
+    wait_for_draw();
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    destroy_editor_window();
+    pump();
+  }
+}
+BENCHMARK(BM_OpenOnChannelToolsUntilDrawn)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChannelToolsCopyUntilDrawn)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The busiest matrix: RK856, both inputs digital, both links set.

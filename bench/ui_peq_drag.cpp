@@ -11,21 +11,17 @@
 #include <unistd.h>
 
 #include "editor/editor_window.h"
-#include "editor/peq_view.h"
-#include "editor/response_views.h"
 #include "model/preset.h"
 #include "pages/peq_page.h"
 #include "shell/shell.h"
+#include "views/peq_view.h"
+#include "views/response_views.h"
 
 #include "ui_app_main.h"
 
 namespace {
 
 using namespace norvia;
-
-void pump() {
-  while (Gtk::Main::events_pending()) Gtk::Main::iteration(false);
-}
 
 // The editor on an RK856 preset whose channel 0 has every section on.
 PeqPage& open_all_on() {
@@ -36,7 +32,7 @@ PeqPage& open_all_on() {
   c.shelf[1] = {8000, -40, 0};
   rk_start_preset(kRK856, 0);
   pump();
-  return window_preset->peq();
+  return window_preset->page<PeqPage>();
 }
 
 void close_editor() {

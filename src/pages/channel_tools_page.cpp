@@ -1,21 +1,23 @@
 // The Channel Tools page: copy parameter groups between channels and reset
 // them to the model's defaults.
 #include "pages/channel_tools_page.h"
+#include "views/display_state.h"
 
 #include <algorithm>
 #include <string>
 
-#include "editor/channel_names.h"
-#include "editor/file_commands.h"
-#include "editor/signal_guard.h"
+#include "ui/channel_names.h"
+#include "ui/edits.h"
+#include "ui/input_mode.h"
+#include "ui/signal_guard.h"
 #include "model/preset.h"
 #include "model/routing.h"
 #include "pages/crossover_page.h"
 #include "pages/delay_page.h"
 #include "pages/peq_page.h"
 #include "pages/titled_box.h"
-#include "shell/make_widgets.h"
-#include "shell/shell.h"
+#include "ui/make_widgets.h"
+#include "ui/text.h"
 
 namespace norvia {
 
@@ -36,7 +38,7 @@ const char* const kPrefixesQsb[3] = {"SUB: ", "OUT A: ", "OUT B: "};
 
 Glib::ustring item(int type, int ch) {
   const char* prefix = type == kQSB61 ? kPrefixesQsb[ch] : kPrefixes[ch];
-  return prefix + channel_name_text(preset.channel[ch].name);
+  return prefix + name_text(preset.channel[ch].name, kChannelNameSize - 1);
 }
 
 // "ALL" is English in both languages on the RK614's reset list.
@@ -65,7 +67,7 @@ void channel_tools_init() {
   tools_save.keep_maximised = 0;
 }
 
-ChannelToolsPage::ChannelToolsPage(EditorWindow& editor) : EditorPage(editor, kPageId) {
+ChannelToolsPage::ChannelToolsPage(EditorHost& editor) : EditorPage(editor, kPageId) {
   lock_registry& locks = editor.locks();
 
   // The two overview diagrams, marking what a copy would take where.
@@ -148,10 +150,19 @@ ChannelToolsPage::ChannelToolsPage(EditorWindow& editor) : EditorPage(editor, kP
   }
   butt_copy->signal_clicked().connect(sigc::mem_fun(*this, &ChannelToolsPage::copy_start));
   butt_res->signal_clicked().connect(sigc::mem_fun(*this, &ChannelToolsPage::reset_start));
-  name_changed_ = channel_name_changed().connect([this](int) { fill_lists(); });
+  name_changed_ = channel_name_changed().connect([this](int) {
+    if (!editor_.closing()) fill_lists();
+  });
+  // The input routing diagram draws the sources of the input mode.
+  mode_changed_ = input_mode_changed().connect([this](int) {
+    if (!editor_.closing()) redraw_diagrams();
+  });
 }
 
-ChannelToolsPage::~ChannelToolsPage() { name_changed_.disconnect(); }
+ChannelToolsPage::~ChannelToolsPage() {
+  name_changed_.disconnect();
+  mode_changed_.disconnect();
+}
 
 void ChannelToolsPage::fill_lists() {
   const int type = editor_.type();
@@ -178,14 +189,14 @@ overview_state ChannelToolsPage::overview() {
   s.dyn_values = dyn_values;
   s.delay_values = delay_values;
   // The delay texts move with the unit the Delay page shows.
-  s.delay_unit = editor_.page_built(kPageDelay) ? editor_.delay().unit : 0;
+  if (const DelayPage* delay = editor_.built_page<DelayPage>()) s.delay_unit = delay->unit;
   s.tools = &highlight_;
   return s;
 }
 
 bool ChannelToolsPage::on_routing_press(GdkEventButton* event) {
   if (routing_press(event->x, event->y, editor_.type(), preset_window.scale_x, preset_window.scale_y))
-    editor_.notebook->set_current_page(page_index(editor_.type(), kPageRouting));
+    editor_.show_page(kPageRouting);
   return false;
 }
 
@@ -201,10 +212,10 @@ bool ChannelToolsPage::on_chain_press(GdkEventButton* event) {
     case chain_block::dynamics: id = kPageLimiter; break;
     case chain_block::none: return false;
   }
-  editor_.notebook->set_current_page(page_index(type, id));
+  editor_.show_page(id);
   // The crossover and EQ blocks also open the channel's own tab.
-  if (id == kPageCrossover) editor_.crossover().notebook_xo->set_current_page(hit.channel);
-  if (id == kPagePeq) editor_.peq().notebook_peq->set_current_page(hit.channel);
+  if (id == kPageCrossover) editor_.page<CrossoverPage>().notebook_xo->set_current_page(hit.channel);
+  if (id == kPagePeq) editor_.page<PeqPage>().notebook_peq->set_current_page(hit.channel);
   return false;
 }
 
@@ -234,22 +245,24 @@ void ChannelToolsPage::change_param_selection(Gtk::CheckButton& toggle, std::uin
 
 void ChannelToolsPage::copy_start() {
   if (tools_save.copy_src == tools_save.copy_dest) return;
-  rebuild_after_tools_change(&copy_selected);
+  rebuild_after(&copy_selected);
 }
 
-void ChannelToolsPage::reset_start() { rebuild_after_tools_change(&reset_selected); }
+void ChannelToolsPage::reset_start() { rebuild_after(&reset_selected); }
 
-void rebuild_after_tools_change(void (*change)()) {
-  if (window_preset == nullptr) return;
+void ChannelToolsPage::reload_from_record() { fill_lists(); }
+
+void ChannelToolsPage::rebuild_after(void (*change)()) {
+  // One edit: the change is committed with the record as the rebuilt window
+  // shows it, and undo gives the channels back as they were.
   mark_preset_changed();
-  Gtk::Window& window = window_preset->window();
+  Gtk::Window& window = editor_.window();
   window.get_position(tools_save.x, tools_save.y);
-  tools_save.input_mode_index = static_cast<std::uint8_t>(current_input_mode(rk_type));
+  tools_save.input_mode_index = static_cast<std::uint8_t>(current_input_mode(editor_.type()));
   if (tools_save.keep_maximised == 0) window.get_size(tools_save.width, tools_save.height);
   change();
   for (std::uint32_t& mask : aktiv) mask = 0;
-  destroy_editor_window();
-  rk_start_preset(rk_type, 1);
+  editor_.rebuild();
 }
 
 }  // namespace norvia

@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
-#include "editor/editor_window.h"
 #include "model/channel_tools.h"
+#include "pages/editor_host.h"
 #include "pages/editor_page.h"
 #include "views/routing_view.h"
 
@@ -18,7 +18,7 @@ namespace norvia {
 class ChannelToolsPage : public EditorPage {
  public:
   static constexpr int kPageId = kPageChannelTools;
-  explicit ChannelToolsPage(EditorWindow& editor);
+  explicit ChannelToolsPage(EditorHost& editor);
   ~ChannelToolsPage() override;
 
   // "changed" of combo_src (which 0) and combo_dest (which 1).
@@ -31,6 +31,8 @@ class ChannelToolsPage : public EditorPage {
   // belong to and open its successor.
   void copy_start();
   void reset_start();
+  // The lists show the channel names of the record.
+  void reload_from_record() override;
 
   // The routing overview's two diagrams, marking the selection.
   Gtk::DrawingArea* draw_area_routing_tools = nullptr;
@@ -47,6 +49,10 @@ class ChannelToolsPage : public EditorPage {
   // (Re)fills the three lists from the channel names, keeping the choices.
   void fill_lists();
   void redraw_diagrams();
+  // What copy_start and reset_start do after their checks: the Save rule,
+  // the window's position, size and input mode into tools_save, `change` on
+  // the record, the activity masks cleared, and the window rebuilt.
+  void rebuild_after(void (*change)());
   // What the diagrams read, with this page's selection.
   overview_state overview();
   // Presses on the diagrams open the page of what was hit.
@@ -60,17 +66,12 @@ class ChannelToolsPage : public EditorPage {
   sigc::connection conn_res_;
   sigc::connection conn_param_[kParamGroups];
   sigc::connection name_changed_;
+  sigc::connection mode_changed_;
 };
 
 // Resets the Channel Tools choices in tools_save (every open except the
 // rebuild after a copy or reset): all groups but Router and Name, copy A to
 // B, reset A.
 void channel_tools_init();
-
-// What copy_start and reset_start do after their checks: the Save rule, the
-// window's position, size and input mode into tools_save, `change` on the
-// record, the activity masks cleared, and the window rebuilt on the Channel
-// Tools page.
-void rebuild_after_tools_change(void (*change)());
 
 }  // namespace norvia

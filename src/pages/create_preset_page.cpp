@@ -5,11 +5,12 @@
 #include <cstring>
 #include <string>
 
-#include "editor/file_commands.h"
-#include "editor/signal_guard.h"
 #include "pages/channel_setup_page.h"
-#include "shell/make_widgets.h"
-#include "shell/shell.h"
+#include "ui/edits.h"
+#include "ui/make_widgets.h"
+#include "ui/page_requests.h"
+#include "ui/signal_guard.h"
+#include "ui/text.h"
 
 namespace norvia {
 
@@ -32,7 +33,7 @@ Gtk::EventBox* band(const Glib::ustring& title, int width) {
 
 }  // namespace
 
-CreatePresetPage::CreatePresetPage(EditorWindow& editor) : EditorPage(editor, kPageId) {
+CreatePresetPage::CreatePresetPage(EditorHost& editor) : EditorPage(editor, kPageId) {
   auto* top = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 30));
   top->set_margin_start(10);
   top->set_margin_top(10);
@@ -42,7 +43,7 @@ CreatePresetPage::CreatePresetPage(EditorWindow& editor) : EditorPage(editor, kP
   name_column->pack_start(*band(tr("Preset Name:", "Preset Name:"), -1), false, false, 0);
   preset_name = make_entry(static_cast<int>(kNameChars), 150, -1);
   preset_name->set_name("titalic");
-  preset_name->set_text(record_name_text(preset.name, kPresetNameSize));
+  preset_name->set_text(name_text(preset.name, kPresetNameSize, true));
   auto* name_body = Gtk::manage(new Gtk::EventBox());
   name_body->set_name("bg_small");
   preset_name->set_margin_start(10);
@@ -65,7 +66,7 @@ CreatePresetPage::CreatePresetPage(EditorWindow& editor) : EditorPage(editor, kP
   content->pack_start(*areas.row, false, false, 0);
 
   button_save = make_button(tr("Save Preset...", "Preset speichern..."), txt_language == 1 ? 160 : 150, 35, 1);
-  button_save->signal_clicked().connect([] { save_file_button(1); });
+  button_save->signal_clicked().connect([] { save_requested().emit(1); });
   button_save->set_halign(Gtk::ALIGN_START);
   button_save->set_margin_start(10);
   button_save->set_margin_top(10);
@@ -129,7 +130,7 @@ void CreatePresetPage::change_entry() {
 
 void CreatePresetPage::reload_from_record() {
   blocked guard(conn_name_);
-  preset_name->set_text(record_name_text(preset.name, kPresetNameSize));
+  preset_name->set_text(name_text(preset.name, kPresetNameSize, true));
 }
 
 }  // namespace norvia

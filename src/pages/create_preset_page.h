@@ -4,7 +4,7 @@
 
 #include <gtkmm.h>
 
-#include "editor/editor_window.h"
+#include "pages/editor_host.h"
 #include "pages/editor_page.h"
 #include "pages/overview.h"
 
@@ -13,7 +13,7 @@ namespace norvia {
 class CreatePresetPage : public EditorPage {
  public:
   static constexpr int kPageId = kPageCreatePreset;
-  explicit CreatePresetPage(EditorWindow& editor);
+  explicit CreatePresetPage(EditorHost& editor);
   ~CreatePresetPage() override;
 
   // "changed" of preset_name: stores the filtered text as NAME.
@@ -21,7 +21,7 @@ class CreatePresetPage : public EditorPage {
 
   // Shows the record's name again, handler blocked (the lock boxes are the
   // locks' business).
-  void reload_from_record();
+  void reload_from_record() override;
 
   Gtk::Entry* preset_name = nullptr;
   // RK614 and RK856 only.

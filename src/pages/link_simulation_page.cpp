@@ -4,15 +4,16 @@
 
 #include <algorithm>
 
-#include "editor/input_mode.h"
-#include "editor/signal_guard.h"
+#include "ui/input_mode.h"
+#include "ui/signal_guard.h"
 #include "link/routs.h"
 #include "model/preset.h"
 #include "model/routing.h"
 #include "pages/titled_box.h"
-#include "shell/make_widgets.h"
-#include "shell/shell.h"
+#include "ui/make_widgets.h"
+#include "ui/text.h"
 #include "views/link_view.h"
+#include "views/routing_view.h"
 
 namespace norvia {
 
@@ -23,7 +24,7 @@ constexpr int kGroupSpacing = 20;
 
 }  // namespace
 
-LinkSimulationPage::LinkSimulationPage(EditorWindow& editor) : EditorPage(editor, kPageId) {
+LinkSimulationPage::LinkSimulationPage(EditorHost& editor) : EditorPage(editor, kPageId) {
   const int type = editor.type();
   const bool rk856 = type == kRK856;
 
@@ -88,9 +89,17 @@ void LinkSimulationPage::change_link() {
   // The routing page follows through the shared input mode.
   set_input_mode(type, std::max(0, combobox_lsim_im->get_active_row_number()));
   drawing_area_lsim->queue_draw();
+  queue_overview_redraw();
 }
 
+void LinkSimulationPage::save_view_state(edit_view_state& view) const { view.in_mode = in_mode; }
+
+void LinkSimulationPage::load_view_state(const edit_view_state& view) { set_input_mode(editor_.type(), view.in_mode); }
+
 void LinkSimulationPage::show_input_mode(int mode) {
+  // A window being torn down keeps its pages until the loop is idle; its
+  // widgets are gone already.
+  if (editor_.closing()) return;
   if (combobox_lsim_im->get_active_row_number() != mode) {
     blocked guard(conn_im_);
     combobox_lsim_im->set_active(mode);

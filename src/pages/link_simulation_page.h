@@ -6,7 +6,7 @@
 
 #include <gtkmm.h>
 
-#include "editor/editor_window.h"
+#include "pages/editor_host.h"
 #include "pages/editor_page.h"
 
 namespace norvia {
@@ -14,12 +14,16 @@ namespace norvia {
 class LinkSimulationPage : public EditorPage {
  public:
   static constexpr int kPageId = kPageLinkSimulation;
-  explicit LinkSimulationPage(EditorWindow& editor);
+  explicit LinkSimulationPage(EditorHost& editor);
   ~LinkSimulationPage() override;
 
   // "changed" of the three combos: the input mode (for every page that shows
   // it) and the link modes, then a redraw of the matrix.
   void change_link();
+
+  // The input mode is editor state that undo gives back with the record.
+  void save_view_state(edit_view_state& view) const override;
+  void load_view_state(const edit_view_state& view) override;
 
   Gtk::ComboBoxText* combobox_lsim_im = nullptr;
   Gtk::ComboBoxText* combobox_lsim_lma = nullptr;

@@ -1,9 +1,9 @@
 // The preset's locks.
 #include "pages/locks.h"
 
-#include "editor/editor_window.h"
-#include "editor/file_commands.h"
-#include "editor/signal_guard.h"
+#include "pages/editor_host.h"
+#include "ui/edits.h"
+#include "ui/signal_guard.h"
 #include "model/preset.h"
 #include "views/routing_view.h"
 
@@ -13,7 +13,7 @@ namespace {
 
 bool is_locked(std::uint8_t lock) { return (preset.lock & lock) != 0; }
 
-void apply(EditorWindow& editor, std::size_t first_box, std::size_t first_widget) {
+void apply(EditorHost& editor, std::size_t first_box, std::size_t first_widget) {
   lock_registry& locks = editor.locks();
   for (std::size_t i = first_box; i < locks.boxes().size(); ++i) {
     const lock_box& entry = locks.boxes()[i];
@@ -32,7 +32,7 @@ void apply(EditorWindow& editor, std::size_t first_box, std::size_t first_widget
 
 }  // namespace
 
-void change_lock(EditorWindow& editor, Gtk::CheckButton& toggle, std::uint8_t lock) {
+void change_lock(EditorHost& editor, Gtk::CheckButton& toggle, std::uint8_t lock) {
   mark_preset_changed();
   if (toggle.get_active())
     preset.lock = static_cast<std::uint8_t>(preset.lock | lock);
@@ -47,12 +47,12 @@ void change_lock(EditorWindow& editor, Gtk::CheckButton& toggle, std::uint8_t lo
   process_lock(editor);
 }
 
-void process_lock(EditorWindow& editor) {
+void process_lock(EditorHost& editor) {
   if (editor.type() == kQSB61) return;
   apply(editor, 0, 0);
 }
 
-void wire_locks(EditorWindow& editor, std::size_t first_box, std::size_t first_widget) {
+void wire_locks(EditorHost& editor, std::size_t first_box, std::size_t first_widget) {
   if (editor.type() == kQSB61) return;
   std::vector<lock_box>& boxes = editor.locks().boxes();
   for (std::size_t i = first_box; i < boxes.size(); ++i) {
@@ -64,7 +64,7 @@ void wire_locks(EditorWindow& editor, std::size_t first_box, std::size_t first_w
   apply(editor, first_box, first_widget);
 }
 
-void reload_locks(EditorWindow& editor) {
+void reload_locks(EditorHost& editor) {
   if (editor.type() == kQSB61) return;
   for (lock_box& entry : editor.locks().boxes()) {
     blocked guard(entry.toggled);

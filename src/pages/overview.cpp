@@ -1,17 +1,38 @@
 // The routing overview diagrams on the pages.
 #include "pages/overview.h"
 
-#include "editor/editor_window.h"
 #include "model/routing.h"
 #include "pages/crossover_page.h"
 #include "pages/delay_page.h"
+#include "pages/editor_host.h"
 #include "pages/peq_page.h"
-#include "shell/make_widgets.h"
-#include "shell/shell.h"
+#include "ui/make_widgets.h"
+#include "ui/text.h"
+#include "views/display_state.h"
 
 namespace norvia {
 
-overview_state editor_overview(EditorWindow& editor, const copy_highlight* tools) {
+namespace {
+
+// The switch of EQ section `section` of channel ch on the Parametric EQ
+// page, once its tab exists; the record's reading before.
+bool eq_section_on(EditorHost& editor, int ch, int section) {
+  const PeqPage* eq = editor.built_page<PeqPage>();
+  const Gtk::CheckButton* box = nullptr;
+  if (eq != nullptr && ch >= 0 && ch < kChannels) {
+    if (editor.type() == kQSB61 || section < kPeqBands)
+      box = section >= 0 && section < 8 ? eq->eqonoff[ch * 8 + section] : nullptr;
+    else if (section == kSectionLowShelf)
+      box = eq->ls_onoff[ch];
+    else if (section == kSectionHighShelf)
+      box = eq->hs_onoff[ch];
+  }
+  return box != nullptr ? box->get_active() : record_section_on(preset, editor.type(), ch, section);
+}
+
+}  // namespace
+
+overview_state editor_overview(EditorHost& editor, const copy_highlight* tools) {
   overview_state s;
   s.record = &preset;
   s.type = editor.type();
@@ -21,12 +42,14 @@ overview_state editor_overview(EditorWindow& editor, const copy_highlight* tools
   s.level_values = level_values;
   s.dyn_values = dyn_values;
   s.delay_values = delay_values;
-  s.delay_unit = editor.page_built(kPageDelay) ? editor.delay().unit : kUnitMetre;
+  const DelayPage* delay = editor.built_page<DelayPage>();
+  s.delay_unit = delay != nullptr ? delay->unit : kUnitMetre;
   s.tools = tools;
+  s.section_on = [&editor](int ch, int section) { return eq_section_on(editor, ch, section); };
   return s;
 }
 
-overview_areas make_overview(EditorWindow& editor, int routing_events, int chain_events,
+overview_areas make_overview(EditorHost& editor, int routing_events, int chain_events,
                              const copy_highlight* tools) {
   overview_areas areas;
   areas.routing = make_drawing_area(static_cast<int>(draw_sizes[0]), static_cast<int>(draw_sizes[1]), routing_events);
@@ -40,7 +63,7 @@ overview_areas make_overview(EditorWindow& editor, int routing_events, int chain
   return areas;
 }
 
-bool open_chain_block(EditorWindow& editor, const GdkEventButton* event) {
+bool open_chain_block(EditorHost& editor, const GdkEventButton* event) {
   const chain_hit hit =
       routing_press2(event->x, event->y, editor.type(), preset_window.scale_x, preset_window.scale_y);
   int id = -1;
@@ -63,13 +86,13 @@ bool open_chain_block(EditorWindow& editor, const GdkEventButton* event) {
     case chain_block::none:
       return false;
   }
-  editor.ensure_page(id);
-  editor.notebook->set_current_page(page_index(editor.type(), id));
+  editor.show_page(id);
   // The inner tab builds itself when it is first shown.
-  if (hit.block == chain_block::xover)
-    editor.crossover().notebook_xo->set_current_page(hit.channel);
-  else if (hit.block == chain_block::eq)
-    editor.peq().notebook_peq->set_current_page(hit.channel);
+  if (hit.block == chain_block::xover) {
+    if (CrossoverPage* xo = editor.built_page<CrossoverPage>()) xo->notebook_xo->set_current_page(hit.channel);
+  } else if (hit.block == chain_block::eq) {
+    if (PeqPage* eq = editor.built_page<PeqPage>()) eq->notebook_peq->set_current_page(hit.channel);
+  }
   return true;
 }
 

@@ -9,10 +9,10 @@
 
 namespace norvia {
 
-class EditorWindow;
+class EditorHost;
 
 // What the diagrams read now; `tools` colours them (Channel Tools page only).
-overview_state editor_overview(EditorWindow& editor, const copy_highlight* tools = nullptr);
+overview_state editor_overview(EditorHost& editor, const copy_highlight* tools = nullptr);
 
 // The two diagrams of a page: the input routing diagram (320 x 335) and the
 // channel chain diagram (630 x 335).
@@ -25,12 +25,12 @@ struct overview_areas {
 // Builds both areas. `routing_events` and `chain_events` are the
 // make_drawing_area event bits; `tools` as for editor_overview (it must
 // outlive the areas).
-overview_areas make_overview(EditorWindow& editor, int routing_events, int chain_events,
+overview_areas make_overview(EditorHost& editor, int routing_events, int chain_events,
                              const copy_highlight* tools = nullptr);
 
 // A press on a chain diagram: opens the page of the block hit (and the
 // channel's tab on the Crossover and Parametric EQ pages), building it when
 // needed. Changes nothing else.
-bool open_chain_block(EditorWindow& editor, const GdkEventButton* event);
+bool open_chain_block(EditorHost& editor, const GdkEventButton* event);
 
 }  // namespace norvia

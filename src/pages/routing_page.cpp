@@ -2,12 +2,13 @@
 // the routing overview diagrams.
 #include "pages/routing_page.h"
 
-#include "editor/file_commands.h"
-#include "editor/input_mode.h"
-#include "editor/signal_guard.h"
+#include "ui/input_mode.h"
 #include "model/routing.h"
-#include "shell/make_widgets.h"
-#include "shell/shell.h"
+#include "ui/edits.h"
+#include "ui/make_widgets.h"
+#include "ui/signal_guard.h"
+#include "ui/text.h"
+#include "views/display_state.h"
 #include "views/routing_view.h"
 
 namespace norvia {
@@ -54,7 +55,7 @@ Glib::ustring output_title(int n) {
 
 }  // namespace
 
-RoutingPage::RoutingPage(EditorWindow& editor) : EditorPage(editor, kPageId), channels_(editor.type()) {
+RoutingPage::RoutingPage(EditorHost& editor) : EditorPage(editor, kPageId), channels_(editor.type()) {
   const int type = editor.type();
   if (type != kQSB61) {
     check_lock_rout = add_header_lock("Lock Routing & Polarity", kLockRouting, 0);
@@ -63,10 +64,8 @@ RoutingPage::RoutingPage(EditorWindow& editor) : EditorPage(editor, kPageId), ch
   // The one status bar with a text: the input mode is set on the amplifier,
   // not in the preset.
   statusbar->set_name("sbar");
-  statusbar->push(txt_language == 1
-                      ? latin1_to_utf8("Hinweis: Vergessen Sie nicht den Eingangsmodus am Ger\xe4t "
-                                       "einzustellen!")
-                      : Glib::ustring("Note: Don`t forget to set input mode on your device!"));
+  statusbar->push(tr("Note: Don`t forget to set input mode on your device!",
+                     "Hinweis: Vergessen Sie nicht den Eingangsmodus am Ger\xe4t einzustellen!"));
 
   // The input mode and one framed route combo per channel, in a row.
   auto* controls = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 20));
@@ -89,9 +88,7 @@ RoutingPage::RoutingPage(EditorWindow& editor) : EditorPage(editor, kPageId), ch
   const overview_areas areas = make_overview(editor, 0, 1);
   draw_area_routing = areas.routing;
   draw_area_routing2 = areas.chain;
-  draw_area_routing2->set_tooltip_text(
-      txt_language == 1 ? Glib::ustring("Klicken Sie auf die Icons zum editieren.")
-                        : Glib::ustring("Click on the icons to edit."));
+  draw_area_routing2->set_tooltip_text(tr("Click on the icons to edit.", "Klicken Sie auf die Icons zum editieren."));
   draw_area_routing2->signal_button_press_event().connect(
       [&editor](GdkEventButton* event) { return open_chain_block(editor, event); });
   areas.row->set_margin_start(10);

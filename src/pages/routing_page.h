@@ -4,7 +4,7 @@
 
 #include <gtkmm.h>
 
-#include "editor/editor_window.h"
+#include "pages/editor_host.h"
 #include "model/preset.h"
 #include "pages/editor_page.h"
 #include "pages/overview.h"
@@ -14,7 +14,7 @@ namespace norvia {
 class RoutingPage : public EditorPage {
  public:
   static constexpr int kPageId = kPageRouting;
-  explicit RoutingPage(EditorWindow& editor);
+  explicit RoutingPage(EditorHost& editor);
   ~RoutingPage() override;
 
   // "changed" of combobox_rout[n] (data n): the channel's ROUTE, with the
@@ -24,7 +24,7 @@ class RoutingPage : public EditorPage {
 
   // Shows the record's routes and the editor's input mode again, handlers
   // blocked.
-  void reload_from_record();
+  void reload_from_record() override;
 
   // RK614 and RK856 header.
   Gtk::CheckButton* check_lock_rout = nullptr;

@@ -8,7 +8,7 @@
 
 #include "drawing/draw.h"
 #include "model/routing.h"
-#include "shell/make_widgets.h"
+#include "ui/text.h"
 
 namespace norvia {
 
@@ -338,7 +338,7 @@ void chain_row(const context& cr, const overview_state& s, const chain_geometry&
     text(cr, letter, 499.5, yt + 26, 16, kBlack, a_level);
   }
 
-  const std::string name = channel_name_text(c.name);
+  const std::string name = name_text(c.name, kChannelNameSize - 1);
   if (locked(s, kLockNames)) {
     text(cr, name, 538.5, yt + 24, 12, kNameLock, a_level);
   } else {

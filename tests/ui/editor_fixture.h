@@ -25,6 +25,7 @@
 #include "harness.h"
 #include "model/preset.h"
 #include "shell/shell.h"
+#include "ui/edits.h"
 
 namespace norvia::test {
 
@@ -161,6 +162,17 @@ inline void choose_slot(const std::string& folder, int slot) {
   combo_preset->set_active(slot);
 }
 
+// Save As of a QSB61 preset into slot `slot` (0..3) of `folder`, answering
+// the slot dialog as a person does.
+inline void save_as_slot(const std::string& folder, int slot) {
+  speichern_u->activate();
+  pump();
+  ASSERT_NE(dialog_save, nullptr);
+  choose_slot(folder, slot);
+  dialog_save->response(GTK_RESPONSE_ACCEPT);
+  pump();
+}
+
 // The slot dialog, run by a close that waits for it: choose and press Save.
 inline dialog_step save_slot(const std::string& folder, int slot) {
   return {"Save Preset...", [folder, slot](Gtk::Dialog& dialog) {
@@ -243,10 +255,17 @@ class EditorTest : public MainWindowTest {
   static void close_editor() {
     if (window_preset != nullptr || speichern_u->get_sensitive()) {
       new_preset = 0;
-      speichern->set_sensitive(false);
+      edits().mark_saved();
       close_func(3);
     }
     pump();
+  }
+
+  // A change of the user's: one byte of the record differs, as an edit
+  // handler leaves it.
+  static void change_preset() {
+    preset.channel[0].delay = static_cast<std::uint16_t>(preset.channel[0].delay + 1);
+    mark_preset_changed();
   }
 
   // A new default preset of the model in the editor, as File > New does it.

@@ -74,8 +74,8 @@ class RoutingTest : public EditorTest {
     ASSERT_NE(window_preset, nullptr) << "no editor for " << file;
   }
 
-  RoutingPage& routing() { return window_preset->routing(); }
-  CreatePresetPage& create() { return window_preset->create_preset(); }
+  RoutingPage& routing() { return window_preset->page<RoutingPage>(); }
+  CreatePresetPage& create() { return window_preset->page<CreatePresetPage>(); }
 };
 
 }  // namespace norvia::test

@@ -4,8 +4,10 @@
 #include <cstring>
 #include <string>
 
-#include "editor/input_mode.h"
+#include "ui/input_mode.h"
 #include "filters/calc_filters.h"
+#include "shell/shell.h"
+#include "ui/edits.h"
 #include "link/routs.h"
 #include "model/routing.h"
 #include "pages/channel_setup_page.h"
@@ -48,7 +50,7 @@ TEST_F(ToolsTest, CopyToAllByItsButtonReopensOnChannelToolsWhereTheWindowWas) {
   std::memcpy(preset.channel[3].name, "Kick Drum", 9);
   ChannelToolsPage* tools = &open_on_tools(kRK856);
 
-  window_preset->link_simulation()->combobox_lsim_im->set_active(2);
+  static_cast<LinkSimulationPage*>(window_preset->page(kPageLinkSimulation))->combobox_lsim_im->set_active(2);
   Gtk::Window& window = window_preset->window();
   window.move(60, 40);
   window.resize(1250, 800);
@@ -72,9 +74,9 @@ TEST_F(ToolsTest, CopyToAllByItsButtonReopensOnChannelToolsWhereTheWindowWas) {
     return p.x == 60 && p.y == 40 && p.width == 1250 && p.height == 800;
   })) << "the window moved or changed its size";
   EXPECT_EQ(in_mode, 2);
-  EXPECT_EQ(window_preset->link_simulation()->combobox_lsim_im->get_active_row_number(), 2);
+  EXPECT_EQ(static_cast<LinkSimulationPage*>(window_preset->page(kPageLinkSimulation))->combobox_lsim_im->get_active_row_number(), 2);
 
-  tools = &window_preset->channel_tools();
+  tools = &window_preset->page<ChannelToolsPage>();
   EXPECT_EQ(tools->combo_src->get_active_row_number(), 0);
   EXPECT_EQ(tools->combo_dest->get_active_row_number(), 4);
   EXPECT_EQ(tools_save.param_mask, kDefaultToolsSelection & ~kGroupPhase);
@@ -97,7 +99,7 @@ TEST_F(ToolsTest, CopyToAllByItsButtonReopensOnChannelToolsWhereTheWindowWas) {
   EXPECT_EQ(preset.mute, 0x0F);
   EXPECT_TRUE(speichern->get_sensitive());
   // The other pages show the copied values.
-  EXPECT_DOUBLE_EQ(window_preset->channel_setup().spinner_gain[3]->get_value(), -3.5);
+  EXPECT_DOUBLE_EQ(window_preset->page<ChannelSetupPage>().spinner_gain[3]->get_value(), -3.5);
 }
 
 TEST_F(ToolsTest, CopyFromAChannelToItselfDoesNothing) {
@@ -126,7 +128,7 @@ TEST_F(ToolsTest, ResetByItsButtonRestoresTheDefaultNamesOfAll) {
   const char* names[] = {"Out A    ", "Out B    ", "Out C    ", "Out D    "};
   for (int c = 0; c < 4; ++c) EXPECT_EQ(name_of(preset.channel[c]), names[c]);
   EXPECT_EQ(preset.channel[2].gain, -90);
-  EXPECT_EQ(window_preset->channel_tools().combo_res->get_active_text(), "ALL");
+  EXPECT_EQ(window_preset->page<ChannelToolsPage>().combo_res->get_active_text(), "ALL");
 }
 
 TEST_F(ToolsTest, EveryChannelsCurvesAreCurrentBeforeItsTabIsBuilt) {
@@ -164,7 +166,7 @@ TEST_F(ToolsTest, ListsFollowTheChannelNames) {
   EXPECT_EQ(items(*tools.combo_res).size(), 5u);
   tools.combo_src->set_active(1);
 
-  window_preset->channel_setup().ch_name[1]->set_text("Kick");
+  window_preset->page<ChannelSetupPage>().ch_name[1]->set_text("Kick");
   test::pump();
   for (Gtk::ComboBoxText* combo : {tools.combo_src, tools.combo_dest, tools.combo_res})
     EXPECT_EQ(items(*combo)[1], "B: Kick     ");
@@ -215,7 +217,7 @@ TEST_F(ToolsTest, Qsb61CopyBetweenOutputsAndSubResetReachTheSavedFile) {
   EXPECT_EQ(name_of(preset.channel[0]), "Bass     ");
 
   // The Sub with only "Phase": the dynamic bass EQ comes back too.
-  tools = &window_preset->channel_tools();
+  tools = &window_preset->page<ChannelToolsPage>();
   for (Gtk::CheckButton* box : tools->check_param) box->set_active(false);
   tools->check_param[8]->set_active(true);
   tools->combo_res->set_active(0);
@@ -224,12 +226,7 @@ TEST_F(ToolsTest, Qsb61CopyBetweenOutputsAndSubResetReachTheSavedFile) {
   EXPECT_EQ(preset.dyn_ratio, kDynEqOff);
   EXPECT_EQ(preset.dyn_attack, 7);
 
-  speichern_u->activate();
-  test::pump();
-  ASSERT_NE(dialog_save, nullptr);
-  test::choose_slot(folder_, 0);
-  dialog_save->response(GTK_RESPONSE_ACCEPT);
-  test::pump();
+  test::save_as_slot(folder_, 0);
   const nlohmann::json shown = test::nvp_show(path("QSB61UP1.nvp"));
   ASSERT_FALSE(shown.is_null());
   EXPECT_EQ(shown["channels"][2]["name"], "Left Top ");
@@ -281,6 +278,41 @@ TEST_F(ToolsTest, DiagramsColourTheSelection) {
   shown = paint(chain);
   EXPECT_TRUE(copy_target_orange(level_a(shown)));
   EXPECT_TRUE(copy_source_blue(level_b(shown)));
+}
+
+TEST_F(ToolsTest, UndoOfACopyGivesTheChannelsBackInOneStep) {
+  new_default_record(kRK856);
+  channel_block& a = preset.channel[0];
+  a.gain = -35;
+  a.peq[2].gain = 60;
+  std::memcpy(a.name, "Lead Vox ", 9);
+  ChannelToolsPage& tools = open_on_tools(kRK856);
+  tools.check_param[6]->set_active(true);  // with "Name"
+  tools.combo_dest->set_active(4);
+  test::pump();
+  const preset_record before = preset;
+  ASSERT_FALSE(edits().can_undo()) << "choosing what to copy is no edit";
+
+  click(*tools.butt_copy);
+  test::pump();
+  const preset_record copied = preset;
+  ASSERT_EQ(copied.channel[3].gain, -35);
+  ASSERT_TRUE(speichern->get_sensitive());
+  ASSERT_EQ(edits().undo_depth(), 1u);
+
+  rueckgaengig->activate();  // Edit > Undo
+  test::pump();
+  EXPECT_EQ(preset, before);
+  EXPECT_FALSE(edits().can_undo());
+  EXPECT_FALSE(speichern->get_sensitive()) << "back at the saved state";
+  // The lists show the names again, and every channel's curves are the flat ones.
+  EXPECT_EQ(window_preset->page<ChannelToolsPage>().combo_src->get_active_text(), "A: Lead Vox ");
+  EXPECT_EQ(items(*window_preset->page<ChannelToolsPage>().combo_dest)[3], "D: Out D    ");
+  for (int i = 0; i < kEqPoints; ++i) ASSERT_DOUBLE_EQ(pnt_to_pix_eq_sum[3][i], pnt_to_pix_eq_sum[1][i]) << i;
+
+  ASSERT_TRUE(edits().redo());
+  test::pump();
+  EXPECT_EQ(preset, copied);
 }
 
 TEST_F(ToolsTest, FactoryPresetControlsAreGreyedOut) {

@@ -2,7 +2,7 @@
 // and the input mode it shares with the rest of the editor both ways.
 #include <string>
 
-#include "editor/input_mode.h"
+#include "ui/input_mode.h"
 #include "link/routs.h"
 #include "model/routing.h"
 #include "pages/link_simulation_page.h"
@@ -19,7 +19,7 @@ LinkSimulationPage& open_link_page(int type) {
   new_default_record(type);
   rk_start_preset(type, 0);
   test::pump();
-  LinkSimulationPage* page = window_preset->link_simulation();
+  LinkSimulationPage* page = static_cast<LinkSimulationPage*>(window_preset->page(kPageLinkSimulation));
   EXPECT_NE(page, nullptr);
   return *page;
 }
@@ -41,7 +41,7 @@ TEST_F(LinkSimulation, CombosPerModel) {
 
   new_default_record(kQSB61);
   rk_start_preset(kQSB61, 0);
-  EXPECT_EQ(window_preset->link_simulation(), nullptr);
+  EXPECT_EQ(static_cast<LinkSimulationPage*>(window_preset->page(kPageLinkSimulation)), nullptr);
 }
 
 TEST_F(LinkSimulation, LinkCombosSetTheLinkModesUntilTheWindowIsBuiltAgain) {

@@ -56,7 +56,7 @@ TEST_F(Locks, PeqLockFromTheCreatePageGreysTheEqAndUnlockRestoresOnlySwitchedOnS
     r.channel[1].peq[2].gain = 25;
     r.channel[1].shelf[1].gain = -30;
   });
-  PeqPage& eq = window_preset->peq();
+  PeqPage& eq = window_preset->page<PeqPage>();
   CreatePresetPage& page = create();
   page.check_system_peq->set_active(true);
   EXPECT_EQ(preset.lock, kLockPeq);
@@ -82,8 +82,8 @@ TEST_F(Locks, PeqLockFromTheCreatePageGreysTheEqAndUnlockRestoresOnlySwitchedOnS
 
 TEST_F(Locks, CrossoverLockHasThreeBoxesThatFollowEachOther) {
   open(kRK614);
-  DelayPage& delay = window_preset->delay();
-  CrossoverPage& xo = window_preset->crossover();
+  DelayPage& delay = window_preset->page<DelayPage>();
+  CrossoverPage& xo = window_preset->page<CrossoverPage>();
   delay.check_lock_xo2->set_active(true);
   EXPECT_TRUE(xo.check_lock_xo->get_active());
   EXPECT_TRUE(create().check_system_xo->get_active());
@@ -97,7 +97,7 @@ TEST_F(Locks, CrossoverLockHasThreeBoxesThatFollowEachOther) {
 
 TEST_F(Locks, NamesLockGreysThePresetNameAndTheChannelNames) {
   open(kRK856);
-  ChannelSetupPage& setup = window_preset->channel_setup();
+  ChannelSetupPage& setup = window_preset->page<ChannelSetupPage>();
   setup.check_lock_names->set_active(true);
   EXPECT_TRUE(create().check_system_names->get_active());
   EXPECT_FALSE(create().preset_name->get_sensitive());
@@ -111,10 +111,10 @@ TEST_F(Locks, PagesBuiltAfterALockComeUpLocked) {
   ASSERT_FALSE(window_preset->page_built(kPageLimiter));
   routing().check_lock_rout->set_active(true);
   create().check_system_dyn->set_active(true);
-  ChannelSetupPage& setup = window_preset->channel_setup();
+  ChannelSetupPage& setup = window_preset->page<ChannelSetupPage>();
   EXPECT_FALSE(setup.combobox[1]->get_sensitive()) << "polarity is locked with the routing";
   EXPECT_TRUE(setup.combo_mute[1]->get_sensitive());
-  LimiterPage& lim = window_preset->limiter();
+  LimiterPage& lim = window_preset->page<LimiterPage>();
   EXPECT_TRUE(lim.check_lock_dyn->get_active());
   EXPECT_EQ(lim.check_lock_dyn->get_name(), "tlocked");
   EXPECT_FALSE(lim.spin_button_attack[3]->get_sensitive());
@@ -127,7 +127,7 @@ TEST_F(Locks, PagesBuiltAfterALockComeUpLocked) {
 
 TEST_F(Locks, LimiterUnlockFollowsGenerateThreshold) {
   open(kRK856, [](preset_record& r) { r.lock = kLockDynamics; });
-  LimiterPage& lim = window_preset->limiter();
+  LimiterPage& lim = window_preset->page<LimiterPage>();
   EXPECT_FALSE(lim.spin_button_thres[0]->get_sensitive());
   EXPECT_FALSE(lim.entry_output[0]->get_sensitive());
   lim.check_lock_dyn->set_active(false);
@@ -144,8 +144,8 @@ TEST_F(Locks, LockByteFromAFileGreysDelayAndGroups) {
   ASSERT_EQ(xml_write(file, r, kRK856), kWriteOk);
   open_file(file);
   EXPECT_EQ(preset.lock, 0x21);
-  DelayPage& delay = window_preset->delay();
-  ChannelSetupPage& setup = window_preset->channel_setup();
+  DelayPage& delay = window_preset->page<DelayPage>();
+  ChannelSetupPage& setup = window_preset->page<ChannelSetupPage>();
   for (int n = 0; n < kRK856; ++n) {
     EXPECT_FALSE(delay.spin_button_delay[n]->get_sensitive()) << n;
     EXPECT_TRUE(delay.spin_button_sysdelay[n]->get_sensitive()) << n;
@@ -163,16 +163,16 @@ TEST_F(Locks, LockByteFromAFileGreysDelayAndGroups) {
 TEST_F(Locks, BassSystemHasNoLockBoxesAndIgnoresLockBits) {
   open(kQSB61, [](preset_record& r) { r.lock = kLockDelay | kLockNames; });
   // Every page, built completely.
-  window_preset->channel_setup();
-  window_preset->crossover();
-  window_preset->peq();
-  window_preset->limiter();
-  window_preset->delay();
+  window_preset->page<ChannelSetupPage>();
+  window_preset->page<CrossoverPage>();
+  window_preset->page<PeqPage>();
+  window_preset->page<LimiterPage>();
+  window_preset->page<DelayPage>();
   CreatePresetPage& page = create();
   EXPECT_TRUE(window_preset->locks().boxes().empty());
   EXPECT_EQ(page.check_system_rout, nullptr);
   EXPECT_TRUE(page.preset_name->get_sensitive());
-  EXPECT_TRUE(window_preset->delay().spin_button_delay[1]->get_sensitive());
+  EXPECT_TRUE(window_preset->page<DelayPage>().spin_button_delay[1]->get_sensitive());
   EXPECT_EQ(test::find_label(page.content, "Lock Settings:"), nullptr);
 }
 
@@ -196,8 +196,8 @@ TEST_F(Locks, NameAndLocksSurviveSaveAndOpen) {
   CreatePresetPage& page = create();
   page.preset_name->set_text("Main Hall");
   page.check_system_names->clicked();
-  window_preset->delay().check_lock_dly->clicked();
-  window_preset->crossover().check_lock_xo->clicked();
+  window_preset->page<DelayPage>().check_lock_dly->clicked();
+  window_preset->page<CrossoverPage>().check_lock_xo->clicked();
   ASSERT_EQ(preset.lock, kLockNames | kLockDelay | kLockXover);
 
   dialog_script save({test::save_as(folder_, "Hall.nvp")});
@@ -222,8 +222,8 @@ TEST_F(Locks, NameAndLocksSurviveSaveAndOpen) {
   EXPECT_FALSE(back.check_system_peq->get_active());
   EXPECT_FALSE(back.preset_name->get_sensitive());
   EXPECT_EQ(back.preset_name->get_text(), "Main Hall");
-  EXPECT_FALSE(window_preset->delay().spin_button_sysdelay[0]->get_sensitive());
-  EXPECT_TRUE(window_preset->delay().check_lock_xo2->get_active());
+  EXPECT_FALSE(window_preset->page<DelayPage>().spin_button_sysdelay[0]->get_sensitive());
+  EXPECT_TRUE(window_preset->page<DelayPage>().check_lock_xo2->get_active());
 }
 
 }  // namespace

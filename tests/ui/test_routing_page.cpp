@@ -108,7 +108,7 @@ TEST_F(RoutingTest, RouteBeyondTheTableStaysAsItIs) {
 TEST_F(RoutingTest, LinkSimulationAndRoutingShareTheInputMode) {
   open(kRK856, [](preset_record& r) { r.channel[1].route = 9; });
   RoutingPage& p = routing();
-  LinkSimulationPage& link = *window_preset->link_simulation();
+  LinkSimulationPage& link = *window_preset->built_page<LinkSimulationPage>();
   link.combobox_lsim_im->set_active(2);
   EXPECT_EQ(p.combo_input->get_active_row_number(), 2);
   EXPECT_EQ(p.combobox_rout[1]->get_active_text(), "d2(L)+C+D") << "refilled with mode 2's names";
@@ -129,10 +129,10 @@ TEST_F(RoutingTest, ChainDiagramFollowsEditsOnOtherPages) {
   };
   // Channel C's row: DELAY block at x 0.5, LEVEL at 90.5, top at 172.5.
   EXPECT_EQ(alpha_at(50, 175), 92) << "no delay yet: faded";
-  window_preset->delay().spin_button_delay[2]->set_value(1.5);
+  window_preset->page<DelayPage>().spin_button_delay[2]->set_value(1.5);
   EXPECT_EQ(alpha_at(50, 175), 255);
   EXPECT_EQ(alpha_at(140, 175), 255);
-  window_preset->channel_setup().button_mute[2]->set_active(true);
+  window_preset->page<ChannelSetupPage>().button_mute[2]->set_active(true);
   EXPECT_EQ(alpha_at(140, 175), 92) << "muted: LEVEL faded";
 }
 
@@ -158,10 +158,10 @@ TEST_P(ChainClicks, OpenTheBlocksPageAndChannelTab) {
   const int expected = c.page < 0 ? kPageRouting : c.page;
   EXPECT_EQ(window_preset->notebook->get_current_page(), page_index(c.type, expected));
   if (c.page == kPageCrossover) {
-    EXPECT_EQ(window_preset->crossover().notebook_xo->get_current_page(), c.tab);
+    EXPECT_EQ(window_preset->page<CrossoverPage>().notebook_xo->get_current_page(), c.tab);
   }
   if (c.page == kPagePeq) {
-    EXPECT_EQ(window_preset->peq().notebook_peq->get_current_page(), c.tab);
+    EXPECT_EQ(window_preset->page<PeqPage>().notebook_peq->get_current_page(), c.tab);
   }
   EXPECT_FALSE(speichern->get_sensitive()) << "a click changes nothing";
 }

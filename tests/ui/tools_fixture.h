@@ -96,7 +96,7 @@ class ToolsTest : public EditorTest {
     EditorWindow& editor = *window_preset;
     editor.notebook->set_current_page(page_index(type, kPageChannelTools));
     pump();
-    return editor.channel_tools();
+    return editor.page<ChannelToolsPage>();
   }
 
   static int current_page_id() {

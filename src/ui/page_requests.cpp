@@ -1,8 +1,8 @@
-#include "editor/channel_names.h"
+#include "ui/page_requests.h"
 
 namespace norvia {
 
-sigc::signal<void(int)>& channel_name_changed() {
+sigc::signal<void(int)>& save_requested() {
   static sigc::signal<void(int)> signal;
   return signal;
 }

@@ -1,4 +1,4 @@
-#include "editor/input_mode.h"
+#include "ui/input_mode.h"
 
 #include "model/preset.h"
 #include "model/routing.h"
