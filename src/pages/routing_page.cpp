@@ -4,6 +4,7 @@
 
 #include "ui/input_mode.h"
 #include "model/routing.h"
+#include "pages/locks.h"
 #include "ui/edits.h"
 #include "ui/make_widgets.h"
 #include "ui/signal_guard.h"
@@ -180,7 +181,15 @@ void RoutingPage::reload_from_record() {
     combo_input->set_active(current_input_mode(channels_));
   }
   fill_route_combos();
+  // This page exists whenever the editor does, so it shows the locks again
+  // for every page's boxes.
+  reload_locks(editor_);
   queue_overview_redraw();
+}
+
+void RoutingPage::load_view_state(const edit_view_state& view) {
+  set_input_mode(channels_, channels_ == kQSB61 ? view.in_modeqsb : view.in_mode);
+  tools_save.input_mode_index = static_cast<std::uint8_t>(current_input_mode(channels_));
 }
 
 }  // namespace norvia

@@ -25,6 +25,8 @@ class RoutingPage : public EditorPage {
   // Shows the record's routes and the editor's input mode again, handlers
   // blocked.
   void reload_from_record() override;
+  // The input mode of an undone or redone edit's state.
+  void load_view_state(const edit_view_state& view) override;
 
   // RK614 and RK856 header.
   Gtk::CheckButton* check_lock_rout = nullptr;
