@@ -22,6 +22,7 @@ class CreatePresetPage : public EditorPage {
   // Shows the record's name again, handler blocked (the lock boxes are the
   // locks' business).
   void reload_from_record() override;
+  bool can_reload() const override { return true; }
 
   Gtk::Entry* preset_name = nullptr;
   // RK614 and RK856 only.

@@ -25,6 +25,7 @@ class RoutingPage : public EditorPage {
   // Shows the record's routes and the editor's input mode again, handlers
   // blocked.
   void reload_from_record() override;
+  bool can_reload() const override { return true; }
   // The input mode of an undone or redone edit's state.
   void load_view_state(const edit_view_state& view) override;
 

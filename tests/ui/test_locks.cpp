@@ -237,43 +237,44 @@ namespace {
 
 TEST_F(Locks, EachChangeOnThesePagesIsOneUndoStep) {
   open(kRK856, [](preset_record& r) { std::snprintf(r.name, kPresetNameSize, "%s", "Front"); });
-  RoutingPage& routing = window_preset->page<RoutingPage>();
-  CreatePresetPage& page = window_preset->page<CreatePresetPage>();
-  PeqPage& eq = window_preset->page<PeqPage>();
+  // Undo may build the window again, so the pages are looked up each time.
+  auto routing = [] { return &window_preset->page<RoutingPage>(); };
+  auto page = [] { return &window_preset->page<CreatePresetPage>(); };
+  auto eq = [] { return &window_preset->page<PeqPage>(); };
   test::pump();
   ASSERT_FALSE(edits().can_undo());
 
-  page.check_system_peq->clicked();  // mirrored to the header box: still one edit
+  page()->check_system_peq->clicked();  // mirrored to the header box: still one edit
   test::pump();
-  routing.combobox_rout[1]->set_active(12);
+  routing()->combobox_rout[1]->set_active(12);
   test::pump();
-  page.preset_name->set_text("Back");
+  page()->preset_name->set_text("Back");
   test::pump();
   ASSERT_EQ(edits().undo_depth(), 3u);
 
   rueckgaengig->activate();  // Edit > Undo: the name
   test::pump();
   EXPECT_STREQ(preset.name, "Front");
-  EXPECT_EQ(page.preset_name->get_text(), "Front");
+  EXPECT_EQ(page()->preset_name->get_text(), "Front");
   rueckgaengig->activate();  // the route
   test::pump();
   EXPECT_EQ(preset.channel[1].route, 1);
-  EXPECT_EQ(routing.combobox_rout[1]->get_active_row_number(), 1);
+  EXPECT_EQ(routing()->combobox_rout[1]->get_active_row_number(), 1);
   rueckgaengig->activate();  // the lock
   test::pump();
   EXPECT_EQ(preset.lock, 0);
-  EXPECT_FALSE(page.check_system_peq->get_active());
-  EXPECT_FALSE(eq.check_lock_peq->get_active());
-  EXPECT_EQ(eq.check_lock_peq->get_name(), "tunlocked");
-  EXPECT_TRUE(eq.eqonoff[0]->get_sensitive());
+  EXPECT_FALSE(page()->check_system_peq->get_active());
+  EXPECT_FALSE(eq()->check_lock_peq->get_active());
+  EXPECT_EQ(eq()->check_lock_peq->get_name(), "tunlocked");
+  EXPECT_TRUE(eq()->eqonoff[0]->get_sensitive());
   EXPECT_FALSE(edits().can_undo());
   EXPECT_FALSE(speichern->get_sensitive()) << "back at the saved state";
 
   ASSERT_TRUE(edits().redo());
   test::pump();
   EXPECT_EQ(preset.lock, kLockPeq);
-  EXPECT_TRUE(eq.check_lock_peq->get_active());
-  EXPECT_FALSE(eq.eqonoff[0]->get_sensitive());
+  EXPECT_TRUE(eq()->check_lock_peq->get_active());
+  EXPECT_FALSE(eq()->eqonoff[0]->get_sensitive());
   EXPECT_EQ(edits().undo_depth(), 1u) << "showing the locks again is no edit";
 }
 
