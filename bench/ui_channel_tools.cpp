@@ -30,7 +30,7 @@ void BM_ChannelToolsCopyUntilDrawn(benchmark::State& state) {
   wait_for_draw();
   pump();
   for (auto _ : state) {
-    ChannelToolsPage& tools = window_preset->channel_tools();
+    ChannelToolsPage& tools = window_preset->page<ChannelToolsPage>();
     tools.combo_dest->set_active(4);
     pump();
     const auto start = std::chrono::steady_clock::now();

@@ -449,8 +449,10 @@ void rk_start_preset(int type, int open_mode) {
   // the Q of its type; this is not a change of the user's, so the Save rule
   // stays out of it.
   normalise_on_open(&preset, type);
-  // The curves of every channel, as nvp response computes them; the pages
-  // keep them current from here on.
+  // Every channel's curves, whether or not its tab is ever built, as nvp
+  // response computes them: the arrays outlive the window, so a rebuild
+  // would otherwise leave the previous record's curves in the channels not
+  // shown yet. The pages keep them current from here on.
   compute_open_curves(preset, type);
   channel_gain_init(type);
   // The input mode the pages start from: the model's default on a plain

@@ -33,6 +33,7 @@ class ChannelToolsPage : public EditorPage {
   void reset_start();
   // The lists show the channel names of the record.
   void reload_from_record() override;
+  bool can_reload() const override { return true; }
 
   // The routing overview's two diagrams, marking the selection.
   Gtk::DrawingArea* draw_area_routing_tools = nullptr;

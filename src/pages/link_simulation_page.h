@@ -24,6 +24,9 @@ class LinkSimulationPage : public EditorPage {
   // The input mode is editor state that undo gives back with the record.
   void save_view_state(edit_view_state& view) const override;
   void load_view_state(const edit_view_state& view) override;
+  // Nothing of the record shows here; the input mode comes with the view state.
+  void reload_from_record() override {}
+  bool can_reload() const override { return true; }
 
   Gtk::ComboBoxText* combobox_lsim_im = nullptr;
   Gtk::ComboBoxText* combobox_lsim_lma = nullptr;

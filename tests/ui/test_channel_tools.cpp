@@ -305,7 +305,10 @@ TEST_F(ToolsTest, UndoOfACopyGivesTheChannelsBackInOneStep) {
   EXPECT_EQ(preset, before);
   EXPECT_FALSE(edits().can_undo());
   EXPECT_FALSE(speichern->get_sensitive()) << "back at the saved state";
-  // The lists show the names again, and every channel's curves are the flat ones.
+  // The pages show it, and every channel's curves are the flat ones again.
+  ChannelSetupPage& setup = window_preset->page<ChannelSetupPage>();
+  EXPECT_DOUBLE_EQ(setup.spinner_gain[3]->get_value(), 0);
+  EXPECT_EQ(setup.ch_name[3]->get_text(), "Out D");
   EXPECT_EQ(window_preset->page<ChannelToolsPage>().combo_src->get_active_text(), "A: Lead Vox ");
   EXPECT_EQ(items(*window_preset->page<ChannelToolsPage>().combo_dest)[3], "D: Out D    ");
   for (int i = 0; i < kEqPoints; ++i) ASSERT_DOUBLE_EQ(pnt_to_pix_eq_sum[3][i], pnt_to_pix_eq_sum[1][i]) << i;
