@@ -6,7 +6,25 @@
 #include <gtkmm.h>
 #include <unistd.h>
 
+#include "editor/editor_window.h"
 #include "shell/shell.h"
+
+inline void pump() {
+  while (Gtk::Main::events_pending()) Gtk::Main::iteration(false);
+}
+
+// Runs the main loop until the open editor window has completed a draw.
+inline void wait_for_draw() {
+  bool drawn = false;
+  sigc::connection c = norvia::window_preset->window().signal_draw().connect(
+      [&drawn](const Cairo::RefPtr<Cairo::Context>&) {
+        drawn = true;
+        return false;
+      },
+      true);
+  while (!drawn) Gtk::Main::iteration(true);
+  c.disconnect();
+}
 
 inline int run_application_benchmarks(int argc, char** argv) {
   Gtk::Main kit(argc, argv);

@@ -15,23 +15,6 @@
 
 namespace {
 
-void pump() {
-  while (Gtk::Main::events_pending()) Gtk::Main::iteration(false);
-}
-
-// Runs the main loop until the open editor window has completed a draw.
-void wait_for_draw() {
-  bool drawn = false;
-  sigc::connection c = norvia::window_preset->window().signal_draw().connect(
-      [&drawn](const Cairo::RefPtr<Cairo::Context>&) {
-        drawn = true;
-        return false;
-      },
-      true);
-  while (!drawn) Gtk::Main::iteration(true);
-  c.disconnect();
-}
-
 double seconds_since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
@@ -69,9 +52,11 @@ void BM_FirstShowPage(benchmark::State& state) {
 
 void BM_OpenEditorRK856(benchmark::State& state) { open_until_drawn(state, norvia::kRK856); }
 void BM_OpenEditorQSB61(benchmark::State& state) { open_until_drawn(state, norvia::kQSB61); }
+void BM_OpenEditorRK614(benchmark::State& state) { open_until_drawn(state, norvia::kRK614); }
 
 BENCHMARK(BM_OpenEditorRK856)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenEditorQSB61)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenEditorRK614)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstShowPage)
     ->Arg(norvia::kPageChannelSetup)
     ->Arg(norvia::kPageCrossover)

@@ -23,10 +23,6 @@ namespace {
 
 using namespace norvia;
 
-void pump() {
-  while (Gtk::Main::events_pending()) Gtk::Main::iteration(false);
-}
-
 // The editor on an RK856 preset whose channel 0 has every section on.
 PeqPage& open_all_on() {
   new_default_record(kRK856);

@@ -7,6 +7,7 @@
 #include "drawing/icon.h"
 #include "editor/editor_events.h"
 #include "editor/file_commands.h"
+#include "ui/input_mode.h"
 #include "filters/preset_curves.h"
 #include "model/preset.h"
 #include "model/routing.h"
@@ -18,8 +19,10 @@
 #include "pages/delay_page.h"
 #include "pages/limiter_page.h"
 #include "pages/link_simulation_page.h"
+#include "pages/locks.h"
 #include "pages/peq_page.h"
 #include "pages/routing_page.h"
+#include "ui/page_requests.h"
 #include "ui/text.h"
 #include "ui/windows.h"
 #include "views/display_state.h"
@@ -237,8 +240,15 @@ EditorWindow::~EditorWindow() {
 }
 
 void EditorWindow::build_first_page() {
-  ensure_page(kPageRouting);
-  if (open_mode_ == 1) ensure_page(kPageChannelTools);
+  // A rebuild after a Channel Tools copy or reset shows that page; it is the
+  // only one the window needs before it appears, and it is the current page
+  // from the start, so no other page is mapped on the way.
+  if (open_mode_ == 1) {
+    ensure_page(kPageChannelTools);
+    notebook->set_current_page(page_index(type_, kPageChannelTools));
+  } else {
+    ensure_page(kPageRouting);
+  }
   switch_page_ =
       notebook->signal_switch_page().connect(sigc::mem_fun(*this, &EditorWindow::on_switch_page));
   // The rest waits until the user sees the window.
@@ -268,6 +278,8 @@ void EditorWindow::extend(const std::function<void()>& build) {
   const std::size_t first_box = locks_.boxes().size();
   const std::size_t first_widget = locks_.widgets().size();
   build();
+  // What the build added honours the locks and, after them, the factory state.
+  wire_locks(*this, first_box, first_widget);
   apply_factory_state(type_, locks_, first_box, first_widget);
 }
 
@@ -369,6 +381,8 @@ void EditorWindow::restore(const edit_snapshot& snapshot, const edit_place& wher
   // page shows the record as at its first build.
   channel_gain_init(type_);
   global_inits(type_);
+  // Channel tabs not built yet draw from the arrays when they are.
+  compute_open_curves(preset, type_);
   if (reload_pages(snapshot.view)) {
     show_place(where);
     return;
@@ -423,6 +437,8 @@ void rk_start_preset(int type, int open_mode) {
   // At most one editor: a caller that rebuilds the window has destroyed the
   // old one already; anything else left over goes now.
   if (window_preset != nullptr) destroy_editor_window();
+  // The pages' save button reaches the file commands (once per run).
+  static const sigc::connection save_button = save_requested().connect(&save_file_button);
 
   preset_window.selection[0] = -1;
   preset_window.selection[1] = -1;
@@ -448,10 +464,15 @@ void rk_start_preset(int type, int open_mode) {
   // counts as changed.
   const bool brought_into_range = bring_into_range(preset, type);
   normalise_on_open(&preset, type);
-  // The curves of every channel, as nvp response computes them; the pages
-  // keep them current from here on.
+  // Every channel's curves, whether or not its tab is ever built, as nvp
+  // response computes them: the arrays outlive the window, so a rebuild
+  // would otherwise leave the previous record's curves in the channels not
+  // shown yet. The pages keep them current from here on.
   compute_open_curves(preset, type);
   channel_gain_init(type);
+  // The input mode the pages start from: the model's default on a plain
+  // open, the wizard's choice, or the one kept across a Channel Tools rebuild.
+  set_input_mode(type, tools_save.input_mode_index);
   window_preset->build_first_page();
 
   install_edit_hooks();
@@ -464,8 +485,8 @@ void rk_start_preset(int type, int open_mode) {
   // the editor shows.
   if (brought_into_range) edits().mark_unsaved();
 
-  // The two amplifiers apply the record's locks here (process_lock, which
-  // comes with the Create Preset page's locks); the QSB61 has none.
+  // The two amplifiers apply the record's locks; the QSB61 has none.
+  if (type != kQSB61) process_lock(*window_preset);
 
   editor_close_factory_preset(type);
 
@@ -481,6 +502,12 @@ void notebook_mapped(int jump) {
 void editor_close_factory_preset(int type) {
   if (window_preset == nullptr) return;
   apply_factory_state(type, window_preset->locks(), 0, 0);
+}
+
+void EditorWindow::rebuild() {
+  const int type = type_;
+  destroy_editor_window();
+  rk_start_preset(type, 1);
 }
 
 void destroy_editor_window() {

@@ -62,6 +62,7 @@ class EditorWindow final : public EditorHost {
   lock_registry& locks() override { return locks_; }
   void extend(const std::function<void()>& build) override;
   bool closing() const override;
+  void rebuild() override;
   Gtk::Box& page_box(int id) override { return *vbox_notebook[id]; }
   Glib::ustring page_title(int id) const override { return norvia::page_title(id); }
   bool has_page(int id) const override { return page_index(type_, id) >= 0; }

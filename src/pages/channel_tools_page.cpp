@@ -3,18 +3,266 @@
 #include "pages/channel_tools_page.h"
 #include "views/display_state.h"
 
+#include <algorithm>
+#include <string>
+
+#include "ui/channel_names.h"
+#include "ui/edits.h"
+#include "ui/input_mode.h"
+#include "ui/signal_guard.h"
+#include "model/preset.h"
+#include "model/routing.h"
+#include "pages/crossover_page.h"
+#include "pages/delay_page.h"
+#include "pages/peq_page.h"
+#include "pages/titled_box.h"
+#include "ui/make_widgets.h"
+#include "ui/text.h"
+
 namespace norvia {
 
-ChannelToolsPage::ChannelToolsPage(EditorHost& editor) : EditorPage(editor, kPageId) {
-  // The page's widgets are packed into `content`.
+namespace {
+
+constexpr int kListWidth = 149;
+constexpr int kResetListWidth = 150;
+
+// Check box labels by group bit; the page shows them in three columns:
+// "Router", "Crossover", "Name" | "Delay", "EQ", "Mute/Groups" | "Level",
+// "Dynamics", "Phase".
+const char* const kGroupLabels[kParamGroups] = {"Router", "Delay", "Level", "Crossover", "EQ",
+                                                "Dynamics", "Name", "Mute/Groups", "Phase"};
+
+// The list items' prefixes by channel; the QSB61's copy lists leave out the Sub.
+const char* const kPrefixes[kChannels] = {"A: ", "B: ", "C: ", "D: "};
+const char* const kPrefixesQsb[3] = {"SUB: ", "OUT A: ", "OUT B: "};
+
+Glib::ustring item(int type, int ch) {
+  const char* prefix = type == kQSB61 ? kPrefixesQsb[ch] : kPrefixes[ch];
+  return prefix + name_text(preset.channel[ch].name, kChannelNameSize - 1);
 }
 
+// "ALL" is English in both languages on the RK614's reset list.
+Glib::ustring all_item(int type) { return type == kRK614 ? Glib::ustring("ALL") : Glib::ustring(tr("ALL", "ALLE")); }
+
+void refill(Gtk::ComboBoxText& combo, int type, int first, bool with_all, int active) {
+  combo.remove_all();
+  for (int ch = first; ch < type; ++ch) combo.append(item(type, ch));
+  if (with_all) combo.append(all_item(type));
+  combo.set_active(active);
+}
+
+void copy_selected() {
+  copy_channel(preset, rk_type, tools_save.copy_src, tools_save.copy_dest, tools_save.param_mask);
+}
+
+void reset_selected() { reset_channel(preset, rk_type, tools_save.reset_index, tools_save.param_mask); }
+
+}  // namespace
+
 void channel_tools_init() {
-  tools_save.param_mask = 0x1BE;
+  tools_save.param_mask = kDefaultToolsSelection;
   tools_save.copy_src = 0;
   tools_save.copy_dest = 1;
   tools_save.reset_index = 0;
   tools_save.keep_maximised = 0;
+}
+
+ChannelToolsPage::ChannelToolsPage(EditorHost& editor) : EditorPage(editor, kPageId) {
+  lock_registry& locks = editor.locks();
+
+  // The two overview diagrams, marking what a copy would take where.
+  draw_area_routing_tools = make_drawing_area(static_cast<int>(draw_sizes[0]), static_cast<int>(draw_sizes[1]), 1);
+  draw_area_routing2_tools = make_drawing_area(static_cast<int>(draw_sizes[4]), static_cast<int>(draw_sizes[5]), 1);
+  auto state = [this] { return overview(); };
+  connect_overview(*draw_area_routing_tools, overview_diagram::routing, state);
+  connect_overview(*draw_area_routing2_tools, overview_diagram::chain, state);
+  draw_area_routing_tools->signal_button_press_event().connect(
+      sigc::mem_fun(*this, &ChannelToolsPage::on_routing_press), false);
+  draw_area_routing2_tools->signal_button_press_event().connect(
+      sigc::mem_fun(*this, &ChannelToolsPage::on_chain_press), false);
+  auto* diagrams = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 10));
+  diagrams->set_border_width(5);
+  diagrams->pack_start(*draw_area_routing_tools, false, false, 0);
+  diagrams->pack_start(*draw_area_routing2_tools, false, false, 0);
+  content->pack_start(*diagrams, false, false, 0);
+
+  // Copy: source, "to:", destination, the button.
+  combo_src = make_combobox(nullptr, nullptr, nullptr, kListWidth, 0);
+  combo_dest = make_combobox(nullptr, nullptr, nullptr, kListWidth, 0);
+  combo_res = make_combobox(nullptr, nullptr, nullptr, kResetListWidth, 0);
+  fill_lists();
+  butt_copy = make_button(tr("Copy Channel", "Kopieren"), 120, 30, 1);
+  butt_res = make_button("Reset", 80, 25, 1);
+  butt_copy->set_valign(Gtk::ALIGN_END);
+
+  auto* to = Gtk::manage(new Gtk::Label(tr("to:", "auf:")));
+  to->set_size_request(36, -1);
+  to->set_justify(Gtk::JUSTIFY_CENTER);
+  auto* copy_row = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 0));
+  copy_row->pack_start(*titled_box(tr("Copy Channel:", "Kopiere Kanal:"), *combo_src), false, false, 0);
+  copy_row->pack_start(*to, false, false, 0);
+  copy_row->pack_start(*titled_box(tr("Channel:", "Kanal:"), *combo_dest, -1, "tover"), false, false, 0);
+  copy_row->pack_start(*butt_copy, false, false, 10);
+
+  // The group selection in three columns.
+  auto* columns = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 20));
+  for (int j = 0; j < 3; ++j) {
+    auto* column = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 0));
+    for (int i = 0; i < 3; ++i) {
+      const int bit = 3 * i + j;
+      check_param[bit] = Gtk::manage(new Gtk::CheckButton(kGroupLabels[bit]));
+      check_param[bit]->set_active((tools_save.param_mask >> bit) & 1);
+      column->pack_start(*check_param[bit], false, false, 0);
+    }
+    columns->pack_start(*column, false, false, 0);
+  }
+  auto* selection = titled_box(tr("Copy / Reset Selection:", "Kopier / Reset Selektion:"), *columns, 415);
+
+  // Reset: the channel and the button.
+  auto* reset_body = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 10));
+  reset_body->pack_start(*combo_res, false, false, 0);
+  reset_body->pack_start(*butt_res, false, false, 0);
+  auto* reset = titled_box(tr("Reset Channel:", "Kanal Reset:"), *reset_body);
+
+  // Copy above reset on the left, the selection both use on the right.
+  auto* actions = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 6));
+  actions->pack_start(*copy_row, false, false, 0);
+  auto* reset_row = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 0));
+  reset_row->pack_start(*reset, false, false, 0);
+  actions->pack_start(*reset_row, false, false, 0);
+  auto* tools = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 30));
+  tools->set_border_width(5);
+  tools->pack_start(*actions, false, false, 0);
+  tools->pack_start(*selection, false, false, 0);
+  content->pack_start(*tools, false, false, 0);
+
+  // A factory preset can be looked at, not changed.
+  for (Gtk::Widget* w : std::initializer_list<Gtk::Widget*>{combo_src, combo_dest, combo_res, butt_res, butt_copy})
+    locks.add_widget(*w, 0);
+
+  conn_src_ = combo_src->signal_changed().connect([this] { change_channel_selection(0); });
+  conn_dest_ = combo_dest->signal_changed().connect([this] { change_channel_selection(1); });
+  conn_res_ = combo_res->signal_changed().connect(sigc::mem_fun(*this, &ChannelToolsPage::change_reset_selection));
+  for (int bit = 0; bit < kParamGroups; ++bit) {
+    Gtk::CheckButton* box = check_param[bit];
+    conn_param_[bit] = box->signal_toggled().connect(
+        [this, box, bit] { change_param_selection(*box, static_cast<std::uint16_t>(1u << bit)); });
+  }
+  butt_copy->signal_clicked().connect(sigc::mem_fun(*this, &ChannelToolsPage::copy_start));
+  butt_res->signal_clicked().connect(sigc::mem_fun(*this, &ChannelToolsPage::reset_start));
+  name_changed_ = channel_name_changed().connect([this](int) {
+    if (!editor_.closing()) fill_lists();
+  });
+  // The input routing diagram draws the sources of the input mode.
+  mode_changed_ = input_mode_changed().connect([this](int) {
+    if (!editor_.closing()) redraw_diagrams();
+  });
+}
+
+ChannelToolsPage::~ChannelToolsPage() {
+  name_changed_.disconnect();
+  mode_changed_.disconnect();
+}
+
+void ChannelToolsPage::fill_lists() {
+  const int type = editor_.type();
+  const bool qsb = type == kQSB61;
+  blocked guard({&conn_src_, &conn_dest_, &conn_res_});
+  // The QSB61 copies between its two outputs only; the RK614 has no "ALL"
+  // to copy to.
+  refill(*combo_src, type, qsb ? 1 : 0, false, tools_save.copy_src);
+  refill(*combo_dest, type, qsb ? 1 : 0, type == kRK856, tools_save.copy_dest);
+  refill(*combo_res, type, 0, true, tools_save.reset_index);
+}
+
+overview_state ChannelToolsPage::overview() {
+  highlight_.param_mask = tools_save.param_mask;
+  highlight_.copy_src = tools_save.copy_src;
+  highlight_.copy_dest = tools_save.copy_dest;
+  overview_state s;
+  s.record = &preset;
+  s.type = editor_.type();
+  s.mode = current_input_mode(s.type);
+  s.language = txt_language;
+  s.aktiv = aktiv;
+  s.level_values = level_values;
+  s.dyn_values = dyn_values;
+  s.delay_values = delay_values;
+  // The delay texts move with the unit the Delay page shows.
+  if (const DelayPage* delay = editor_.built_page<DelayPage>()) s.delay_unit = delay->unit;
+  s.tools = &highlight_;
+  return s;
+}
+
+bool ChannelToolsPage::on_routing_press(GdkEventButton* event) {
+  if (routing_press(event->x, event->y, editor_.type(), preset_window.scale_x, preset_window.scale_y))
+    editor_.show_page(kPageRouting);
+  return false;
+}
+
+bool ChannelToolsPage::on_chain_press(GdkEventButton* event) {
+  const int type = editor_.type();
+  const chain_hit hit = routing_press2(event->x, event->y, type, preset_window.scale_x, preset_window.scale_y);
+  int id = -1;
+  switch (hit.block) {
+    case chain_block::delay: id = kPageDelay; break;
+    case chain_block::level: id = kPageChannelSetup; break;
+    case chain_block::xover: id = kPageCrossover; break;
+    case chain_block::eq: id = kPagePeq; break;
+    case chain_block::dynamics: id = kPageLimiter; break;
+    case chain_block::none: return false;
+  }
+  editor_.show_page(id);
+  // The crossover and EQ blocks also open the channel's own tab.
+  if (id == kPageCrossover) editor_.page<CrossoverPage>().notebook_xo->set_current_page(hit.channel);
+  if (id == kPagePeq) editor_.page<PeqPage>().notebook_peq->set_current_page(hit.channel);
+  return false;
+}
+
+void ChannelToolsPage::redraw_diagrams() {
+  draw_area_routing_tools->queue_draw();
+  draw_area_routing2_tools->queue_draw();
+}
+
+void ChannelToolsPage::change_channel_selection(int which) {
+  Gtk::ComboBoxText& combo = which == 0 ? *combo_src : *combo_dest;
+  const auto index = static_cast<std::uint8_t>(std::max(0, combo.get_active_row_number()));
+  (which == 0 ? tools_save.copy_src : tools_save.copy_dest) = index;
+  redraw_diagrams();
+}
+
+void ChannelToolsPage::change_reset_selection() {
+  tools_save.reset_index = static_cast<std::uint8_t>(std::max(0, combo_res->get_active_row_number()));
+}
+
+void ChannelToolsPage::change_param_selection(Gtk::CheckButton& toggle, std::uint16_t bit) {
+  if (toggle.get_active())
+    tools_save.param_mask = static_cast<std::uint16_t>(tools_save.param_mask | bit);
+  else
+    tools_save.param_mask = static_cast<std::uint16_t>(tools_save.param_mask & ~bit);
+  redraw_diagrams();
+}
+
+void ChannelToolsPage::copy_start() {
+  if (tools_save.copy_src == tools_save.copy_dest) return;
+  rebuild_after(&copy_selected);
+}
+
+void ChannelToolsPage::reset_start() { rebuild_after(&reset_selected); }
+
+void ChannelToolsPage::reload_from_record() { fill_lists(); }
+
+void ChannelToolsPage::rebuild_after(void (*change)()) {
+  // One edit: the change is committed with the record as the rebuilt window
+  // shows it, and undo gives the channels back as they were.
+  mark_preset_changed();
+  Gtk::Window& window = editor_.window();
+  window.get_position(tools_save.x, tools_save.y);
+  tools_save.input_mode_index = static_cast<std::uint8_t>(current_input_mode(editor_.type()));
+  if (tools_save.keep_maximised == 0) window.get_size(tools_save.width, tools_save.height);
+  change();
+  for (std::uint32_t& mask : aktiv) mask = 0;
+  editor_.rebuild();
 }
 
 }  // namespace norvia

@@ -2,10 +2,109 @@
 // inputs on.
 #include "pages/link_simulation_page.h"
 
+#include <algorithm>
+
+#include "ui/input_mode.h"
+#include "ui/signal_guard.h"
+#include "link/routs.h"
+#include "model/preset.h"
+#include "model/routing.h"
+#include "pages/titled_box.h"
+#include "ui/make_widgets.h"
+#include "ui/text.h"
+#include "views/link_view.h"
+#include "views/routing_view.h"
+
 namespace norvia {
 
+namespace {
+
+constexpr int kComboWidth = 150;
+constexpr int kGroupSpacing = 20;
+
+}  // namespace
+
 LinkSimulationPage::LinkSimulationPage(EditorHost& editor) : EditorPage(editor, kPageId) {
-  // The page's widgets are packed into `content`.
+  const int type = editor.type();
+  const bool rk856 = type == kRK856;
+
+  combobox_lsim_im = make_combobox(nullptr, nullptr, nullptr, kComboWidth, 0);
+  for (int m = 0; m < input_mode_count(type); ++m) combobox_lsim_im->append(input_mode_name(type, m));
+  combobox_lsim_im->set_active(current_input_mode(type));
+  combobox_lsim_lma = make_combobox(nullptr, nullptr, nullptr, kComboWidth, rk856 ? 11 : 12);
+  combobox_lsim_lma->set_active(0);
+
+  auto* groups = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, kGroupSpacing));
+  groups->set_border_width(10);
+  groups->pack_start(*titled_box(tr("Input-Mode:", "Eingangsmodus:"), *combobox_lsim_im), false, false, 0);
+  groups->pack_start(*titled_box(tr("Channel A Link:", "Kanal A Link:"), *combobox_lsim_lma), false, false, 0);
+  if (rk856) {
+    combobox_lsim_lmb = make_combobox(nullptr, nullptr, nullptr, kComboWidth, 11);
+    combobox_lsim_lmb->set_active(0);
+    groups->pack_start(*titled_box(tr("Channel B Link:", "Kanal B Link:"), *combobox_lsim_lmb), false, false, 0);
+  }
+  content->pack_start(*groups, false, false, 0);
+
+  drawing_area_lsim = make_link_view(type);
+  auto* drawing_row = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 0));
+  drawing_row->pack_start(*drawing_area_lsim, false, false, 10);
+  content->pack_start(*drawing_row, false, false, 0);
+
+  const bool german = txt_language == 1;
+  const Glib::ustring notes[2] = {
+      german ? latin1_to_utf8("Die Link Simulation dient zur Veranschaulichung des Link Routings. Link Modi und "
+                              "Eingangsmodus sind nicht Bestandteil des Presets,")
+             : Glib::ustring("The Link Simulation illustrates the Link Routing. Link Mode and Input Mode are not "
+                             "part of the preset"),
+      german ? latin1_to_utf8("sondern m\xfcssen direkt am Ger\xe4t oder mit Hilfe des Remote Control Moduls "
+                              "eingestellt werden.")
+             : Glib::ustring("and must be set on device or by the Remote Control Module."),
+  };
+  for (const Glib::ustring& line : notes) {
+    auto* note = Gtk::manage(new Gtk::Label(line));
+    note->set_name("tred");
+    note->set_halign(Gtk::ALIGN_START);
+    note->set_margin_start(10);
+    content->pack_start(*note, false, false, 0);
+  }
+
+  conn_im_ = combobox_lsim_im->signal_changed().connect(sigc::mem_fun(*this, &LinkSimulationPage::change_link));
+  conn_lma_ = combobox_lsim_lma->signal_changed().connect(sigc::mem_fun(*this, &LinkSimulationPage::change_link));
+  if (combobox_lsim_lmb != nullptr)
+    conn_lmb_ = combobox_lsim_lmb->signal_changed().connect(sigc::mem_fun(*this, &LinkSimulationPage::change_link));
+  mode_changed_ = input_mode_changed().connect(sigc::mem_fun(*this, &LinkSimulationPage::show_input_mode));
+}
+
+LinkSimulationPage::~LinkSimulationPage() {
+  mode_changed_.disconnect();
+  conn_im_.disconnect();
+  conn_lma_.disconnect();
+  conn_lmb_.disconnect();
+}
+
+void LinkSimulationPage::change_link() {
+  const int type = editor_.type();
+  link_mode[0] = std::max(0, combobox_lsim_lma->get_active_row_number());
+  if (combobox_lsim_lmb != nullptr) link_mode[1] = std::max(0, combobox_lsim_lmb->get_active_row_number());
+  // The routing page follows through the shared input mode.
+  set_input_mode(type, std::max(0, combobox_lsim_im->get_active_row_number()));
+  drawing_area_lsim->queue_draw();
+  queue_overview_redraw();
+}
+
+void LinkSimulationPage::save_view_state(edit_view_state& view) const { view.in_mode = in_mode; }
+
+void LinkSimulationPage::load_view_state(const edit_view_state& view) { set_input_mode(editor_.type(), view.in_mode); }
+
+void LinkSimulationPage::show_input_mode(int mode) {
+  // A window being torn down keeps its pages until the loop is idle; its
+  // widgets are gone already.
+  if (editor_.closing()) return;
+  if (combobox_lsim_im->get_active_row_number() != mode) {
+    blocked guard(conn_im_);
+    combobox_lsim_im->set_active(mode);
+  }
+  drawing_area_lsim->queue_draw();
 }
 
 }  // namespace norvia

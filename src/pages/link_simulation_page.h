@@ -1,5 +1,7 @@
 // The Link Simulation page (RK614 and RK856): how linked amplifiers pass their
-// inputs on.
+// inputs on. The input mode chosen here is the editor's input mode, shared
+// with the routing page; the link modes live while the window lives. Nothing
+// of this page is part of the preset.
 #pragma once
 
 #include <gtkmm.h>
@@ -13,6 +15,32 @@ class LinkSimulationPage : public EditorPage {
  public:
   static constexpr int kPageId = kPageLinkSimulation;
   explicit LinkSimulationPage(EditorHost& editor);
+  ~LinkSimulationPage() override;
+
+  // "changed" of the three combos: the input mode (for every page that shows
+  // it) and the link modes, then a redraw of the matrix.
+  void change_link();
+
+  // The input mode is editor state that undo gives back with the record.
+  void save_view_state(edit_view_state& view) const override;
+  void load_view_state(const edit_view_state& view) override;
+  // Nothing of the record shows here; the input mode comes with the view state.
+  void reload_from_record() override {}
+  bool can_reload() const override { return true; }
+
+  Gtk::ComboBoxText* combobox_lsim_im = nullptr;
+  Gtk::ComboBoxText* combobox_lsim_lma = nullptr;
+  Gtk::ComboBoxText* combobox_lsim_lmb = nullptr;  // RK856 only
+  Gtk::DrawingArea* drawing_area_lsim = nullptr;
+
+ private:
+  // The input mode changed elsewhere: show it, without running change_link.
+  void show_input_mode(int mode);
+
+  sigc::connection conn_im_;
+  sigc::connection conn_lma_;
+  sigc::connection conn_lmb_;
+  sigc::connection mode_changed_;
 };
 
 }  // namespace norvia

@@ -17,6 +17,9 @@ namespace norvia {
 struct lock_box {
   Gtk::CheckButton* box;
   std::uint8_t lock;  // the kLock* bit it shows
+  // Its "toggled" handler, once the locks are wired (blocked while the
+  // record's state is shown again).
+  sigc::connection toggled;
 };
 
 // A widget that a lock makes insensitive.
@@ -35,7 +38,7 @@ struct locked_widget {
 
 class lock_registry {
  public:
-  void add_box(Gtk::CheckButton& box, std::uint8_t lock) { boxes_.push_back({&box, lock}); }
+  void add_box(Gtk::CheckButton& box, std::uint8_t lock) { boxes_.push_back({&box, lock, {}}); }
 
   void add_widget(Gtk::Widget& widget, std::uint8_t lock, bool factory_style = false,
                   std::function<bool()> sensitive_when_unlocked = {}) {
@@ -43,6 +46,7 @@ class lock_registry {
   }
 
   const std::vector<lock_box>& boxes() const { return boxes_; }
+  std::vector<lock_box>& boxes() { return boxes_; }
   const std::vector<locked_widget>& widgets() const { return widgets_; }
 
   // The boxes of one lock (lock 1 has three: Crossover, Delay, Create Preset).

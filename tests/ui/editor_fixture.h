@@ -162,6 +162,17 @@ inline void choose_slot(const std::string& folder, int slot) {
   combo_preset->set_active(slot);
 }
 
+// Save As of a QSB61 preset into slot `slot` (0..3) of `folder`, answering
+// the slot dialog as a person does.
+inline void save_as_slot(const std::string& folder, int slot) {
+  speichern_u->activate();
+  pump();
+  ASSERT_NE(dialog_save, nullptr);
+  choose_slot(folder, slot);
+  dialog_save->response(GTK_RESPONSE_ACCEPT);
+  pump();
+}
+
 // The slot dialog, run by a close that waits for it: choose and press Save.
 inline dialog_step save_slot(const std::string& folder, int slot) {
   return {"Save Preset...", [folder, slot](Gtk::Dialog& dialog) {

@@ -782,12 +782,7 @@ TEST_F(Crossover, BassSystemSubLowPassSurvivesSaveAndReopen) {
   hp_spin(1).set_value(70);
   const preset_record saved = preset;
 
-  speichern_u->activate();
-  test::pump();
-  ASSERT_NE(dialog_save, nullptr);
-  test::choose_slot(folder_, 0);
-  dialog_save->response(GTK_RESPONSE_ACCEPT);
-  test::pump();
+  test::save_as_slot(folder_, 0);
   close_editor();
 
   dialog_script reopen({test::open_path(path("QSB61UP1.nvp"))});

@@ -14,24 +14,15 @@
 
 #include "drawing/draw.h"
 #include "views/response_views.h"
+#include "pixels.h"
 #include "shell/shell.h"
 
 namespace norvia {
 namespace {
 
-using Surface = Cairo::RefPtr<Cairo::ImageSurface>;
-
-struct pixel {
-  int r, g, b, a;  // premultiplied, as cairo stores them
-};
-
-pixel argb_at(const Surface& s, int x, int y) {
-  s->flush();
-  std::uint32_t word;
-  std::memcpy(&word, s->get_data() + y * s->get_stride() + x * 4, sizeof word);
-  return {static_cast<int>((word >> 16) & 0xff), static_cast<int>((word >> 8) & 0xff),
-          static_cast<int>(word & 0xff), static_cast<int>(word >> 24)};
-}
+using test::argb_at;
+using test::pixel;
+using test::Surface;
 
 int a8_at(const Surface& s, int x, int y) {
   s->flush();

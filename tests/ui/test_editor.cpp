@@ -221,8 +221,9 @@ TEST_P(EditorPerModel, HeadersCarryTheModelsControls) {
   } else {
     EXPECT_EQ(window_preset->page<ChannelSetupPage>().radio_potmode1, nullptr);
     EXPECT_EQ(window_preset->page<LimiterPage>().radio_potmode1a, nullptr);
-    EXPECT_EQ(window_preset->locks().boxes().size(), 8u);
-    EXPECT_EQ(window_preset->locks().boxes_of(kLockXover).size(), 2u);
+    // Eight in the headers and seven on the Create Preset page.
+    EXPECT_EQ(window_preset->locks().boxes().size(), 15u);
+    EXPECT_EQ(window_preset->locks().boxes_of(kLockXover).size(), 3u);
   }
 }
 
@@ -291,7 +292,7 @@ struct open_mode_case {
   const char* name;
   int type;
   int open_mode;
-  int input_mode_index;  // expected after the open, from 5 before
+  int input_mode_index;  // expected after the open, from 1 before
   bool tools_reset;
 };
 
@@ -300,7 +301,7 @@ class OpenModes : public EditorTest, public ::testing::WithParamInterface<open_m
 TEST_P(OpenModes, ResetWhatTheCallerDidNotChoose) {
   const open_mode_case& c = GetParam();
   new_default_record(c.type);
-  tools_save = {0x003, 2, 2, 3, 5, 1, 0, 10, 10, 800, 600};
+  tools_save = {0x003, 2, 2, 3, 1, 1, 0, 10, 10, 800, 600};
   rk_start_preset(c.type, c.open_mode);
   test::pump();
   EXPECT_EQ(tools_save.input_mode_index, c.input_mode_index);
@@ -320,9 +321,9 @@ INSTANTIATE_TEST_SUITE_P(
     Modes, OpenModes,
     ::testing::Values(open_mode_case{"file_RK856", kRK856, 0, 0, true},
                       open_mode_case{"file_QSB61", kQSB61, 0, 2, true},
-                      open_mode_case{"wizard_RK614", kRK614, 2, 5, true},
-                      open_mode_case{"wizard_QSB61", kQSB61, 2, 5, true},
-                      open_mode_case{"tools_RK856", kRK856, 1, 5, false}),
+                      open_mode_case{"wizard_RK614", kRK614, 2, 1, true},
+                      open_mode_case{"wizard_QSB61", kQSB61, 2, 1, true},
+                      open_mode_case{"tools_RK856", kRK856, 1, 1, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EditorTest, GermanTabsForOverviewAndCreatePreset) {

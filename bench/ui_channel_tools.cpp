@@ -1,0 +1,87 @@
+// The Channel Tools page: a copy rebuilds the whole editor, so its cost runs
+// from the button's click to the new window's first completed draw; and one
+// full redraw of the link matrix, which every link or input mode change pays.
+#include <benchmark/benchmark.h>
+#include <cairomm/context.h>
+#include <cairomm/surface.h>
+#include <gtkmm.h>
+
+#include <chrono>
+
+#include "editor/editor_window.h"
+#include "link/routs.h"
+#include "model/preset.h"
+#include "model/routing.h"
+#include "pages/channel_tools_page.h"
+#include "shell/shell.h"
+#include "views/link_view.h"
+
+#include "ui_app_main.h"
+
+namespace {
+
+// RK856, channel A copied to all channels with the default selection.
+void BM_ChannelToolsCopyUntilDrawn(benchmark::State& state) {
+  using namespace norvia;
+  new_default_record(kRK856);
+  preset.channel[0].peq[2].gain = 60;
+  rk_start_preset(kRK856, 0);
+  window_preset->notebook->set_current_page(page_index(kRK856, kPageChannelTools));
+  wait_for_draw();
+  pump();
+  for (auto _ : state) {
+    ChannelToolsPage& tools = window_preset->page<ChannelToolsPage>();
+    tools.combo_dest->set_active(4);
+    pump();
+    const auto start = std::chrono::steady_clock::now();
+    tools.butt_copy->clicked();
+    wait_for_draw();
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    // Let idle time finish the rest of the window, as a user's pause would.
+    pump();
+  }
+  destroy_editor_window();
+  pump();
+}
+// The same opening without a copy before it: the editor opened on the
+// Channel Tools page at a saved place and size, nothing to tear down.
+void BM_OpenOnChannelToolsUntilDrawn(benchmark::State& state) {
+  using namespace norvia;
+  for (auto _ : state) {
+    new_default_record(kRK856);
+    tools_save.x = 100;
+    tools_save.y = 80;
+    tools_save.width = 1175;
+    tools_save.height = 752;
+    const auto start = std::chrono::steady_clock::now();
+    rk_start_preset(kRK856, 1);
+    wait_for_draw();
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    destroy_editor_window();
+    pump();
+  }
+}
+BENCHMARK(BM_OpenOnChannelToolsUntilDrawn)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChannelToolsCopyUntilDrawn)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The busiest matrix: RK856, both inputs digital, both links set.
+void BM_LinkMatrixFullRedraw(benchmark::State& state) {
+  using namespace norvia;
+  in_mode = 3;
+  link_mode[0] = 7;
+  link_mode[1] = 6;
+  auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, kLinkViewWidth, kLinkViewHeight);
+  for (auto _ : state) {
+    // GTK hands the handler a fresh context for every paint.
+    auto cr = Cairo::Context::create(surface);
+    benchmark::DoNotOptimize(draw_link_matrix(cr, kRK856));
+    surface->flush();
+  }
+  in_mode = 0;
+  link_mode[0] = link_mode[1] = 0;
+}
+BENCHMARK(BM_LinkMatrixFullRedraw)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) { return run_application_benchmarks(argc, argv); }

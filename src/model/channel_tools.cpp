@@ -1,0 +1,91 @@
+#include "model/channel_tools.h"
+
+#include <cstring>
+
+namespace norvia {
+
+namespace {
+
+// The channels a list index names: [first, last). Empty when the index
+// names no channel of the model.
+struct channel_range {
+  int first;
+  int last;
+};
+
+// The QSB61's copy lists start at its first output, not at the Sub.
+int copy_offset(int type) { return type == kQSB61 ? 1 : 0; }
+
+channel_range targets(int type, int index, int offset) {
+  if (!valid_device_type(type)) return {0, 0};
+  if (index == type) return {offset, type};
+  const int ch = index + offset;
+  if (index < 0 || ch >= type) return {0, 0};
+  return {ch, ch + 1};
+}
+
+void set_mute_bit(preset_record& r, int ch, bool muted) {
+  const auto bit = static_cast<std::uint8_t>(1u << ch);
+  r.mute = static_cast<std::uint8_t>(muted ? (r.mute | bit) : (r.mute & ~bit));
+}
+
+// Moves the selected groups from `from` to `to`. `sysdelay` says whether the
+// "Delay" group takes the system delay along.
+void move_groups(const channel_block& from, channel_block& to, std::uint16_t selection, bool sysdelay) {
+  if (selection & kGroupRouter) to.route = from.route;
+  if (selection & kGroupDelay) {
+    to.delay = from.delay;
+    if (sysdelay) to.sysdelay = from.sysdelay;
+  }
+  if (selection & kGroupLevel) to.gain = from.gain;
+  if (selection & kGroupCrossover) std::memcpy(to.xo, from.xo, sizeof to.xo);
+  if (selection & kGroupEq) {
+    std::memcpy(to.peq, from.peq, sizeof to.peq);
+    std::memcpy(to.shelf, from.shelf, sizeof to.shelf);
+  }
+  if (selection & kGroupDynamics) {
+    to.lim_attack = from.lim_attack;
+    to.lim_release = from.lim_release;
+    to.lim_threshold = from.lim_threshold;
+    to.lim_gain = from.lim_gain;
+  }
+  if (selection & kGroupName) std::memcpy(to.name, from.name, sizeof to.name);
+  if (selection & kGroupMuteGroups) to.groups = from.groups;
+  if (selection & kGroupPhase) to.phase = from.phase;
+}
+
+}  // namespace
+
+void copy_channel(preset_record& r, int type, int source, int destination, std::uint16_t selection) {
+  const int offset = copy_offset(type);
+  const channel_range from = targets(type, source, offset);
+  // "ALL" is a destination, never a source.
+  if (from.last - from.first != 1) return;
+  const int src = from.first;
+  const channel_range to = targets(type, destination, offset);
+  const bool muted = (r.mute >> src) & 1;
+  for (int t = to.first; t < to.last; ++t) {
+    if (t == src) continue;
+    move_groups(r.channel[src], r.channel[t], selection, true);
+    if (selection & kGroupMuteGroups) set_mute_bit(r, t, muted);
+  }
+}
+
+void reset_channel(preset_record& r, int type, int channel, std::uint16_t selection) {
+  const channel_range range = targets(type, channel, 0);
+  const preset_record& def = type == kQSB61 ? preset_defqsb61 : preset_def;
+  for (int c = range.first; c < range.last; ++c) {
+    // The bass system has no system delay.
+    move_groups(def.channel[c], r.channel[c], selection, type != kQSB61);
+    if (selection & kGroupMuteGroups) set_mute_bit(r, c, false);
+  }
+  // The dynamic bass EQ belongs to the Sub channel.
+  if (type == kQSB61 && range.first == 0 && range.last > 0) {
+    r.dyn_attack = def.dyn_attack;
+    r.dyn_release = def.dyn_release;
+    r.dyn_threshold = def.dyn_threshold;
+    r.dyn_ratio = def.dyn_ratio;
+  }
+}
+
+}  // namespace norvia

@@ -1,0 +1,42 @@
+// Channel copy and channel reset: the record side of the Channel Tools page.
+// Both move whole parameter groups of a channel block (reserved bytes of a
+// group included), so a copied or reset channel reads exactly like its
+// source or its default.
+#pragma once
+
+#include <cstdint>
+
+#include "model/preset.h"
+
+namespace norvia {
+
+// The parameter groups of a selection mask.
+enum : std::uint16_t {
+  kGroupRouter = 0x001,      // ROUTE
+  kGroupDelay = 0x002,       // DELAY and SYSDELAY (a QSB61 reset: DELAY only)
+  kGroupLevel = 0x004,       // GAIN
+  kGroupCrossover = 0x008,   // both XO sections
+  kGroupEq = 0x010,          // the 8 PEQ bands and both shelves
+  kGroupDynamics = 0x020,    // the four limiter bytes
+  kGroupName = 0x040,        // NAME
+  kGroupMuteGroups = 0x080,  // GROUP and the channel's MUTE bit
+  kGroupPhase = 0x100,       // PHASE
+};
+constexpr int kParamGroups = 9;
+// Every group but "Router" and "Name".
+constexpr std::uint16_t kDefaultToolsSelection = 0x1BE;
+
+// Copies the selected groups of channel `source` to channel `destination` of
+// `r`, or to every channel of the model when `destination` equals `type`
+// ("ALL"). The arguments are list indices: on the QSB61 the lists leave out
+// the Sub channel, so index i is channel i + 1. The source itself is never a
+// target. An index that names no channel of the model changes nothing.
+void copy_channel(preset_record& r, int type, int source, int destination, std::uint16_t selection);
+
+// Restores the selected groups of channel `channel`, or of every channel of
+// the model when it equals `type`, from the same block of the model's
+// default record. On the QSB61 a reset that includes the Sub channel also
+// restores the dynamic bass EQ bytes, whatever the selection.
+void reset_channel(preset_record& r, int type, int channel, std::uint16_t selection);
+
+}  // namespace norvia

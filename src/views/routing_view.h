@@ -1,0 +1,126 @@
+// The routing overview: two block diagrams of the whole preset, drawn with
+// cairo from the record and the editor's display state.
+//
+//   input routing diagram  inputs, router, Dante option card, and a line from
+//                          every source a channel uses to its output point;
+//   channel chain diagram  per channel DELAY, LEVEL, XO, EQ and DYN blocks,
+//                          the amplifier triangle, the output and the name.
+//
+// Blocks that do nothing for a channel are faded, locked blocks are tinted,
+// and on the Channel Tools page the source and target of a copy are
+// coloured. The same drawing serves the Routing & Overview, Channel Tools and
+// Create Preset pages; the diagrams keep no state of their own apart from
+// route_activity (and the bass system's aktiv[4]), both rewritten on every
+// redraw. The page that places them says what they read through
+// overview_state, gathered anew for every draw, so they follow every edit.
+#pragma once
+
+#include <cairomm/context.h>
+#include <gtkmm.h>
+
+#include <cstdint>
+#include <functional>
+
+#include "model/preset.h"
+
+namespace norvia {
+
+// The Channel Tools choices that colour the diagrams on that page, as
+// tools_save keeps them: the parameter mask (bit 0 routing, 1 delay, 2 level,
+// 3 crossover, 4 EQ, 5 dynamics, 6 name), the copy source and destination.
+// On the bass system source and destination hold the channel index minus 1
+// (its Sub channel cannot be copied); on the two amplifiers a destination
+// equal to the channel count means all channels.
+struct copy_highlight {
+  std::uint16_t param_mask = 0;
+  int copy_src = 0;
+  int copy_dest = 0;
+};
+
+// Parameter bits of copy_highlight::param_mask that the diagrams show.
+enum : std::uint16_t {
+  kCopyRouting = 0x01,
+  kCopyDelay = 0x02,
+  kCopyLevel = 0x04,
+  kCopyXover = 0x08,
+  kCopyEq = 0x10,
+  kCopyDynamics = 0x20,
+  kCopyName = 0x40,
+};
+
+// EQ sections of a channel as the dots show them. Amplifiers: bands 0..7,
+// 8 low shelf, 9 high shelf. Bass system (its EQ page's columns): 0 band 1,
+// 1 band 2, 2 high shelf, 3 "Bass Dyn." (Sub channel only).
+enum : int { kSectionLowShelf = 8, kSectionHighShelf = 9 };
+enum : int { kQsbSectionPeq1 = 0, kQsbSectionPeq2 = 1, kQsbSectionHighShelf = 2, kQsbSectionBassDyn = 3 };
+
+// Everything the two diagrams read.
+struct overview_state {
+  const preset_record* record = &preset;
+  int type = kRK856;  // device type code of the open editor (rk_type)
+  int mode = 0;       // in_mode, or in_modeqsb on the bass system
+  int language = 0;   // txt_language: 1 German
+  // The five activity masks (bit n = channel n): [0] limiter threshold set,
+  // [1] an EQ section with gain, [3] delay set, [4] channel not muted. The
+  // chain diagram sets [4] to 0xF on the bass system, whose channels are
+  // never muted.
+  std::uint32_t* aktiv = nullptr;
+  // Per-channel value texts: level, limiter threshold, total delay.
+  const char (*level_values)[16] = nullptr;
+  const char (*dyn_values)[16] = nullptr;
+  const char (*delay_values)[16] = nullptr;
+  int delay_unit = 0;  // 0 metres; the others shift the delay text left
+  // Set only for the diagrams of the Channel Tools page.
+  const copy_highlight* tools = nullptr;
+  // Whether EQ section `section` of channel `ch` is switched on (its "ON"
+  // box on the EQ page). Empty: taken from the record, as the EQ page
+  // starts from it.
+  std::function<bool(int ch, int section)> section_on;
+};
+
+// The record's reading of an EQ section's switch: a section is on while its
+// gain is not 0; on the bass system's Sub channel "Bass Dyn." is on while
+// the dynamic EQ is on and band 2 has gain, and then band 2 and the high
+// shelf count as off.
+bool record_section_on(const preset_record& r, int type, int ch, int section);
+
+// route_activity = the union of the sources of channels 0 .. type-1 under
+// the state's input mode.
+void set_route_activity(const overview_state& s);
+
+// "draw" handlers of the two diagrams; they return false.
+bool expose_event_routing(const Cairo::RefPtr<Cairo::Context>& cr, const overview_state& s);
+bool expose_event_routing2(const Cairo::RefPtr<Cairo::Context>& cr, const overview_state& s);
+
+// ---- clicks --------------------------------------------------------------------------
+
+// The blocks of the chain diagram a click can hit.
+enum class chain_block : int { none = -1, delay, level, xover, eq, dynamics };
+
+struct chain_hit {
+  chain_block block = chain_block::none;
+  int channel = -1;
+};
+
+// The block under a press at (x, y) on the chain diagram of model `type`;
+// gaps between blocks and rows hit nothing. The bounds scale with the
+// response views' scale factors.
+chain_hit routing_press2(double x, double y, int type, double scale_x = 1.0, double scale_y = 1.0);
+
+// Whether a press at (x, y) on the input routing diagram hits the router
+// area, which opens the Routing & Overview page.
+bool routing_press(double x, double y, int type, double scale_x = 1.0, double scale_y = 1.0);
+
+// ---- placing them --------------------------------------------------------------------
+
+enum class overview_diagram { routing, chain };
+
+// Connects the "draw" handler of a drawing area to one of the diagrams;
+// `state` is asked at every draw. The area is remembered until it is
+// destroyed, so queue_overview_redraw reaches it.
+void connect_overview(Gtk::DrawingArea& area, overview_diagram which, std::function<overview_state()> state);
+
+// Queues a redraw of every overview diagram that exists (all pages).
+void queue_overview_redraw();
+
+}  // namespace norvia

@@ -1,0 +1,331 @@
+// The Channel Tools page: its lists and group boxes, copy and reset through
+// its buttons, the rebuild of the editor that keeps place, size, input mode
+// and selection, the curves of every channel after it, and the factory state.
+#include <cstring>
+#include <string>
+
+#include "ui/input_mode.h"
+#include "filters/calc_filters.h"
+#include "shell/shell.h"
+#include "ui/edits.h"
+#include "link/routs.h"
+#include "model/routing.h"
+#include "pages/channel_setup_page.h"
+#include "pages/link_simulation_page.h"
+#include "pixels.h"
+#include "tools_fixture.h"
+
+namespace norvia {
+namespace {
+
+using test::click;
+using test::place_of;
+using test::ToolsTest;
+using test::wait_for;
+
+std::string name_of(const channel_block& c) { return std::string(c.name, 9); }
+
+std::vector<std::string> items(Gtk::ComboBoxText& combo) {
+  std::vector<std::string> out;
+  auto model = combo.get_model();
+  for (const auto& row : model->children()) {
+    Glib::ustring text;
+    row.get_value(0, text);
+    out.push_back(text);
+  }
+  return out;
+}
+
+TEST_F(ToolsTest, CopyToAllByItsButtonReopensOnChannelToolsWhereTheWindowWas) {
+  new_default_record(kRK856);
+  channel_block& a = preset.channel[0];
+  a.gain = -35;
+  a.delay = 250;
+  a.sysdelay = 12;
+  a.peq[2].gain = 60;
+  a.lim_threshold = -12;
+  a.groups = 0x21;
+  a.phase = 1;
+  preset.mute = 0x01;
+  std::memcpy(preset.channel[3].name, "Kick Drum", 9);
+  ChannelToolsPage* tools = &open_on_tools(kRK856);
+
+  static_cast<LinkSimulationPage*>(window_preset->page(kPageLinkSimulation))->combobox_lsim_im->set_active(2);
+  Gtk::Window& window = window_preset->window();
+  window.move(60, 40);
+  window.resize(1250, 800);
+  ASSERT_TRUE(wait_for([&] {
+    const test::window_place p = place_of(window);
+    return p.x == 60 && p.y == 40 && p.width == 1250 && p.height == 800;
+  }));
+  tools->combo_dest->set_active(4);  // "ALL"
+  tools->check_param[8]->set_active(false);  // "Phase" stays where it is
+  ASSERT_FALSE(speichern->get_sensitive());
+
+  EditorWindow* before = window_preset;
+  click(*tools->butt_copy);
+  ASSERT_NE(window_preset, nullptr);
+  ASSERT_NE(window_preset, before) << "the window was not rebuilt";
+  ASSERT_TRUE(wait_for([] { return window_preset->window().get_mapped(); }));
+
+  EXPECT_EQ(current_page_id(), kPageChannelTools);
+  ASSERT_TRUE(wait_for([] {
+    const test::window_place p = place_of(window_preset->window());
+    return p.x == 60 && p.y == 40 && p.width == 1250 && p.height == 800;
+  })) << "the window moved or changed its size";
+  EXPECT_EQ(in_mode, 2);
+  EXPECT_EQ(static_cast<LinkSimulationPage*>(window_preset->page(kPageLinkSimulation))->combobox_lsim_im->get_active_row_number(), 2);
+
+  tools = &window_preset->page<ChannelToolsPage>();
+  EXPECT_EQ(tools->combo_src->get_active_row_number(), 0);
+  EXPECT_EQ(tools->combo_dest->get_active_row_number(), 4);
+  EXPECT_EQ(tools_save.param_mask, kDefaultToolsSelection & ~kGroupPhase);
+  for (int bit = 0; bit < kParamGroups; ++bit)
+    EXPECT_EQ(tools->check_param[bit]->get_active(), ((tools_save.param_mask >> bit) & 1) != 0) << "group " << bit;
+
+  for (int t = 1; t < 4; ++t) {
+    SCOPED_TRACE("channel " + std::to_string(t));
+    const channel_block& c = preset.channel[t];
+    EXPECT_EQ(c.gain, -35);
+    EXPECT_EQ(c.delay, 250);
+    EXPECT_EQ(c.sysdelay, 12);
+    EXPECT_EQ(c.peq[2].gain, 60);
+    EXPECT_EQ(c.lim_threshold, -12);
+    EXPECT_EQ(c.groups, 0x21);
+    EXPECT_EQ(c.phase, 0);
+    EXPECT_EQ(c.route, t);
+  }
+  EXPECT_EQ(name_of(preset.channel[3]), "Kick Drum");
+  EXPECT_EQ(preset.mute, 0x0F);
+  EXPECT_TRUE(speichern->get_sensitive());
+  // The other pages show the copied values.
+  EXPECT_DOUBLE_EQ(window_preset->page<ChannelSetupPage>().spinner_gain[3]->get_value(), -3.5);
+}
+
+TEST_F(ToolsTest, CopyFromAChannelToItselfDoesNothing) {
+  new_default_record(kRK614);
+  ChannelToolsPage& tools = open_on_tools(kRK614);
+  tools.combo_dest->set_active(0);
+  const preset_record before = preset;
+  EditorWindow* editor = window_preset;
+  click(*tools.butt_copy);
+  EXPECT_EQ(window_preset, editor);
+  EXPECT_EQ(preset, before);
+  EXPECT_FALSE(speichern->get_sensitive());
+}
+
+TEST_F(ToolsTest, ResetByItsButtonRestoresTheDefaultNamesOfAll) {
+  new_default_record(kRK856);
+  for (int c = 0; c < 4; ++c) std::memcpy(preset.channel[c].name, "Renamed  ", 9);
+  preset.channel[2].gain = -90;
+  ChannelToolsPage& tools = open_on_tools(kRK856);
+  tools.check_param[6]->set_active(true);  // "Name"
+  tools.check_param[2]->set_active(false);  // not "Level"
+  tools.combo_res->set_active(4);  // "ALL"
+  click(*tools.butt_res);
+  ASSERT_NE(window_preset, nullptr);
+  EXPECT_EQ(current_page_id(), kPageChannelTools);
+  const char* names[] = {"Out A    ", "Out B    ", "Out C    ", "Out D    "};
+  for (int c = 0; c < 4; ++c) EXPECT_EQ(name_of(preset.channel[c]), names[c]);
+  EXPECT_EQ(preset.channel[2].gain, -90);
+  EXPECT_EQ(window_preset->page<ChannelToolsPage>().combo_res->get_active_text(), "ALL");
+}
+
+TEST_F(ToolsTest, EveryChannelsCurvesAreCurrentBeforeItsTabIsBuilt) {
+  new_default_record(kRK856);
+  channel_block& a = preset.channel[0];
+  a.xo[0].freq[0] = a.xo[0].freq[1] = 90;
+  a.xo[1] = xo_section{2, 0, {2500, 2500}, {7, 7}};
+  a.peq[1].gain = 90;
+  a.shelf[1].gain = -40;
+  ChannelToolsPage& tools = open_on_tools(kRK856);
+  tools.combo_dest->set_active(4);
+  // No main loop: the new window has built only the pages it shows first.
+  tools.copy_start();
+  ASSERT_NE(window_preset, nullptr);
+  ASSERT_FALSE(window_preset->page_built(kPageCrossover));
+  ASSERT_FALSE(window_preset->page_built(kPagePeq));
+  // Channel A's curve is not flat, so equal arrays mean recomputed arrays.
+  ASSERT_NE(pnt_to_pix_eq_sum[0][300], pnt_to_pix_eq_sum[0][20]);
+  for (int ch = 1; ch < 4; ++ch) {
+    SCOPED_TRACE("channel " + std::to_string(ch));
+    for (int i = 0; i < kEqPoints; ++i) ASSERT_DOUBLE_EQ(pnt_to_pix_eq_sum[ch][i], pnt_to_pix_eq_sum[0][i]) << i;
+    for (int i = 0; i <= kXoLastPoint; i += 2) {
+      ASSERT_DOUBLE_EQ(pnt_to_pix_hp[ch][i], pnt_to_pix_hp[0][i]) << i;
+      ASSERT_DOUBLE_EQ(pnt_to_pix_lp[ch][i], pnt_to_pix_lp[0][i]) << i;
+    }
+  }
+}
+
+TEST_F(ToolsTest, ListsFollowTheChannelNames) {
+  new_default_record(kRK856);
+  ChannelToolsPage& tools = open_on_tools(kRK856);
+  EXPECT_EQ(items(*tools.combo_src), (std::vector<std::string>{"A: Out A    ", "B: Out B    ", "C: Out C    ",
+                                                                "D: Out D    "}));
+  EXPECT_EQ(items(*tools.combo_dest).back(), "ALL");
+  EXPECT_EQ(items(*tools.combo_res).size(), 5u);
+  tools.combo_src->set_active(1);
+
+  window_preset->page<ChannelSetupPage>().ch_name[1]->set_text("Kick");
+  test::pump();
+  for (Gtk::ComboBoxText* combo : {tools.combo_src, tools.combo_dest, tools.combo_res})
+    EXPECT_EQ(items(*combo)[1], "B: Kick     ");
+  EXPECT_EQ(tools.combo_src->get_active_row_number(), 1);
+  EXPECT_EQ(tools_save.copy_src, 1);
+}
+
+TEST_F(ToolsTest, ModelListsAndTheirAllEntries) {
+  new_default_record(kRK614);
+  ChannelToolsPage& rk614 = open_on_tools(kRK614);
+  EXPECT_EQ(items(*rk614.combo_dest), (std::vector<std::string>{"A: Out A    ", "B: Out B    "}));
+  EXPECT_EQ(items(*rk614.combo_res).back(), "ALL");
+  close_editor();
+
+  txt_language = 1;
+  new_default_record(kQSB61);
+  ChannelToolsPage& qsb = open_on_tools(kQSB61);
+  EXPECT_EQ(items(*qsb.combo_src), (std::vector<std::string>{"OUT A: Out A    ", "OUT B: Out B    "}));
+  EXPECT_EQ(items(*qsb.combo_dest), items(*qsb.combo_src));
+  EXPECT_EQ(items(*qsb.combo_res),
+            (std::vector<std::string>{"SUB: Bass     ", "OUT A: Out A    ", "OUT B: Out B    ", "ALLE"}));
+  EXPECT_EQ(qsb.butt_copy->get_label(), "Kopieren");
+}
+
+TEST_F(ToolsTest, Qsb61CopyBetweenOutputsAndSubResetReachTheSavedFile) {
+  new_default_record(kQSB61);
+  channel_block& out_a = preset.channel[1];
+  out_a.gain = -6;
+  out_a.delay = 300;
+  out_a.peq[0].gain = 50;
+  std::memcpy(out_a.name, "Left Top ", 9);
+  preset.dyn_ratio = 6;
+  preset.dyn_attack = 20;
+  ChannelToolsPage* tools = &open_on_tools(kQSB61);
+  set_input_mode(kQSB61, 4);
+
+  tools->check_param[6]->set_active(true);  // with "Name"
+  tools->combo_src->set_active(0);          // "OUT A: "
+  tools->combo_dest->set_active(1);         // "OUT B: "
+  tools->butt_copy->clicked();
+  ASSERT_NE(window_preset, nullptr);
+  EXPECT_EQ(window_preset->notebook->get_current_page(), 6);
+  EXPECT_EQ(in_modeqsb, 4);
+  EXPECT_EQ(preset.channel[2].gain, -6);
+  EXPECT_EQ(preset.channel[2].delay, 300);
+  EXPECT_EQ(preset.channel[2].peq[0].gain, 50);
+  EXPECT_EQ(name_of(preset.channel[2]), "Left Top ");
+  EXPECT_EQ(name_of(preset.channel[0]), "Bass     ");
+
+  // The Sub with only "Phase": the dynamic bass EQ comes back too.
+  tools = &window_preset->page<ChannelToolsPage>();
+  for (Gtk::CheckButton* box : tools->check_param) box->set_active(false);
+  tools->check_param[8]->set_active(true);
+  tools->combo_res->set_active(0);
+  tools->butt_res->clicked();
+  ASSERT_NE(window_preset, nullptr);
+  EXPECT_EQ(preset.dyn_ratio, kDynEqOff);
+  EXPECT_EQ(preset.dyn_attack, 7);
+
+  test::save_as_slot(folder_, 0);
+  const nlohmann::json shown = test::nvp_show(path("QSB61UP1.nvp"));
+  ASSERT_FALSE(shown.is_null());
+  EXPECT_EQ(shown["channels"][2]["name"], "Left Top ");
+  EXPECT_EQ(shown["channels"][2]["gain"], -6);
+  EXPECT_EQ(shown["channels"][2]["delay"], 300);
+  EXPECT_EQ(shown["channels"][2]["peq"][0]["gain"], 50);
+  EXPECT_EQ(shown["channels"][1]["name"], "Left Top ");
+  EXPECT_EQ(shown["dynpeq"]["ratio"], kDynEqOff);
+  EXPECT_EQ(shown["dynpeq"]["attack"], 7);
+}
+
+// The chain diagram of the page as GTK paints it, on an image surface.
+test::Surface paint(Gtk::DrawingArea& area) {
+  auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, area.get_allocated_width(),
+                                             area.get_allocated_height());
+  auto cr = Cairo::Context::create(surface);
+  cr->set_source_rgb(1, 1, 1);
+  cr->paint();
+  gtk_widget_draw(GTK_WIDGET(area.gobj()), cr->cobj());
+  return surface;
+}
+
+bool copy_source_blue(const test::pixel& p) { return p.r < 110 && p.b > 220; }
+bool copy_target_orange(const test::pixel& p) { return p.r > 240 && p.b < 110; }
+bool white(const test::pixel& p) { return p.r > 240 && p.g > 240 && p.b > 240; }
+
+TEST_F(ToolsTest, DiagramsColourTheSelection) {
+  new_default_record(kRK856);
+  ChannelToolsPage& tools = open_on_tools(kRK856);
+  tools.combo_dest->set_active(4);  // A to all
+  test::pump();
+  Gtk::DrawingArea& chain = *tools.draw_area_routing2_tools;
+  ASSERT_EQ(chain.get_allocated_width(), 630);
+  // Inside the LEVEL blocks of channels A and B, clear of their texts.
+  auto level_a = [&](const test::Surface& s) { return test::argb_at(s, 147, 44); };
+  auto level_b = [&](const test::Surface& s) { return test::argb_at(s, 147, 110); };
+  test::Surface shown = paint(chain);
+  EXPECT_TRUE(copy_source_blue(level_a(shown)));
+  EXPECT_TRUE(copy_target_orange(level_b(shown)));
+
+  tools.check_param[2]->set_active(false);  // no "Level"
+  shown = paint(chain);
+  EXPECT_TRUE(white(level_a(shown)));
+  EXPECT_TRUE(white(level_b(shown)));
+
+  tools.check_param[2]->set_active(true);
+  tools.combo_src->set_active(1);
+  tools.combo_dest->set_active(0);  // B to A
+  shown = paint(chain);
+  EXPECT_TRUE(copy_target_orange(level_a(shown)));
+  EXPECT_TRUE(copy_source_blue(level_b(shown)));
+}
+
+TEST_F(ToolsTest, UndoOfACopyGivesTheChannelsBackInOneStep) {
+  new_default_record(kRK856);
+  channel_block& a = preset.channel[0];
+  a.gain = -35;
+  a.peq[2].gain = 60;
+  std::memcpy(a.name, "Lead Vox ", 9);
+  ChannelToolsPage& tools = open_on_tools(kRK856);
+  tools.check_param[6]->set_active(true);  // with "Name"
+  tools.combo_dest->set_active(4);
+  test::pump();
+  const preset_record before = preset;
+  ASSERT_FALSE(edits().can_undo()) << "choosing what to copy is no edit";
+
+  click(*tools.butt_copy);
+  test::pump();
+  const preset_record copied = preset;
+  ASSERT_EQ(copied.channel[3].gain, -35);
+  ASSERT_TRUE(speichern->get_sensitive());
+  ASSERT_EQ(edits().undo_depth(), 1u);
+
+  rueckgaengig->activate();  // Edit > Undo
+  test::pump();
+  EXPECT_EQ(preset, before);
+  EXPECT_FALSE(edits().can_undo());
+  EXPECT_FALSE(speichern->get_sensitive()) << "back at the saved state";
+  // The pages show it, and every channel's curves are the flat ones again.
+  ChannelSetupPage& setup = window_preset->page<ChannelSetupPage>();
+  EXPECT_DOUBLE_EQ(setup.spinner_gain[3]->get_value(), 0);
+  EXPECT_EQ(setup.ch_name[3]->get_text(), "Out D");
+  EXPECT_EQ(window_preset->page<ChannelToolsPage>().combo_src->get_active_text(), "A: Lead Vox ");
+  EXPECT_EQ(items(*window_preset->page<ChannelToolsPage>().combo_dest)[3], "D: Out D    ");
+  for (int i = 0; i < kEqPoints; ++i) ASSERT_DOUBLE_EQ(pnt_to_pix_eq_sum[3][i], pnt_to_pix_eq_sum[1][i]) << i;
+
+  ASSERT_TRUE(edits().redo());
+  test::pump();
+  EXPECT_EQ(preset, copied);
+}
+
+TEST_F(ToolsTest, FactoryPresetControlsAreGreyedOut) {
+  new_default_record(kRK856);
+  preset.lock = kLockFactory;
+  ChannelToolsPage& tools = open_on_tools(kRK856);
+  for (Gtk::Widget* w : std::initializer_list<Gtk::Widget*>{tools.combo_src, tools.combo_dest, tools.combo_res,
+                                                           tools.butt_copy, tools.butt_res})
+    EXPECT_FALSE(w->get_sensitive());
+}
+
+}  // namespace
+}  // namespace norvia

@@ -1,0 +1,282 @@
+// The Create Preset page and the locks, through the real widgets: the name
+// entry's filter, lock boxes mirrored between the page and the headers,
+// the widgets a lock greys out (and what an unlock gives back), pages built
+// after a lock, locks from a file, and locks and name surviving Save and Open.
+#include <string>
+
+#include "pages/channel_setup_page.h"
+#include "pages/crossover_page.h"
+#include "pages/delay_page.h"
+#include "pages/limiter_page.h"
+#include "pages/peq_page.h"
+#include "routing_fixture.h"
+#include "ui/edits.h"
+
+namespace norvia {
+namespace {
+
+using test::dialog_script;
+using test::RoutingTest;
+
+class Locks : public RoutingTest {};
+
+// ---- the name -----------------------------------------------------------------------
+
+struct name_case {
+  const char* name;
+  const char* typed;
+  const char* stored;
+};
+
+void PrintTo(const name_case& c, std::ostream* os) { *os << c.name; }
+
+class PresetName : public RoutingTest, public ::testing::WithParamInterface<name_case> {};
+
+TEST_P(PresetName, EntryStoresTheFilteredText) {
+  open(kRK856);
+  Gtk::Entry& entry = *create().preset_name;
+  entry.set_text(GetParam().typed);
+  EXPECT_EQ(std::string(preset.name), GetParam().stored);
+  EXPECT_EQ(entry.get_text(), GetParam().stored) << "the entry shows what was stored";
+  EXPECT_EQ(preset.name[kPresetNameSize - 1], '\0');
+  EXPECT_TRUE(speichern->get_sensitive());
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, PresetName,
+                         ::testing::Values(name_case{"plain", "Club Night", "Club Night"},
+                                           name_case{"leading_blanks", "   Stage", "Stage"},
+                                           name_case{"blanks_only", "     ", ""},
+                                           name_case{"umlauts_dropped", "B\xc3\xbchne 2", "Bhne 2"},
+                                           name_case{"twelve_at_most", "ABCDEFGHIJKLMNOP", "ABCDEFGHIJKL"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- mirroring ----------------------------------------------------------------------
+
+TEST_F(Locks, PeqLockFromTheCreatePageGreysTheEqAndUnlockRestoresOnlySwitchedOnSections) {
+  open(kRK856, [](preset_record& r) {
+    r.channel[1].peq[2].gain = 25;
+    r.channel[1].shelf[1].gain = -30;
+  });
+  PeqPage& eq = window_preset->page<PeqPage>();
+  CreatePresetPage& page = create();
+  page.check_system_peq->set_active(true);
+  EXPECT_EQ(preset.lock, kLockPeq);
+  EXPECT_TRUE(eq.check_lock_peq->get_active());
+  EXPECT_EQ(eq.check_lock_peq->get_name(), "tlocked");
+  EXPECT_EQ(page.check_system_peq->get_name(), "tlocked");
+  EXPECT_EQ(page.check_system_dyn->get_name(), "tunlocked");
+  for (int idx = 0; idx < 32; ++idx) {
+    EXPECT_FALSE(eq.eqonoff[idx]->get_sensitive()) << idx;
+    EXPECT_FALSE(eq.peq_spin_gain[idx]->get_sensitive()) << idx;
+  }
+  EXPECT_FALSE(eq.hs_spin_freq[1]->get_sensitive());
+
+  eq.check_lock_peq->set_active(false);
+  EXPECT_EQ(preset.lock, 0);
+  EXPECT_FALSE(page.check_system_peq->get_active()) << "mirrored back";
+  EXPECT_TRUE(eq.eqonoff[8 + 0]->get_sensitive()) << "the ON boxes always";
+  EXPECT_TRUE(eq.peq_spin_freq[8 + 2]->get_sensitive()) << "band 3 is on";
+  EXPECT_FALSE(eq.peq_spin_freq[8 + 0]->get_sensitive()) << "band 1 is off";
+  EXPECT_TRUE(eq.hs_spin_gain[1]->get_sensitive());
+  EXPECT_FALSE(eq.ls_spin_gain[1]->get_sensitive());
+}
+
+TEST_F(Locks, CrossoverLockHasThreeBoxesThatFollowEachOther) {
+  open(kRK614);
+  DelayPage& delay = window_preset->page<DelayPage>();
+  CrossoverPage& xo = window_preset->page<CrossoverPage>();
+  delay.check_lock_xo2->set_active(true);
+  EXPECT_TRUE(xo.check_lock_xo->get_active());
+  EXPECT_TRUE(create().check_system_xo->get_active());
+  EXPECT_EQ(preset.lock, kLockXover);
+  for (int n = 0; n < kRK614; ++n) EXPECT_FALSE(delay.spin_button_sysdelay[n]->get_sensitive());
+  EXPECT_TRUE(delay.spin_button_delay[0]->get_sensitive()) << "the delay has a lock of its own";
+  xo.check_lock_xo->set_active(false);
+  EXPECT_FALSE(delay.check_lock_xo2->get_active());
+  for (int n = 0; n < kRK614; ++n) EXPECT_TRUE(delay.spin_button_sysdelay[n]->get_sensitive());
+}
+
+TEST_F(Locks, NamesLockGreysThePresetNameAndTheChannelNames) {
+  open(kRK856);
+  ChannelSetupPage& setup = window_preset->page<ChannelSetupPage>();
+  setup.check_lock_names->set_active(true);
+  EXPECT_TRUE(create().check_system_names->get_active());
+  EXPECT_FALSE(create().preset_name->get_sensitive());
+  EXPECT_FALSE(setup.ch_name[2]->get_sensitive());
+  EXPECT_EQ(preset.lock, kLockNames);
+}
+
+TEST_F(Locks, PagesBuiltAfterALockComeUpLocked) {
+  open(kRK856, {}, false);
+  ASSERT_FALSE(window_preset->page_built(kPageChannelSetup));
+  ASSERT_FALSE(window_preset->page_built(kPageLimiter));
+  routing().check_lock_rout->set_active(true);
+  create().check_system_dyn->set_active(true);
+  ChannelSetupPage& setup = window_preset->page<ChannelSetupPage>();
+  EXPECT_FALSE(setup.combobox[1]->get_sensitive()) << "polarity is locked with the routing";
+  EXPECT_TRUE(setup.combo_mute[1]->get_sensitive());
+  LimiterPage& lim = window_preset->page<LimiterPage>();
+  EXPECT_TRUE(lim.check_lock_dyn->get_active());
+  EXPECT_EQ(lim.check_lock_dyn->get_name(), "tlocked");
+  EXPECT_FALSE(lim.spin_button_attack[3]->get_sensitive());
+  EXPECT_FALSE(lim.check_gen_thres->get_sensitive());
+  // Its box is wired like the others.
+  lim.check_lock_dyn->set_active(false);
+  EXPECT_EQ(preset.lock, kLockRouting);
+  EXPECT_TRUE(lim.spin_button_attack[3]->get_sensitive());
+}
+
+TEST_F(Locks, LimiterUnlockFollowsGenerateThreshold) {
+  open(kRK856, [](preset_record& r) { r.lock = kLockDynamics; });
+  LimiterPage& lim = window_preset->page<LimiterPage>();
+  EXPECT_FALSE(lim.spin_button_thres[0]->get_sensitive());
+  EXPECT_FALSE(lim.entry_output[0]->get_sensitive());
+  lim.check_lock_dyn->set_active(false);
+  EXPECT_EQ(lim.spin_button_thres[0]->get_sensitive(), !lim.check_gen_thres->get_active());
+  EXPECT_EQ(lim.entry_output[0]->get_sensitive(), lim.check_gen_thres->get_active());
+  EXPECT_TRUE(lim.check_gen_thres->get_sensitive());
+}
+
+TEST_F(Locks, LockByteFromAFileGreysDelayAndGroups) {
+  const std::string file = path("Locked.nvp");
+  preset_record r = preset_def;
+  std::snprintf(r.name, kPresetNameSize, "%s", "Locked Front");
+  r.lock = kLockLink | kLockDelay;
+  ASSERT_EQ(xml_write(file, r, kRK856), kWriteOk);
+  open_file(file);
+  EXPECT_EQ(preset.lock, 0x21);
+  DelayPage& delay = window_preset->page<DelayPage>();
+  ChannelSetupPage& setup = window_preset->page<ChannelSetupPage>();
+  for (int n = 0; n < kRK856; ++n) {
+    EXPECT_FALSE(delay.spin_button_delay[n]->get_sensitive()) << n;
+    EXPECT_TRUE(delay.spin_button_sysdelay[n]->get_sensitive()) << n;
+    EXPECT_FALSE(setup.combo_mute[n]->get_sensitive()) << n;
+    EXPECT_FALSE(setup.combo_lvl[n]->get_sensitive()) << n;
+  }
+  EXPECT_TRUE(delay.check_lock_dly->get_active());
+  EXPECT_TRUE(setup.check_lock_mutelvl->get_active());
+  EXPECT_TRUE(create().check_system_del->get_active());
+  EXPECT_TRUE(create().check_system_link->get_active());
+  EXPECT_FALSE(create().check_system_peq->get_active());
+  EXPECT_FALSE(speichern->get_sensitive()) << "showing the locks changes nothing";
+}
+
+TEST_F(Locks, BassSystemHasNoLockBoxesAndIgnoresLockBits) {
+  open(kQSB61, [](preset_record& r) { r.lock = kLockDelay | kLockNames; });
+  // Every page, built completely.
+  window_preset->page<ChannelSetupPage>();
+  window_preset->page<CrossoverPage>();
+  window_preset->page<PeqPage>();
+  window_preset->page<LimiterPage>();
+  window_preset->page<DelayPage>();
+  CreatePresetPage& page = create();
+  EXPECT_TRUE(window_preset->locks().boxes().empty());
+  EXPECT_EQ(page.check_system_rout, nullptr);
+  EXPECT_TRUE(page.preset_name->get_sensitive());
+  EXPECT_TRUE(window_preset->page<DelayPage>().spin_button_delay[1]->get_sensitive());
+  EXPECT_EQ(test::find_label(page.content, "Lock Settings:"), nullptr);
+}
+
+TEST_F(Locks, FactoryPresetLocksCannotBeChanged) {
+  open(kRK614, [](preset_record& r) { r.lock = kLockFactory | kLockPeq; });
+  CreatePresetPage& page = create();
+  EXPECT_FALSE(page.check_system_peq->get_sensitive());
+  EXPECT_FALSE(page.check_system_rout->get_sensitive());
+  EXPECT_FALSE(page.preset_name->get_sensitive());
+  EXPECT_TRUE(page.check_system_peq->get_active());
+}
+
+// ---- Save and Open ------------------------------------------------------------------
+
+// As a user does it: types the name, clicks lock boxes, presses "Save
+// Preset...", names the file in the chooser. The file says so, and opening
+// it shows and applies the same locks.
+TEST_F(Locks, NameAndLocksSurviveSaveAndOpen) {
+  open(kRK856);
+  new_preset = 1;
+  CreatePresetPage& page = create();
+  page.preset_name->set_text("Main Hall");
+  page.check_system_names->clicked();
+  window_preset->page<DelayPage>().check_lock_dly->clicked();
+  window_preset->page<CrossoverPage>().check_lock_xo->clicked();
+  ASSERT_EQ(preset.lock, kLockNames | kLockDelay | kLockXover);
+
+  dialog_script save({test::save_as(folder_, "Hall.nvp")});
+  page.button_save->clicked();
+  test::pump();
+  ASSERT_TRUE(save.finished());
+  const std::string file = path("Hall.nvp");
+
+  const nlohmann::json shown = test::nvp_show(file);
+  ASSERT_FALSE(shown.is_discarded());
+  EXPECT_EQ(shown["lock"], 0x45);
+  EXPECT_EQ(shown["name"].get<std::string>().substr(0, 9), "Main Hall");
+
+  close_editor();
+  std::memset(&preset, 0, sizeof preset);
+  open_file(file);
+  CreatePresetPage& back = create();
+  EXPECT_EQ(preset.lock, 0x45);
+  EXPECT_TRUE(back.check_system_names->get_active());
+  EXPECT_TRUE(back.check_system_xo->get_active());
+  EXPECT_TRUE(back.check_system_del->get_active());
+  EXPECT_FALSE(back.check_system_peq->get_active());
+  EXPECT_FALSE(back.preset_name->get_sensitive());
+  EXPECT_EQ(back.preset_name->get_text(), "Main Hall");
+  EXPECT_FALSE(window_preset->page<DelayPage>().spin_button_sysdelay[0]->get_sensitive());
+  EXPECT_TRUE(window_preset->page<DelayPage>().check_lock_xo2->get_active());
+}
+
+}  // namespace
+}  // namespace norvia
+
+namespace norvia {
+namespace {
+
+// ---- undo ---------------------------------------------------------------------------
+
+TEST_F(Locks, EachChangeOnThesePagesIsOneUndoStep) {
+  open(kRK856, [](preset_record& r) { std::snprintf(r.name, kPresetNameSize, "%s", "Front"); });
+  // Undo may build the window again, so the pages are looked up each time.
+  auto routing = [] { return &window_preset->page<RoutingPage>(); };
+  auto page = [] { return &window_preset->page<CreatePresetPage>(); };
+  auto eq = [] { return &window_preset->page<PeqPage>(); };
+  test::pump();
+  ASSERT_FALSE(edits().can_undo());
+
+  page()->check_system_peq->clicked();  // mirrored to the header box: still one edit
+  test::pump();
+  routing()->combobox_rout[1]->set_active(12);
+  test::pump();
+  page()->preset_name->set_text("Back");
+  test::pump();
+  ASSERT_EQ(edits().undo_depth(), 3u);
+
+  rueckgaengig->activate();  // Edit > Undo: the name
+  test::pump();
+  EXPECT_STREQ(preset.name, "Front");
+  EXPECT_EQ(page()->preset_name->get_text(), "Front");
+  rueckgaengig->activate();  // the route
+  test::pump();
+  EXPECT_EQ(preset.channel[1].route, 1);
+  EXPECT_EQ(routing()->combobox_rout[1]->get_active_row_number(), 1);
+  rueckgaengig->activate();  // the lock
+  test::pump();
+  EXPECT_EQ(preset.lock, 0);
+  EXPECT_FALSE(page()->check_system_peq->get_active());
+  EXPECT_FALSE(eq()->check_lock_peq->get_active());
+  EXPECT_EQ(eq()->check_lock_peq->get_name(), "tunlocked");
+  EXPECT_TRUE(eq()->eqonoff[0]->get_sensitive());
+  EXPECT_FALSE(edits().can_undo());
+  EXPECT_FALSE(speichern->get_sensitive()) << "back at the saved state";
+
+  ASSERT_TRUE(edits().redo());
+  test::pump();
+  EXPECT_EQ(preset.lock, kLockPeq);
+  EXPECT_TRUE(eq()->check_lock_peq->get_active());
+  EXPECT_FALSE(eq()->eqonoff[0]->get_sensitive());
+  EXPECT_EQ(edits().undo_depth(), 1u) << "showing the locks again is no edit";
+}
+
+}  // namespace
+}  // namespace norvia
