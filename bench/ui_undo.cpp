@@ -16,23 +16,6 @@
 
 namespace {
 
-void pump() {
-  while (Gtk::Main::events_pending()) Gtk::Main::iteration(false);
-}
-
-// Runs the main loop until the open editor window has completed a draw.
-void wait_for_draw() {
-  bool drawn = false;
-  sigc::connection c = norvia::window_preset->window().signal_draw().connect(
-      [&drawn](const Cairo::RefPtr<Cairo::Context>&) {
-        drawn = true;
-        return false;
-      },
-      true);
-  while (!drawn) Gtk::Main::iteration(true);
-  c.disconnect();
-}
-
 // Ctrl+Z as the X server delivers it to the editor window.
 void press_ctrl_z() {
   GdkKeymapKey* keys = nullptr;
