@@ -1,0 +1,53 @@
+// The update check's test bench: a loopback server, a key pair made for the
+// test, and a temporary folder inside a folder of its own, so that a file
+// written beside it (a name that escaped) is seen.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sodium.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "loopback_server.h"
+#include "shell/update_check.h"
+
+namespace norvia::test {
+
+inline const std::string kFolder = kUpdateFolder;
+
+struct key_pair {
+  unsigned char public_key[crypto_sign_PUBLICKEYBYTES];
+  unsigned char secret_key[crypto_sign_SECRETKEYBYTES];
+  key_pair() { crypto_sign_keypair(public_key, secret_key); }
+  std::string public_hex() const;
+  std::string sign(const std::string& message) const;  // 64 raw bytes
+};
+
+std::string to_hex(const std::string& bytes);
+std::string upgrade_txt(const std::string& revision, const std::string& file_name);
+
+class UpdateBench : public ::testing::Test {
+ public:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Offers `content` as revision `revision` under `file_name`, signed with
+  // the bench's key.
+  void offer(const std::string& revision, const std::string& file_name, const std::string& content);
+  update_outcome check();
+  // Every file below the bench's own folder (the temporary folder and what
+  // lies beside it), as paths relative to that folder.
+  std::vector<std::string> files() const;
+
+  loopback_server server;
+  key_pair keys;
+  update_settings settings;
+  update_cancel cancel;
+  std::filesystem::path root;  // the bench's own folder
+  std::filesystem::path temp;  // root/temp, the temporary folder
+  std::vector<update_progress> progress;
+};
+
+}  // namespace norvia::test
