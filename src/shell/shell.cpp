@@ -9,7 +9,9 @@
 #include "editor/file_commands.h"
 #include "filters/calc_filters.h"
 #include "model/preset.h"
+#include "shell/help.h"
 #include "shell/shell.h"
+#include "shell/update.h"
 
 namespace norvia {
 
@@ -187,10 +189,11 @@ Gtk::MenuBar* create_menubar() {
   lib_menu_rk614 = stock_item("gtk-convert", true, tr("RK614 Library", "RK614 Bibliothek"));
 
   // ---- Other ----
-  // The update check connects "activate" of info, the help window pe_help.
   info = Gtk::manage(new Gtk::MenuItem(
       txt_language == 1 ? latin1_to_utf8("Auf Updates pr\xfc" "fen...") : "Check for Updates..."));
+  info->signal_activate().connect(sigc::ptr_fun(&show_info));
   pe_help = stock_item("gtk-help", false);
+  pe_help->signal_activate().connect(sigc::ptr_fun(&show_help));
 
   sub_menu->append(*rk856);
   sub_menu->append(*rk614);

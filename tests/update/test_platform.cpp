@@ -3,14 +3,13 @@
 #include <gtest/gtest.h>
 #include <glib.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <thread>
+#include <optional>
 
 #include "platform/platform.h"
+#include "update_fixture.h"
 
 namespace norvia {
 namespace {
@@ -57,39 +56,7 @@ TEST_F(TempFolder, RelativeTempBecomesAbsolute) {
   EXPECT_EQ(folder, (folder_ / "downloads").string());
 }
 
-// A desktop of the test's own: a default application for plain text that
-// records the argument it was started with. The process is fresh (each test
-// runs alone), so GIO reads this desktop and no other.
-class ShellExecute : public TempFolder {
- protected:
-  void SetUp() override {
-    TempFolder::SetUp();
-    const fs::path apps = folder_ / "share" / "applications";
-    fs::create_directories(apps);
-    fs::create_directories(folder_ / "config");
-    marker_ = folder_ / "started-with.txt";
-    const fs::path opener = folder_ / "opener.sh";
-    std::ofstream(opener) << "#!/bin/sh\nprintf '%s' \"$1\" > '" << marker_.string() << "'\n";
-    fs::permissions(opener, fs::perms::owner_all);
-    std::ofstream(apps / "norvia-test-opener.desktop")
-        << "[Desktop Entry]\nType=Application\nName=Test opener\nMimeType=text/plain;\nExec=" << opener.string()
-        << " %f\n";
-    std::ofstream(folder_ / "config" / "mimeapps.list")
-        << "[Default Applications]\ntext/plain=norvia-test-opener.desktop\n";
-    setenv("XDG_DATA_HOME", (folder_ / "share").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (folder_ / "config").c_str(), 1);
-  }
-
-  // What the opener recorded, once it has run.
-  std::string started_with() {
-    for (int i = 0; i < 1000 && !fs::exists(marker_); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::ifstream in(marker_);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-
-  fs::path marker_;
-};
+class ShellExecute : public TempFolder {};
 
 // The name reaches the application as one argument, untouched: no shell
 // ever reads it.
@@ -97,8 +64,9 @@ TEST_F(ShellExecute, StartsTheDefaultApplicationWithThePath) {
   const fs::path file = folder_ / "update notes; $(touch pwned) 'x'.txt";
   std::ofstream(file) << "plain text\n";
   std::string error;
+  const test::fake_desktop desktop(folder_);
   ASSERT_TRUE(shell_execute(file.string(), &error)) << error;
-  EXPECT_EQ(started_with(), file.string());
+  EXPECT_EQ(desktop.started_with(), file.string());
   EXPECT_FALSE(fs::exists(folder_ / "pwned"));
 }
 

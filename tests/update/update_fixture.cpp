@@ -2,6 +2,12 @@
 
 #include <glib.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
 namespace norvia::test {
 
 std::string to_hex(const std::string& bytes) {
@@ -25,6 +31,29 @@ std::string key_pair::sign(const std::string& message) const {
 std::string upgrade_txt(const std::string& revision, const std::string& file_name) {
   return "[Preset Editor]\r\nRevision: \"" + revision + "\"\r\nDate: \"2026-12-01\"\r\nFilename: \"" +
          file_name + "\"\r\n";
+}
+
+fake_desktop::fake_desktop(const std::filesystem::path& folder) : marker_(folder / "started-with.txt") {
+  namespace fs = std::filesystem;
+  const fs::path apps = folder / "share" / "applications";
+  fs::create_directories(apps);
+  fs::create_directories(folder / "config");
+  const fs::path opener = folder / "opener.sh";
+  std::ofstream(opener) << "#!/bin/sh\nprintf '%s' \"$1\" > '" << marker_.string() << "'\n";
+  fs::permissions(opener, fs::perms::owner_all);
+  std::ofstream(apps / "norvia-test-opener.desktop")
+      << "[Desktop Entry]\nType=Application\nName=Test opener\nMimeType=text/plain;\nExec=" << opener.string()
+      << " %f\n";
+  std::ofstream(folder / "config" / "mimeapps.list") << "[Default Applications]\ntext/plain=norvia-test-opener.desktop\n";
+  setenv("XDG_DATA_HOME", (folder / "share").c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
+}
+
+std::string fake_desktop::started_with() const {
+  for (int i = 0; i < 1000 && !std::filesystem::exists(marker_); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::ifstream in(marker_);
+  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 void UpdateBench::SetUp() {

@@ -26,6 +26,20 @@ struct key_pair {
 };
 
 std::string to_hex(const std::string& bytes);
+
+// A desktop of the test's own below `folder`: the default application for
+// plain text records the argument it was started with. GIO reads the
+// desktop once per process, so a test that uses it runs in a fresh process
+// (as ctest runs every test) and sets it up before anything asks GIO.
+class fake_desktop {
+ public:
+  explicit fake_desktop(const std::filesystem::path& folder);
+  // What the application was started with, once it has run (empty if never).
+  std::string started_with() const;
+
+ private:
+  std::filesystem::path marker_;
+};
 std::string upgrade_txt(const std::string& revision, const std::string& file_name);
 
 class UpdateBench : public ::testing::Test {
