@@ -66,6 +66,7 @@ struct session {
 
 std::unique_ptr<session> current;
 std::atomic<int> workers_running{0};
+file_starter starter_in_use;
 
 Glib::ustring kilobytes(std::uint64_t bytes) {
   char line[32];
@@ -132,7 +133,8 @@ void offer_to_start(const std::string& path) {
   close_info_dialog();
   if (answer != Gtk::RESPONSE_YES) return;
   std::string why;
-  if (!shell_execute(path, &why)) {
+  const bool started = starter_in_use ? starter_in_use(path, &why) : shell_execute(path, &why);
+  if (!started) {
     // The program stays: ending it without starting the update would leave
     // the user with neither.
     show_error(text_start_failed() + "\n" + path + "\n" + why);
@@ -169,6 +171,8 @@ Gtk::Label* dialog_line(Gtk::Box& box, const Glib::ustring& line) {
 }  // namespace
 
 bool update_check_running() { return workers_running > 0; }
+
+void set_update_starter(file_starter starter) { starter_in_use = std::move(starter); }
 
 void show_info() {
   // Each opening starts a new check; an open dialog and its check end first.

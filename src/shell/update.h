@@ -6,6 +6,9 @@
 
 #include <gtkmm.h>
 
+#include <functional>
+#include <string>
+
 namespace norvia {
 
 extern Gtk::Dialog* dialogu;           // the info dialog
@@ -18,5 +21,12 @@ void show_info();
 
 // True while a check's worker runs (for tests and for quitting).
 bool update_check_running();
+
+// How a verified download is started; shell_execute unless a test records
+// the start instead (GLib reads the desktop's settings once per process,
+// before a test could point them at a desktop of its own). Empty restores
+// shell_execute.
+using file_starter = std::function<bool(const std::string& path, std::string* error)>;
+void set_update_starter(file_starter starter);
 
 }  // namespace norvia
