@@ -13,6 +13,7 @@
 #include "harness.h"
 #include "shell/help.h"
 #include "shell/shell.h"
+#include "update_fixture.h"
 
 namespace norvia {
 namespace {
@@ -154,10 +155,7 @@ class HelpFilesOnDisk : public HelpWindow {
   void SetUp() override {
     HelpWindow::SetUp();
     before_ = fs::current_path();
-    gchar* made = g_dir_make_tmp("norvia-help-XXXXXX", nullptr);
-    ASSERT_NE(made, nullptr);
-    folder_ = made;
-    g_free(made);
+    folder_ = test::make_test_folder("norvia-help");
     fs::create_directory(folder_ / "Debug");
     for (const auto& entry : fs::directory_iterator(before_ / "Debug"))
       if (entry.path().extension() == ".rtf") fs::copy_file(entry.path(), folder_ / "Debug" / entry.path().filename());

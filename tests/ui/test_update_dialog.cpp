@@ -49,10 +49,7 @@ class InfoDialog : public test::MainWindowTest {
   void SetUp() override {
     test::MainWindowTest::SetUp();
     ASSERT_GE(sodium_init(), 0);
-    gchar* made = g_dir_make_tmp("norvia-info-XXXXXX", nullptr);
-    ASSERT_NE(made, nullptr);
-    root_ = made;
-    g_free(made);
+    root_ = test::make_test_folder("norvia-info");
     temp_ = root_ / "temp";
     fs::create_directory(temp_);
     setenv("NORVIA_UPDATE_SERVER", server_.server().c_str(), 1);

@@ -20,10 +20,7 @@ class TempFolder : public ::testing::Test {
  protected:
   void SetUp() override {
     if (const char* t = std::getenv("TEMP")) saved_ = t;
-    gchar* made = g_dir_make_tmp("norvia-temp-XXXXXX", nullptr);
-    ASSERT_NE(made, nullptr);
-    folder_ = made;
-    g_free(made);
+    folder_ = test::make_test_folder("norvia-temp");
   }
   void TearDown() override {
     if (saved_) setenv("TEMP", saved_->c_str(), 1);

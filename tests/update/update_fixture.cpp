@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <thread>
 
 namespace norvia::test {
@@ -56,12 +57,18 @@ std::string fake_desktop::started_with() const {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+std::filesystem::path make_test_folder(const char* prefix) {
+  const std::string pattern = std::string(prefix) + "-XXXXXX";
+  gchar* made = g_dir_make_tmp(pattern.c_str(), nullptr);
+  if (made == nullptr) throw std::runtime_error("no temporary folder for the test");
+  std::filesystem::path folder(made);
+  g_free(made);
+  return folder;
+}
+
 void UpdateBench::SetUp() {
   ASSERT_GE(sodium_init(), 0);
-  gchar* made = g_dir_make_tmp("norvia-update-XXXXXX", nullptr);
-  ASSERT_NE(made, nullptr);
-  root = made;
-  g_free(made);
+  root = make_test_folder("norvia-update");
   temp = root / "temp";
   std::filesystem::create_directory(temp);
   settings.server = server.server();

@@ -27,6 +27,9 @@ struct key_pair {
 
 std::string to_hex(const std::string& bytes);
 
+// A new empty folder of the test's own in the system's temporary folder.
+std::filesystem::path make_test_folder(const char* prefix);
+
 // A desktop of the test's own below `folder`: the default application for
 // plain text records the argument it was started with. GIO reads the
 // desktop once per process, so a test that uses it runs in a fresh process
