@@ -183,6 +183,11 @@ void show_info() {
   dialogu->property_destroy_with_parent() = true;
   dialogu->set_resizable(false);
   dialogu->signal_response().connect([](int) { close_info_dialog(); });
+  // Destroyed with the main window: the check ends with it.
+  Gtk::Dialog* dialog = dialogu;
+  dialogu->signal_hide().connect([dialog] {
+    if (dialogu == dialog) close_info_dialog();
+  });
 
   auto* box = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 0));
   box->set_border_width(10);

@@ -120,6 +120,20 @@ TEST_F(InfoDialog, ShowsNameVersionAndCopyrightWhileItChecks) {
   EXPECT_EQ(dialogu, nullptr);
 }
 
+// The dialog goes with the main window, and its check with it.
+TEST_F(InfoDialog, MainWindowTakesTheDialogAndItsCheckAlong) {
+  reply silent;
+  silent.end = reply::ending::silence;
+  server_.route(kFolder + "upgrade.txt", silent);
+  info->activate();
+  ASSERT_TRUE(wait_for([this] { return !server_.requests().empty(); }));
+  test::rebuild_main_window(0);
+  EXPECT_EQ(dialogu, nullptr);
+  EXPECT_EQ(label_up, nullptr);
+  EXPECT_TRUE(wait_for([] { return !update_check_running(); }));
+  EXPECT_TRUE(wait_for([this] { return dialog() == nullptr; }));
+}
+
 struct no_update_case {
   const char* name;
   std::function<void(test::loopback_server&, const test::key_pair&)> serve;
