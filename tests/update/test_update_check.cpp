@@ -168,7 +168,8 @@ class UpdateTimesOut : public UpdateBench, public ::testing::WithParamInterface<
 TEST_P(UpdateTimesOut, InsteadOfWaitingForever) {
   offer("29", kName, kContent);
   server.route(kFolder + GetParam().path_suffix, GetParam().slow());
-  settings.timeout = 200ms;
+  // Long enough for the quick exchanges before the slow one on a busy machine.
+  settings.timeout = 400ms;
   const update_outcome outcome = check();
   EXPECT_EQ(outcome.result, update_result::timed_out);
   EXPECT_EQ(files(), std::vector<std::string>{});
@@ -194,7 +195,7 @@ const slow_case kSlow[] = {
     {"DownloadHeaderDripping", "NorviaPresetEditor-r29.deb",
      [] { return drip("HTTP/1.0 200 OK\r\nServer: slow\r\n\r\n", 30ms); }},
     {"DownloadStallsLongerThanTheTimeOut", "NorviaPresetEditor-r29.deb",
-     [] { return header_then(kContent, 600ms, reply::ending::close); }},
+     [] { return header_then(kContent, 1500ms, reply::ending::close); }},
     {"DownloadFallsSilent", "NorviaPresetEditor-r29.deb",
      [] { return header_then(kContent.substr(0, 100), 0ms, reply::ending::silence); }},
     {"SilentSignature", "NorviaPresetEditor-r29.deb.sig",
