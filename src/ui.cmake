@@ -16,6 +16,8 @@ target_link_libraries(norvia_update PUBLIC PkgConfig::GIO PkgConfig::SODIUM)
 
 file(GLOB NORVIA_UI_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/src/drawing/*.cpp
+  ${CMAKE_SOURCE_DIR}/src/ui/*.cpp
+  ${CMAKE_SOURCE_DIR}/src/views/*.cpp
   ${CMAKE_SOURCE_DIR}/src/shell/*.cpp
   ${CMAKE_SOURCE_DIR}/src/editor/*.cpp
   ${CMAKE_SOURCE_DIR}/src/pages/*.cpp

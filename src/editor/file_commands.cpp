@@ -6,12 +6,17 @@
 #include <algorithm>
 #include <cstring>
 
+#include "editor/editor_events.h"
 #include "editor/editor_window.h"
 #include "editor/file_dialogs.h"
 #include "files/xml_read.h"
 #include "files/xml_write.h"
-#include "shell/make_widgets.h"
-#include "shell/shell.h"
+#include "ui/dialogs.h"
+#include "ui/edits.h"
+#include "ui/make_widgets.h"
+#include "ui/text.h"
+#include "ui/windows.h"
+#include "views/display_state.h"
 
 namespace norvia {
 
@@ -76,7 +81,7 @@ void after_write(int result, const std::string& previous_savename) {
     return;
   }
   new_preset = 0;
-  speichern->set_sensitive(false);
+  edits().mark_saved();
 }
 
 // The editor's model decides the file format: device_type may have been
@@ -327,10 +332,12 @@ bool ask_to_save() {
 }  // namespace
 
 void close_func(int mode) {
-  toolbar1->show();
+  const bool open = window_preset != nullptr;
+  // A change still being gathered belongs to the question below.
+  if (open) edits().flush();
   if (mode > 1) destroy_editor_window();
-  if (speichern_u->get_sensitive()) {
-    if (speichern->get_sensitive() || new_preset == 1) {
+  if (open) {
+    if (edits().unsaved() || new_preset == 1) {
       if (ask_to_save()) {
         save_file(new_preset == 1 ? 1 : 0);
         // The QSB61's slot dialog returns at once; the close waits until it
@@ -338,12 +345,10 @@ void close_func(int mode) {
         while (dialog_save != nullptr) run_dialog(*dialog_save);
       }
     }
-    neu->set_sensitive(true);
-    oeffnen->set_sensitive(true);
-    speichern->set_sensitive(false);
-    speichern_u->set_sensitive(false);
-    schliessen->set_sensitive(false);
+    edits().clear_hooks();
+    edits().reset();
   }
+  editor_closed().emit();
   if (mode <= 1) quit_main_loop();
 }
 
@@ -358,25 +363,18 @@ bool close_window(GdkEventAny* /*event*/, int mode) {
   return false;
 }
 
-// ---- Error dialogs and the Save rule ------------------------------------------------
+// ---- Error dialogs ------------------------------------------------
 
 void error_on_crc(int result) {
-  show_error(result < 32 ? (txt_language == 1 ? latin1_to_utf8("Preset ung\xfcltig!")
-                                              : Glib::ustring("Preset not valid!"))
-                         : Glib::ustring("IO Error!"));
+  show_error(result < 32 ? tr("Preset not valid!", "Preset ung\xfcltig!") : Glib::ustring("IO Error!"));
 }
 
 void error_on_write() {
-  show_error(txt_language == 1
-                 ? latin1_to_utf8("Preset konnte nicht gespeichert werden!\n"
-                                  "Bitte \xfc" "berpr\xfc" "fen Sie den Schreibschutz des "
-                                  "Speichermediums.")
-                 : Glib::ustring("The Preset could not be saved!\n"
-                                 "Please check the write protection of your storage medium."));
-}
-
-void mark_preset_changed() {
-  if (new_preset == 0 && speichern != nullptr) speichern->set_sensitive(true);
+  show_error(tr("The Preset could not be saved!\n"
+                "Please check the write protection of your storage medium.",
+                "Preset konnte nicht gespeichert werden!\n"
+                "Bitte \xfc" "berpr\xfc" "fen Sie den Schreibschutz des "
+                "Speichermediums."));
 }
 
 }  // namespace norvia

@@ -30,8 +30,6 @@ bool close_window(GdkEventAny* event, int mode);
 void error_on_crc(int result);     // "Preset not valid!" / "IO Error!"
 void error_on_write();             // "The Preset could not be saved!"
 
-// The Save rule: every handler that changes the record calls this first; it
-// makes Save sensitive when the preset has a file of its own.
-void mark_preset_changed();
+// The Save rule (mark_preset_changed) lives in the edit model, ui/edits.h.
 
 }  // namespace norvia

@@ -4,9 +4,10 @@
 
 #include <cstdio>
 
-#include "editor/editor_window.h"
-#include "shell/make_widgets.h"
 #include "shell/shell.h"
+#include "ui/make_widgets.h"
+#include "ui/text.h"
+#include "ui/windows.h"
 
 namespace norvia {
 

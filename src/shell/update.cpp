@@ -7,10 +7,11 @@
 #include <optional>
 #include <thread>
 
-#include "editor/editor_window.h"
 #include "platform/platform.h"
-#include "shell/shell.h"
 #include "shell/update_check.h"
+#include "ui/dialogs.h"
+#include "ui/text.h"
+#include "ui/windows.h"
 
 namespace norvia {
 
@@ -21,24 +22,20 @@ Gtk::ProgressBar* progress_up = nullptr;
 
 namespace {
 
-// The dialog's texts; German ones with umlauts are held in Latin-1.
-Glib::ustring text(const char* english, const char* german_latin1) {
-  return txt_language == 1 ? latin1_to_utf8(german_latin1) : Glib::ustring(english);
-}
-
-Glib::ustring text_checking() { return text("Check for Updates...", "Suche nach Updates..."); }
+// The dialog's texts, both languages side by side (umlauts as Latin-1 bytes).
+Glib::ustring text_checking() { return tr("Check for Updates...", "Suche nach Updates..."); }
 Glib::ustring text_downloading() {
-  return text("Update found. Downloading...", "Update gefunden. Download wird ausgef\xfchrt...");
+  return tr("Update found. Downloading...", "Update gefunden. Download wird ausgef\xfchrt...");
 }
-Glib::ustring text_complete() { return text("Download complete.", "Download abgeschlossen."); }
-Glib::ustring text_no_update() { return text("No update available", "Kein Update vorhanden"); }
+Glib::ustring text_complete() { return tr("Download complete.", "Download abgeschlossen."); }
+Glib::ustring text_no_update() { return tr("No update available", "Kein Update vorhanden"); }
 Glib::ustring text_question() {
-  return text("Do you want to close Norvia Preset Editor to start the Update?",
-              "Wollen Sie Norvia Preset Editor beenden, um das Update durchzuf\xfchren?");
+  return tr("Do you want to close Norvia Preset Editor to start the Update?",
+            "Wollen Sie Norvia Preset Editor beenden, um das Update durchzuf\xfchren?");
 }
-Glib::ustring text_question_title() { return text("Download complete!", "Download abgeschlossen!"); }
+Glib::ustring text_question_title() { return tr("Download complete!", "Download abgeschlossen!"); }
 Glib::ustring text_start_failed() {
-  return text("The update could not be started:", "Das Update konnte nicht gestartet werden:");
+  return tr("The update could not be started:", "Das Update konnte nicht gestartet werden:");
 }
 
 constexpr const char* kDialogTitle = "Check for Updates...";

@@ -1,7 +1,7 @@
-// The modal-run seam, the end of the main loop and the Latin-1 conversion.
-#include <glib.h>
+// The modal-run seam and the end of the main loop.
+#include "ui/dialogs.h"
 
-#include "shell/shell.h"
+#include <gtkmm/main.h>
 
 namespace norvia {
 
@@ -27,17 +27,6 @@ void set_dialog_runner(dialog_runner runner) { current_runner() = std::move(runn
 void quit_main_loop() {
   quit_requested = true;
   if (Gtk::Main::level() > 0) Gtk::Main::quit();
-}
-
-Glib::ustring latin1_to_utf8(const char* latin1) {
-  if (latin1 == nullptr) return {};
-  // Every byte is a valid Latin-1 character, so the conversion cannot fail
-  // on the input; a null result would only mean the converter is missing.
-  gchar* utf8 = g_convert(latin1, -1, "UTF-8", "ISO-8859-1", nullptr, nullptr, nullptr);
-  if (utf8 == nullptr) return {};
-  Glib::ustring result(utf8);
-  g_free(utf8);
-  return result;
 }
 
 }  // namespace norvia
