@@ -1,7 +1,12 @@
 // The update check against a real HTTP/1.0 server on the loopback interface:
 // what the server says, how it says it, and what ends up in the temporary
 // folder.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <functional>
@@ -208,6 +213,39 @@ const slow_case kSlow[] = {
 
 INSTANTIATE_TEST_SUITE_P(Server, UpdateTimesOut, ::testing::ValuesIn(kSlow),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A server whose accept queue is full answers no connection attempt: the
+// connect itself must time out.
+TEST_F(UpdateBench, ConnectThatIsNeverAnsweredTimesOut) {
+  const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(listener, 0), 0);
+  ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+  // Fill the queue; nobody accepts.
+  std::vector<int> fillers;
+  for (int i = 0; i < 4; ++i) {
+    const int filler = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    ::connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    fillers.push_back(filler);
+  }
+  std::this_thread::sleep_for(50ms);
+  // The bench holds: a further connect attempt stays unanswered.
+  const int probe = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+  ::connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  pollfd waiting{probe, POLLOUT, 0};
+  ASSERT_EQ(::poll(&waiting, 1, 300), 0) << "the queue did not fill; the bench cannot hold a connect";
+  ::close(probe);
+  settings.server = "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+  settings.timeout = 300ms;
+  EXPECT_EQ(check().result, update_result::timed_out);
+  for (int filler : fillers) ::close(filler);
+  ::close(listener);
+}
 
 // ---- offers that are taken ---------------------------------------------------
 
