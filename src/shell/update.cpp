@@ -142,7 +142,6 @@ void offer_to_start(const std::string& path) {
 
 // Main thread: the worker has news.
 void on_wake() {
-  if (!current) return;
   std::optional<update_progress> progress;
   std::optional<update_outcome> outcome;
   {
@@ -209,7 +208,10 @@ void show_info() {
 
   current = std::make_unique<session>();
   session* s = current.get();
-  s->wake.connect(&on_wake);
+  // A check that was closed may still wake the loop once: it is not heard.
+  s->wake.connect([s] {
+    if (current.get() == s) on_wake();
+  });
   ++workers_running;
   s->worker = std::thread([s] {
     update_outcome outcome = run_update_check(
