@@ -120,6 +120,27 @@ TEST_F(InfoDialog, ShowsNameVersionAndCopyrightWhileItChecks) {
   EXPECT_EQ(dialogu, nullptr);
 }
 
+// Opening it again starts a new check in a new dialog; the old one ends.
+TEST_F(InfoDialog, OpeningAgainReplacesTheDialogAndItsCheck) {
+  reply silent;
+  silent.end = reply::ending::silence;
+  server_.route(kFolder + "upgrade.txt", silent);
+  info->activate();
+  ASSERT_TRUE(wait_for([this] { return server_.requests().size() == 1; }));
+  Gtk::Dialog* first = dialogu;
+  info->activate();
+  EXPECT_NE(dialogu, first);
+  ASSERT_TRUE(wait_for([this] { return server_.requests().size() == 2; }));
+  EXPECT_TRUE(wait_for([this] {
+    int shown = 0;
+    for (Gtk::Window* w : test::find_toplevels("Check for Updates...")) shown += w->get_visible() ? 1 : 0;
+    return shown == 1;
+  }));
+  EXPECT_TRUE(status_is("Check for Updates..."));
+  dialogu->response(Gtk::RESPONSE_DELETE_EVENT);
+  EXPECT_TRUE(wait_for([] { return !update_check_running(); }));
+}
+
 // The dialog goes with the main window, and its check with it.
 TEST_F(InfoDialog, MainWindowTakesTheDialogAndItsCheckAlong) {
   reply silent;
