@@ -289,6 +289,36 @@ TEST_F(InfoDialog, UpdateThatDoesNotStartKeepsTheProgram) {
   EXPECT_TRUE(fs::exists(temp_ / kName));
 }
 
+// The question as the user meets it: its own modal run, answered with a
+// click on its own No button.
+TEST_F(InfoDialog, RealQuestionAnsweredWithItsNoButton) {
+  offer("29");
+  test::stop_answering_dialogs();
+  bool clicked = false;
+  sigc::connection watch = Glib::signal_timeout().connect(
+      [&clicked] {
+        for (Gtk::Window* window : test::find_toplevels("Download complete!")) {
+          auto* question = dynamic_cast<Gtk::Dialog*>(window);
+          if (question == nullptr || !question->get_visible() || !question->get_modal()) continue;
+          auto* no = dynamic_cast<Gtk::Button*>(question->get_widget_for_response(Gtk::RESPONSE_NO));
+          if (no == nullptr) continue;
+          no->clicked();
+          clicked = true;
+          return false;
+        }
+        return true;
+      },
+      20);
+  info->activate();
+  const bool answered = wait_for([&clicked] { return clicked && dialogu == nullptr; });
+  watch.disconnect();
+  ASSERT_TRUE(answered);
+  test::pump();
+  EXPECT_EQ(test::find_toplevel("Download complete!"), nullptr);
+  EXPECT_FALSE(quit_requested);
+  EXPECT_EQ(read_file(temp_ / kName), kContent);
+}
+
 TEST_F(InfoDialog, GermanTexts) {
   test::rebuild_main_window(1);
   offer("29");
