@@ -116,8 +116,9 @@ TEST_F(InfoDialog, ShowsNameVersionAndCopyrightWhileItChecks) {
   // Closing the dialog ends the waiting check at once.
   dialogu->response(Gtk::RESPONSE_DELETE_EVENT);
   EXPECT_TRUE(wait_for([] { return !update_check_running(); }));
-  EXPECT_EQ(dialog(), nullptr);
   EXPECT_EQ(dialogu, nullptr);
+  // GTK lets go of the destroyed dialog in idle time.
+  EXPECT_TRUE(wait_for([this] { return dialog() == nullptr; }));
 }
 
 // Opening it again starts a new check in a new dialog; the old one ends.
@@ -175,8 +176,8 @@ TEST_P(NoUpdate, EndsInTheRedStatusWithNothingLeft) {
   EXPECT_FALSE(quit_requested);
   // The window manager's close button closes it.
   test::send_delete(*dialogu);
-  test::pump();
-  EXPECT_EQ(dialog(), nullptr);
+  EXPECT_EQ(dialogu, nullptr);
+  EXPECT_TRUE(wait_for([this] { return dialog() == nullptr; }));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -219,19 +220,30 @@ TEST_F(InfoDialog, AnsweringNoKeepsTheProgramAndTheDownload) {
   reply slow;
   slow.pieces = {"HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(kContent.size()) + "\r\n\r\n",
                  kContent.substr(0, 5000), kContent.substr(5000, 5000), kContent.substr(10000)};
-  slow.gap = 150ms;
+  slow.gap = 300ms;
   server_.route(kFolder + kName, slow);
-  test::answer_dialogs({{Gtk::RESPONSE_NO, "", "Download complete!"}});
+  // What the dialog shows when the question comes.
+  std::string progress_text;
+  double fraction = 0.0;
+  int questions = 0;
+  set_dialog_runner([&](Gtk::Dialog& question) {
+    ++questions;
+    EXPECT_EQ(question.get_title(), "Download complete!");
+    progress_text = progress_up->get_text();
+    fraction = progress_up->get_fraction();
+    question.response(Gtk::RESPONSE_NO);
+    return int(Gtk::RESPONSE_NO);
+  });
   info->activate();
   ASSERT_TRUE(wait_for([this] { return status_is("Update found. Downloading..."); }));
   EXPECT_TRUE(progress_up->get_visible());
   EXPECT_TRUE(spinner1->property_active().get_value());
-  ASSERT_TRUE(wait_for([] { return progress_up->get_fraction() > 0.0; }));
-  const std::string shown = progress_up->get_text();
-  EXPECT_NE(shown.find(" kB / 20 kB"), std::string::npos) << shown;
-  ASSERT_TRUE(wait_for([] { return test::dialogs_answered(); }));
-  test::pump();
-  EXPECT_EQ(dialog(), nullptr) << "the info dialog closes with the question";
+  const bool asked = wait_for([&questions] { return questions == 1; });
+  set_dialog_runner({});
+  ASSERT_TRUE(asked);
+  EXPECT_EQ(progress_text, "20 kB / 20 kB");
+  EXPECT_EQ(fraction, 1.0);
+  EXPECT_EQ(dialogu, nullptr) << "the info dialog closes with the question";
   EXPECT_FALSE(quit_requested);
   EXPECT_EQ(read_file(temp_ / kName), kContent);
   EXPECT_EQ(std::distance(fs::directory_iterator(temp_), fs::directory_iterator()), 1);
