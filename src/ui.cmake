@@ -2,9 +2,19 @@
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(GTKMM REQUIRED IMPORTED_TARGET gtkmm-3.0)
 pkg_check_modules(RSVG REQUIRED IMPORTED_TARGET librsvg-2.0)
+pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)
+pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
+
+# The platform layer and the update check's protocol: GLib, GIO and
+# libsodium, no GTK, so their tests need no display.
+file(GLOB NORVIA_UPDATE_SOURCES CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/src/platform/*.cpp
+  ${CMAKE_SOURCE_DIR}/src/shell/update_check*.cpp)
+add_library(norvia_update STATIC ${NORVIA_UPDATE_SOURCES})
+target_include_directories(norvia_update PUBLIC ${CMAKE_SOURCE_DIR}/src)
+target_link_libraries(norvia_update PUBLIC PkgConfig::GIO PkgConfig::SODIUM)
 
 file(GLOB NORVIA_UI_SOURCES CONFIGURE_DEPENDS
-  ${CMAKE_SOURCE_DIR}/src/platform/*.cpp
   ${CMAKE_SOURCE_DIR}/src/drawing/*.cpp
   ${CMAKE_SOURCE_DIR}/src/ui/*.cpp
   ${CMAKE_SOURCE_DIR}/src/views/*.cpp
@@ -13,9 +23,10 @@ file(GLOB NORVIA_UI_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/src/pages/*.cpp
   ${CMAKE_SOURCE_DIR}/src/libraries/*.cpp)
 list(FILTER NORVIA_UI_SOURCES EXCLUDE REGEX ".*/shell/main\\.cpp$")
+list(FILTER NORVIA_UI_SOURCES EXCLUDE REGEX ".*/shell/update_check[^/]*\\.cpp$")
 add_library(norvia_ui STATIC ${NORVIA_UI_SOURCES})
 target_include_directories(norvia_ui PUBLIC ${CMAKE_SOURCE_DIR}/src)
-target_link_libraries(norvia_ui PUBLIC norvia_core PkgConfig::GTKMM PkgConfig::RSVG)
+target_link_libraries(norvia_ui PUBLIC norvia_core norvia_update PkgConfig::GTKMM PkgConfig::RSVG)
 # gtkmm's own headers trip -Wpedantic in places; keep our warnings, not theirs.
 target_include_directories(norvia_ui SYSTEM PUBLIC ${GTKMM_INCLUDE_DIRS})
 

@@ -1,7 +1,10 @@
 // Our own stand-ins for the few operating-system services the program uses
-// outside GTK. Each keeps the call sites of the start-up and (later) the
-// update check independent of the platform they run on.
+// outside GTK. Each keeps the call sites of the start-up and the update check
+// independent of the platform they run on. Nothing here includes GTK; the
+// shell execution and the temporary folder use GLib and GIO only.
 #pragma once
+
+#include <string>
 
 namespace norvia {
 
@@ -16,7 +19,16 @@ constexpr unsigned kErrorModeQuiet = 0x8003;
 // every platform.
 void set_error_mode(unsigned mode);
 
-// The shell execution of a verified download and the folder for downloaded
-// files join this header together with the update check.
+// The folder for downloaded files: the environment variable "TEMP" when it
+// is set and not empty, else the platform's temporary folder (TMPDIR, then
+// the system default, as GLib finds it).
+std::string temp_folder();
+
+// Starts `path` with the desktop's default action for it: the default
+// application that GIO knows for the file's type, else `xdg-open` when it is
+// installed. The path is passed as a single argument (a file URI to GIO, an
+// argv element to xdg-open), never through a shell. False when nothing could
+// be started; `error` then says why.
+bool shell_execute(const std::string& path, std::string* error = nullptr);
 
 }  // namespace norvia

@@ -14,8 +14,10 @@
 #include "filters/calc_filters.h"
 #include "libraries/preset_library.h"
 #include "model/preset.h"
+#include "shell/help.h"
 #include "shell/outside_files.h"
 #include "shell/shell.h"
+#include "shell/update.h"
 #include "ui/edits.h"
 
 namespace norvia {
@@ -231,9 +233,10 @@ Gtk::MenuBar* create_menubar() {
   lib_menu_rk614->signal_activate().connect(sigc::bind(sigc::ptr_fun(&preset_library), kRK614));
 
   // ---- Other ----
-  // The update check connects "activate" of info, the help window pe_help.
   info = Gtk::manage(new Gtk::MenuItem(tr("Check for Updates...", "Auf Updates pr\xfc" "fen...")));
+  info->signal_activate().connect(sigc::ptr_fun(&show_info));
   pe_help = stock_item("gtk-help", false);
+  pe_help->signal_activate().connect(sigc::ptr_fun(&show_help));
 
   sub_menu->append(*rk856);
   sub_menu->append(*rk614);
