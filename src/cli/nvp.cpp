@@ -10,6 +10,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "cli/nvp_import_eq.h"
 #include "files/xml_read.h"
 #include "files/xml_write.h"
 #include "filters/calc_filters.h"
@@ -406,6 +407,8 @@ constexpr const char* kUsage =
     "  show FILE             print the preset read from FILE as JSON\n"
     "  response FILE         print the response curves the editor shows for FILE as CSV\n"
     "  write JSON -o FILE    write a preset file from JSON in the format of \"nvp show\"\n"
+    "  import-eq PRESET --channel N EQ -o FILE\n"
+    "                        import measured EQ filters into channel N of PRESET\n"
     "\n"
     "\"nvp COMMAND --help\" describes one command.\n"
     "Exit status: 0 success, 1 an invalid file or a failed write, 2 a usage error.\n";
@@ -636,6 +639,7 @@ int nvp_main(const std::vector<std::string>& args, std::ostream& out, std::ostre
     out << kUsage;
     return kExitOk;
   }
+  if (name == "import-eq") return nvp_import_eq(args, out, err);
   const command* c = find_command(name);
   if (!c) {
     err << "nvp: unknown command \"" << name << "\"\n\n" << kUsage;

@@ -12,7 +12,8 @@ namespace {
 
 constexpr int kLowShelf = 8;   // section numbers of the shelves
 constexpr int kHighShelf = 9;
-constexpr double kTolerance = 1e-6;  // in field units: below this a value is exact
+// In field units: a difference below this is too small to show in a report.
+constexpr double kTolerance = 0.01;
 
 // Ranges of the fields an import writes, in the record's own units; they are
 // the ranges of the Parametric EQ and Channel Setup spin buttons.
