@@ -13,13 +13,14 @@
 #include "files/crc.h"
 #include "files/library.h"
 #include "files/xml_read.h"
+#include "model/field_ranges.h"
 #include "model/preset.h"
 
 namespace {
 
 using namespace norvia;
 
-bool in(int v, int lo, int hi) { return v >= lo && v <= hi; }
+bool in(int v, field f) { return range_of(f).contains(v); }
 
 void fail(const char* what) {
   std::fprintf(stderr, "invariant broken: %s\n", what);
@@ -29,28 +30,28 @@ void fail(const char* what) {
 void check_record(const preset_record& r, const preset_record& start) {
   if (r.name[kPresetNameSize - 1] != '\0') fail("preset name not terminated");
   if (std::memcmp(r.text2, start.text2, sizeof r.text2) != 0) fail("second text changed");
-  if (!in(r.potmode, 0, 15)) fail("potmode");
-  if (!in(r.dyn_threshold, -99, 0) || !in(r.dyn_ratio, 0, 32)) fail("dynamic EQ");
+  if (!in(r.potmode, field::potmode)) fail("potmode");
+  if (!in(r.dyn_threshold, field::dyn_threshold) || !in(r.dyn_ratio, field::dyn_ratio)) fail("dynamic EQ");
   if (r.reserved != 0) fail("tail reserved byte");
   for (const channel_block& c : r.channel) {
     if (c.name[kChannelNameSize - 1] != '\0') fail("channel name not terminated");
     if (c.reserved1 != 0 || c.reserved2 != 0) fail("channel reserved bytes");
-    if (!in(c.route, 0, 60) || !in(c.gain, -999, 60) || !in(c.phase, 0, 1)) fail("route, gain or phase");
+    if (!in(c.route, field::route) || !in(c.gain, field::gain) || !in(c.phase, field::phase)) fail("route, gain or phase");
     for (const xo_section& x : c.xo) {
-      if (!in(x.type, 0, 2) || x.reserved != 0) fail("crossover type");
+      if (!in(x.type, field::xo_type) || x.reserved != 0) fail("crossover type");
       for (int k = 0; k < 2; ++k) {
-        if (!in(x.freq[k], 35, 8000) || !in(x.q[k], 7, 12)) fail("crossover frequency or Q");
+        if (!in(x.freq[k], field::xo_freq) || !in(x.q[k], field::xo_q)) fail("crossover frequency or Q");
       }
     }
     for (const peq_band& b : c.peq) {
-      if (!in(b.freq, 35, 16000) || !in(b.q, 7, 125) || !in(b.gain, -120, 120)) fail("PEQ band");
+      if (!in(b.freq, field::peq_freq) || !in(b.q, field::peq_q) || !in(b.gain, field::peq_gain)) fail("PEQ band");
       if (b.reserved[0] != 0 || b.reserved[1] != 0) fail("PEQ reserved bytes");
     }
     for (const shelf_section& s : c.shelf) {
-      if (!in(s.freq, 35, 12000) || !in(s.gain, -120, 120) || s.reserved != 0) fail("shelf");
+      if (!in(s.freq, field::shelf_freq) || !in(s.gain, field::shelf_gain) || s.reserved != 0) fail("shelf");
     }
-    if (!in(c.lim_threshold, -99, 0) || !in(c.lim_gain, -99, 0)) fail("limiter");
-    if (c.delay > 40000) fail("delay");
+    if (!in(c.lim_threshold, field::lim_threshold) || !in(c.lim_gain, field::lim_gain)) fail("limiter");
+    if (!in(c.delay, field::delay)) fail("delay");
   }
 }
 

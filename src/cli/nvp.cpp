@@ -16,6 +16,7 @@
 #include "filters/calc_filters.h"
 #include "filters/geometry.h"
 #include "filters/preset_curves.h"
+#include "model/field_ranges.h"
 
 namespace norvia {
 
@@ -222,9 +223,11 @@ class json_checker {
     return true;
   }
 
-  // The optional integer obj[key] within lo..hi, stored into *field.
+  // The optional integer obj[key] within the range of field `f`, stored into *target.
   template <typename T>
-  bool integer(const json& obj, const std::string& path, const char* key, long lo, long hi, T* field) {
+  bool integer(const json& obj, const std::string& path, const char* key, field f, T* target) {
+    const long lo = range_of(f).lo;
+    const long hi = range_of(f).hi;
     auto it = obj.find(key);
     if (it == obj.end()) return true;
     const std::string p = member(path, key);
@@ -245,7 +248,7 @@ class json_checker {
     if (!inside) {
       return fail(p, quote(v) + " is outside " + std::to_string(lo) + ".." + std::to_string(hi));
     }
-    *field = static_cast<T>(value);
+    *target = static_cast<T>(value);
     return true;
   }
 
@@ -294,9 +297,9 @@ class json_checker {
 
 bool xo_from_json(json_checker& c, const json& v, const std::string& p, xo_section* s) {
   return c.object(v, p, {"type", "freq1", "freq2", "q1", "q2"}) &&
-         c.integer(v, p, "type", 0, 2, &s->type) && c.integer(v, p, "freq1", 35, 8000, &s->freq[0]) &&
-         c.integer(v, p, "freq2", 35, 8000, &s->freq[1]) && c.integer(v, p, "q1", 7, 12, &s->q[0]) &&
-         c.integer(v, p, "q2", 7, 12, &s->q[1]);
+         c.integer(v, p, "type", field::xo_type, &s->type) && c.integer(v, p, "freq1", field::xo_freq, &s->freq[0]) &&
+         c.integer(v, p, "freq2", field::xo_freq, &s->freq[1]) && c.integer(v, p, "q1", field::xo_q, &s->q[0]) &&
+         c.integer(v, p, "q2", field::xo_q, &s->q[1]);
 }
 
 bool channel_from_json(json_checker& c, const json& v, const std::string& p, channel_block* b) {
@@ -305,8 +308,8 @@ bool channel_from_json(json_checker& c, const json& v, const std::string& p, cha
     return false;
   }
   if (!c.name(v, p, "name", kMaxChannelName, true, b->name, kChannelNameSize) ||
-      !c.integer(v, p, "route", 0, 60, &b->route) || !c.integer(v, p, "gain", -999, 60, &b->gain) ||
-      !c.integer(v, p, "groups", 0, 255, &b->groups) || !c.integer(v, p, "phase", 0, 1, &b->phase)) {
+      !c.integer(v, p, "route", field::route, &b->route) || !c.integer(v, p, "gain", field::gain, &b->gain) ||
+      !c.integer(v, p, "groups", field::groups, &b->groups) || !c.integer(v, p, "phase", field::phase, &b->phase)) {
     return false;
   }
   const json* hp = find_member(v, "hp");
@@ -320,8 +323,8 @@ bool channel_from_json(json_checker& c, const json& v, const std::string& p, cha
     const std::string q = element(member(p, "peq"), i);
     const json& e = (*peq)[i];
     peq_band& band = b->peq[i];
-    if (!c.object(e, q, {"freq", "q", "gain"}) || !c.integer(e, q, "freq", 35, 16000, &band.freq) ||
-        !c.integer(e, q, "q", 7, 125, &band.q) || !c.integer(e, q, "gain", -120, 120, &band.gain)) {
+    if (!c.object(e, q, {"freq", "q", "gain"}) || !c.integer(e, q, "freq", field::peq_freq, &band.freq) ||
+        !c.integer(e, q, "q", field::peq_q, &band.q) || !c.integer(e, q, "gain", field::peq_gain, &band.gain)) {
       return false;
     }
   }
@@ -331,8 +334,8 @@ bool channel_from_json(json_checker& c, const json& v, const std::string& p, cha
     const std::string q = element(member(p, "shelf"), i);
     const json& e = (*shelf)[i];
     shelf_section& s = b->shelf[i];
-    if (!c.object(e, q, {"freq", "gain"}) || !c.integer(e, q, "freq", 35, 12000, &s.freq) ||
-        !c.integer(e, q, "gain", -120, 120, &s.gain)) {
+    if (!c.object(e, q, {"freq", "gain"}) || !c.integer(e, q, "freq", field::shelf_freq, &s.freq) ||
+        !c.integer(e, q, "gain", field::shelf_gain, &s.gain)) {
       return false;
     }
   }
@@ -340,14 +343,14 @@ bool channel_from_json(json_checker& c, const json& v, const std::string& p, cha
   if (lim) {
     const std::string q = member(p, "limiter");
     if (!c.object(*lim, q, {"attack", "release", "threshold", "gain"}) ||
-        !c.integer(*lim, q, "attack", 0, 255, &b->lim_attack) ||
-        !c.integer(*lim, q, "release", 0, 255, &b->lim_release) ||
-        !c.integer(*lim, q, "threshold", -99, 0, &b->lim_threshold) ||
-        !c.integer(*lim, q, "gain", -99, 0, &b->lim_gain)) {
+        !c.integer(*lim, q, "attack", field::lim_attack, &b->lim_attack) ||
+        !c.integer(*lim, q, "release", field::lim_release, &b->lim_release) ||
+        !c.integer(*lim, q, "threshold", field::lim_threshold, &b->lim_threshold) ||
+        !c.integer(*lim, q, "gain", field::lim_gain, &b->lim_gain)) {
       return false;
     }
   }
-  return c.integer(v, p, "delay", 0, 40000, &b->delay) && c.integer(v, p, "sysdelay", 0, 255, &b->sysdelay);
+  return c.integer(v, p, "delay", field::delay, &b->delay) && c.integer(v, p, "sysdelay", field::sysdelay, &b->sysdelay);
 }
 
 }  // namespace
@@ -368,16 +371,16 @@ bool json_to_preset(const json& j, preset_record* r, int* type, std::string* err
 
   preset_record n = model == kQSB61 ? preset_defqsb61 : preset_def;
   if (!c.name(j, "", "name", kMaxPresetName, false, n.name, kPresetNameSize) ||
-      !c.integer(j, "", "lock", 0, 255, &n.lock) || !c.integer(j, "", "potmode", 0, 15, &n.potmode) ||
-      !c.integer(j, "", "mute", 0, 15, &n.mute)) {
+      !c.integer(j, "", "lock", field::lock, &n.lock) || !c.integer(j, "", "potmode", field::potmode, &n.potmode) ||
+      !c.integer(j, "", "mute", field::mute, &n.mute)) {
     return done(false);
   }
   const json* dyn = find_member(j, "dynpeq");
   if (dyn && !(c.object(*dyn, "dynpeq", {"attack", "release", "threshold", "ratio"}) &&
-               c.integer(*dyn, "dynpeq", "attack", 0, 255, &n.dyn_attack) &&
-               c.integer(*dyn, "dynpeq", "release", 0, 255, &n.dyn_release) &&
-               c.integer(*dyn, "dynpeq", "threshold", -99, 0, &n.dyn_threshold) &&
-               c.integer(*dyn, "dynpeq", "ratio", 0, 32, &n.dyn_ratio))) {
+               c.integer(*dyn, "dynpeq", "attack", field::dyn_attack, &n.dyn_attack) &&
+               c.integer(*dyn, "dynpeq", "release", field::dyn_release, &n.dyn_release) &&
+               c.integer(*dyn, "dynpeq", "threshold", field::dyn_threshold, &n.dyn_threshold) &&
+               c.integer(*dyn, "dynpeq", "ratio", field::dyn_ratio, &n.dyn_ratio))) {
     return done(false);
   }
   const json* channels = nullptr;

@@ -358,6 +358,14 @@ bool number(reader& r, int decimals, int* v) {
   return r.result == kReadOk;
 }
 
+// The value read as the field is written in a file, stored when it lies in
+// the field's range.
+template <typename T>
+void read_field(reader& r, T& target, field f) {
+  int v = 0;
+  if (number(r, range_of(f, r.model).decimals, &v)) store(target, v, f);
+}
+
 // The shelf a converting VERSION 1 band stands for: band 1 is shelf 1, band 6
 // shelf 2; other bands have none.
 shelf_section* converted_shelf(reader& r) {
@@ -372,8 +380,8 @@ void peq_type(reader& r, int v) {
   r.converting = true;
   peq_band& b = r.record->channel[r.channel].peq[r.band];
   if (shelf_section* s = converted_shelf(r)) {
-    store(s->freq, b.freq, 35, 12000);
-    store(s->gain, b.gain, -120, 120);
+    store(s->freq, b.freq, field::shelf_freq);
+    store(s->gain, b.gain, field::shelf_gain);
   }
   b.freq = 1000;
   b.gain = 0;
@@ -435,18 +443,18 @@ void handle_value(reader& r) {
       }
       return;
     case kLock:
-      if (!number(r, 0, &v) || v < 0 || v > 255) return;
+      if (!number(r, 0, &v) || !range_of(field::lock).contains(v)) return;
       if (r.version <= 3 && (v & kLockNames)) v |= 0x3F;  // old files: the name lock meant all locks
       p.lock = static_cast<std::uint8_t>(v);
       return;
     case kPotmode:
-      if (number(r, 0, &v)) store(p.potmode, v, 0, 15);
+      read_field(r, p.potmode, field::potmode);
       return;
     case kDelay:
-      if (number(r, 2, &v)) store(c.delay, v, 0, 40000);
+      read_field(r, c.delay, field::delay);
       return;
     case kSysdelay:
-      if (number(r, 2, &v)) store(c.sysdelay, v, 0, 255);
+      read_field(r, c.sysdelay, field::sysdelay);
       return;
     case kMute:
       if (!number(r, 0, &v)) return;
@@ -457,35 +465,35 @@ void handle_value(reader& r) {
       }
       return;
     case kPhase:
-      if (number(r, 0, &v)) store(c.phase, v, 0, 1);
+      read_field(r, c.phase, field::phase);
       return;
     case kRoute:
-      if (number(r, 0, &v)) store(c.route, v, 0, 60);
+      read_field(r, c.route, field::route);
       return;
     case kGroupGain:
-      if (number(r, 0, &v) && v >= 0 && v <= 15) set_level_group(c, v);
+      if (number(r, 0, &v) && range_of(field::level_group).contains(v)) set_level_group(c, v);
       return;
     case kGroupMute:
-      if (number(r, 0, &v) && v >= 0 && v <= 15) set_mute_group(c, v);
+      if (number(r, 0, &v) && range_of(field::mute_group).contains(v)) set_mute_group(c, v);
       return;
     case kGain:
       switch (parent) {
         case kChannel:
-          if (number(r, r.model == kQSB61 ? 0 : 1, &v)) store(c.gain, v, -999, 60);
+          read_field(r, c.gain, field::gain);
           return;
         case kPeq:
           if (!number(r, 1, &v)) return;
           if (!r.converting) {
-            store(c.peq[r.band].gain, v, -120, 120);
+            store(c.peq[r.band].gain, v, field::peq_gain);
           } else if (shelf_section* s = converted_shelf(r)) {
-            store(s->gain, v, -120, 120);
+            store(s->gain, v, field::shelf_gain);
           }
           return;
         case kShelf:
-          if (number(r, 1, &v)) store(c.shelf[r.shelf].gain, v, -120, 120);
+          read_field(r, c.shelf[r.shelf].gain, field::shelf_gain);
           return;
         case kLimiter:
-          if (number(r, 0, &v)) store(c.lim_gain, v, -99, 0);
+          read_field(r, c.lim_gain, field::lim_gain);
           return;
         default:
           break;
@@ -494,24 +502,24 @@ void handle_value(reader& r) {
     case kFreq:
       if (!number(r, 0, &v)) return;
       switch (parent) {
-        case kXo: store(c.xo[r.section].freq[r.freq_id], v, 35, 8000); return;
+        case kXo: store(c.xo[r.section].freq[r.freq_id], v, field::xo_freq); return;
         case kPeq:
           if (!r.converting) {
-            store(c.peq[r.band].freq, v, 35, 16000);
+            store(c.peq[r.band].freq, v, field::peq_freq);
           } else if (shelf_section* s = converted_shelf(r)) {
-            store(s->freq, v, 35, 12000);
+            store(s->freq, v, field::shelf_freq);
           }
           return;
-        case kShelf: store(c.shelf[r.shelf].freq, v, 35, 12000); return;
+        case kShelf: store(c.shelf[r.shelf].freq, v, field::shelf_freq); return;
         default: break;
       }
       break;
     case kQ:
       if (!number(r, 1, &v)) return;
       switch (parent) {
-        case kXo: store(c.xo[r.section].q[r.q_id], v, 7, 12); return;
+        case kXo: store(c.xo[r.section].q[r.q_id], v, field::xo_q); return;
         case kPeq:
-          if (!r.converting) store(c.peq[r.band].q, v, 7, 125);
+          if (!r.converting) store(c.peq[r.band].q, v, field::peq_q);
           return;
         default: break;
       }
@@ -519,31 +527,31 @@ void handle_value(reader& r) {
     case kType:
       if (!number(r, 0, &v)) return;
       switch (parent) {
-        case kXo: store(c.xo[r.section].type, v, 0, 2); return;
+        case kXo: store(c.xo[r.section].type, v, field::xo_type); return;
         case kPeq: peq_type(r, v); return;
         default: break;
       }
       break;
     case kLimAttack:
-      if (number(r, 0, &v)) store(c.lim_attack, v, 0, 255);
+      read_field(r, c.lim_attack, field::lim_attack);
       return;
     case kLimRelease:
-      if (number(r, -1, &v)) store(c.lim_release, v, 0, 255);
+      read_field(r, c.lim_release, field::lim_release);
       return;
     case kLimThreshold:
-      if (number(r, 0, &v)) store(c.lim_threshold, v, -99, 0);
+      read_field(r, c.lim_threshold, field::lim_threshold);
       return;
     case kDynAttack:
-      if (number(r, 0, &v)) store(p.dyn_attack, v, 0, 255);
+      read_field(r, p.dyn_attack, field::dyn_attack);
       return;
     case kDynRelease:
-      if (number(r, -1, &v)) store(p.dyn_release, v, 0, 255);
+      read_field(r, p.dyn_release, field::dyn_release);
       return;
     case kDynThreshold:
-      if (number(r, 0, &v)) store(p.dyn_threshold, v, -99, 0);
+      read_field(r, p.dyn_threshold, field::dyn_threshold);
       return;
     case kDynRatio:
-      if (number(r, 0, &v)) store(p.dyn_ratio, v, 0, 32);
+      read_field(r, p.dyn_ratio, field::dyn_ratio);
       return;
     default:
       if (library_value(r, state, parent)) return;

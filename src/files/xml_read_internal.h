@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "files/xml_read.h"
+#include "model/field_ranges.h"
 #include "model/preset.h"
 
 namespace norvia::xml_reader {
@@ -116,8 +117,8 @@ struct tag_attributes {
 // A value is stored only when it lies in its field's range; otherwise the
 // field keeps what it held.
 template <typename T>
-void store(T& field, int v, int lo, int hi) {
-  if (v >= lo && v <= hi) field = static_cast<T>(v);
+void store(T& target, int v, field f) {
+  if (range_of(f).contains(v)) target = static_cast<T>(v);
 }
 
 // ---- xml_read_elements.cpp ---------------------------------------------------
