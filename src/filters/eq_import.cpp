@@ -5,6 +5,7 @@
 
 #include "filters/eq_reference.h"
 #include "filters/geometry.h"
+#include "model/field_ranges.h"
 
 namespace norvia {
 
@@ -15,31 +16,41 @@ constexpr int kHighShelf = 9;
 // In field units: a difference below this is too small to show in a report.
 constexpr double kTolerance = 0.01;
 
-// Ranges of the fields an import writes, in the record's own units; they are
-// the ranges of the Parametric EQ and Channel Setup spin buttons.
-struct field_range {
+// The ranges an import writes into, in the record's own units: the fields'
+// ranges, narrowed where the editor's spin buttons offer less, so that the
+// page shows exactly what was imported.
+struct span {
   int lo, hi;
 };
-constexpr field_range kQRange{7, 125};        // 0.1
-constexpr field_range kGainRange{-120, 120};  // 0.1 dB
-constexpr field_range kGainRangeRk{-990, 60};  // channel gain, 0.1 dB
-constexpr field_range kGainRangeQsb{-99, 6};   // channel gain, dB
 
-field_range band_freq_range(int type, int ch) {
-  if (type == kQSB61) return {35, ch == 0 ? 500 : 12000};
-  return {35, 16000};
+span of(field f) { return {range_of(f).lo, range_of(f).hi}; }
+
+constexpr double kChannelGainMinDb = -99, kChannelGainMaxDb = 6;  // Channel Setup's spin button
+constexpr int kQsbSubMaxFreq = 500;     // the QSB61 Sub channel's bands and shelf
+constexpr int kQsbOutputMaxFreq = 12000;  // its output channels' bands
+
+span band_freq_range(int type, int ch) {
+  if (type == kQSB61) return {of(field::peq_freq).lo, ch == 0 ? kQsbSubMaxFreq : kQsbOutputMaxFreq};
+  return of(field::peq_freq);
 }
 
-field_range shelf_freq_range(int type, int ch) {
-  if (type == kQSB61) return {35, ch == 0 ? 500 : 12000};
-  return {35, 12000};
+span shelf_freq_range(int type, int ch) {
+  if (type == kQSB61 && ch == 0) return {of(field::shelf_freq).lo, kQsbSubMaxFreq};
+  return of(field::shelf_freq);
+}
+
+span channel_gain_range(int type) {
+  const int units = gain_units_per_db(type);
+  const span r = of(field::gain);
+  return {std::max(r.lo, static_cast<int>(kChannelGainMinDb * units)),
+          std::min(r.hi, static_cast<int>(kChannelGainMaxDb * units))};
 }
 
 int round_half_up(double v) { return static_cast<int>(std::floor(v + 0.5)); }
 
 // `wanted` in field units, `unit` the display value of one field unit.
 // Rounds to the step, clamps to the range and notes what it did.
-int fit(double wanted, field_range range, double unit, eq_remark_kind rounded, eq_remark_kind clamped,
+int fit(double wanted, span range, double unit, eq_remark_kind rounded, eq_remark_kind clamped,
         std::vector<eq_remark>* remarks) {
   const int r = round_half_up(wanted);
   const int v = std::clamp(r, range.lo, range.hi);
@@ -103,7 +114,7 @@ class importer {
       r.remarks.push_back({eq_remark_kind::unsupported_type});
     } else {
       std::vector<eq_remark> values;
-      const int gain = fit(f.gain_db * 10, kGainRange, 0.1, eq_remark_kind::gain_rounded,
+      const int gain = fit(f.gain_db * 10, of(shelf ? field::shelf_gain : field::peq_gain), 0.1, eq_remark_kind::gain_rounded,
                            eq_remark_kind::gain_clamped, &values);
       if (gain == 0) {
         r.remarks.push_back({eq_remark_kind::gain_zero});
@@ -126,12 +137,9 @@ class importer {
     p.present = true;
     p.line = file.preamp_line;
     p.file_db = file.preamp_db;
-    if (type_ == kQSB61)
-      p.gain = fit(file.preamp_db, kGainRangeQsb, 1, eq_remark_kind::gain_rounded, eq_remark_kind::gain_clamped,
-                   &p.remarks);
-    else
-      p.gain = fit(file.preamp_db * 10, kGainRangeRk, 0.1, eq_remark_kind::gain_rounded,
-                   eq_remark_kind::gain_clamped, &p.remarks);
+    const int units = gain_units_per_db(type_);
+    p.gain = fit(file.preamp_db * units, channel_gain_range(type_), 1.0 / units, eq_remark_kind::gain_rounded,
+                 eq_remark_kind::gain_clamped, &p.remarks);
     p.fate = fate_of(p.remarks);
     c.gain = static_cast<std::int16_t>(p.gain);
     ++res_.imported;
@@ -169,7 +177,7 @@ class importer {
     if (std::fabs(q - f.q) > 0.0005) r->remarks.push_back({eq_remark_kind::q_converted, f.q, q});
     r->freq = fit(f.fc, band_freq_range(type_, ch_), 1, eq_remark_kind::freq_rounded, eq_remark_kind::freq_clamped,
                   &r->remarks);
-    r->q = fit(q * 10, kQRange, 0.1, eq_remark_kind::q_rounded, eq_remark_kind::q_clamped, &r->remarks);
+    r->q = fit(q * 10, of(field::peq_q), 0.1, eq_remark_kind::q_rounded, eq_remark_kind::q_clamped, &r->remarks);
     r->gain = gain;
     r->remarks.insert(r->remarks.end(), values.begin(), values.end());
     r->section = next_band_++;
