@@ -255,9 +255,7 @@ eq_import_result import_eq(const preset_record& record, int type, int ch, const 
 
   // What the file asks for: every filter that is on, whether or not the
   // channel could take it.
-  r.wanted_db.fill(0.0);
-  for (const eq_filter& f : file.filters)
-    if (f.on) add_reference_db(f, r.wanted_db.data());
+  reference_db(file.filters, r.wanted_db.data());
   channel_eq_db(r.record, ch, type, r.result_db.data());
   for (int i = 0; i < kEqPoints; ++i) {
     const double d = std::fabs(r.result_db[i] - r.wanted_db[i]);

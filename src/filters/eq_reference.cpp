@@ -64,22 +64,40 @@ biquad shelf(const eq_filter& f) {
 
 }  // namespace
 
-void add_reference_db(const eq_filter& f, double* sum) {
-  biquad q;
-  if (f.type == eq_type::peaking)
-    q = peaking(f.fc, f.gain_db, f.q);
-  else if (f.type == eq_type::low_shelf || f.type == eq_type::high_shelf)
-    q = shelf(f);
-  else
-    return;
+void reference_db(const std::vector<eq_filter>& filters, double* out) {
+  // |H|² of the filters multiplied per point, one logarithm per point for a
+  // batch: a filter within ±60 dB changes the power by at most 10^6, so a
+  // batch of 32 stays far inside the range of a double.
+  constexpr int kBatch = 32;
   const reference_points& p = points();
-  for (int i = 0; i < kEqPoints; ++i) {
-    const double nre = q.b0 + q.b1 * p.c1[i] + q.b2 * p.c2[i];
-    const double nim = q.b1 * p.s1[i] + q.b2 * p.s2[i];
-    const double dre = q.a0 + q.a1 * p.c1[i] + q.a2 * p.c2[i];
-    const double dim = q.a1 * p.s1[i] + q.a2 * p.s2[i];
-    sum[i] += 10 * std::log10((nre * nre + nim * nim) / (dre * dre + dim * dim));
+  std::array<double, kEqPoints> power;
+  power.fill(1.0);
+  std::fill(out, out + kEqPoints, 0.0);
+  int in_batch = 0;
+  auto flush = [&] {
+    for (int i = 0; i < kEqPoints; ++i) out[i] += 10 * std::log10(power[i]);
+    power.fill(1.0);
+    in_batch = 0;
+  };
+  for (const eq_filter& f : filters) {
+    if (!f.on) continue;
+    biquad q;
+    if (f.type == eq_type::peaking)
+      q = peaking(f.fc, f.gain_db, f.q);
+    else if (f.type == eq_type::low_shelf || f.type == eq_type::high_shelf)
+      q = shelf(f);
+    else
+      continue;
+    for (int i = 0; i < kEqPoints; ++i) {
+      const double nre = q.b0 + q.b1 * p.c1[i] + q.b2 * p.c2[i];
+      const double nim = q.b1 * p.s1[i] + q.b2 * p.s2[i];
+      const double dre = q.a0 + q.a1 * p.c1[i] + q.a2 * p.c2[i];
+      const double dim = q.a1 * p.s1[i] + q.a2 * p.s2[i];
+      power[i] *= (nre * nre + nim * nim) / (dre * dre + dim * dim);
+    }
+    if (++in_batch == kBatch) flush();
   }
+  if (in_batch > 0) flush();
 }
 
 }  // namespace norvia

@@ -34,8 +34,9 @@ std::string db(double g) { return format("%+.1f dB", g); }
 std::string asked(const eq_filter& f) {
   std::string s = f.type_text;
   if (f.has_slope) s += format(" %g dB", f.slope_db);
-  if (f.has_fc) s += " " + hz(f.fc);
-  if (f.has_gain) s += ", " + db(f.gain_db);
+  // Appended piece by piece: "literal" + temporary trips a false -Wrestrict in GCC 12.
+  if (f.has_fc) s.append(" ").append(hz(f.fc));
+  if (f.has_gain) s.append(", ").append(db(f.gain_db));
   if (f.has_q) s += format(", Q %.2f", f.q);
   return s;
 }
