@@ -1,485 +1,45 @@
+// nvp's front: the command table, the usage text and the argument parsing.
 #include "cli/nvp.h"
 
-#include <charconv>
-#include <cstdint>
-#include <cstdio>
+#include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <initializer_list>
-#include <iterator>
 #include <ostream>
-#include <sstream>
+#include <string>
 
-#include "cli/nvp_import_eq.h"
-#include "files/xml_read.h"
-#include "files/xml_write.h"
-#include "filters/calc_filters.h"
-#include "filters/geometry.h"
-#include "filters/preset_curves.h"
-#include "model/field_ranges.h"
+#include "cli/nvp_command.h"
 
 namespace norvia {
 
-using nlohmann::json;
-// show prints the keys in the order the format lists them.
-using ojson = nlohmann::ordered_json;
-
-// ---- Names --------------------------------------------------------------
-
 namespace {
 
-constexpr unsigned kArrowFirst = 0x2190;  // the file format keeps U+2190..U+2195
-constexpr unsigned kArrowLast = 0x2195;   // as the bytes 0x80..0x85
-constexpr std::size_t kMaxPresetName = kPresetNameSize - 1;    // 12
-constexpr std::size_t kMaxChannelName = kChannelNameSize - 1;  // 9
-// The reader and the checksum scan hold at most 63 characters of one text.
-constexpr std::size_t kMaxEscapedText = 63;
+// One row per command, in the order the usage text lists them.
+const nvp_command* const kCommands[] = {
+    &cmd_new, &cmd_check, &cmd_show, &cmd_response, &cmd_write, &cmd_import_eq,
+};
 
-void append_utf8(std::string* s, unsigned cp) {
-  if (cp < 0x80) {
-    *s += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    *s += static_cast<char>(0xC0 | (cp >> 6));
-    *s += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    *s += static_cast<char>(0xE0 | (cp >> 12));
-    *s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    *s += static_cast<char>(0x80 | (cp & 0x3F));
+std::string usage_text() {
+  std::string s = "Usage: nvp COMMAND [ARGUMENTS]\n\nCommands:\n";
+  for (const nvp_command* c : kCommands) {
+    std::string line = std::string("  ") + (c->synopsis + std::strlen("nvp "));
+    line.resize(std::max<std::size_t>(line.size() + 1, 24), ' ');
+    s += line + c->summary + "\n";
   }
-}
-
-// Next code point of UTF-8 text at *pos; false for a broken sequence.
-bool next_code_point(const std::string& s, std::size_t* pos, unsigned* cp) {
-  const auto lead = static_cast<unsigned char>(s[*pos]);
-  int more;
-  unsigned value;
-  if (lead < 0x80) {
-    more = 0, value = lead;
-  } else if ((lead & 0xE0) == 0xC0) {
-    more = 1, value = lead & 0x1F;
-  } else if ((lead & 0xF0) == 0xE0) {
-    more = 2, value = lead & 0x0F;
-  } else if ((lead & 0xF8) == 0xF0) {
-    more = 3, value = lead & 0x07;
-  } else {
-    return false;
-  }
-  if (*pos + static_cast<std::size_t>(more) >= s.size()) return false;
-  for (int k = 1; k <= more; ++k) {
-    const auto c = static_cast<unsigned char>(s[*pos + k]);
-    if ((c & 0xC0) != 0x80) return false;
-    value = (value << 6) | (c & 0x3F);
-  }
-  *pos += static_cast<std::size_t>(more) + 1;
-  *cp = value;
-  return true;
-}
-
-// Characters the escaped byte takes in the file.
-std::size_t escaped_size(unsigned char b) {
-  switch (b) {
-    case '<':
-    case '>': return 4;  // "&lt;" "&gt;"
-    case '&': return 5;  // "&amp;"
-    default: return b >= 0x80 ? 8 : 1;  // "&#x2190;" for the arrows
-  }
-}
-
-std::string u_plus(unsigned cp) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "U+%04X", cp);
-  return buf;
-}
-
-}  // namespace
-
-std::string name_to_utf8(const char* bytes, std::size_t size) {
-  std::string s;
-  for (std::size_t i = 0; i < size && bytes[i] != '\0'; ++i) {
-    const auto b = static_cast<unsigned char>(bytes[i]);
-    if (b >= 0x80 && b <= 0x85) {
-      append_utf8(&s, kArrowFirst + (b - 0x80u));
-    } else {
-      append_utf8(&s, b);  // Latin-1
-    }
-  }
+  s +=
+      "\n"
+      "\"nvp COMMAND --help\" describes one command.\n"
+      "Exit status: 0 success, 1 an invalid file or a failed write, 2 a usage error.\n";
   return s;
 }
 
-// ---- Record to JSON -----------------------------------------------------
-
-namespace {
-
-ojson xo_to_json(const xo_section& s) {
-  return {{"type", s.type}, {"freq1", s.freq[0]}, {"freq2", s.freq[1]}, {"q1", s.q[0]}, {"q2", s.q[1]}};
-}
-
-ojson channel_to_json(const channel_block& c) {
-  ojson peq = ojson::array();
-  for (const peq_band& b : c.peq) peq.push_back({{"freq", b.freq}, {"q", b.q}, {"gain", b.gain}});
-  ojson shelf = ojson::array();
-  for (const shelf_section& s : c.shelf) shelf.push_back({{"freq", s.freq}, {"gain", s.gain}});
-  return {
-      {"name", name_to_utf8(c.name, kChannelNameSize)},
-      {"route", c.route},
-      {"gain", c.gain},
-      {"groups", c.groups},
-      {"phase", c.phase},
-      {"hp", xo_to_json(c.xo[0])},
-      {"lp", xo_to_json(c.xo[1])},
-      {"peq", peq},
-      {"shelf", shelf},
-      {"limiter",
-       {{"attack", c.lim_attack}, {"release", c.lim_release}, {"threshold", c.lim_threshold},
-        {"gain", c.lim_gain}}},
-      {"delay", c.delay},
-      {"sysdelay", c.sysdelay},
-  };
-}
-
-}  // namespace
-
-ojson preset_to_json(const preset_record& r, int type) {
-  ojson channels = ojson::array();
-  for (const channel_block& c : r.channel) channels.push_back(channel_to_json(c));
-  const char* model = model_name(type);
-  return {
-      {"device", model ? ojson(model) : ojson(nullptr)},
-      {"name", name_to_utf8(r.name, kPresetNameSize)},
-      {"lock", r.lock},
-      {"potmode", r.potmode},
-      {"mute", r.mute},
-      {"dynpeq",
-       {{"attack", r.dyn_attack}, {"release", r.dyn_release}, {"threshold", r.dyn_threshold},
-        {"ratio", r.dyn_ratio}}},
-      {"channels", channels},
-  };
-}
-
-// ---- JSON to record -----------------------------------------------------
-
-namespace {
-
-// JSON text of a value for a message; a string built in code (not parsed)
-// may hold broken UTF-8, which is replaced rather than thrown on.
-std::string quote(const json& v) { return v.dump(-1, ' ', false, json::error_handler_t::replace); }
-
-std::string describe(const json& v) {
-  switch (v.type()) {
-    case json::value_t::string: return "a string (" + quote(v) + ")";
-    case json::value_t::array: return "an array";
-    case json::value_t::object: return "an object";
-    default: return quote(v);  // numbers, true/false, null
-  }
-}
-
-std::string member(const std::string& path, const char* key) {
-  return path.empty() ? std::string(key) : path + "." + key;
-}
-
-// The member obj[key], or nullptr when it is not there.
-const json* find_member(const json& obj, const char* key) {
-  auto it = obj.find(key);
-  return it == obj.end() ? nullptr : &*it;
-}
-
-std::string element(const std::string& path, std::size_t i) {
-  return path + "[" + std::to_string(i) + "]";
-}
-
-// Walks the JSON of one preset, stops at the first fault and remembers it.
-class json_checker {
- public:
-  const std::string& error() const { return error_; }
-
-  bool fail(const std::string& path, const std::string& what) {
-    error_ = (path.empty() ? std::string("(top level)") : path) + ": " + what;
-    return false;
-  }
-
-  // `v` must be an object with no keys but `keys`.
-  bool object(const json& v, const std::string& path, std::initializer_list<const char*> keys) {
-    if (!v.is_object()) return fail(path, "expected an object, got " + describe(v));
-    for (auto it = v.begin(); it != v.end(); ++it) {
-      bool known = false;
-      for (const char* k : keys) known = known || it.key() == k;
-      if (!known) return fail(member(path, it.key().c_str()), "unknown key");
-    }
-    return true;
-  }
-
-  // The optional array obj[key] with at most `max` entries, or nullptr.
-  bool array(const json& obj, const std::string& path, const char* key, std::size_t max,
-             const json** out) {
-    *out = nullptr;
-    auto it = obj.find(key);
-    if (it == obj.end()) return true;
-    const std::string p = member(path, key);
-    if (!it->is_array()) return fail(p, "expected an array, got " + describe(*it));
-    if (it->size() > max) {
-      return fail(p, "has " + std::to_string(it->size()) + " entries, at most " + std::to_string(max));
-    }
-    *out = &*it;
-    return true;
-  }
-
-  // The optional integer obj[key] within the range of field `f`, stored into *target.
-  template <typename T>
-  bool integer(const json& obj, const std::string& path, const char* key, field f, T* target) {
-    const long lo = range_of(f).lo;
-    const long hi = range_of(f).hi;
-    auto it = obj.find(key);
-    if (it == obj.end()) return true;
-    const std::string p = member(path, key);
-    const json& v = *it;
-    if (!v.is_number_integer()) return fail(p, "expected an integer, got " + describe(v));
-    bool inside;
-    long value = 0;
-    if (v.is_number_unsigned()) {
-      const auto u = v.get<std::uint64_t>();
-      inside = u <= static_cast<std::uint64_t>(hi);
-      value = inside ? static_cast<long>(u) : 0;
-      inside = inside && value >= lo;
-    } else {
-      const auto s = v.get<std::int64_t>();
-      inside = s >= lo && s <= hi;
-      value = inside ? static_cast<long>(s) : 0;
-    }
-    if (!inside) {
-      return fail(p, quote(v) + " is outside " + std::to_string(lo) + ".." + std::to_string(hi));
-    }
-    *target = static_cast<T>(value);
-    return true;
-  }
-
-  // The optional name obj[key]: at most `max_chars` characters that a preset
-  // file carries unchanged, padded with blanks to max_chars when `pad`, stored
-  // NUL-filled into dest[0..dest_size).
-  bool name(const json& obj, const std::string& path, const char* key, std::size_t max_chars, bool pad,
-            char* dest, std::size_t dest_size) {
-    auto it = obj.find(key);
-    if (it == obj.end()) return true;
-    const std::string p = member(path, key);
-    if (!it->is_string()) return fail(p, "expected a string, got " + describe(*it));
-    const std::string& text = it->get_ref<const std::string&>();
-    std::string bytes;
-    for (std::size_t pos = 0; pos < text.size();) {
-      unsigned cp = 0;
-      if (!next_code_point(text, &pos, &cp)) return fail(p, "is not valid UTF-8");
-      if (cp >= 32 && cp <= 126) {
-        bytes += static_cast<char>(cp);
-      } else if (cp >= kArrowFirst && cp <= kArrowLast) {
-        bytes += static_cast<char>(0x80 + (cp - kArrowFirst));
-      } else {
-        return fail(p, "character " + u_plus(cp) +
-                           " cannot be stored (names take printable ASCII and the arrows U+2190..U+2195)");
-      }
-    }
-    if (bytes.size() > max_chars) {
-      return fail(p, quote(*it) + " has " + std::to_string(bytes.size()) + " characters, at most " +
-                         std::to_string(max_chars));
-    }
-    if (pad) bytes.resize(max_chars, ' ');
-    std::size_t escaped = 0;
-    for (char b : bytes) escaped += escaped_size(static_cast<unsigned char>(b));
-    if (escaped > kMaxEscapedText) {
-      return fail(p, quote(*it) + " takes " + std::to_string(escaped) + " characters in the file, at most " +
-                         std::to_string(kMaxEscapedText));
-    }
-    std::memset(dest, 0, dest_size);
-    std::memcpy(dest, bytes.data(), bytes.size());
-    return true;
-  }
-
- private:
-  std::string error_;
-};
-
-bool xo_from_json(json_checker& c, const json& v, const std::string& p, xo_section* s) {
-  return c.object(v, p, {"type", "freq1", "freq2", "q1", "q2"}) &&
-         c.integer(v, p, "type", field::xo_type, &s->type) && c.integer(v, p, "freq1", field::xo_freq, &s->freq[0]) &&
-         c.integer(v, p, "freq2", field::xo_freq, &s->freq[1]) && c.integer(v, p, "q1", field::xo_q, &s->q[0]) &&
-         c.integer(v, p, "q2", field::xo_q, &s->q[1]);
-}
-
-bool channel_from_json(json_checker& c, const json& v, const std::string& p, channel_block* b) {
-  if (!c.object(v, p, {"name", "route", "gain", "groups", "phase", "hp", "lp", "peq", "shelf", "limiter",
-                       "delay", "sysdelay"})) {
-    return false;
-  }
-  if (!c.name(v, p, "name", kMaxChannelName, true, b->name, kChannelNameSize) ||
-      !c.integer(v, p, "route", field::route, &b->route) || !c.integer(v, p, "gain", field::gain, &b->gain) ||
-      !c.integer(v, p, "groups", field::groups, &b->groups) || !c.integer(v, p, "phase", field::phase, &b->phase)) {
-    return false;
-  }
-  const json* hp = find_member(v, "hp");
-  const json* lp = find_member(v, "lp");
-  if (hp && !xo_from_json(c, *hp, member(p, "hp"), &b->xo[0])) return false;
-  if (lp && !xo_from_json(c, *lp, member(p, "lp"), &b->xo[1])) return false;
-
-  const json* peq = nullptr;
-  if (!c.array(v, p, "peq", kPeqBands, &peq)) return false;
-  for (std::size_t i = 0; peq && i < peq->size(); ++i) {
-    const std::string q = element(member(p, "peq"), i);
-    const json& e = (*peq)[i];
-    peq_band& band = b->peq[i];
-    if (!c.object(e, q, {"freq", "q", "gain"}) || !c.integer(e, q, "freq", field::peq_freq, &band.freq) ||
-        !c.integer(e, q, "q", field::peq_q, &band.q) || !c.integer(e, q, "gain", field::peq_gain, &band.gain)) {
-      return false;
-    }
-  }
-  const json* shelf = nullptr;
-  if (!c.array(v, p, "shelf", 2, &shelf)) return false;
-  for (std::size_t i = 0; shelf && i < shelf->size(); ++i) {
-    const std::string q = element(member(p, "shelf"), i);
-    const json& e = (*shelf)[i];
-    shelf_section& s = b->shelf[i];
-    if (!c.object(e, q, {"freq", "gain"}) || !c.integer(e, q, "freq", field::shelf_freq, &s.freq) ||
-        !c.integer(e, q, "gain", field::shelf_gain, &s.gain)) {
-      return false;
-    }
-  }
-  const json* lim = find_member(v, "limiter");
-  if (lim) {
-    const std::string q = member(p, "limiter");
-    if (!c.object(*lim, q, {"attack", "release", "threshold", "gain"}) ||
-        !c.integer(*lim, q, "attack", field::lim_attack, &b->lim_attack) ||
-        !c.integer(*lim, q, "release", field::lim_release, &b->lim_release) ||
-        !c.integer(*lim, q, "threshold", field::lim_threshold, &b->lim_threshold) ||
-        !c.integer(*lim, q, "gain", field::lim_gain, &b->lim_gain)) {
-      return false;
-    }
-  }
-  return c.integer(v, p, "delay", field::delay, &b->delay) && c.integer(v, p, "sysdelay", field::sysdelay, &b->sysdelay);
-}
-
-}  // namespace
-
-bool json_to_preset(const json& j, preset_record* r, int* type, std::string* error) {
-  json_checker c;
-  auto done = [&](bool ok) {
-    if (!ok && error) *error = c.error();
-    return ok;
-  };
-  if (!c.object(j, "", {"device", "name", "lock", "potmode", "mute", "dynpeq", "channels"})) return done(false);
-
-  auto dev = j.find("device");
-  if (dev == j.end()) return done(c.fail("device", "missing (RK614, RK856 or QSB61)"));
-  if (!dev->is_string()) return done(c.fail("device", "expected a string, got " + describe(*dev)));
-  const int model = model_from_name(dev->get<std::string>());
-  if (model == 0) return done(c.fail("device", "unknown model " + quote(*dev) + " (RK614, RK856 or QSB61)"));
-
-  preset_record n = model == kQSB61 ? preset_defqsb61 : preset_def;
-  if (!c.name(j, "", "name", kMaxPresetName, false, n.name, kPresetNameSize) ||
-      !c.integer(j, "", "lock", field::lock, &n.lock) || !c.integer(j, "", "potmode", field::potmode, &n.potmode) ||
-      !c.integer(j, "", "mute", field::mute, &n.mute)) {
-    return done(false);
-  }
-  const json* dyn = find_member(j, "dynpeq");
-  if (dyn && !(c.object(*dyn, "dynpeq", {"attack", "release", "threshold", "ratio"}) &&
-               c.integer(*dyn, "dynpeq", "attack", field::dyn_attack, &n.dyn_attack) &&
-               c.integer(*dyn, "dynpeq", "release", field::dyn_release, &n.dyn_release) &&
-               c.integer(*dyn, "dynpeq", "threshold", field::dyn_threshold, &n.dyn_threshold) &&
-               c.integer(*dyn, "dynpeq", "ratio", field::dyn_ratio, &n.dyn_ratio))) {
-    return done(false);
-  }
-  const json* channels = nullptr;
-  if (!c.array(j, "", "channels", kChannels, &channels)) return done(false);
-  for (std::size_t i = 0; channels && i < channels->size(); ++i) {
-    if (!channel_from_json(c, (*channels)[i], element("channels", i), &n.channel[i])) return done(false);
-  }
-  *r = n;
-  *type = model;
-  return done(true);
-}
-
-// ---- Commands -----------------------------------------------------------
-
-namespace {
-
-constexpr int kExitOk = 0;
-constexpr int kExitFailed = 1;
-constexpr int kExitUsage = 2;
-
-constexpr const char* kUsage =
-    "Usage: nvp COMMAND [ARGUMENTS]\n"
-    "\n"
-    "Commands:\n"
-    "  new MODEL -o FILE     write the default preset of RK614, RK856 or QSB61\n"
-    "  check FILE...         validate preset files as File > Open does\n"
-    "  show FILE             print the preset read from FILE as JSON\n"
-    "  response FILE         print the response curves the editor shows for FILE as CSV\n"
-    "  write JSON -o FILE    write a preset file from JSON in the format of \"nvp show\"\n"
-    "  import-eq PRESET --channel N EQ -o FILE\n"
-    "                        import measured EQ filters into channel N of PRESET\n"
-    "\n"
-    "\"nvp COMMAND --help\" describes one command.\n"
-    "Exit status: 0 success, 1 an invalid file or a failed write, 2 a usage error.\n";
-
-struct command {
-  const char* name;
-  const char* synopsis;
-  const char* help;
-};
-
-const command kCommands[] = {
-    {"new", "nvp new MODEL -o FILE",
-     "Writes the default preset of MODEL (RK614, RK856 or QSB61, any case) to FILE,\n"
-     "exactly as the editor's Save As writes a new preset of that model.\n"
-     "Exit status 1 when the file cannot be written; an existing FILE then stays as it was.\n"},
-    {"check", "nvp check FILE...",
-     "Validates each FILE as File > Open does (checksum, format, model) and prints one line\n"
-     "per file: \"FILE: ok MODEL\" or \"FILE: invalid (code N)\" with the reader's result code\n"
-     "(32: the file cannot be opened).\n"
-     "Exit status 0 when every file is valid, 1 when any is invalid.\n"},
-    {"show", "nvp show FILE",
-     "Reads FILE as File > Open does and prints the preset record as JSON:\n"
-     "  {\"device\", \"name\", \"lock\", \"potmode\", \"mute\",\n"
-     "   \"dynpeq\": {\"attack\", \"release\", \"threshold\", \"ratio\"},\n"
-     "   \"channels\": [4 x {\"name\", \"route\", \"gain\", \"groups\", \"phase\",\n"
-     "     \"hp\": {\"type\", \"freq1\", \"freq2\", \"q1\", \"q2\"}, \"lp\": {...},\n"
-     "     \"peq\": [8 x {\"freq\", \"q\", \"gain\"}], \"shelf\": [2 x {\"freq\", \"gain\"}],\n"
-     "     \"limiter\": {\"attack\", \"release\", \"threshold\", \"gain\"}, \"delay\", \"sysdelay\"}]}\n"
-     "Numbers are the record's own integers (0.1 dB, 0.1 Q, cm, 10 ms; QSB61 gain in dB).\n"
-     "On a failed read prints \"FILE: invalid (code N)\" on stderr, exit status 1.\n"},
-    {"response", "nvp response FILE",
-     "Prints the response curves the editor shows when it opens FILE, as CSV with the header\n"
-     "\"channel,point,freq_hz,xo_db,eq_db\": for every channel of the model (1-based) and the\n"
-     "grid points 0, 4, ..., 808 the grid frequency, the crossover view's curve (empty where\n"
-     "that view draws nothing) and the EQ view's main curve, in dB.\n"
-     "On a failed read prints \"FILE: invalid (code N)\" on stderr, exit status 1.\n"},
-    {"write", "nvp write JSON -o FILE",
-     "Writes a preset file from JSON in the format of \"nvp show\". \"device\" chooses the model;\n"
-     "fields left out keep the model's default preset. Every value is checked against its\n"
-     "field's range; names take printable ASCII and the arrows U+2190..U+2195 (preset name at\n"
-     "most 12 characters, channel names at most 9, padded with blanks). On any fault one line\n"
-     "names the field, e.g. \"channels[1].peq[3].gain: 130 is outside -120..120\", nothing is\n"
-     "written and the exit status is 1.\n"},
-};
-
-const command* find_command(const std::string& name) {
-  for (const command& c : kCommands) {
-    if (name == c.name) return &c;
+const nvp_command* find_command(const std::string& name) {
+  for (const nvp_command* c : kCommands) {
+    if (name == c->name) return c;
   }
   return nullptr;
 }
 
-// Arguments of one command: positionals and the -o option.
-struct parsed_args {
-  std::vector<std::string> positional;
-  std::string output;
-  bool has_output = false;
-  bool help = false;
-};
-
-int usage_error(std::ostream& err, const command& c, const std::string& what) {
-  err << "nvp " << c.name << ": " << what << "\n" << "Usage: " << c.synopsis << "\n";
-  return kExitUsage;
-}
-
-// False (after the usage message) for an unknown option or a missing -o value.
-bool parse_args(const std::vector<std::string>& args, bool takes_output, const command& c, parsed_args* p,
-                std::ostream& err) {
+// False (after the usage message) for an unknown option or a missing option value.
+bool parse_args(const std::vector<std::string>& args, const nvp_command& c, nvp_args* p, std::ostream& err) {
   bool options = true;
   for (std::size_t i = 1; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -487,13 +47,20 @@ bool parse_args(const std::vector<std::string>& args, bool takes_output, const c
       options = false;
     } else if (options && (a == "--help" || a == "-h")) {
       p->help = true;
-    } else if (options && takes_output && a == "-o") {
+    } else if (options && c.takes_output && a == "-o") {
       if (i + 1 >= args.size() || p->has_output) {
         usage_error(err, c, p->has_output ? "-o given twice" : "-o needs a FILE");
         return false;
       }
       p->output = args[++i];
       p->has_output = true;
+    } else if (options && c.value_option != nullptr && a == c.value_option) {
+      if (i + 1 >= args.size() || p->has_option_value) {
+        usage_error(err, c, p->has_option_value ? a + " given twice" : a + " needs a value");
+        return false;
+      }
+      p->option_value = args[++i];
+      p->has_option_value = true;
     } else if (options && a.size() > 1 && a[0] == '-') {
       usage_error(err, c, "unknown option " + a);
       return false;
@@ -504,162 +71,30 @@ bool parse_args(const std::vector<std::string>& args, bool takes_output, const c
   return true;
 }
 
-// Reads a preset file as File > Open does. Returns the reader's result.
-int read_preset(const std::string& path, preset_record* r, int* type) {
-  *r = preset_def;
-  device_type = kQSB61;  // the reader replaces it with the file's model
-  const int result = xml_read(path, r, 0);
-  *type = device_type;
-  return result;
-}
-
-int report_invalid(std::ostream& err, const std::string& path, int result) {
-  err << path << ": invalid (code " << result << ")\n";
-  return kExitFailed;
-}
-
-int write_file(std::ostream& err, const std::string& path, const preset_record& r, int type) {
-  const int result = xml_write(path, r, type);
-  if (result != kWriteOk) {
-    err << path << ": not written (" << write_result_text(result) << ")\n";
-    return kExitFailed;
-  }
-  return kExitOk;
-}
-
-int cmd_new(const parsed_args& a, const command& c, std::ostream&, std::ostream& err) {
-  if (a.positional.size() != 1) return usage_error(err, c, a.positional.empty() ? "missing MODEL" : "one MODEL only");
-  if (!a.has_output) return usage_error(err, c, "missing -o FILE");
-  const int type = model_from_name(a.positional[0]);
-  if (type == 0) return usage_error(err, c, "unknown model \"" + a.positional[0] + "\" (RK614, RK856 or QSB61)");
-  return write_file(err, a.output, type == kQSB61 ? preset_defqsb61 : preset_def, type);
-}
-
-int cmd_check(const parsed_args& a, const command& c, std::ostream& out, std::ostream& err) {
-  if (a.positional.empty()) return usage_error(err, c, "missing FILE");
-  int status = kExitOk;
-  for (const std::string& path : a.positional) {
-    preset_record r;
-    int type = 0;
-    const int result = read_preset(path, &r, &type);
-    if (result == 0) {
-      out << path << ": ok " << model_name(type) << "\n";
-    } else {
-      out << path << ": invalid (code " << result << ")\n";
-      status = kExitFailed;
-    }
-  }
-  return status;
-}
-
-int cmd_show(const parsed_args& a, const command& c, std::ostream& out, std::ostream& err) {
-  if (a.positional.size() != 1) return usage_error(err, c, a.positional.empty() ? "missing FILE" : "one FILE only");
-  preset_record r;
-  int type = 0;
-  const int result = read_preset(a.positional[0], &r, &type);
-  if (result != 0) return report_invalid(err, a.positional[0], result);
-  out << preset_to_json(r, type).dump(2) << "\n";
-  return kExitOk;
-}
-
-// Fixed-point text of v, independent of the locale, without "-0.000".
-std::string fixed(double v, int decimals) {
-  char buf[64];
-  auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
-  std::string s(buf, res.ptr);
-  if (s[0] == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
-  return s;
-}
-
-int cmd_response(const parsed_args& a, const command& c, std::ostream& out, std::ostream& err) {
-  if (a.positional.size() != 1) return usage_error(err, c, a.positional.empty() ? "missing FILE" : "one FILE only");
-  preset_record r;
-  int type = 0;
-  const int result = read_preset(a.positional[0], &r, &type);
-  if (result != 0) return report_invalid(err, a.positional[0], result);
-
-  normalise_on_open(&r, type);
-  Calc_Filters_Init();
-  compute_open_curves(r, type);
-
-  std::string text = "channel,point,freq_hz,xo_db,eq_db\n";
-  for (int ch = 0; ch < type; ++ch) {
-    for (int x = 0; x <= 808; x += 4) {
-      text += std::to_string(ch + 1) + "," + std::to_string(x) + "," + fixed(grid_freq(x), 3) + ",";
-      double xo = 0.0;
-      if (xo_curve_db(r, type, ch, x, &xo)) text += fixed(xo, 6);
-      text += "," + fixed(eq_curve_db(ch, x), 6) + "\n";
-    }
-  }
-  out << text;
-  return kExitOk;
-}
-
-int cmd_write(const parsed_args& a, const command& c, std::ostream&, std::ostream& err) {
-  if (a.positional.size() != 1) return usage_error(err, c, a.positional.empty() ? "missing JSON" : "one JSON only");
-  if (!a.has_output) return usage_error(err, c, "missing -o FILE");
-  const std::string& source = a.positional[0];
-  std::ifstream in(source, std::ios::binary);
-  if (!in) {
-    err << source << ": cannot be read\n";
-    return kExitFailed;
-  }
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    err << source << ": cannot be read\n";
-    return kExitFailed;
-  }
-  json j;
-  try {
-    j = json::parse(text);
-  } catch (const json::parse_error& e) {
-    // what() reads "[json.exception.parse_error.101] parse error at line ..."
-    std::string what = e.what();
-    const auto close = what.find("] ");
-    if (close != std::string::npos) what.erase(0, close + 2);
-    err << source << ": malformed JSON: " << what << "\n";
-    return kExitFailed;
-  }
-  preset_record r;
-  int type = 0;
-  std::string error;
-  if (!json_to_preset(j, &r, &type, &error)) {
-    err << error << "\n";
-    return kExitFailed;
-  }
-  return write_file(err, a.output, r, type);
-}
-
 }  // namespace
 
 int nvp_main(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   if (args.empty()) {
-    err << kUsage;
+    err << usage_text();
     return kExitUsage;
   }
   const std::string& name = args[0];
   if (name == "--help" || name == "-h" || name == "help") {
-    out << kUsage;
+    out << usage_text();
     return kExitOk;
   }
-  if (name == "import-eq") return nvp_import_eq(args, out, err);
-  const command* c = find_command(name);
+  const nvp_command* c = find_command(name);
   if (!c) {
-    err << "nvp: unknown command \"" << name << "\"\n\n" << kUsage;
+    err << "nvp: unknown command \"" << name << "\"\n\n" << usage_text();
     return kExitUsage;
   }
-  const bool takes_output = name == "new" || name == "write";
-  parsed_args a;
-  if (!parse_args(args, takes_output, *c, &a, err)) return kExitUsage;
+  nvp_args a;
+  if (!parse_args(args, *c, &a, err)) return kExitUsage;
   if (a.help) {
     out << "Usage: " << c->synopsis << "\n\n" << c->help;
     return kExitOk;
   }
-  if (name == "new") return cmd_new(a, *c, out, err);
-  if (name == "check") return cmd_check(a, *c, out, err);
-  if (name == "show") return cmd_show(a, *c, out, err);
-  if (name == "response") return cmd_response(a, *c, out, err);
-  return cmd_write(a, *c, out, err);
+  return c->run(a, *c, out, err);
 }
 
 int nvp_main(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {

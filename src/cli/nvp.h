@@ -3,22 +3,21 @@
 // storage medium full of presets and for tests that need a stable interface.
 //
 //   nvp new MODEL -o FILE     the model's default preset, as Save As writes it
-//   nvp check FILE...         "FILE: ok MODEL" or "FILE: invalid (code N)"
+//   nvp check FILE...         "FILE: ok MODEL" or "FILE: invalid (code N): reason"
 //   nvp show FILE             the record as JSON
 //   nvp response FILE         the curves the editor shows for FILE, as CSV
 //   nvp write JSON -o FILE    a preset file from JSON in the show format
 //
 // Exit codes: 0 success, 1 a file was invalid or could not be written, 2 a
-// usage error.
+// usage error. Each command is one row of the table in nvp.cpp and a source
+// file of its own (nvp_command.h).
 #pragma once
 
 #include <iosfwd>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
-#include "model/preset.h"
+#include "cli/preset_json.h"
 
 namespace norvia {
 
@@ -27,23 +26,5 @@ namespace norvia {
 int nvp_main(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
 // The same with the arguments after the program name.
 int nvp_main(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
-
-// The record as the JSON of `nvp show`, for device type `type`: all four
-// channel blocks, every number the record's own integer, names mapped from
-// the file format's bytes (0x80..0x85 the arrows U+2190..U+2195, other bytes
-// Latin-1) and channel names with their trailing blanks.
-nlohmann::ordered_json preset_to_json(const preset_record& r, int type);
-
-// The other way round: `device` chooses the model, every field not given
-// keeps the model's default record, and every value given is checked against
-// its field's range, its type and what a preset file can carry. On an error
-// *error gets one line naming the field, e.g.
-// "channels[1].peq[3].gain: 130 is outside -120..120", and *r and *type stay
-// as they were.
-bool json_to_preset(const nlohmann::json& j, preset_record* r, int* type, std::string* error);
-
-// A name's bytes (up to the first NUL, at most `size` bytes) as UTF-8, with
-// the file format's character mapping.
-std::string name_to_utf8(const char* bytes, std::size_t size);
 
 }  // namespace norvia
