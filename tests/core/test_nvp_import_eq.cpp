@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/nvp.h"
+#include "nvp_run.h"
 #include "files/xml_write.h"
 #include "model/preset.h"
 
@@ -20,17 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct run_result {
-  int code;
-  std::string out;
-  std::string err;
-};
-
-run_result nvp(const std::vector<std::string>& args) {
-  std::ostringstream out, err;
-  const int code = nvp_main(args, out, err);
-  return {code, out.str(), err.str()};
-}
 
 class NvpImportEq : public ::testing::Test {
  protected:
