@@ -139,7 +139,17 @@ void PeqPage::build_channel(int ch, Gtk::Box& tab) {
   // The tab, top to bottom: heading, view, scale, separator, the sections.
   auto* heading = Gtk::manage(new Gtk::Label(tr("Frequency Response", "Frequenzgang")));
   heading->set_halign(Gtk::ALIGN_START);
-  tab.pack_start(*spaced(*heading), false, false, 6);
+  // "Import EQ..." at the right end of the heading row, greyed out like
+  // the other EQ controls while the EQ is locked.
+  button_import_eq[ch] = Gtk::manage(new Gtk::Button(tr("Import EQ...", "EQ importieren...")));
+  button_import_eq[ch]->signal_clicked().connect([this, ch] { import_eq(ch); });
+  editor_.locks().add_widget(*button_import_eq[ch], editor_.type() == kQSB61 ? 0 : kLockPeq);
+  button_import_eq[ch]->set_sensitive(editable());
+  auto* heading_row = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 0));
+  heading_row->set_size_request(static_cast<int>(draw_sizes[8]), -1);
+  heading_row->pack_start(*heading, false, false, 0);
+  heading_row->pack_end(*button_import_eq[ch], false, false, 0);
+  tab.pack_start(*spaced(*heading_row), false, false, 6);
   tab.pack_start(*spaced(*drawing_area_peq[ch]), false, false, 0);
   tab.pack_start(*spaced(*drawing_area_peq_txt[ch]), false, false, 0);
   tab.pack_start(*Gtk::manage(new Gtk::Separator(Gtk::ORIENTATION_HORIZONTAL)), false, false, 8);

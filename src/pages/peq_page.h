@@ -10,6 +10,7 @@
 
 #include "editor/editor_window.h"
 #include "editor/peq_view.h"
+#include "filters/eq_import.h"
 #include "pages/editor_page.h"
 
 namespace norvia {
@@ -30,6 +31,11 @@ class PeqPage : public EditorPage, public peq_widgets {
   void change_peq_q(Gtk::SpinButton& spin, int ch);
   void change_peq_gain(Gtk::SpinButton& spin, int ch);
 
+  // "clicked" of the channel tab's "Import EQ..." button: the file chooser,
+  // the preview, and on Apply the import into channel ch. A locked or
+  // factory preset refuses with an error message.
+  void import_eq(int ch);
+
   // RK614 and RK856 header.
   Gtk::CheckButton* check_lock_peq = nullptr;
 
@@ -44,6 +50,7 @@ class PeqPage : public EditorPage, public peq_widgets {
   Gtk::EventBox* evbox_hs[kChannels] = {};
   Gtk::DrawingArea* drawing_area_peq[kChannels] = {};
   Gtk::DrawingArea* drawing_area_peq_txt[kChannels] = {};
+  Gtk::Button* button_import_eq[kChannels] = {};
 
  private:
   void build_channel(int ch, Gtk::Box& tab);
@@ -58,6 +65,10 @@ class PeqPage : public EditorPage, public peq_widgets {
   void register_locks(Gtk::CheckButton* onoff, Gtk::SpinButton* freq, Gtk::SpinButton* q,
                       Gtk::SpinButton* gain, std::function<bool()> box_rule,
                       std::function<bool()> spin_rule);
+
+  // Takes an import shown in the preview: the channel's sections and gain
+  // through the page's own controls.
+  void apply_eq_import(const eq_import_result& result);
 
   void change_peq_type_rk(Gtk::CheckButton& toggle, int ch);
   void change_peq_type_qsb(Gtk::CheckButton& toggle, int ch);
