@@ -1,6 +1,9 @@
 #include "pages/eq_import_dialog.h"
 
+#include <glibmm/markup.h>
 #include <glibmm/miscutils.h>
+
+#include <vector>
 
 #include "drawing/draw.h"
 #include "editor/peq_view.h"
@@ -72,8 +75,14 @@ EqImportDialog::EqImportDialog(Gtk::Window* parent, const eq_import_result& resu
   area->pack_start(curves_, false, false, 0);
   area->pack_start(scale_, false, false, 0);
 
+  const std::vector<std::string> lines = eq_report_lines(result_, txt_language == 1);
+  // The verdict (the largest deviation, or that nothing could be imported)
+  // stands under the curves, where it is seen without scrolling.
+  auto* verdict = Gtk::manage(new Gtk::Label());
+  verdict->set_markup("<b>" + Glib::Markup::escape_text(lines.back()) + "</b>");
+  verdict->set_halign(Gtk::ALIGN_START);
   Glib::ustring text;
-  for (const std::string& line : eq_report_lines(result_, txt_language == 1)) text += line + "\n";
+  for (const std::string& line : lines) text += line + "\n";
   report_.get_buffer()->set_text(text);
   report_.set_editable(false);
   report_.set_cursor_visible(false);
@@ -82,6 +91,7 @@ EqImportDialog::EqImportDialog(Gtk::Window* parent, const eq_import_result& resu
   scroll_.set_policy(Gtk::POLICY_AUTOMATIC, Gtk::POLICY_AUTOMATIC);
   scroll_.set_size_request(kViewWidth, kReportHeight);
   scroll_.add(report_);
+  area->pack_start(*verdict, false, false, 0);
   area->pack_start(scroll_, true, true, 0);
   show_all_children();
 }
