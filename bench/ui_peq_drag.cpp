@@ -11,11 +11,11 @@
 #include <unistd.h>
 
 #include "editor/editor_window.h"
-#include "editor/peq_view.h"
-#include "editor/response_views.h"
 #include "model/preset.h"
 #include "pages/peq_page.h"
 #include "shell/shell.h"
+#include "views/peq_view.h"
+#include "views/response_views.h"
 
 #include "ui_app_main.h"
 
@@ -36,7 +36,7 @@ PeqPage& open_all_on() {
   c.shelf[1] = {8000, -40, 0};
   rk_start_preset(kRK856, 0);
   pump();
-  return window_preset->peq();
+  return window_preset->page<PeqPage>();
 }
 
 void close_editor() {

@@ -8,11 +8,11 @@
 #include <unistd.h>
 
 #include "drawing/draw.h"
-#include "editor/response_views.h"
-#include "editor/xo_view.h"
 #include "filters/calc_filters.h"
 #include "filters/geometry.h"
 #include "model/preset.h"
+#include "views/response_views.h"
+#include "views/xo_view.h"
 
 namespace {
 

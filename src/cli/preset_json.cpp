@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "model/field_ranges.h"
+#include "model/name_codec.h"
 
 namespace norvia {
 
@@ -23,19 +24,6 @@ constexpr std::size_t kMaxPresetName = kPresetNameSize - 1;    // 12
 constexpr std::size_t kMaxChannelName = kChannelNameSize - 1;  // 9
 // The reader and the checksum scan hold at most 63 characters of one text.
 constexpr std::size_t kMaxEscapedText = 63;
-
-void append_utf8(std::string* s, unsigned cp) {
-  if (cp < 0x80) {
-    *s += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    *s += static_cast<char>(0xC0 | (cp >> 6));
-    *s += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    *s += static_cast<char>(0xE0 | (cp >> 12));
-    *s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    *s += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
 
 // Next code point of UTF-8 text at *pos; false for a broken sequence.
 bool next_code_point(const std::string& s, std::size_t* pos, unsigned* cp) {
@@ -82,18 +70,7 @@ std::string u_plus(unsigned cp) {
 
 }  // namespace
 
-std::string name_to_utf8(const char* bytes, std::size_t size) {
-  std::string s;
-  for (std::size_t i = 0; i < size && bytes[i] != '\0'; ++i) {
-    const auto b = static_cast<unsigned char>(bytes[i]);
-    if (b >= 0x80 && b <= 0x85) {
-      append_utf8(&s, kArrowFirst + (b - 0x80u));
-    } else {
-      append_utf8(&s, b);  // Latin-1
-    }
-  }
-  return s;
-}
+std::string name_to_utf8(const char* bytes, std::size_t size) { return name_bytes_to_utf8(bytes, size); }
 
 // ---- Record to JSON -----------------------------------------------------
 

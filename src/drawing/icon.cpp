@@ -7,7 +7,7 @@
 #include <cstring>
 #include <numbers>
 
-#include "shell/shell.h"
+#include "drawing/icon.h"
 
 namespace norvia {
 

@@ -2,11 +2,11 @@
 // display state it derives from the record, and the factory read-only state.
 #include "editor/editor_window.h"
 
-#include <cstdio>
+#include <type_traits>
 
-#include "editor/round.h"
+#include "drawing/icon.h"
+#include "editor/editor_events.h"
 #include "filters/preset_curves.h"
-#include "link/routs.h"
 #include "model/preset.h"
 #include "model/routing.h"
 #include "pages/channel_setup_page.h"
@@ -18,18 +18,23 @@
 #include "pages/link_simulation_page.h"
 #include "pages/peq_page.h"
 #include "pages/routing_page.h"
-#include "shell/shell.h"
+#include "ui/text.h"
+#include "ui/windows.h"
+#include "views/display_state.h"
 
 namespace norvia {
 
-response_view_state preset_window = {{-1, -1}, 1.0, 1.0};
-double draw_sizes[10] = {};
-tools_state tools_save = {};
-std::uint32_t aktiv[5] = {};
-char level_values[4][16] = {};
-char dyn_values[4][16] = {};
-char delay_values[4][16] = {};
 EditorWindow* window_preset = nullptr;
+
+sigc::signal<void(int, int)>& editor_opened() {
+  static sigc::signal<void(int, int)> signal;
+  return signal;
+}
+
+sigc::signal<void()>& editor_closed() {
+  static sigc::signal<void()> signal;
+  return signal;
+}
 
 namespace {
 
@@ -58,88 +63,104 @@ void apply_factory_state(int type, lock_registry& locks, std::size_t first_box,
   }
 }
 
+// ---- the page table -----------------------------------------------------------
+//
+// One row per page, in notebook order. Adding a page:
+//   1. its class in pages/ (derived from EditorPage, constructor taking
+//      EditorHost&, `static constexpr int kPageId`), and its files;
+//   2. its id in page_id (pages/editor_host.h), at its notebook position;
+//   3. its row here: the id, the title, make_page<TheClass>, the models.
+// Nothing else in the window names a page.
+
+enum : unsigned { kModelRK614 = 1, kModelRK856 = 2, kModelQSB61 = 4 };
+
+unsigned model_bit(int type) {
+  switch (type) {
+    case kRK614:
+      return kModelRK614;
+    case kRK856:
+      return kModelRK856;
+    case kQSB61:
+      return kModelQSB61;
+    default:
+      return 0;
+  }
+}
+
+struct page_row {
+  int id;
+  Glib::ustring (*title)();  // in the current language
+  std::unique_ptr<EditorPage> (*build)(EditorHost& host);
+  unsigned models;           // kModel* bits of the models that have the page
+};
+
+constexpr unsigned kAllModels = kModelRK614 | kModelRK856 | kModelQSB61;
+constexpr unsigned kAmplifiers = kModelRK614 | kModelRK856;
+
+template <typename Page>
+std::unique_ptr<EditorPage> make_page(EditorHost& host) {
+  static_assert(std::is_base_of_v<EditorPage, Page>);
+  return std::make_unique<Page>(host);
+}
+
+Glib::ustring routing_title() { return tr("Routing & Overview", "Routing & \xdc" "berblick"); }
+Glib::ustring create_preset_title() { return tr("Create Preset", "Preset erstellen"); }
+template <const char* text>
+Glib::ustring fixed_title() {
+  return text;
+}
+constexpr char kLinkSimulation[] = "Link Simulation";
+constexpr char kChannelSetup[] = "Channel Setup";
+constexpr char kCrossover[] = "Crossover";
+constexpr char kPeq[] = "Parametric EQ";
+constexpr char kLimiter[] = "Limiter";
+constexpr char kDelay[] = "Delay";
+constexpr char kChannelTools[] = "Channel Tools";
+
+const page_row kPageTable[kPageCount] = {
+    {kPageRouting, routing_title, make_page<RoutingPage>, kAllModels},
+    {kPageLinkSimulation, fixed_title<kLinkSimulation>, make_page<LinkSimulationPage>, kAmplifiers},
+    {kPageChannelSetup, fixed_title<kChannelSetup>, make_page<ChannelSetupPage>, kAllModels},
+    {kPageCrossover, fixed_title<kCrossover>, make_page<CrossoverPage>, kAllModels},
+    {kPagePeq, fixed_title<kPeq>, make_page<PeqPage>, kAllModels},
+    {kPageLimiter, fixed_title<kLimiter>, make_page<LimiterPage>, kAllModels},
+    {kPageDelay, fixed_title<kDelay>, make_page<DelayPage>, kAllModels},
+    {kPageChannelTools, fixed_title<kChannelTools>, make_page<ChannelToolsPage>, kAllModels},
+    {kPageCreatePreset, create_preset_title, make_page<CreatePresetPage>, kAllModels},
+};
+
+const page_row* row_of(int id) {
+  for (const page_row& row : kPageTable)
+    if (row.id == id) return &row;
+  return nullptr;
+}
+
+bool model_has(const page_row& row, int type) { return (row.models & model_bit(type)) != 0; }
+
 }  // namespace
 
 Glib::ustring page_title(int id) {
-  switch (id) {
-    case kPageRouting:
-      return txt_language == 1 ? latin1_to_utf8("Routing & \xdc" "berblick")
-                               : Glib::ustring("Routing & Overview");
-    case kPageLinkSimulation:
-      return "Link Simulation";
-    case kPageChannelSetup:
-      return "Channel Setup";
-    case kPageCrossover:
-      return "Crossover";
-    case kPagePeq:
-      return "Parametric EQ";
-    case kPageLimiter:
-      return "Limiter";
-    case kPageDelay:
-      return "Delay";
-    case kPageChannelTools:
-      return "Channel Tools";
-    case kPageCreatePreset:
-      return tr("Create Preset", "Preset erstellen");
-    default:
-      return {};
-  }
+  const page_row* row = row_of(id);
+  return row != nullptr ? row->title() : Glib::ustring();
 }
 
 int page_index(int type, int id) {
-  if (id < 0 || id >= kPageCount) return -1;
-  if (type != kQSB61) return id;
-  if (id == kPageLinkSimulation) return -1;
-  return id == kPageRouting ? 0 : id - 1;
+  int index = 0;
+  for (const page_row& row : kPageTable) {
+    if (!model_has(row, type)) continue;
+    if (row.id == id) return index;
+    ++index;
+  }
+  return -1;
 }
 
 int page_at(int type, int index) {
-  if (type != kQSB61 || index <= 0) return index;
-  return index + 1;
-}
-
-// ---- display state ---------------------------------------------------------------
-
-void global_inits(int channels) {
-  for (int n = 0; n < channels && n < kChannels; ++n) {
-    const channel_block& c = preset.channel[n];
-    const std::uint32_t bit = 1u << n;
-    link_mode[n] = 0;
-
-    std::snprintf(dyn_values[n], sizeof dyn_values[n], "%3i dB", static_cast<int>(c.lim_threshold));
-    if (c.lim_threshold != 0)
-      aktiv[0] |= bit;
-    else
-      aktiv[0] &= ~bit;
-    aktiv[2] |= bit;
-
-    if (rk_type != kQSB61) {
-      const double delay = Round(c.delay / 100.0, 2) + Round(c.sysdelay / 100.0, 2);
-      std::snprintf(delay_values[n], sizeof delay_values[n], "%6.2lf m", delay);
-      std::snprintf(level_values[n], sizeof level_values[n], "%5.1lf dB", Round(c.gain / 10.0, 1));
-      bool eq = c.shelf[0].gain != 0 || c.shelf[1].gain != 0;
-      for (const peq_band& band : c.peq) eq = eq || band.gain != 0;
-      // Only ever set here: closing the window clears the masks.
-      if (eq) aktiv[1] |= bit;
-      if (c.delay != 0 || c.sysdelay != 0)
-        aktiv[3] |= bit;
-      else
-        aktiv[3] &= ~bit;
-      aktiv[4] = static_cast<std::uint8_t>(~preset.mute);
-    } else {
-      // The bass system has no system delay and keeps its gain in whole dB.
-      std::snprintf(delay_values[n], sizeof delay_values[n], "%6.2lf m", Round(c.delay / 100.0, 1));
-      std::snprintf(level_values[n], sizeof level_values[n], "%3i dB", static_cast<int>(c.gain));
-      bool eq = c.peq[0].gain != 0 || c.peq[1].gain != 0 || c.peq[2].gain != 0;
-      if (n == 0) eq = eq || c.peq[3].gain != 0;
-      if (eq) aktiv[1] |= bit;
-      if (c.delay != 0)
-        aktiv[3] |= bit;
-      else
-        aktiv[3] &= ~bit;
-    }
+  if (index < 0) return index;
+  for (const page_row& row : kPageTable) {
+    if (!model_has(row, type)) continue;
+    if (index-- == 0) return row.id;
   }
-  route_activity = 0;
+  return -1;
 }
 
 // ---- the window ----------------------------------------------------------------
@@ -193,16 +214,9 @@ EditorWindow::~EditorWindow() {
   switch_page_.disconnect();
   first_draw_.disconnect();
   idle_build_.disconnect();
-  // The pages refer to widgets of the window; they go first.
-  link_simulation_.reset();
-  create_preset_.reset();
-  channel_tools_.reset();
-  routing_.reset();
-  delay_.reset();
-  limiter_.reset();
-  peq_.reset();
-  crossover_.reset();
-  channel_setup_.reset();
+  // The pages refer to widgets of the window; they go first, last built
+  // page first.
+  for (int id = kPageCount - 1; id >= 0; --id) pages_[id].reset();
   delete window_;
 }
 
@@ -223,10 +237,10 @@ void EditorWindow::build_first_page() {
 }
 
 void EditorWindow::ensure_page(int id) {
-  if (page_index(type_, id) < 0 || built_[id]) return;
-  built_[id] = true;
-  extend([this, id] {
-    build_page(id);
+  const page_row* row = row_of(id);
+  if (row == nullptr || !model_has(*row, type_) || pages_[id] != nullptr) return;
+  extend([this, row, id] {
+    pages_[id] = row->build(*this);
     vbox_notebook[id]->show_all();
   });
   // On the bass system the two pages share the potentiometer controls,
@@ -243,9 +257,28 @@ void EditorWindow::extend(const std::function<void()>& build) {
 
 bool EditorWindow::closing() const { return window_preset != this; }
 
+void EditorWindow::show_page(int id) {
+  const int index = page_index(type_, id);
+  if (index < 0) return;
+  ensure_page(id);
+  notebook->set_current_page(index);
+}
+
+int EditorWindow::current_page() const { return page_at(type_, notebook->get_current_page()); }
+
+EditorPage* EditorWindow::page(int id) {
+  if (!has_page(id)) return nullptr;
+  complete_page(id);
+  return pages_[id].get();
+}
+
+EditorPage* EditorWindow::built_page(int id) {
+  return id >= 0 && id < kPageCount ? pages_[id].get() : nullptr;
+}
+
 void EditorWindow::complete_page(int id) {
   ensure_page(id);
-  if (EditorPage* p = page(id))
+  if (EditorPage* p = built_page(id))
     while (build_part(*p)) {
     }
 }
@@ -256,77 +289,18 @@ bool EditorWindow::build_part(EditorPage& p) {
   return built;
 }
 
-EditorPage* EditorWindow::page(int id) {
-  switch (id) {
-    case kPageRouting:
-      return routing_.get();
-    case kPageLinkSimulation:
-      return link_simulation_.get();
-    case kPageChannelSetup:
-      return channel_setup_.get();
-    case kPageCrossover:
-      return crossover_.get();
-    case kPagePeq:
-      return peq_.get();
-    case kPageLimiter:
-      return limiter_.get();
-    case kPageDelay:
-      return delay_.get();
-    case kPageChannelTools:
-      return channel_tools_.get();
-    case kPageCreatePreset:
-      return create_preset_.get();
-    default:
-      return nullptr;
-  }
-}
-
-void EditorWindow::build_page(int id) {
-  switch (id) {
-    case kPageRouting:
-      routing_ = std::make_unique<RoutingPage>(*this);
-      break;
-    case kPageLinkSimulation:
-      link_simulation_ = std::make_unique<LinkSimulationPage>(*this);
-      break;
-    case kPageChannelSetup:
-      channel_setup_ = std::make_unique<ChannelSetupPage>(*this);
-      break;
-    case kPageCrossover:
-      crossover_ = std::make_unique<CrossoverPage>(*this);
-      break;
-    case kPagePeq:
-      peq_ = std::make_unique<PeqPage>(*this);
-      break;
-    case kPageLimiter:
-      limiter_ = std::make_unique<LimiterPage>(*this);
-      break;
-    case kPageDelay:
-      delay_ = std::make_unique<DelayPage>(*this);
-      break;
-    case kPageChannelTools:
-      channel_tools_ = std::make_unique<ChannelToolsPage>(*this);
-      break;
-    case kPageCreatePreset:
-      create_preset_ = std::make_unique<CreatePresetPage>(*this);
-      break;
-    default:
-      break;
-  }
-}
-
 // Neither builds anything once the window is closing: tearing down the
 // notebook switches through its pages.
 bool EditorWindow::build_next_page() {
   if (closing()) return false;
   for (int index = 0; index < notebook->get_n_pages(); ++index) {
     const int id = page_at(type_, index);
-    if (built_[id]) continue;
+    if (pages_[id] != nullptr) continue;
     ensure_page(id);
     return true;
   }
   for (int index = 0; index < notebook->get_n_pages(); ++index) {
-    EditorPage* p = page(page_at(type_, index));
+    EditorPage* p = built_page(page_at(type_, index));
     if (p != nullptr && build_part(*p)) return true;
   }
   return false;
@@ -337,12 +311,42 @@ void EditorWindow::on_switch_page(Gtk::Widget*, guint index) {
   ensure_page(page_at(type_, static_cast<int>(index)));
 }
 
+void EditorWindow::capture(edit_view_state& view) {
+  view.input_mode_index = tools_save.input_mode_index;
+  for (const auto& p : pages_)
+    if (p != nullptr) p->save_view_state(view);
+}
+
+edit_place EditorWindow::place() {
+  edit_place where;
+  where.page = current_page();
+  if (EditorPage* p = built_page(where.page))
+    if (ChannelTabs* tabs = p->channel_tabs()) where.tab = tabs->notebook()->get_current_page();
+  return where;
+}
+
+void EditorWindow::restore(const edit_snapshot& snapshot, const edit_place& where) {
+  tools_save.input_mode_index = static_cast<std::uint8_t>(snapshot.view.input_mode_index);
+  // What the pages derive from the record is derived again first, so each
+  // page reloads from the same state as at its first build.
+  channel_gain_init(type_);
+  global_inits(type_);
+  for (const auto& p : pages_)
+    if (p != nullptr) p->load_view_state(snapshot.view);
+  for (const auto& p : pages_)
+    if (p != nullptr) p->reload_from_record();
+  if (where.page >= 0) {
+    show_page(where.page);
+    if (where.tab >= 0)
+      if (EditorPage* p = built_page(where.page))
+        if (ChannelTabs* tabs = p->channel_tabs()) tabs->notebook()->set_current_page(where.tab);
+  }
+}
+
 void rk_start_preset(int type, int open_mode) {
   // At most one editor: a caller that rebuilds the window has destroyed the
   // old one already; anything else left over goes now.
   if (window_preset != nullptr) destroy_editor_window();
-
-  toolbar1->hide();
 
   preset_window.selection[0] = -1;
   preset_window.selection[1] = -1;
@@ -366,17 +370,24 @@ void rk_start_preset(int type, int open_mode) {
   channel_gain_init(type);
   window_preset->build_first_page();
 
-  neu->set_sensitive(false);
-  oeffnen->set_sensitive(false);
-  if (open_mode != 1) speichern->set_sensitive(false);
-  speichern_u->set_sensitive(true);
-  schliessen->set_sensitive(true);
+  EditorWindow* editor = window_preset;
+  edits().set_hooks({[editor](edit_view_state& view) { editor->capture(view); },
+                     [editor] { return editor->place(); },
+                     [editor](const edit_snapshot& s, const edit_place& where) {
+                       editor->restore(s, where);
+                     }});
+  // A rebuilt window (a Channel Tools copy) keeps the history and the
+  // unsaved state; anything else starts a fresh history.
+  if (open_mode != 1) edits().reset();
+  // A factory preset is read-only, and has nothing to undo.
+  edits().set_history_enabled(type == kQSB61 || (preset.lock & kLockFactory) == 0);
 
   // The two amplifiers apply the record's locks here (process_lock, which
   // comes with the Create Preset page's locks); the QSB61 has none.
 
   editor_close_factory_preset(type);
 
+  editor_opened().emit(type, open_mode);
   window_preset->window().show_all();
 }
 
@@ -394,15 +405,9 @@ void destroy_editor_window() {
   EditorWindow* editor = window_preset;
   if (editor == nullptr) return;
   window_preset = nullptr;
+  edits().clear_hooks();
   gtk_widget_destroy(GTK_WIDGET(editor->window().gobj()));
   Glib::signal_idle().connect_once([editor] { delete editor; });
-}
-
-void dispose_window(Gtk::Window* window) {
-  if (window == nullptr) return;
-  // GTK may have destroyed it already (a dialog destroyed with its parent).
-  if (window->gobj() != nullptr) gtk_widget_destroy(GTK_WIDGET(window->gobj()));
-  Glib::signal_idle().connect_once([window] { delete window; });
 }
 
 }  // namespace norvia

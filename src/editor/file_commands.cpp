@@ -6,12 +6,17 @@
 #include <algorithm>
 #include <cstring>
 
+#include "editor/editor_events.h"
 #include "editor/editor_window.h"
 #include "editor/file_dialogs.h"
 #include "files/xml_read.h"
 #include "files/xml_write.h"
-#include "shell/make_widgets.h"
-#include "shell/shell.h"
+#include "ui/dialogs.h"
+#include "ui/edits.h"
+#include "ui/make_widgets.h"
+#include "ui/text.h"
+#include "ui/windows.h"
+#include "views/display_state.h"
 
 namespace norvia {
 
@@ -56,7 +61,7 @@ void after_write(int result, const std::string& previous_savename) {
     return;
   }
   new_preset = 0;
-  speichern->set_sensitive(false);
+  edits().mark_saved();
 }
 
 // The editor's model decides the file format: device_type may have been
@@ -64,26 +69,6 @@ void after_write(int result, const std::string& previous_savename) {
 int write_preset() { return xml_write(savename, preset, rk_type); }
 
 }  // namespace
-
-// The small non-modal "Error!" dialog; its OK button closes it.
-void show_error(const std::string& text) {
-  auto* dialog = new Gtk::Dialog("Error!", *window_main, false);
-  dialog->property_destroy_with_parent() = true;
-  dialog->add_button("gtk-ok", Gtk::RESPONSE_OK);
-  dialog->set_size_request(300, -1);
-  dialog->set_resizable(false);
-  auto* row = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 10));
-  auto* icon = Gtk::manage(new Gtk::Image());
-  icon->set_from_icon_name("dialog-error", Gtk::ICON_SIZE_DIALOG);
-  auto* label = Gtk::manage(new Gtk::Label(text));
-  label->set_name("tred");
-  row->pack_start(*icon, false, false, 0);
-  row->pack_start(*label, true, true, 0);
-  row->set_border_width(10);
-  dialog->get_content_area()->pack_start(*row, true, true, 0);
-  dialog->signal_response().connect([dialog](int) { dispose_window(dialog); });
-  dialog->show_all();
-}
 
 // ---- New and Open -----------------------------------------------------------------
 
@@ -327,10 +312,12 @@ bool ask_to_save() {
 }  // namespace
 
 void close_func(int mode) {
-  toolbar1->show();
+  const bool open = window_preset != nullptr;
+  // A change still being gathered belongs to the question below.
+  if (open) edits().flush();
   if (mode > 1) destroy_editor_window();
-  if (speichern_u->get_sensitive()) {
-    if (speichern->get_sensitive() || new_preset == 1) {
+  if (open) {
+    if (edits().unsaved() || new_preset == 1) {
       if (ask_to_save()) {
         save_file(new_preset == 1 ? 1 : 0);
         // The QSB61's slot dialog returns at once; the close waits until it
@@ -338,12 +325,10 @@ void close_func(int mode) {
         while (dialog_save != nullptr) run_dialog(*dialog_save);
       }
     }
-    neu->set_sensitive(true);
-    oeffnen->set_sensitive(true);
-    speichern->set_sensitive(false);
-    speichern_u->set_sensitive(false);
-    schliessen->set_sensitive(false);
+    edits().clear_hooks();
+    edits().reset();
   }
+  editor_closed().emit();
   if (mode <= 1) quit_main_loop();
 }
 
@@ -358,25 +343,18 @@ bool close_window(GdkEventAny* /*event*/, int mode) {
   return false;
 }
 
-// ---- Error dialogs and the Save rule ------------------------------------------------
+// ---- Error dialogs ------------------------------------------------
 
 void error_on_crc(int result) {
-  show_error(result < 32 ? (txt_language == 1 ? latin1_to_utf8("Preset ung\xfcltig!")
-                                              : Glib::ustring("Preset not valid!"))
-                         : Glib::ustring("IO Error!"));
+  show_error(result < 32 ? tr("Preset not valid!", "Preset ung\xfcltig!") : Glib::ustring("IO Error!"));
 }
 
 void error_on_write() {
-  show_error(txt_language == 1
-                 ? latin1_to_utf8("Preset konnte nicht gespeichert werden!\n"
-                                  "Bitte \xfc" "berpr\xfc" "fen Sie den Schreibschutz des "
-                                  "Speichermediums.")
-                 : Glib::ustring("The Preset could not be saved!\n"
-                                 "Please check the write protection of your storage medium."));
-}
-
-void mark_preset_changed() {
-  if (new_preset == 0 && speichern != nullptr) speichern->set_sensitive(true);
+  show_error(tr("The Preset could not be saved!\n"
+                "Please check the write protection of your storage medium.",
+                "Preset konnte nicht gespeichert werden!\n"
+                "Bitte \xfc" "berpr\xfc" "fen Sie den Schreibschutz des "
+                "Speichermediums."));
 }
 
 }  // namespace norvia

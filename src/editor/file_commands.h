@@ -27,13 +27,9 @@ void close_func(int mode);         // 0, 1 end the program; 2, 3 close the edito
 // false so that the window is destroyed.
 bool close_window(GdkEventAny* event, int mode);
 
-// The small non-modal "Error!" dialog with `text` (UTF-8) in style "tred".
-void show_error(const std::string& text);
 void error_on_crc(int result);     // "Preset not valid!" / "IO Error!"
 void error_on_write();             // "The Preset could not be saved!"
 
-// The Save rule: every handler that changes the record calls this first; it
-// makes Save sensitive when the preset has a file of its own.
-void mark_preset_changed();
+// The Save rule (mark_preset_changed) lives in the edit model, ui/edits.h.
 
 }  // namespace norvia

@@ -10,12 +10,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "editor/channel_names.h"
-#include "editor/file_commands.h"
-#include "editor/round.h"
-#include "editor/signal_guard.h"
-#include "shell/make_widgets.h"
-#include "shell/shell.h"
+#include "model/round.h"
+#include "ui/channel_names.h"
+#include "ui/edits.h"
+#include "ui/make_widgets.h"
+#include "ui/signal_guard.h"
+#include "ui/text.h"
+#include "views/display_state.h"
 
 namespace norvia {
 
@@ -95,18 +96,6 @@ std::string filter_name(const std::string& text) {
   return stored;
 }
 
-Glib::ustring record_name_text(const char* name, std::size_t size) {
-  std::size_t length = strnlen(name, size);
-  while (length > 0 && name[length - 1] == ' ') --length;
-  Glib::ustring text;
-  for (std::size_t i = 0; i < length; ++i) {
-    const auto byte = static_cast<unsigned char>(name[i]);
-    // The file format's arrows; every other byte is Latin-1.
-    text += byte >= 0x80 && byte <= 0x85 ? static_cast<gunichar>(0x2190 + (byte - 0x80))
-                                         : static_cast<gunichar>(byte);
-  }
-  return text;
-}
 
 void channel_gain_init(int type) {
   for (int n = 0; n < kChannels; ++n) {
@@ -125,7 +114,7 @@ void channel_gain_init(int type) {
 
 // ---- construction ------------------------------------------------------------------
 
-ChannelSetupPage::ChannelSetupPage(EditorWindow& editor)
+ChannelSetupPage::ChannelSetupPage(EditorHost& editor)
     : EditorPage(editor, kPageId), channels_(std::clamp(editor.type(), 0, kChannels)) {
   if (editor.type() == kQSB61) {
     add_potmode_radios(radio_potmode1, radio_potmode2);
@@ -158,7 +147,7 @@ Gtk::Widget* ChannelSetupPage::column_caption(int n) {
   static const char* const kQsbEnglish[] = {"Output Sub ", "Output A ", "Output B "};
   static const char* const kQsbGerman[] = {"Subwoofer ", "Ausgang A ", "Ausgang B "};
   const bool qsb = editor_.type() == kQSB61;
-  const char* caption = qsb ? tr(kQsbEnglish[n], kQsbGerman[n]) : tr(kAmpEnglish[n], kAmpGerman[n]);
+  const Glib::ustring caption = qsb ? tr(kQsbEnglish[n], kQsbGerman[n]) : tr(kAmpEnglish[n], kAmpGerman[n]);
 
   auto* label = Gtk::manage(new Gtk::Label(caption));
   label->set_name("tbig");
@@ -178,7 +167,7 @@ void ChannelSetupPage::build_column(Gtk::Box& row, int n) {
 
   // 1. Name and polarity.
   ch_name[n] = make_entry(static_cast<int>(kNameChars), 90, n);
-  ch_name[n]->set_text(record_name_text(c.name, kChannelNameSize));
+  ch_name[n]->set_text(name_text(c.name, kChannelNameSize, true));
   combobox[n] = make_combobox("0\xc2\xb0", "180\xc2\xb0", nullptr, 87, 0);
 
   if (!qsb) {
@@ -200,7 +189,7 @@ void ChannelSetupPage::build_column(Gtk::Box& row, int n) {
     vscale[n] = make_vscale(kGainMin, kGainMax + 1, 1, db, 80, 208);
     set_active_index(*combobox[n], c.phase);
     if (n < kQsbPotChannels) {
-      combo_poti[n] = make_combobox(tr("no", "nein"), tr("yes", "ja"), nullptr, 87, 0);
+      combo_poti[n] = make_combobox(tr("no", "nein").c_str(), tr("yes", "ja").c_str(), nullptr, 87, 0);
       combo_poti[n]->set_active((preset.potmode >> n) & 1);
       label_potimode[n] = fixed_label(tr("Poti Active:", "Poti Aktiv:"), 88, 0.0f);
     }

@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <string>
 
-#include "editor/editor_window.h"
 #include "model/preset.h"
+#include "pages/editor_host.h"
 #include "pages/editor_page.h"
 
 namespace norvia {
@@ -37,14 +37,10 @@ constexpr double kGainMax = 6.0;
 // (control bytes, every byte of a multi-byte character) is dropped.
 std::string filter_name(const std::string& text);
 
-// A record name (Latin-1, 0x80..0x85 the arrows) as UTF-8 for an entry,
-// without the blanks that pad it to its field.
-Glib::ustring record_name_text(const char* name, std::size_t size);
-
 class ChannelSetupPage : public EditorPage {
  public:
   static constexpr int kPageId = kPageChannelSetup;
-  explicit ChannelSetupPage(EditorWindow& editor);
+  explicit ChannelSetupPage(EditorHost& editor);
   ~ChannelSetupPage() override;
 
   // RK614 and RK856 header.

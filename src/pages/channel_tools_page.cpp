@@ -1,10 +1,11 @@
 // The Channel Tools page: copy parameter groups between channels and reset
 // them to the model's defaults.
 #include "pages/channel_tools_page.h"
+#include "views/display_state.h"
 
 namespace norvia {
 
-ChannelToolsPage::ChannelToolsPage(EditorWindow& editor) : EditorPage(editor, kPageId) {
+ChannelToolsPage::ChannelToolsPage(EditorHost& editor) : EditorPage(editor, kPageId) {
   // The page's widgets are packed into `content`.
 }
 

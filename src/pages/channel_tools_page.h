@@ -4,7 +4,7 @@
 
 #include <gtkmm.h>
 
-#include "editor/editor_window.h"
+#include "pages/editor_host.h"
 #include "pages/editor_page.h"
 
 namespace norvia {
@@ -12,7 +12,7 @@ namespace norvia {
 class ChannelToolsPage : public EditorPage {
  public:
   static constexpr int kPageId = kPageChannelTools;
-  explicit ChannelToolsPage(EditorWindow& editor);
+  explicit ChannelToolsPage(EditorHost& editor);
 };
 
 // Resets the Channel Tools choices in tools_save (every open except the

@@ -4,7 +4,7 @@
 
 namespace norvia {
 
-CreatePresetPage::CreatePresetPage(EditorWindow& editor) : EditorPage(editor, kPageId) {
+CreatePresetPage::CreatePresetPage(EditorHost& editor) : EditorPage(editor, kPageId) {
   // The page's widgets are packed into `content`.
 }
 

@@ -6,14 +6,15 @@
 #include <cstdint>
 #include <functional>
 
-#include "editor/channel_names.h"
-#include "editor/file_commands.h"
-#include "editor/response_views.h"
 #include "filters/calc_filters.h"
 #include "filters/geometry.h"
 #include "model/preset.h"
-#include "shell/make_widgets.h"
-#include "shell/shell.h"
+#include "ui/channel_names.h"
+#include "ui/edits.h"
+#include "ui/make_widgets.h"
+#include "ui/text.h"
+#include "views/display_state.h"
+#include "views/response_views.h"
 
 namespace norvia {
 
@@ -60,7 +61,7 @@ Gtk::Box* spaced(Gtk::Widget& widget) {
 
 }  // namespace
 
-CrossoverPage::CrossoverPage(EditorWindow& editor) : EditorPage(editor, kPageId) {
+CrossoverPage::CrossoverPage(EditorHost& editor) : EditorPage(editor, kPageId) {
   const int type = editor.type();
   if (type != kQSB61) {
     check_lock_xo = add_header_lock("Lock Crossover / System Delay", kLockXover, 0);
@@ -68,7 +69,7 @@ CrossoverPage::CrossoverPage(EditorWindow& editor) : EditorPage(editor, kPageId)
   }
 
   for (int n = 0; n < type && n < kChannels; ++n)
-    labels_xo[n] = Gtk::manage(new Gtk::Label(channel_name_text(preset.channel[n].name)));
+    labels_xo[n] = Gtk::manage(new Gtk::Label(name_text(preset.channel[n].name, kChannelNameSize - 1)));
   tabs_ = std::make_unique<ChannelTabs>(editor, type, labels_xo,
                                         [this](int n, Gtk::Box& tab) { build_channel(n, tab); });
   notebook_xo = tabs_->notebook();
@@ -299,7 +300,7 @@ void CrossoverPage::invalidate_curve(int n) {
 
 void CrossoverPage::show_channel_name(int n) {
   if (n < 0 || n >= kChannels || labels_xo[n] == nullptr) return;
-  labels_xo[n]->set_text(channel_name_text(preset.channel[n].name));
+  labels_xo[n]->set_text(name_text(preset.channel[n].name, kChannelNameSize - 1));
 }
 
 }  // namespace norvia

@@ -6,16 +6,16 @@
 
 #include <memory>
 
-#include "editor/editor_window.h"
-#include "editor/xo_view.h"
+#include "pages/editor_host.h"
 #include "pages/editor_page.h"
+#include "views/xo_view.h"
 
 namespace norvia {
 
 class CrossoverPage : public EditorPage {
  public:
   static constexpr int kPageId = kPageCrossover;
-  explicit CrossoverPage(EditorWindow& editor);
+  explicit CrossoverPage(EditorHost& editor);
   ~CrossoverPage() override;
   bool build_pending() override;
 

@@ -5,13 +5,14 @@
 #include <cmath>
 #include <cstdio>
 
-#include "editor/channel_names.h"
-#include "editor/file_commands.h"
-#include "editor/round.h"
-#include "editor/signal_guard.h"
+#include "model/round.h"
 #include "pages/channel_setup_page.h"
-#include "shell/make_widgets.h"
-#include "shell/shell.h"
+#include "ui/channel_names.h"
+#include "ui/edits.h"
+#include "ui/make_widgets.h"
+#include "ui/signal_guard.h"
+#include "ui/text.h"
+#include "views/display_state.h"
 
 namespace norvia {
 
@@ -121,7 +122,7 @@ const char* delay_unit_suffix(int unit) {
 
 // ---- construction -------------------------------------------------------------------
 
-DelayPage::DelayPage(EditorWindow& editor) : EditorPage(editor, kPageId), channels_(editor.type()) {
+DelayPage::DelayPage(EditorHost& editor) : EditorPage(editor, kPageId), channels_(editor.type()) {
   const bool qsb = channels_ == kQSB61;
   if (!qsb) {
     check_lock_dly = add_header_lock("Lock Delay", kLockDelay, 0);
@@ -157,15 +158,15 @@ DelayPage::DelayPage(EditorWindow& editor) : EditorPage(editor, kPageId), channe
   }
 
   if (!qsb) {
-    const char* lines[2][2] = {
-        {"Use System Delay for system related delay (e.g. delay between top and bass)",
-         "and Delay for the application (e.g. delay line)."},
-        {"Benutzen Sie System Delay f\xfcr ihr System Setup (z.B. f\xfcr Delay zwischen Bass und "
-         "Top)",
-         "und Delay f\xfcr ihre Anwendung (z.B. Delay Line)."},
+    const Glib::ustring lines[2] = {
+        tr("Use System Delay for system related delay (e.g. delay between top and bass)",
+           "Benutzen Sie System Delay f\xfcr ihr System Setup (z.B. f\xfcr Delay zwischen Bass und "
+           "Top)"),
+        tr("and Delay for the application (e.g. delay line).",
+           "und Delay f\xfcr ihre Anwendung (z.B. Delay Line)."),
     };
-    for (const char* line : lines[txt_language == 1 ? 1 : 0]) {
-      auto* note = Gtk::manage(new Gtk::Label(latin1_to_utf8(line)));
+    for (const Glib::ustring& line : lines) {
+      auto* note = Gtk::manage(new Gtk::Label(line));
       note->set_name("tlred");
       note->set_xalign(0.0f);
       note->set_margin_start(10);
@@ -185,7 +186,7 @@ DelayPage::DelayPage(EditorWindow& editor) : EditorPage(editor, kPageId), channe
 
   conn_name_ = channel_name_changed().connect([this](int n) {
     if (n >= 0 && n < channels_ && labels2[n] != nullptr)
-      labels2[n]->set_text(record_name_text(preset.channel[n].name, kChannelNameSize));
+      labels2[n]->set_text(name_text(preset.channel[n].name, kChannelNameSize, true));
   });
 }
 

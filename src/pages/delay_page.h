@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
-#include "editor/editor_window.h"
 #include "model/preset.h"
+#include "pages/editor_host.h"
 #include "pages/editor_page.h"
 
 namespace norvia {
@@ -33,7 +33,7 @@ const char* delay_unit_suffix(int unit);
 class DelayPage : public EditorPage, public sigc::trackable {
  public:
   static constexpr int kPageId = kPageDelay;
-  explicit DelayPage(EditorWindow& editor);
+  explicit DelayPage(EditorHost& editor);
   ~DelayPage() override;
 
   // RK614 and RK856 header.

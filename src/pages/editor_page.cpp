@@ -1,17 +1,15 @@
 // The common frame of the editor pages.
 #include "pages/editor_page.h"
 
-#include "editor/editor_window.h"
-#include "pages/channel_setup_page.h"
 #include "model/preset.h"
-#include "shell/make_widgets.h"
-#include "shell/shell.h"
+#include "ui/make_widgets.h"
+#include "ui/text.h"
 
 namespace norvia {
 
-EditorPage::EditorPage(EditorWindow& editor, int id) : editor_(editor), id_(id) {
-  page_box = editor.vbox_notebook[id];
-  hbox_losp = editor_add_header(*page_box, page_title(id));
+EditorPage::EditorPage(EditorHost& editor, int id) : editor_(editor), id_(id) {
+  page_box = &editor.page_box(id);
+  hbox_losp = editor_add_header(*page_box, editor.page_title(id));
 
   evbox_background = Gtk::manage(new Gtk::EventBox());
   evbox_background->set_visible_window(true);
@@ -34,7 +32,7 @@ Gtk::CheckButton* EditorPage::add_header_lock(const Glib::ustring& label, std::u
   return box;
 }
 
-ChannelTabs::ChannelTabs(EditorWindow& editor, int channels, Gtk::Label* const* labels,
+ChannelTabs::ChannelTabs(EditorHost& editor, int channels, Gtk::Label* const* labels,
                          std::function<void(int, Gtk::Box&)> build)
     : editor_(editor),
       channels_(channels < kChannels ? channels : kChannels),
@@ -118,7 +116,7 @@ Gtk::EventBox* make_channel_box(int type, int n, Gtk::Label*& caption, Gtk::Labe
   band->add(*band_row);
   caption = Gtk::manage(new Gtk::Label(channel_caption(type, n)));
   caption->set_name("tbig");
-  name = Gtk::manage(new Gtk::Label(record_name_text(preset.channel[n].name, kChannelNameSize)));
+  name = Gtk::manage(new Gtk::Label(name_text(preset.channel[n].name, kChannelNameSize, true)));
   name->set_name("tbigg");
   band_row->pack_start(*caption, false, false, 8);
   band_row->pack_start(*name, false, false, 0);

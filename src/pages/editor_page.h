@@ -9,14 +9,16 @@
 #include <functional>
 
 #include "model/preset.h"
+#include "pages/editor_host.h"
+#include "ui/edits.h"
 
 namespace norvia {
 
-class EditorWindow;
+class ChannelTabs;
 
 class EditorPage {
  public:
-  EditorPage(EditorWindow& editor, int id);
+  EditorPage(EditorHost& editor, int id);
   virtual ~EditorPage() = default;
   EditorPage(const EditorPage&) = delete;
   EditorPage& operator=(const EditorPage&) = delete;
@@ -28,6 +30,20 @@ class EditorPage {
   // complete. The editor calls it in idle time and before handing the page
   // out whole.
   virtual bool build_pending() { return false; }
+
+  // Undo and redo: the record (and the view state) has been replaced; show
+  // it. Called for every built page with nothing of the edit model
+  // listening, so a page sets its widgets from `preset` the way it does
+  // when it is built, each with its handler blocked (ui/signal_guard.h),
+  // and refreshes what it derives from them (views, overview texts).
+  virtual void reload_from_record() {}
+  // The choices the page shows that the record does not hold (the delay
+  // unit, the impedances): written into every snapshot, read back on undo
+  // before reload_from_record.
+  virtual void save_view_state(edit_view_state& /*view*/) const {}
+  virtual void load_view_state(const edit_view_state& /*view*/) {}
+  // The page's inner channel tabs, if it has them (the place of an edit).
+  virtual ChannelTabs* channel_tabs() { return nullptr; }
 
   // The page container (vbox_notebook[id]).
   Gtk::Box* page_box = nullptr;
@@ -51,7 +67,7 @@ class EditorPage {
   // chosen; the routing controls wire them.
   void add_potmode_radios(Gtk::RadioButton*& gain, Gtk::RadioButton*& limiter);
 
-  EditorWindow& editor_;
+  EditorHost& editor_;
 
  private:
   int id_;
@@ -63,7 +79,7 @@ class EditorPage {
 class ChannelTabs {
  public:
   // `build` fills channel ch's tab; `labels` are the tab labels.
-  ChannelTabs(EditorWindow& editor, int channels, Gtk::Label* const* labels,
+  ChannelTabs(EditorHost& editor, int channels, Gtk::Label* const* labels,
               std::function<void(int ch, Gtk::Box& tab)> build);
   ~ChannelTabs();
   ChannelTabs(const ChannelTabs&) = delete;
@@ -77,7 +93,7 @@ class ChannelTabs {
   bool build_pending();
 
  private:
-  EditorWindow& editor_;
+  EditorHost& editor_;
   int channels_;
   std::function<void(int, Gtk::Box&)> build_;
   Gtk::Notebook* notebook_;

@@ -6,10 +6,11 @@
 #include <vector>
 
 #include "drawing/draw.h"
-#include "editor/peq_view.h"
-#include "editor/response_views.h"
 #include "filters/geometry.h"
-#include "shell/shell.h"
+#include "ui/dialogs.h"
+#include "ui/text.h"
+#include "views/peq_view.h"
+#include "views/response_views.h"
 
 namespace norvia {
 

@@ -8,14 +8,16 @@
 #include <cmath>
 #include <cstdio>
 
-#include "editor/channel_names.h"
-#include "editor/file_commands.h"
-#include "editor/round.h"
-#include "editor/signal_guard.h"
+#include "model/round.h"
 #include "pages/channel_setup_page.h"
 #include "pages/potentiometer.h"
-#include "shell/make_widgets.h"
-#include "shell/shell.h"
+#include "ui/channel_names.h"
+#include "ui/edits.h"
+#include "ui/make_widgets.h"
+#include "ui/signal_guard.h"
+#include "ui/text.h"
+#include "ui/windows.h"
+#include "views/display_state.h"
 
 namespace norvia {
 
@@ -64,7 +66,7 @@ int rated_power_into(int type, int impedance_index) {
 
 // ---- construction ----------------------------------------------------------------
 
-LimiterPage::LimiterPage(EditorWindow& editor)
+LimiterPage::LimiterPage(EditorHost& editor)
     : EditorPage(editor, kPageId), channels_(editor.type()) {
   const bool qsb = channels_ == kQSB61;
   if (qsb) {
@@ -100,30 +102,27 @@ LimiterPage::LimiterPage(EditorWindow& editor)
     note->pack_start(*note_label(tr("Note:", "Hinweis:"), "tlred"), false, false, 0);
     note->pack_start(*note_label(tr("Poti Mode: Gain", "Poti Modus: Gain"), "limn"), false, false, 0);
     note->pack_start(
-        *note_label(txt_language == 1
-                        ? latin1_to_utf8("Potentiometer dient als Gainregler f\xfcr Kan\xe4le, die mit "
-                                         "\"Poti Aktiv: ja\" konfiguriert werden.")
-                        : Glib::ustring("Potentiometer value used as Gain for channels configured "
-                                        "with \"Poti Active: yes\"."),
+        *note_label(tr("Potentiometer value used as Gain for channels configured "
+                       "with \"Poti Active: yes\".",
+                       "Potentiometer dient als Gainregler f\xfcr Kan\xe4le, die mit "
+                       "\"Poti Aktiv: ja\" konfiguriert werden."),
                     "tlred"),
         false, false, 0);
     note->pack_start(*note_label(tr("Poti Mode: Limiter", "Poti Modus: Limiter"), "limn"), false,
                      false, 0);
     note->pack_start(
-        *note_label(txt_language == 1
-                        ? latin1_to_utf8("Potentiometer dient als Limiter Threshold f\xfcr Kan\xe4le, "
-                                         "die mit \"Poti Aktiv: ja\" konfiguriert werden.")
-                        : Glib::ustring("Potentiometer value used as Limiter Threshold for channels "
-                                        "configured with \"Poti Active: yes\"."),
+        *note_label(tr("Potentiometer value used as Limiter Threshold for channels "
+                       "configured with \"Poti Active: yes\".",
+                       "Potentiometer dient als Limiter Threshold f\xfcr Kan\xe4le, "
+                       "die mit \"Poti Aktiv: ja\" konfiguriert werden."),
                     "tlred"),
         false, false, 0);
     row->pack_start(*note, true, true, 0);
   } else {
     auto* note = note_label(
-        txt_language == 1
-            ? latin1_to_utf8("(*) Maximale Belastbarkeit (AES) des angeschlossenen Lautsprechers bei "
-                             "korrekt eingestellter Impedanz des Lautsprechers.")
-            : Glib::ustring("(*) Maximum speaker output (AES) for the configured speaker impedance."),
+        tr("(*) Maximum speaker output (AES) for the configured speaker impedance.",
+           "(*) Maximale Belastbarkeit (AES) des angeschlossenen Lautsprechers bei "
+           "korrekt eingestellter Impedanz des Lautsprechers."),
         "tlred");
     note->set_margin_start(10);
     content->pack_start(*note, false, false, 4);
@@ -135,11 +134,11 @@ LimiterPage::LimiterPage(EditorWindow& editor)
 
   conn_name_ = channel_name_changed().connect([this](int n) {
     if (n >= 0 && n < channels_ && labels_li2[n] != nullptr)
-      labels_li2[n]->set_text(record_name_text(preset.channel[n].name, kChannelNameSize));
+      labels_li2[n]->set_text(name_text(preset.channel[n].name, kChannelNameSize, true));
   });
 
   // Channel Setup is built before this page, so both halves exist now.
-  if (qsb) potentiometer = std::make_unique<Potentiometer>(editor.channel_setup(), *this);
+  if (qsb) potentiometer = std::make_unique<Potentiometer>(editor.page<ChannelSetupPage>(), *this);
 }
 
 LimiterPage::~LimiterPage() {
@@ -182,7 +181,7 @@ Gtk::Widget* LimiterPage::build_channel(int n) {
     locks.add_widget(*spin_button_thres[n], kLockDynamics, false,
                      [n] { return !pot_controls_threshold(preset.potmode, n); });
     if (n < kPotChannels) {
-      combo_potia[n] = make_combobox(tr("no", "nein"), tr("yes", "ja"), nullptr, 91, 0);
+      combo_potia[n] = make_combobox(tr("no", "nein").c_str(), tr("yes", "ja").c_str(), nullptr, 91, 0);
       right->pack_start(*field_row(tr("Poti Active:", "Poti Aktiv:"), kLabelRight, true,
                                    *combo_potia[n], ""),
                         false, false, 0);
@@ -331,13 +330,10 @@ void LimiterPage::calc_threshold(Gtk::Widget* widget, int n) {
     thr = static_cast<int>(wanted);
   }
   if (hint && widget != nullptr && focus_flag == 0) {
-    if (txt_language == 1)
-      info_thres(latin1_to_utf8("Bitte lesen Sie die Bedienungsanleitung!"),
-                 latin1_to_utf8("M\xf6glicherweise k\xf6nnen Sie GAIN nutzen, um die gew\xfcnschte "
-                                "Ausgangsleistung zu erreichen."));
-    else
-      info_thres("Please read the manual!",
-                 "Maybe you could use GAIN to get closer to the desired output.");
+    info_thres(tr("Please read the manual!", "Bitte lesen Sie die Bedienungsanleitung!"),
+               tr("Maybe you could use GAIN to get closer to the desired output.",
+                  "M\xf6glicherweise k\xf6nnen Sie GAIN nutzen, um die gew\xfcnschte "
+                  "Ausgangsleistung zu erreichen."));
   }
 
   {

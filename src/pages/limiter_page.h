@@ -8,8 +8,8 @@
 
 #include <memory>
 
-#include "editor/editor_window.h"
 #include "model/preset.h"
+#include "pages/editor_host.h"
 #include "pages/editor_page.h"
 
 namespace norvia {
@@ -25,7 +25,7 @@ int rated_power_into(int type, int impedance_index);
 class LimiterPage : public EditorPage, public sigc::trackable {
  public:
   static constexpr int kPageId = kPageLimiter;
-  explicit LimiterPage(EditorWindow& editor);
+  explicit LimiterPage(EditorHost& editor);
   ~LimiterPage() override;
 
   // RK614 and RK856 header.

@@ -4,7 +4,7 @@
 
 namespace norvia {
 
-LinkSimulationPage::LinkSimulationPage(EditorWindow& editor) : EditorPage(editor, kPageId) {
+LinkSimulationPage::LinkSimulationPage(EditorHost& editor) : EditorPage(editor, kPageId) {
   // The page's widgets are packed into `content`.
 }
 

@@ -4,7 +4,7 @@
 
 #include <gtkmm.h>
 
-#include "editor/editor_window.h"
+#include "pages/editor_host.h"
 #include "pages/editor_page.h"
 
 namespace norvia {
@@ -12,7 +12,7 @@ namespace norvia {
 class LinkSimulationPage : public EditorPage {
  public:
   static constexpr int kPageId = kPageLinkSimulation;
-  explicit LinkSimulationPage(EditorWindow& editor);
+  explicit LinkSimulationPage(EditorHost& editor);
 };
 
 }  // namespace norvia

@@ -6,16 +6,17 @@
 #include <cstdint>
 #include <functional>
 
-#include "editor/channel_names.h"
-#include "editor/file_commands.h"
-#include "editor/response_views.h"
-#include "editor/round.h"
-#include "editor/signal_guard.h"
 #include "filters/calc_filters.h"
 #include "filters/geometry.h"
 #include "model/preset.h"
-#include "shell/make_widgets.h"
-#include "shell/shell.h"
+#include "model/round.h"
+#include "ui/channel_names.h"
+#include "ui/edits.h"
+#include "ui/make_widgets.h"
+#include "ui/signal_guard.h"
+#include "ui/text.h"
+#include "views/display_state.h"
+#include "views/response_views.h"
 
 namespace norvia {
 
@@ -89,7 +90,7 @@ const char* const kBandTitles[kPeqBands] = {"PEQ 1", "PEQ 2", "PEQ 3", "PEQ 4",
 
 }  // namespace
 
-PeqPage::PeqPage(EditorWindow& editor) : EditorPage(editor, kPageId) {
+PeqPage::PeqPage(EditorHost& editor) : EditorPage(editor, kPageId) {
   const int type = editor.type();
   if (type != kQSB61) {
     check_lock_peq = add_header_lock("Lock PEQ", kLockPeq, 0);
@@ -97,7 +98,7 @@ PeqPage::PeqPage(EditorWindow& editor) : EditorPage(editor, kPageId) {
   }
 
   for (int ch = 0; ch < type && ch < kChannels; ++ch)
-    labels_peq[ch] = Gtk::manage(new Gtk::Label(channel_name_text(preset.channel[ch].name)));
+    labels_peq[ch] = Gtk::manage(new Gtk::Label(name_text(preset.channel[ch].name, kChannelNameSize - 1)));
   tabs_ = std::make_unique<ChannelTabs>(editor, type, labels_peq,
                                         [this](int ch, Gtk::Box& tab) { build_channel(ch, tab); });
   notebook_peq = tabs_->notebook();
@@ -624,7 +625,7 @@ void PeqPage::invalidate_curve(int ch) {
 
 void PeqPage::show_channel_name(int ch) {
   if (!valid_channel(ch) || labels_peq[ch] == nullptr) return;
-  labels_peq[ch]->set_text(channel_name_text(preset.channel[ch].name));
+  labels_peq[ch]->set_text(name_text(preset.channel[ch].name, kChannelNameSize - 1));
 }
 
 }  // namespace norvia

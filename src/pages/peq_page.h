@@ -8,10 +8,10 @@
 #include <initializer_list>
 #include <memory>
 
-#include "editor/editor_window.h"
-#include "editor/peq_view.h"
 #include "filters/eq_import.h"
+#include "pages/editor_host.h"
 #include "pages/editor_page.h"
+#include "views/peq_view.h"
 
 namespace norvia {
 
@@ -20,7 +20,7 @@ namespace norvia {
 class PeqPage : public EditorPage, public peq_widgets {
  public:
   static constexpr int kPageId = kPagePeq;
-  explicit PeqPage(EditorWindow& editor);
+  explicit PeqPage(EditorHost& editor);
   ~PeqPage() override;
   bool build_pending() override;
 

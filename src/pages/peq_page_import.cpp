@@ -2,13 +2,14 @@
 // import into one channel.
 #include <string>
 
-#include "editor/file_commands.h"
-#include "editor/response_views.h"
 #include "filters/eq_parse.h"
 #include "pages/channel_setup_page.h"
 #include "pages/eq_import_dialog.h"
 #include "pages/peq_page.h"
-#include "shell/shell.h"
+#include "ui/dialogs.h"
+#include "ui/edits.h"
+#include "ui/text.h"
+#include "views/response_views.h"
 
 namespace norvia {
 
@@ -89,8 +90,8 @@ void PeqPage::apply_eq_import(const eq_import_result& result) {
     mark_preset_changed();
     preset.channel[ch].gain = static_cast<std::int16_t>(result.preamp.gain);
     // A Channel Setup page built already shows the new gain.
-    if (editor_.page_built(kPageChannelSetup)) {
-      Gtk::SpinButton* spin = editor_.channel_setup().spinner_gain[ch];
+    if (ChannelSetupPage* setup = editor_.built_page<ChannelSetupPage>()) {
+      Gtk::SpinButton* spin = setup->spinner_gain[ch];
       const double db = editor_.type() == kQSB61 ? result.preamp.gain : result.preamp.gain / 10.0;
       if (spin != nullptr) spin->set_value(db);
     }

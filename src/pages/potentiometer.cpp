@@ -1,11 +1,11 @@
 // The QSB61's potentiometer controls on the Channel Setup and Limiter pages.
 #include "pages/potentiometer.h"
 
-#include "editor/file_commands.h"
-#include "editor/signal_guard.h"
 #include "model/preset.h"
 #include "pages/channel_setup_page.h"
 #include "pages/limiter_page.h"
+#include "ui/edits.h"
+#include "ui/signal_guard.h"
 
 namespace norvia {
 

@@ -3,11 +3,11 @@
 #include "pages/routing_page.h"
 
 #include "model/preset.h"
-#include "shell/shell.h"
+#include "ui/text.h"
 
 namespace norvia {
 
-RoutingPage::RoutingPage(EditorWindow& editor) : EditorPage(editor, kPageId) {
+RoutingPage::RoutingPage(EditorHost& editor) : EditorPage(editor, kPageId) {
   if (editor.type() != kQSB61) {
     check_lock_rout = add_header_lock("Lock Routing & Polarity", kLockRouting, 0);
     add_header_separator();
@@ -15,10 +15,8 @@ RoutingPage::RoutingPage(EditorWindow& editor) : EditorPage(editor, kPageId) {
   // The one status bar with a text: the input mode is set on the amplifier,
   // not in the preset.
   statusbar->set_name("sbar");
-  statusbar->push(txt_language == 1
-                      ? latin1_to_utf8("Hinweis: Vergessen Sie nicht den Eingangsmodus am Ger\xe4t "
-                                       "einzustellen!")
-                      : Glib::ustring("Note: Don`t forget to set input mode on your device!"));
+  statusbar->push(tr("Note: Don`t forget to set input mode on your device!",
+                     "Hinweis: Vergessen Sie nicht den Eingangsmodus am Ger\xe4t einzustellen!"));
 }
 
 }  // namespace norvia

@@ -4,7 +4,7 @@
 
 #include <gtkmm.h>
 
-#include "editor/editor_window.h"
+#include "pages/editor_host.h"
 #include "pages/editor_page.h"
 
 namespace norvia {
@@ -12,7 +12,7 @@ namespace norvia {
 class RoutingPage : public EditorPage {
  public:
   static constexpr int kPageId = kPageRouting;
-  explicit RoutingPage(EditorWindow& editor);
+  explicit RoutingPage(EditorHost& editor);
 
   // RK614 and RK856 header.
   Gtk::CheckButton* check_lock_rout = nullptr;

@@ -1,27 +1,26 @@
 // Start-up and the main window: language, style sheet, the precomputed
 // surfaces and grid, the menu bar, the toolbar of model shortcuts, the start
-// picture and the status bar; and make_window for every top-level window.
+// picture and the status bar; and the close handling of the main and editor
+// windows.
 #include <pango/pango.h>
 
 #include <initializer_list>
 
 #include "drawing/draw.h"
+#include "drawing/icon.h"
+#include "editor/editor_events.h"
+#include "editor/editor_window.h"
 #include "editor/file_commands.h"
 #include "filters/calc_filters.h"
 #include "model/preset.h"
 #include "shell/shell.h"
+#include "ui/edits.h"
 
 namespace norvia {
 
-int txt_language = 0;
-int user_mode_set = 0;
-
-Glib::RefPtr<Gtk::WindowGroup> win_group;
-Gtk::Window* window_main = nullptr;
 Gtk::Box* box_main = nullptr;
 Gtk::MenuBar* widget_menubar = nullptr;
 Gtk::MenuBar* menubar_main = nullptr;
-Glib::RefPtr<Gtk::AccelGroup> accel_group;
 Gtk::MenuItem* datei = nullptr;
 Gtk::MenuItem* help = nullptr;
 Gtk::MenuItem* neu = nullptr;
@@ -37,6 +36,9 @@ Gtk::MenuItem* rk614 = nullptr;
 Gtk::MenuItem* qsb61 = nullptr;
 Gtk::MenuItem* lib_menu_rk856 = nullptr;
 Gtk::MenuItem* lib_menu_rk614 = nullptr;
+Gtk::MenuItem* bearbeiten = nullptr;
+Gtk::MenuItem* rueckgaengig = nullptr;
+Gtk::MenuItem* wiederholen = nullptr;
 Gtk::MenuItem* info = nullptr;
 Gtk::MenuItem* pe_help = nullptr;
 Gtk::Box* hbox_toolbar = nullptr;
@@ -107,40 +109,50 @@ void load_style_sheet() {
   Gtk::StyleContext::add_provider_for_screen(Gdk::Screen::get_default(), provider, kCssPriority);
 }
 
+// The File items and the toolbar while an editor is open or not.
+void show_editor_open(bool open) {
+  if (toolbar1 == nullptr) return;
+  if (open)
+    toolbar1->hide();
+  else
+    toolbar1->show();
+  neu->set_sensitive(!open);
+  oeffnen->set_sensitive(!open);
+  speichern_u->set_sensitive(open);
+  schliessen->set_sensitive(open);
+}
+
+// Save needs unsaved changes and a file of the preset's own.
+void show_unsaved() {
+  if (speichern == nullptr) return;
+  speichern->set_sensitive(window_preset != nullptr && new_preset == 0 && edits().unsaved());
+}
+
+void show_history() {
+  if (rueckgaengig == nullptr) return;
+  rueckgaengig->set_sensitive(window_preset != nullptr && edits().can_undo());
+  wiederholen->set_sensitive(window_preset != nullptr && edits().can_redo());
+}
+
+// The shell follows the editor and its edit model; it is never poked.
+void follow_editor() {
+  static sigc::connection connections[4];
+  for (sigc::connection& c : connections) c.disconnect();
+  connections[0] = editor_opened().connect([](int, int) {
+    show_editor_open(true);
+    show_unsaved();
+    show_history();
+  });
+  connections[1] = editor_closed().connect([] {
+    show_editor_open(false);
+    show_unsaved();
+    show_history();
+  });
+  connections[2] = edits().signal_unsaved_changed().connect([](bool) { show_unsaved(); });
+  connections[3] = edits().signal_history_changed().connect([] { show_history(); });
+}
+
 }  // namespace
-
-int language_from_tag(const std::string& pango_language) {
-  // Case-sensitive on purpose: "de_AT", "de-ch" and "deu" are German, "DE" is not.
-  const bool german = pango_language.compare(0, 2, "de") == 0;
-  return german ? 1 : 0;
-}
-
-Gtk::Window* make_window(int width, int height, const Glib::ustring& title, int kind) {
-  auto* window = new Gtk::Window(Gtk::WINDOW_TOPLEVEL);
-  window->set_size_request(width, height);
-  window->set_title(title);
-  window->set_resizable(true);
-  window->set_border_width(1);
-  switch (kind) {
-    case kWindowMain:
-    case kWindowMainAlt:
-    case kWindowEditor:
-      window->signal_delete_event().connect(sigc::bind(sigc::ptr_fun(&close_window), kind));
-      break;
-    case kWindowLibrary:
-      // library_window_close (3) is connected here once the application
-      // library window exists; until then it closes like a plain window.
-      break;
-    case kWindowWizard:
-      // stupid_wizard_close (0) is connected here once the Fast
-      // Configuration wizard exists; until then it closes like a plain window.
-      break;
-    default:
-      // Help and other plain windows close without a question.
-      break;
-  }
-  return window;
-}
 
 Gtk::MenuBar* create_menubar() {
   widget_menubar = Gtk::manage(new Gtk::MenuBar());
@@ -153,6 +165,9 @@ Gtk::MenuBar* create_menubar() {
 
   datei = Gtk::manage(new Gtk::MenuItem(tr("File", "Datei")));
   datei->set_submenu(*menu_file);
+  auto* menu_edit = Gtk::manage(new Gtk::Menu());
+  bearbeiten = Gtk::manage(new Gtk::MenuItem(tr("Edit", "Bearbeiten")));
+  bearbeiten->set_submenu(*menu_edit);
   help = Gtk::manage(new Gtk::MenuItem(tr("Other", "Sonstiges")));
   help->set_submenu(*menu_other);
 
@@ -175,6 +190,20 @@ Gtk::MenuBar* create_menubar() {
                        tr("Preset Editor & Wizard Quit", "Preset Editor & Wizard beenden"));
   beenden->signal_activate().connect(sigc::bind(sigc::ptr_fun(&close_schliessen), 0));
 
+  // ---- Edit ----
+  rueckgaengig = stock_item("gtk-undo", false, tr("Undo", "R\xfc" "ckg\xe4" "ngig"));
+  rueckgaengig->add_accelerator("activate", accel_group, GDK_KEY_z, Gdk::CONTROL_MASK,
+                                Gtk::ACCEL_VISIBLE);
+  rueckgaengig->signal_activate().connect([] { edits().undo(); });
+  wiederholen = stock_item("gtk-redo", false, tr("Redo", "Wiederholen"));
+  wiederholen->add_accelerator("activate", accel_group, GDK_KEY_z,
+                               Gdk::SHIFT_MASK | Gdk::CONTROL_MASK, Gtk::ACCEL_VISIBLE);
+  wiederholen->add_accelerator("activate", accel_group, GDK_KEY_y, Gdk::CONTROL_MASK,
+                               Gtk::AccelFlags(0));
+  wiederholen->signal_activate().connect([] { edits().redo(); });
+  menu_edit->append(*rueckgaengig);
+  menu_edit->append(*wiederholen);
+
   // ---- File > New ----
   rk856 = stock_item("gtk-new", false, "RK856 Preset-Editor");
   rk856->signal_activate().connect(sigc::bind(sigc::ptr_fun(&neu_default), kRK856));
@@ -188,8 +217,7 @@ Gtk::MenuBar* create_menubar() {
 
   // ---- Other ----
   // The update check connects "activate" of info, the help window pe_help.
-  info = Gtk::manage(new Gtk::MenuItem(
-      txt_language == 1 ? latin1_to_utf8("Auf Updates pr\xfc" "fen...") : "Check for Updates..."));
+  info = Gtk::manage(new Gtk::MenuItem(tr("Check for Updates...", "Auf Updates pr\xfc" "fen...")));
   pe_help = stock_item("gtk-help", false);
 
   sub_menu->append(*rk856);
@@ -203,12 +231,15 @@ Gtk::MenuBar* create_menubar() {
   menu_other->append(*info);
   menu_other->append(*pe_help);
   widget_menubar->append(*datei);
+  widget_menubar->append(*bearbeiten);
   widget_menubar->append(*help);
 
   // Nothing to save or close before an editor is open.
   speichern->set_sensitive(false);
   speichern_u->set_sensitive(false);
   schliessen->set_sensitive(false);
+  rueckgaengig->set_sensitive(false);
+  wiederholen->set_sensitive(false);
 
   box_main->pack_start(*widget_menubar, false, true, 0);
   return widget_menubar;
@@ -268,6 +299,7 @@ void build_main_window() {
 
   statusbar_main = Gtk::manage(new Gtk::Statusbar());
   box_main->pack_end(*statusbar_main, false, false, 0);
+  follow_editor();
 }
 
 void build_application() {
@@ -278,6 +310,9 @@ void build_application() {
   // second call (tests) only builds the main window again.
   static bool process_ready = false;
   if (!process_ready) {
+    set_close_handler(kWindowMain, [](GdkEventAny* event) { return close_window(event, 0); });
+    set_close_handler(kWindowMainAlt, [](GdkEventAny* event) { return close_window(event, 1); });
+    set_close_handler(kWindowEditor, [](GdkEventAny* event) { return close_window(event, 2); });
     load_style_sheet();
     init_surface();
     Calc_Filters_Init();

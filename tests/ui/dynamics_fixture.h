@@ -82,9 +82,9 @@ class PageTest : public EditorTest {
   }
 
   static EditorWindow& editor() { return *window_preset; }
-  static LimiterPage& limiter() { return window_preset->limiter(); }
-  static DelayPage& delay() { return window_preset->delay(); }
-  static ChannelSetupPage& setup() { return window_preset->channel_setup(); }
+  static LimiterPage& limiter() { return window_preset->page<LimiterPage>(); }
+  static DelayPage& delay() { return window_preset->page<DelayPage>(); }
+  static ChannelSetupPage& setup() { return window_preset->page<ChannelSetupPage>(); }
 
   // The lock bit a widget is registered with; -1 when it is not registered.
   static int registered_lock(Gtk::Widget* widget) {

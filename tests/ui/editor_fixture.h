@@ -25,6 +25,7 @@
 #include "harness.h"
 #include "model/preset.h"
 #include "shell/shell.h"
+#include "ui/edits.h"
 
 namespace norvia::test {
 
@@ -243,10 +244,17 @@ class EditorTest : public MainWindowTest {
   static void close_editor() {
     if (window_preset != nullptr || speichern_u->get_sensitive()) {
       new_preset = 0;
-      speichern->set_sensitive(false);
+      edits().mark_saved();
       close_func(3);
     }
     pump();
+  }
+
+  // A change of the user's: one byte of the record differs, as an edit
+  // handler leaves it.
+  static void change_preset() {
+    preset.channel[0].delay = static_cast<std::uint16_t>(preset.channel[0].delay + 1);
+    mark_preset_changed();
   }
 
   // A new default preset of the model in the editor, as File > New does it.

@@ -11,11 +11,11 @@
 #include <string>
 #include <utility>
 
-#include "editor/peq_view.h"
-#include "editor/round.h"
 #include "editor_fixture.h"
 #include "filters/geometry.h"
+#include "model/round.h"
 #include "pages/peq_page.h"
+#include "views/peq_view.h"
 
 namespace norvia::peq_test {
 
@@ -71,7 +71,7 @@ inline std::uint16_t freq_at_column(int c) { return static_cast<std::uint16_t>(R
 
 class PeqTest : public test::EditorTest {
  protected:
-  PeqPage& page() { return window_preset->peq(); }
+  PeqPage& page() { return window_preset->page<PeqPage>(); }
 
   // Opens the editor on the model's default record, changed by `edit`.
   // With `from_file` the preset counts as opened from a file of its own.

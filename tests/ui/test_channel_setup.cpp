@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "editor/channel_names.h"
 #include "editor_fixture.h"
 #include "files/xml_read.h"
 #include "pages/channel_setup_page.h"
+#include "ui/channel_names.h"
 
 namespace norvia {
 namespace {
@@ -46,10 +46,10 @@ class ChannelSetup : public EditorTest {
     new_preset = from_file ? 0 : 1;
     rk_start_preset(type, 0);
     test::pump();
-    return window_preset->channel_setup();
+    return window_preset->page<ChannelSetupPage>();
   }
 
-  ChannelSetupPage& page() { return window_preset->channel_setup(); }
+  ChannelSetupPage& page() { return window_preset->page<ChannelSetupPage>(); }
 };
 
 // ---- construction --------------------------------------------------------------------------

@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "editor/channel_names.h"
-#include "editor/response_views.h"
-#include "editor/xo_view.h"
 #include "editor_fixture.h"
 #include "filters/calc_filters.h"
 #include "filters/geometry.h"
 #include "filters/preset_curves.h"
 #include "pages/crossover_page.h"
+#include "ui/channel_names.h"
+#include "views/response_views.h"
+#include "views/xo_view.h"
 
 namespace norvia {
 namespace {
@@ -155,7 +155,7 @@ class Crossover : public EditorTest {
     ASSERT_NE(window_preset, nullptr);
   }
 
-  CrossoverPage& page() { return window_preset->crossover(); }
+  CrossoverPage& page() { return window_preset->page<CrossoverPage>(); }
 
   // Brings the channel's tab on screen, so its view is realized.
   void show_channel(int n) {
@@ -717,7 +717,7 @@ INSTANTIATE_TEST_SUITE_P(
         change_case{"LowPassFrequency",
                     [](CrossoverPage& p) {
                       p.combobox_crossover[7]->set_active(1);
-                      speichern->set_sensitive(false);
+                      edits().mark_saved();
                       p.spin_button_xo[7]->set_value(5000);
                     }}),
     [](const auto& info) { return std::string(info.param.name); });

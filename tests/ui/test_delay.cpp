@@ -264,7 +264,7 @@ TEST_P(DelayPerModel, EditsMarkOnlyAPresetFromAFileChanged) {
   delay().spin_button_delay[type - 1]->set_value(2.0);
   EXPECT_TRUE(speichern->get_sensitive());
   if (type != kQSB61) {
-    speichern->set_sensitive(false);
+    edits().mark_saved();
     delay().spin_button_sysdelay[0]->set_value(0.2);
     EXPECT_TRUE(speichern->get_sensitive());
   }

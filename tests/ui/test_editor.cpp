@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "editor/round.h"
 #include "editor_fixture.h"
 #include "link/routs.h"
+#include "model/round.h"
 #include "model/routing.h"
 #include "pages/channel_setup_page.h"
 #include "pages/channel_tools_page.h"
@@ -18,26 +18,14 @@
 #include "pages/link_simulation_page.h"
 #include "pages/peq_page.h"
 #include "pages/routing_page.h"
+#include "ui/edits.h"
 
 namespace norvia {
 namespace {
 
 using test::EditorTest;
 
-EditorPage* page_of(EditorWindow& editor, int id) {
-  switch (id) {
-    case kPageRouting: return &editor.routing();
-    case kPageLinkSimulation: return editor.link_simulation();
-    case kPageChannelSetup: return &editor.channel_setup();
-    case kPageCrossover: return &editor.crossover();
-    case kPagePeq: return &editor.peq();
-    case kPageLimiter: return &editor.limiter();
-    case kPageDelay: return &editor.delay();
-    case kPageChannelTools: return &editor.channel_tools();
-    case kPageCreatePreset: return &editor.create_preset();
-    default: return nullptr;
-  }
-}
+EditorPage* page_of(EditorWindow& editor, int id) { return editor.page(id); }
 
 std::vector<std::string> tab_labels() {
   std::vector<std::string> labels;
@@ -49,10 +37,10 @@ std::vector<std::string> tab_labels() {
 
 std::vector<Gtk::CheckButton*> header_lock_boxes(EditorWindow& editor) {
   if (editor.type() == kQSB61) return {};
-  return {editor.routing().check_lock_rout,     editor.channel_setup().check_lock_mutelvl,
-          editor.channel_setup().check_lock_names, editor.crossover().check_lock_xo,
-          editor.peq().check_lock_peq,          editor.limiter().check_lock_dyn,
-          editor.delay().check_lock_dly,        editor.delay().check_lock_xo2};
+  return {editor.page<RoutingPage>().check_lock_rout,     editor.page<ChannelSetupPage>().check_lock_mutelvl,
+          editor.page<ChannelSetupPage>().check_lock_names, editor.page<CrossoverPage>().check_lock_xo,
+          editor.page<PeqPage>().check_lock_peq,          editor.page<LimiterPage>().check_lock_dyn,
+          editor.page<DelayPage>().check_lock_dly,        editor.page<DelayPage>().check_lock_xo2};
 }
 
 // One header control as "check Lock Names pad 10", "radio Gain [radiopot]",
@@ -221,8 +209,8 @@ TEST_P(EditorPerModel, HeadersCarryTheModelsControls) {
         << "page " << id;
   }
   if (model.type == kQSB61) {
-    ChannelSetupPage& setup = window_preset->channel_setup();
-    LimiterPage& limiter = window_preset->limiter();
+    ChannelSetupPage& setup = window_preset->page<ChannelSetupPage>();
+    LimiterPage& limiter = window_preset->page<LimiterPage>();
     EXPECT_TRUE(window_preset->locks().boxes().empty());
     EXPECT_EQ(limiter.check_gen_thres, nullptr);
     for (Gtk::RadioButton* gain : {setup.radio_potmode1, limiter.radio_potmode1a})
@@ -231,8 +219,8 @@ TEST_P(EditorPerModel, HeadersCarryTheModelsControls) {
     EXPECT_EQ(g_slist_length(gtk_radio_button_get_group(setup.radio_potmode1->gobj())), 2u);
     EXPECT_EQ(g_slist_length(gtk_radio_button_get_group(limiter.radio_potmode2a->gobj())), 2u);
   } else {
-    EXPECT_EQ(window_preset->channel_setup().radio_potmode1, nullptr);
-    EXPECT_EQ(window_preset->limiter().radio_potmode1a, nullptr);
+    EXPECT_EQ(window_preset->page<ChannelSetupPage>().radio_potmode1, nullptr);
+    EXPECT_EQ(window_preset->page<LimiterPage>().radio_potmode1a, nullptr);
     EXPECT_EQ(window_preset->locks().boxes().size(), 8u);
     EXPECT_EQ(window_preset->locks().boxes_of(kLockXover).size(), 2u);
   }
@@ -273,7 +261,11 @@ TEST_P(EditorPerModel, RebuildAfterChannelToolsOpensOnThatPage) {
   tools_save.y = 30;
   tools_save.width = 1500;
   tools_save.height = 900;
-  speichern->set_sensitive(true);  // a copy marks the preset changed
+  // A copy is an unsaved change of a preset that has a file.
+  new_preset = 0;
+  preset.channel[0].gain = static_cast<std::int16_t>(preset.channel[0].gain + 10);
+  mark_preset_changed();
+  edits().flush();
   destroy_editor_window();
   rk_start_preset(model.type, 1);
   test::pump();
@@ -342,8 +334,8 @@ TEST_F(EditorTest, GermanTabsForOverviewAndCreatePreset) {
   EXPECT_EQ(tabs[0], "Routing & \xc3\x9c" "berblick");
   EXPECT_EQ(tabs[2], "Channel Setup");
   EXPECT_EQ(tabs[8], "Preset erstellen");
-  EXPECT_EQ(window_preset->limiter().check_gen_thres->get_label(), "Generiere Threshold");
-  EXPECT_EQ(statusbar_text(*window_preset->routing().statusbar),
+  EXPECT_EQ(window_preset->page<LimiterPage>().check_gen_thres->get_label(), "Generiere Threshold");
+  EXPECT_EQ(statusbar_text(*window_preset->page<RoutingPage>().statusbar),
             "Hinweis: Vergessen Sie nicht den Eingangsmodus am Ger\xc3\xa4t einzustellen!");
 }
 
@@ -351,8 +343,8 @@ TEST_F(EditorTest, GermanPotiModeLabel) {
   txt_language = 1;
   open_new(kQSB61);
   ASSERT_NE(window_preset, nullptr);
-  EXPECT_NE(test::find_label(window_preset->channel_setup().hbox_losp, "Poti Modus:"), nullptr);
-  EXPECT_NE(test::find_label(window_preset->limiter().hbox_losp, "Poti Modus:"), nullptr);
+  EXPECT_NE(test::find_label(window_preset->page<ChannelSetupPage>().hbox_losp, "Poti Modus:"), nullptr);
+  EXPECT_NE(test::find_label(window_preset->page<LimiterPage>().hbox_losp, "Poti Modus:"), nullptr);
 }
 
 // ---- locks and the factory state -----------------------------------------------------------
@@ -364,14 +356,14 @@ TEST_F(EditorTest, HeaderLockBoxesShowTheRecordsLocks) {
   test::pump();
   ASSERT_NE(window_preset, nullptr);
   EditorWindow& e = *window_preset;
-  EXPECT_TRUE(e.delay().check_lock_dly->get_active());
-  EXPECT_TRUE(e.channel_setup().check_lock_mutelvl->get_active());
-  EXPECT_TRUE(e.crossover().check_lock_xo->get_active());
-  EXPECT_TRUE(e.delay().check_lock_xo2->get_active());
-  EXPECT_FALSE(e.routing().check_lock_rout->get_active());
-  EXPECT_FALSE(e.channel_setup().check_lock_names->get_active());
-  EXPECT_FALSE(e.peq().check_lock_peq->get_active());
-  EXPECT_FALSE(e.limiter().check_lock_dyn->get_active());
+  EXPECT_TRUE(e.page<DelayPage>().check_lock_dly->get_active());
+  EXPECT_TRUE(e.page<ChannelSetupPage>().check_lock_mutelvl->get_active());
+  EXPECT_TRUE(e.page<CrossoverPage>().check_lock_xo->get_active());
+  EXPECT_TRUE(e.page<DelayPage>().check_lock_xo2->get_active());
+  EXPECT_FALSE(e.page<RoutingPage>().check_lock_rout->get_active());
+  EXPECT_FALSE(e.page<ChannelSetupPage>().check_lock_names->get_active());
+  EXPECT_FALSE(e.page<PeqPage>().check_lock_peq->get_active());
+  EXPECT_FALSE(e.page<LimiterPage>().check_lock_dyn->get_active());
   for (Gtk::CheckButton* box : header_lock_boxes(e))
     EXPECT_TRUE(box->get_sensitive()) << "an ordinary preset's locks can be changed";
 }
@@ -396,22 +388,22 @@ TEST_P(FactoryPreset, AmplifiersBecomeReadOnlyTheBassSystemStaysEditable) {
   // A widget a page registers later, the way the page contents will.
   auto* spin = Gtk::manage(new Gtk::SpinButton());
   auto* button = Gtk::manage(new Gtk::Button("Mute"));
-  e.peq().content->pack_start(*spin);
-  e.channel_setup().content->pack_start(*button);
+  e.page<PeqPage>().content->pack_start(*spin);
+  e.page<ChannelSetupPage>().content->pack_start(*button);
   e.locks().add_widget(*spin, kLockPeq, true);
   e.locks().add_widget(*button, 0);
   editor_close_factory_preset(type);
 
   if (type == kQSB61) {
-    EXPECT_TRUE(e.channel_setup().radio_potmode1->get_sensitive());
-    EXPECT_TRUE(e.limiter().radio_potmode2a->get_sensitive());
+    EXPECT_TRUE(e.page<ChannelSetupPage>().radio_potmode1->get_sensitive());
+    EXPECT_TRUE(e.page<LimiterPage>().radio_potmode2a->get_sensitive());
     EXPECT_TRUE(spin->get_sensitive());
     EXPECT_TRUE(button->get_sensitive());
     EXPECT_NE(spin->get_name(), "tfact");
   } else {
     for (Gtk::CheckButton* box : header_lock_boxes(e))
       EXPECT_FALSE(box->get_sensitive()) << box->get_label();
-    EXPECT_FALSE(e.limiter().check_gen_thres->get_sensitive());
+    EXPECT_FALSE(e.page<LimiterPage>().check_gen_thres->get_sensitive());
     EXPECT_FALSE(spin->get_sensitive());
     EXPECT_EQ(spin->get_name(), "tfact");
     EXPECT_FALSE(button->get_sensitive());
@@ -429,7 +421,7 @@ TEST_F(EditorTest, WithoutTheFactoryBitNothingIsGreyedOut) {
   test::pump();
   ASSERT_NE(window_preset, nullptr);
   auto* spin = Gtk::manage(new Gtk::SpinButton());
-  window_preset->peq().content->pack_start(*spin);
+  window_preset->page<PeqPage>().content->pack_start(*spin);
   window_preset->locks().add_widget(*spin, kLockPeq, true);
   editor_close_factory_preset(kRK614);
   EXPECT_TRUE(spin->get_sensitive());
@@ -453,8 +445,8 @@ TEST_F(EditorTest, OnlyTheFirstPageIsBuiltAtOnceAndAPageIsBuiltWhenShown) {
   ASSERT_TRUE(e.page_built(kPagePeq));
   EXPECT_FALSE(e.page_built(kPageCrossover));
   EXPECT_EQ(e.vbox_notebook[kPagePeq]->get_children().size(), 5u);
-  EXPECT_TRUE(e.peq().peq_spin_freq[0]->get_visible()) << "a page built late is shown";
-  Gtk::SpinButton& freq = *e.peq().peq_spin_freq[0];
+  EXPECT_TRUE(e.page<PeqPage>().peq_spin_freq[0]->get_visible()) << "a page built late is shown";
+  Gtk::SpinButton& freq = *e.page<PeqPage>().peq_spin_freq[0];
   EXPECT_TRUE(test::wait_for([&] { return freq.get_mapped(); })) << "and drawn";
 }
 
@@ -472,9 +464,11 @@ TEST_P(FactoryPreset, APageBuiltAfterTheOpeningIsReadOnlyToo) {
   ASSERT_NE(window_preset, nullptr);
   ASSERT_FALSE(window_preset->page_built(kPagePeq));
   window_preset->notebook->set_current_page(page_index(type, kPagePeq));
-  Gtk::SpinButton& freq = *window_preset->peq().peq_spin_freq[0];
+  Gtk::SpinButton& freq = *window_preset->page<PeqPage>().peq_spin_freq[0];
   // The bass system is never read-only; its spins follow their band.
-  if (type != kQSB61) EXPECT_FALSE(freq.get_sensitive());
+  if (type != kQSB61) {
+    EXPECT_FALSE(freq.get_sensitive());
+  }
   EXPECT_EQ(freq.get_name() == "tfact", type != kQSB61);
 }
 
@@ -493,9 +487,11 @@ TEST_P(FactoryPreset, AChannelTabBuiltOnItsFirstShowIsReadOnlyToo) {
   tabs[0]->set_current_page(1);
   EXPECT_EQ(spins(), 4u);
 
-  Gtk::SpinButton& low_pass = *e.crossover().spin_button_xo[4 + 1];
+  Gtk::SpinButton& low_pass = *e.page<CrossoverPage>().spin_button_xo[4 + 1];
   EXPECT_EQ(low_pass.get_name() == "tfact", type != kQSB61);
-  if (type != kQSB61) EXPECT_FALSE(low_pass.get_sensitive());
+  if (type != kQSB61) {
+    EXPECT_FALSE(low_pass.get_sensitive());
+  }
   EXPECT_TRUE(test::wait_for([&] { return low_pass.get_mapped(); }));
 }
 
@@ -514,10 +510,10 @@ TEST_F(EditorTest, APageBuiltLaterShowsWhatAnotherPageChanged) {
   new_default_record(kRK856);
   rk_start_preset(kRK856, 0);
   ASSERT_NE(window_preset, nullptr);
-  window_preset->channel_setup().ch_name[1]->set_text("Mid Right");
+  window_preset->page<ChannelSetupPage>().ch_name[1]->set_text("Mid Right");
   ASSERT_FALSE(window_preset->page_built(kPageCrossover));
-  EXPECT_EQ(window_preset->crossover().labels_xo[1]->get_text(), "Mid Right");
-  EXPECT_EQ(window_preset->peq().labels_peq[1]->get_text(), "Mid Right");
+  EXPECT_EQ(window_preset->page<CrossoverPage>().labels_xo[1]->get_text(), "Mid Right");
+  EXPECT_EQ(window_preset->page<PeqPage>().labels_peq[1]->get_text(), "Mid Right");
 }
 
 TEST_F(EditorTest, TheBassSystemsPotentiometerIsWiredWhicheverPageComesFirst) {
@@ -527,9 +523,9 @@ TEST_F(EditorTest, TheBassSystemsPotentiometerIsWiredWhicheverPageComesFirst) {
   ASSERT_NE(window_preset, nullptr);
   window_preset->notebook->set_current_page(page_index(kQSB61, kPageChannelSetup));
   ASSERT_TRUE(window_preset->page_built(kPageLimiter)) << "the other half of the controls";
-  window_preset->channel_setup().combo_poti[1]->set_active(1);
+  window_preset->page<ChannelSetupPage>().combo_poti[1]->set_active(1);
   EXPECT_EQ(preset.potmode, 0x02);
-  EXPECT_EQ(window_preset->limiter().combo_potia[1]->get_active_row_number(), 1);
+  EXPECT_EQ(window_preset->page<LimiterPage>().combo_potia[1]->get_active_row_number(), 1);
 }
 
 TEST_P(EditorPerModel, TheRestIsBuiltOnceTheWindowIsDrawnAndItKeepsItsSize) {

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "editor_fixture.h"
-#include "filters/preset_curves.h"
 #include "files/crc.h"
 #include "files/xml_read.h"
+#include "filters/preset_curves.h"
 
 namespace norvia {
 namespace {
@@ -119,7 +119,7 @@ TEST_F(FileCommands, NewResetsTheWholeRecordAndOpensTheModelsEditor) {
 
 TEST_F(FileCommands, ChangesToANewPresetLeaveSaveInsensitive) {
   open_new(kRK856);
-  mark_preset_changed();
+  change_preset();
   EXPECT_FALSE(speichern->get_sensitive()) << "a new preset can only be saved with Save As";
 }
 
@@ -370,7 +370,7 @@ TEST_F(FileCommands, CancelledOpenChangesNothing) {
 TEST_F(FileCommands, SaveIntoAMissingFolderReportsAndKeepsTheChange) {
   open_through_menu(make_file("Stage.nvp", kRK856));
   savename = path("missing/Stage.nvp");
-  mark_preset_changed();
+  change_preset();
   speichern->activate();
   test::pump();
   EXPECT_EQ(error_text(),
@@ -387,7 +387,7 @@ TEST_F(FileCommands, FailedSaveLeavesTheExistingFileIntact) {
   const std::string before = test::read_file(file);
   open_through_menu(file);
   preset.channel[3].gain = 99;
-  mark_preset_changed();
+  change_preset();
   write_hook = &failing_write;
   speichern->activate();
   test::pump();
@@ -419,7 +419,7 @@ TEST_F(FileCommands, ClosePresetAnsweredNoClosesWithoutWriting) {
   const std::string before = test::read_file(file);
   open_through_menu(file);
   preset.channel[0].gain = 80;
-  mark_preset_changed();
+  change_preset();
   dialog_script script({question("Save Preset?", kSaveQuestion, GTK_RESPONSE_NO)});
   schliessen->activate();
   test::pump();
@@ -459,7 +459,7 @@ TEST_F(FileCommands, QuitAnsweredNoEndsWithoutWriting) {
   const std::string file = make_file("Stage.nvp", kRK856);
   const std::string before = test::read_file(file);
   open_through_menu(file);
-  mark_preset_changed();
+  change_preset();
   dialog_script script({question("Save Preset?", kSaveQuestion, GTK_RESPONSE_NO)});
   beenden->activate();
   test::pump();
@@ -472,7 +472,7 @@ TEST_F(FileCommands, QuitAnsweredYesSavesFirst) {
   const std::string file = make_file("Stage.nvp", kRK856);
   open_through_menu(file);
   preset.channel[2].delay = 777;
-  mark_preset_changed();
+  change_preset();
   dialog_script script({question("Save Preset?", kSaveQuestion, GTK_RESPONSE_YES)});
   beenden->activate();
   test::pump();
@@ -482,7 +482,7 @@ TEST_F(FileCommands, QuitAnsweredYesSavesFirst) {
 
 TEST_F(FileCommands, EditorCloseButtonAsksAndKeepsTheProgramRunning) {
   open_through_menu(make_file("Stage.nvp", kRK856));
-  mark_preset_changed();
+  change_preset();
   dialog_script script({question("Save Preset?", kSaveQuestion, GTK_RESPONSE_NO)});
   EXPECT_FALSE(send_delete(window_preset->window())) << "the window must be let go";
   test::pump();

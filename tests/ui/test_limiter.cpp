@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "dynamics_fixture.h"
-#include "editor/round.h"
+#include "model/round.h"
 
 namespace norvia {
 namespace {
@@ -313,7 +313,7 @@ TEST_P(LimiterPerModel, EveryEditMarksAPresetFromAFileChanged) {
   const int type = GetParam();
   open_file(type);
   for (const auto& [name, edit] : limiter_edits(type)) {
-    speichern->set_sensitive(false);
+    edits().mark_saved();
     edit();
     test::pump();
     EXPECT_TRUE(speichern->get_sensitive()) << name;
@@ -404,7 +404,7 @@ TEST_F(Limiter, RenamedChannelShowsInTheCaption) {
   ASSERT_NE(setup().ch_name[1], nullptr);
   setup().ch_name[1]->set_text("Top Left");
   test::pump();
-  EXPECT_EQ(limiter().labels_li2[1]->get_text(), record_name_text(preset.channel[1].name, 10));
+  EXPECT_EQ(limiter().labels_li2[1]->get_text(), name_text(preset.channel[1].name, 10, true));
   EXPECT_EQ(limiter().labels_li2[1]->get_text().substr(0, 8), "Top Left");
   EXPECT_EQ(limiter().labels_li[1]->get_text(), "Out B: ");
 }

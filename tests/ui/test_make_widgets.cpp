@@ -7,8 +7,8 @@
 #include "harness.h"
 #include "link/routs.h"
 #include "model/preset.h"
-#include "shell/make_widgets.h"
 #include "shell/shell.h"
+#include "ui/make_widgets.h"
 
 namespace norvia {
 namespace {

@@ -9,11 +9,11 @@
 #include <tuple>
 #include <vector>
 
-#include "editor/channel_names.h"
-#include "editor/response_views.h"
 #include "files/xml_read.h"
 #include "filters/calc_filters.h"
 #include "peq_fixture.h"
+#include "ui/channel_names.h"
+#include "views/response_views.h"
 
 namespace norvia {
 namespace {

@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "editor/response_views.h"
 #include "filters/calc_filters.h"
 #include "peq_fixture.h"
+#include "views/response_views.h"
 
 namespace norvia {
 namespace {

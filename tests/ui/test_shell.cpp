@@ -113,10 +113,10 @@ std::vector<accel> accelerators_of(Gtk::MenuItem* item) {
 
 // ---- menus ------------------------------------------------------------------
 
-TEST_F(MainWindowTest, MenuBarHoldsFileAndOtherInOrder) {
+TEST_F(MainWindowTest, MenuBarHoldsFileEditAndOtherInOrder) {
   ASSERT_NE(widget_menubar, nullptr);
   EXPECT_EQ(menubar_main, widget_menubar);
-  EXPECT_EQ(widget_menubar->get_children(), (std::vector<Gtk::Widget*>{datei, help}));
+  EXPECT_EQ(widget_menubar->get_children(), (std::vector<Gtk::Widget*>{datei, bearbeiten, help}));
   EXPECT_EQ(menu_children(datei),
             (std::vector<Gtk::Widget*>{neu, oeffnen, speichern, speichern_u, schliessen, menu_seperator,
                                        beenden}));

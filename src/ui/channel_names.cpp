@@ -1,4 +1,4 @@
-#include "editor/channel_names.h"
+#include "ui/channel_names.h"
 
 namespace norvia {
 

@@ -1,7 +1,7 @@
 // The EQ response view: the summed curve, the QSB61 "Bass Dyn." curve and
 // hatch, the section handles, and the press and drag rules that move a handle
 // through the page's spin buttons.
-#include "editor/peq_view.h"
+#include "views/peq_view.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "drawing/draw.h"
-#include "editor/response_views.h"
-#include "editor/round.h"
 #include "filters/calc_filters.h"
 #include "filters/geometry.h"
+#include "model/round.h"
+#include "views/response_views.h"
 
 namespace norvia {
 

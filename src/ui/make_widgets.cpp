@@ -1,14 +1,14 @@
 // The widget factory: the few widget kinds every window is built from, with
 // the settings the program always uses, and the header band of the editor
 // pages.
-#include "shell/make_widgets.h"
+#include "ui/make_widgets.h"
 
 #include <cstring>
 #include <string>
 
 #include "link/routs.h"
 #include "model/preset.h"
-#include "shell/shell.h"
+#include "ui/text.h"
 
 namespace norvia {
 
@@ -28,19 +28,6 @@ Gtk::Label* label_for_header = nullptr;
 
 }  // namespace
 
-// Channel names are record bytes: 0x80..0x85 are the arrows U+2190..U+2195,
-// every other byte is Latin-1. The name may fill its field without a NUL.
-Glib::ustring channel_name_text(const char* name) {
-  Glib::ustring text;
-  for (std::size_t i = 0; i < kChannelNameSize - 1 && name[i] != '\0'; ++i) {
-    const auto byte = static_cast<unsigned char>(name[i]);
-    if (byte >= 0x80 && byte <= 0x85)
-      text += static_cast<gunichar>(0x2190 + (byte - 0x80));
-    else
-      text += static_cast<gunichar>(byte);
-  }
-  return text;
-}
 
 Gtk::Button* make_button(const Glib::ustring& label, int width, int height, int kind) {
   Gtk::Button* button =
@@ -84,7 +71,7 @@ Gtk::ComboBoxText* make_combobox(const char* text1, const char* text2, const cha
       break;
     case 8:
     case 9:
-      copy_d = "D: " + channel_name_text(preset.channel[3].name);
+      copy_d = "D: " + name_text(preset.channel[3].name, kChannelNameSize - 1);
       combo->append(copy_d);
       if (extra == 9) combo->append(tr("ALL", "ALLE"));
       break;

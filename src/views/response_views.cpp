@@ -1,11 +1,11 @@
-#include "editor/response_views.h"
+#include "views/response_views.h"
 
 #include <cmath>
 #include <limits>
 
 #include "drawing/draw.h"
 #include "model/preset.h"
-#include "shell/shell.h"
+#include "ui/text.h"
 
 namespace norvia {
 

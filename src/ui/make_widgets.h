@@ -33,10 +33,6 @@ Gtk::DrawingArea* make_drawing_area(int width, int height, int events);
 // the right-hand box (hbox_losp) that pages put their header controls into.
 Gtk::Box* editor_add_header(Gtk::Box& page_box, const Glib::ustring& title);
 
-// A channel name field as text: bytes 0x80..0x85 are the arrows
-// U+2190..U+2195, every other byte is Latin-1; reads at most 9 characters.
-Glib::ustring channel_name_text(const char* name);
-
 // The texts built by make_combobox's extras 8 and 9 ("D: " + channel 4's name).
 extern Glib::ustring copy_a, copy_b, copy_c, copy_d;
 

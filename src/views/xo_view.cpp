@@ -1,16 +1,16 @@
 // The crossover response view: curve, translucent fill, handles, and the
 // press and drag rules that move a handle through the page's spin buttons.
-#include "editor/xo_view.h"
+#include "views/xo_view.h"
 
 #include <cstdlib>
 #include <numbers>
 
-#include "editor/response_views.h"
-#include "editor/round.h"
 #include "filters/calc_filters.h"
 #include "filters/geometry.h"
 #include "filters/preset_curves.h"
 #include "model/preset.h"
+#include "model/round.h"
+#include "views/response_views.h"
 
 namespace norvia {
 

@@ -1,0 +1,88 @@
+// What an editor page sees of the editor window: the small interface every
+// page receives instead of the window class, so that pages sit below the
+// window and the window's page table can build any of them.
+//
+// A page that changes the record takes part in the edit model (ui/edits.h):
+// its handlers call mark_preset_changed(); a gesture that spans several
+// events (a drag from press to release) brackets them with begin_edit() and
+// commit_edit(), so it becomes one undo step. After an undo or redo the
+// editor calls the page's reload_from_record() (EditorPage).
+#pragma once
+
+#include <gtkmm.h>
+
+#include <functional>
+
+#include "ui/lock_registry.h"
+
+namespace norvia {
+
+class EditorPage;
+
+// Page ids, in notebook order. The notebook index equals the id, except on
+// the QSB61, which has no Link Simulation page, so its later pages move down
+// by one. A new page adds its id here and its row to the editor's page table
+// (editor/editor_window.cpp).
+enum page_id : int {
+  kPageRouting = 0,
+  kPageLinkSimulation = 1,
+  kPageChannelSetup = 2,
+  kPageCrossover = 3,
+  kPagePeq = 4,
+  kPageLimiter = 5,
+  kPageDelay = 6,
+  kPageChannelTools = 7,
+  kPageCreatePreset = 8,
+};
+constexpr int kPageCount = 9;
+
+class EditorHost {
+ public:
+  // The model open in the editor (kRK614, kQSB61, kRK856).
+  virtual int type() const = 0;
+  // How the editor was opened (see rk_start_preset).
+  virtual int open_mode() const = 0;
+  // The top-level editor window (the parent of a page's dialogs).
+  virtual Gtk::Window& window() = 0;
+  // Widgets greyed out by the locks and the factory state.
+  virtual lock_registry& locks() = 0;
+  // Runs `build`, which adds widgets to the open window, and gives the
+  // widgets it registers in the lock list the read-only state of a factory
+  // preset, as the opening gave the others.
+  virtual void extend(const std::function<void()>& build) = 0;
+  // True once the window is being destroyed: nothing may be built then
+  // (tearing down a notebook switches through its pages).
+  virtual bool closing() const = 0;
+
+  // The page's box in the notebook and its title (tab label and header).
+  virtual Gtk::Box& page_box(int id) = 0;
+  virtual Glib::ustring page_title(int id) const = 0;
+  // Whether the model has the page (the QSB61 has no Link Simulation).
+  virtual bool has_page(int id) const = 0;
+  // Shows page `id` (building it when needed); the page id shown now.
+  virtual void show_page(int id) = 0;
+  virtual int current_page() const = 0;
+
+  // The page, built completely on first use; null when the model lacks it.
+  virtual EditorPage* page(int id) = 0;
+  // The page if it has been built (parts may still wait), else null; never
+  // builds. A handler that only keeps another page current uses this: a
+  // page built later reads the record.
+  virtual EditorPage* built_page(int id) = 0;
+
+  // Typed forms: page<ChannelSetupPage>() builds, built_page<...>() looks.
+  template <typename Page>
+  Page& page() {
+    return static_cast<Page&>(*page(Page::kPageId));
+  }
+  template <typename Page>
+  Page* built_page() {
+    return static_cast<Page*>(built_page(Page::kPageId));
+  }
+
+ protected:
+  EditorHost() = default;
+  ~EditorHost() = default;
+};
+
+}  // namespace norvia

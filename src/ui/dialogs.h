@@ -1,0 +1,28 @@
+// The one seam through which every modal dialog of the program is run, so
+// that tests can answer dialogs, and the end of the main loop.
+#pragma once
+
+#include <glibmm/ustring.h>
+#include <gtkmm/dialog.h>
+
+#include <functional>
+
+namespace norvia {
+
+// A test installs a runner that answers the dialog (it may set a file
+// chooser's name and emit a response) and returns the response id; an empty
+// runner restores the real modal run.
+using dialog_runner = std::function<int(Gtk::Dialog&)>;
+int run_dialog(Gtk::Dialog& dialog);
+void set_dialog_runner(dialog_runner runner);
+
+// Ends the GTK main loop (Quit, the main window's close button). Outside a
+// running loop (tests) it only sets quit_requested.
+void quit_main_loop();
+extern bool quit_requested;
+
+// The small non-modal "Error!" dialog over the main window: the stock error
+// icon, `text` in style "tred" and an OK button that closes it.
+void show_error(const Glib::ustring& text);
+
+}  // namespace norvia

@@ -1,0 +1,162 @@
+// The edit model: revisions, gathering one user action into one edit, and
+// the undo and redo history.
+#include "ui/edits.h"
+
+#include <glibmm/main.h>
+
+#include "model/routing.h"
+
+namespace norvia {
+
+edit_model& edits() {
+  static edit_model model;
+  return model;
+}
+
+void mark_preset_changed() { edits().changed(); }
+void begin_edit() { edits().begin(); }
+void commit_edit() { edits().commit(); }
+
+edit_snapshot edit_model::capture() const {
+  edit_snapshot s;
+  s.record = preset;
+  s.view.in_mode = in_mode;
+  s.view.in_modeqsb = in_modeqsb;
+  if (hooks_.capture) hooks_.capture(s.view);
+  s.revision = current_.revision;
+  return s;
+}
+
+void edit_model::cancel_idle() { idle_.disconnect(); }
+
+void edit_model::reset(bool keep_unsaved) {
+  const bool was_unsaved = unsaved();
+  cancel_idle();
+  depth_ = 0;
+  gathering_ = false;
+  undo_.clear();
+  redo_.clear();
+  current_ = capture();
+  current_.revision = next_revision_++;
+  if (!keep_unsaved || !was_unsaved) saved_revision_ = current_.revision;
+  notify(was_unsaved, true);
+}
+
+void edit_model::set_history_enabled(bool enabled) {
+  history_ = enabled;
+  if (!enabled) {
+    undo_.clear();
+    redo_.clear();
+    history_changed_.emit();
+  }
+}
+
+void edit_model::begin() {
+  if (restoring_) return;
+  if (depth_ == 0 && !gathering_ && hooks_.place) place_ = hooks_.place();
+  ++depth_;
+}
+
+void edit_model::commit() {
+  if (restoring_ || depth_ == 0) return;
+  if (--depth_ > 0) return;
+  const bool was_unsaved = unsaved();
+  // A change gathered inside the gesture is part of it.
+  cancel_idle();
+  gathering_ = false;
+  edit_snapshot now = capture();
+  if (now.record == current_.record && now.view == current_.view) {
+    notify(was_unsaved, false);
+    return;
+  }
+  if (history_) {
+    undo_.push_back({current_, place_});
+    while (undo_.size() > kHistoryDepth) undo_.pop_front();
+  }
+  redo_.clear();
+  current_ = now;
+  current_.revision = next_revision_++;
+  notify(was_unsaved, true);
+}
+
+void edit_model::changed() {
+  if (restoring_) return;
+  const bool was_unsaved = unsaved();
+  if (!gathering_ && depth_ == 0) {
+    if (hooks_.place) place_ = hooks_.place();
+    // Everything the same event runs comes before the main loop is idle.
+    idle_ = Glib::signal_idle().connect(
+        [this] {
+          flush();
+          return false;
+        },
+        Glib::PRIORITY_HIGH_IDLE);
+  }
+  gathering_ = true;
+  notify(was_unsaved, false);
+}
+
+void edit_model::flush() {
+  if (depth_ > 0 || !gathering_) return;
+  depth_ = 1;
+  commit();
+}
+
+bool edit_model::unsaved() const {
+  // A change waiting for its commit counts at once, so the menus follow
+  // the first motion of a drag; a commit that finds nothing changed takes
+  // it back.
+  return current_.revision != saved_revision_ || gathering_;
+}
+
+void edit_model::mark_saved() {
+  depth_ = 0;
+  flush();
+  const bool was_unsaved = unsaved();
+  saved_revision_ = current_.revision;
+  notify(was_unsaved, false);
+}
+
+void edit_model::restore(const entry& e) {
+  restoring_ = true;
+  current_ = e.state;
+  preset = e.state.record;
+  in_mode = e.state.view.in_mode;
+  in_modeqsb = e.state.view.in_modeqsb;
+  if (hooks_.restore) hooks_.restore(e.state, e.place);
+  restoring_ = false;
+}
+
+bool edit_model::undo() {
+  depth_ = 0;
+  flush();
+  if (undo_.empty()) return false;
+  const bool was_unsaved = unsaved();
+  entry e = undo_.back();
+  undo_.pop_back();
+  redo_.push_back({current_, e.place});
+  restore(e);
+  notify(was_unsaved, true);
+  return true;
+}
+
+bool edit_model::redo() {
+  depth_ = 0;
+  flush();
+  if (redo_.empty()) return false;
+  const bool was_unsaved = unsaved();
+  entry e = redo_.back();
+  redo_.pop_back();
+  undo_.push_back({current_, e.place});
+  restore(e);
+  notify(was_unsaved, true);
+  return true;
+}
+
+void edit_model::notify(bool was_unsaved, bool history) {
+  const bool now = unsaved();
+  if (now != was_unsaved) unsaved_changed_.emit(now);
+  if (history) history_changed_.emit();
+}
+
+}  // namespace norvia

@@ -1,0 +1,135 @@
+// The edit model: what the user has changed in the open preset, as a
+// revision counter and a history of edits that undo and redo walk.
+//
+// An edit is everything one user action changes: a typed value, one combo
+// choice, a drag from press to release, and every handler that action runs
+// in turn (a linked gain change on a level group moves several channels, one
+// edit). Handlers that change the record call mark_preset_changed(); the
+// calls of one event are gathered into one edit that is committed once the
+// event has been handled (when the main loop is idle). A gesture that spans
+// several events brackets them with begin_edit() and commit_edit(); the
+// handlers inside may run once per motion event, they still make one edit.
+//
+// A committed edit gets a new revision and keeps the state before it for
+// undo: the 418-byte record plus the editor state outside the record that
+// pages show (edit_view_state). "Unsaved" means revision != saved revision,
+// so undoing back to the saved revision makes the preset saved again.
+#pragma once
+
+#include <sigc++/sigc++.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+
+#include "model/preset.h"
+
+namespace norvia {
+
+// What pages show that the record does not hold. Each page that owns such a
+// choice writes and reads its field (EditorPage::save_view_state).
+struct edit_view_state {
+  int in_mode = 0;
+  int in_modeqsb = 0;
+  int input_mode_index = 0;
+  // The defaults are what a page shows when it is built, so a page built
+  // after a snapshot does not count as a change.
+  int delay_unit = 0;
+  int impedance[kChannels] = {};
+  bool operator==(const edit_view_state&) const = default;
+};
+
+// Where an edit was made: the page and its inner channel tab (-1: none).
+struct edit_place {
+  int page = -1;
+  int tab = -1;
+};
+
+struct edit_snapshot {
+  preset_record record{};
+  edit_view_state view;
+  long revision = 0;
+};
+
+class edit_model {
+ public:
+  // The history keeps at least this many edits.
+  static constexpr std::size_t kHistoryDepth = 256;
+
+  // Starts over from the current record: no history, saved (an opened
+  // preset) or unsaved (keep_unsaved: a rebuilt window keeps its state).
+  void reset(bool keep_unsaved = false);
+  // A factory preset has no undo; edits still count for "unsaved".
+  void set_history_enabled(bool enabled);
+
+  // The editor fills the parts of a snapshot that pages own and tells where
+  // the user is; it restores a snapshot and shows the place (undo, redo).
+  struct hooks {
+    std::function<void(edit_view_state&)> capture;
+    std::function<edit_place()> place;
+    std::function<void(const edit_snapshot&, const edit_place&)> restore;
+  };
+  void set_hooks(hooks h) { hooks_ = std::move(h); }
+  void clear_hooks() { hooks_ = {}; }
+
+  void begin();
+  void commit();
+  // A handler changed the record (or page state): part of the open edit, or
+  // an edit of its own committed when the main loop is idle.
+  void changed();
+  // Commits a gathered edit now (before Save, undo, a close question).
+  void flush();
+
+  bool unsaved() const;
+  long revision() const { return current_.revision; }
+  // A successful write: the current revision is the saved one.
+  void mark_saved();
+
+  bool can_undo() const { return !undo_.empty(); }
+  bool can_redo() const { return !redo_.empty(); }
+  bool undo();
+  bool redo();
+  std::size_t undo_depth() const { return undo_.size(); }
+
+  // Unsaved state changed (argument: unsaved now).
+  sigc::signal<void(bool)>& signal_unsaved_changed() { return unsaved_changed_; }
+  // can_undo / can_redo may have changed.
+  sigc::signal<void()>& signal_history_changed() { return history_changed_; }
+
+ private:
+  struct entry {
+    edit_snapshot state;
+    edit_place place;
+  };
+  edit_snapshot capture() const;
+  void restore(const entry& e);
+  void notify(bool was_unsaved, bool history);
+  void cancel_idle();
+
+  hooks hooks_;
+  edit_snapshot current_;  // the state after the last committed edit
+  std::deque<entry> undo_;
+  std::deque<entry> redo_;
+  long saved_revision_ = 0;
+  long next_revision_ = 1;
+  int depth_ = 0;
+  bool gathering_ = false;  // changes waiting for a commit
+  bool history_ = true;
+  bool restoring_ = false;
+  edit_place place_;        // where the open edit started
+  sigc::connection idle_;
+  sigc::signal<void(bool)> unsaved_changed_;
+  sigc::signal<void()> history_changed_;
+};
+
+// The editor's edit model (one per process: it outlives a rebuilt window).
+edit_model& edits();
+
+// The Save rule: every handler that changes the record calls this.
+void mark_preset_changed();
+// Brackets a gesture of several events into one edit; nests.
+void begin_edit();
+void commit_edit();
+
+}  // namespace norvia
