@@ -66,9 +66,12 @@ class PeqPage : public EditorPage, public peq_widgets {
                       Gtk::SpinButton* gain, std::function<bool()> box_rule,
                       std::function<bool()> spin_rule);
 
-  // Takes an import shown in the preview: the channel's sections and gain
-  // through the page's own controls.
+  // Takes an import shown in the preview as one edit: the channel's
+  // sections through this page's controls, the preamp through the Channel
+  // Setup page's gain.
   void apply_eq_import(const eq_import_result& result);
+  void apply_sections(const eq_import_result& result);
+  void apply_gain(const eq_import_result& result);
 
   void change_peq_type_rk(Gtk::CheckButton& toggle, int ch);
   void change_peq_type_qsb(Gtk::CheckButton& toggle, int ch);

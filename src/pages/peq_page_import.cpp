@@ -53,6 +53,14 @@ void PeqPage::import_eq(int ch) {
 }
 
 void PeqPage::apply_eq_import(const eq_import_result& result) {
+  // Everything below is one edit: one undo step takes the whole import back.
+  begin_edit();
+  apply_sections(result);
+  if (result.preamp.present) apply_gain(result);
+  commit_edit();
+}
+
+void PeqPage::apply_sections(const eq_import_result& result) {
   const int ch = result.channel;
   const channel_block& c = result.record.channel[ch];
   // Each section through its own controls, so the record, the curves, the
@@ -85,17 +93,23 @@ void PeqPage::apply_eq_import(const eq_import_result& result) {
     section(ls_onoff[ch], ls_spin_freq[ch], nullptr, ls_spin_gain[ch], c.shelf[0].freq, 0, c.shelf[0].gain);
     section(hs_onoff[ch], hs_spin_freq[ch], nullptr, hs_spin_gain[ch], c.shelf[1].freq, 0, c.shelf[1].gain);
   }
+}
 
-  if (result.preamp.present) {
-    mark_preset_changed();
-    preset.channel[ch].gain = static_cast<std::int16_t>(result.preamp.gain);
-    // A Channel Setup page built already shows the new gain.
-    if (ChannelSetupPage* setup = editor_.built_page<ChannelSetupPage>()) {
-      Gtk::SpinButton* spin = setup->spinner_gain[ch];
-      const double db = editor_.type() == kQSB61 ? result.preamp.gain : result.preamp.gain / 10.0;
-      if (spin != nullptr) spin->set_value(db);
-    }
-  }
+void PeqPage::apply_gain(const eq_import_result& result) {
+  // Through the Channel Setup page's own spin button, so the slider, the
+  // level texts and the record follow as for a typed level. The import sets
+  // this channel's level only: with the remembered level already at the new
+  // value, the other channels of a level group move by a step of zero.
+  const int ch = result.channel;
+  ChannelSetupPage& setup = editor_.page<ChannelSetupPage>();
+  if (setup.spinner_gain[ch] == nullptr) return;
+  const bool qsb = editor_.type() == kQSB61;
+  const double db = qsb ? result.preamp.gain : result.preamp.gain / 10.0;
+  if (qsb)
+    gain_tempqsb[ch] = result.preamp.gain;
+  else
+    gain_temp[ch] = db;
+  setup.spinner_gain[ch]->set_value(db);
 }
 
 }  // namespace norvia

@@ -11,7 +11,9 @@
 #include "cli/nvp.h"
 #include "filters/eq_import.h"
 #include "filters/eq_parse.h"
+#include "pages/channel_setup_page.h"
 #include "pages/eq_import_dialog.h"
+#include "ui/edits.h"
 #include "peq_fixture.h"
 
 namespace norvia::peq_test {
@@ -150,6 +152,29 @@ TEST_F(EqImportPage, CancelInThePreviewChangesNothing) {
 }
 
 class EqImportModels : public EqImportPage, public ::testing::WithParamInterface<model_case> {};
+
+TEST_F(EqImportPage, ApplyIsOneUndoStepAndLeavesTheLevelGroupAlone) {
+  // Channels 1 and 2 in level group 1: the import sets channel 1's level only.
+  open(kRK856, [](preset_record& r) {
+    set_level_group(r.channel[0], 1);
+    set_level_group(r.channel[1], 1);
+    r.channel[1].gain = -20;
+  }, true);
+  edits().flush();
+  const preset_record before = preset;
+  const std::size_t depth = edits().undo_depth();
+  test::dialog_script script({choose_eq(eq_file(kFilterList)), test::press("Import EQ", GTK_RESPONSE_APPLY)});
+  page().import_eq(0);
+  test::pump();
+  edits().flush();
+  EXPECT_TRUE(script.finished());
+  EXPECT_EQ(preset.channel[0].gain, -40);
+  EXPECT_EQ(preset.channel[1].gain, -20) << "the group's other channel keeps its level";
+  EXPECT_EQ(window_preset->page<ChannelSetupPage>().spinner_gain[0]->get_value(), -4.0);
+  EXPECT_EQ(edits().undo_depth(), depth + 1);
+  ASSERT_TRUE(edits().undo());
+  EXPECT_EQ(preset, before);
+}
 
 TEST_P(EqImportModels, ApplyThroughThePageGivesExactlyTheCoresChannel) {
   const int type = GetParam().type;
