@@ -165,7 +165,7 @@ int page_at(int type, int index) {
 
 // ---- the window ----------------------------------------------------------------
 
-EditorWindow::EditorWindow(int type, int open_mode)
+EditorWindow::EditorWindow(int type, int open_mode, const window_frame* frame)
     : window_(make_window(-1, -1, window_title(type), kWindowEditor)),
       type_(type),
       open_mode_(open_mode) {
@@ -176,7 +176,12 @@ EditorWindow::EditorWindow(int type, int open_mode)
 
   window_->set_icon(window_icon());
 
-  if (open_mode == 1) {
+  if (frame != nullptr) {
+    // Rebuilt in place (undo, redo): where the old window was.
+    window_->move(frame->x, frame->y);
+    window_->resize(frame->width, frame->height);
+    if (frame->maximised) window_->maximize();
+  } else if (open_mode == 1) {
     window_->move(tools_save.x, tools_save.y);
     if (tools_save.width > 0 && tools_save.height > 0)
       window_->resize(tools_save.width, tools_save.height);
@@ -207,7 +212,7 @@ EditorWindow::EditorWindow(int type, int open_mode)
   window_->add(*vbox_one);
   vbox_one->pack_start(*notebook, true, true, 0);
   notebook->signal_map().connect(
-      sigc::bind(sigc::ptr_fun(&norvia::notebook_mapped), open_mode == 1 ? 1 : 0));
+      sigc::bind(sigc::ptr_fun(&norvia::notebook_mapped), open_mode == 1 && frame == nullptr ? 1 : 0));
 }
 
 EditorWindow::~EditorWindow() {
@@ -325,23 +330,83 @@ edit_place EditorWindow::place() {
   return where;
 }
 
+bool EditorWindow::reload_pages(const edit_view_state& view) {
+  for (const auto& p : pages_)
+    if (p != nullptr && !p->can_reload()) return false;
+  for (const auto& p : pages_)
+    if (p != nullptr) p->load_view_state(view);
+  for (const auto& p : pages_)
+    if (p != nullptr) p->reload_from_record();
+  return true;
+}
+
+void EditorWindow::show_place(const edit_place& where) {
+  if (where.page < 0) return;
+  show_page(where.page);
+  if (where.tab < 0) return;
+  if (EditorPage* p = built_page(where.page)) {
+    if (ChannelTabs* tabs = p->channel_tabs()) {
+      tabs->ensure(where.tab);
+      tabs->notebook()->set_current_page(where.tab);
+    }
+  }
+}
+
 void EditorWindow::restore(const edit_snapshot& snapshot, const edit_place& where) {
   tools_save.input_mode_index = static_cast<std::uint8_t>(snapshot.view.input_mode_index);
   // What the pages derive from the record is derived again first, so each
-  // page reloads from the same state as at its first build.
+  // page shows the record as at its first build.
   channel_gain_init(type_);
   global_inits(type_);
-  for (const auto& p : pages_)
-    if (p != nullptr) p->load_view_state(snapshot.view);
-  for (const auto& p : pages_)
-    if (p != nullptr) p->reload_from_record();
-  if (where.page >= 0) {
-    show_page(where.page);
-    if (where.tab >= 0)
-      if (EditorPage* p = built_page(where.page))
-        if (ChannelTabs* tabs = p->channel_tabs()) tabs->notebook()->set_current_page(where.tab);
+  if (reload_pages(snapshot.view)) {
+    show_place(where);
+    return;
   }
+  // A page that cannot reload itself: the window is built again, where it
+  // was, on the page of the edit.
+  window_frame frame;
+  window_->get_position(frame.x, frame.y);
+  window_->get_size(frame.width, frame.height);
+  frame.maximised = window_->is_maximized();
+  const int type = type_;
+  const int mode = open_mode_;
+  destroy_editor_window();
+  auto* editor = new EditorWindow(type, mode, &frame);
+  window_preset = editor;
+  editor->build_first_page();
+  editor->show_place(where);
+  // The pages that show a choice outside the record are built now, so that
+  // they show the restored one; none is needed while every choice is the
+  // one a page starts with.
+  edit_view_state plain;
+  plain.in_mode = snapshot.view.in_mode;
+  plain.in_modeqsb = snapshot.view.in_modeqsb;
+  plain.input_mode_index = snapshot.view.input_mode_index;
+  for (int id = 0; id < kPageCount && !(plain == snapshot.view); ++id) {
+    if (!editor->has_page(id)) continue;
+    edit_view_state shown;
+    editor->ensure_page(id);
+    editor->built_page(id)->save_view_state(shown);
+    if (!(shown == snapshot.view)) editor->built_page(id)->load_view_state(snapshot.view);
+  }
+  editor_close_factory_preset(type);
+  editor->window().show_all();
 }
+
+namespace {
+
+// The edit model asks whichever editor is open.
+void install_edit_hooks() {
+  edits().set_hooks({[](edit_view_state& view) {
+                       if (window_preset != nullptr) window_preset->capture(view);
+                     },
+                     [] { return window_preset != nullptr ? window_preset->place() : edit_place{}; },
+                     [](const edit_snapshot& s, const edit_place& where) {
+                       if (window_preset != nullptr) window_preset->restore(s, where);
+                     }});
+}
+
+}  // namespace
 
 void rk_start_preset(int type, int open_mode) {
   // At most one editor: a caller that rebuilds the window has destroyed the
@@ -367,15 +432,13 @@ void rk_start_preset(int type, int open_mode) {
   // the Q of its type; this is not a change of the user's, so the Save rule
   // stays out of it.
   normalise_on_open(&preset, type);
+  // The curves of every channel, as nvp response computes them; the pages
+  // keep them current from here on.
+  compute_open_curves(preset, type);
   channel_gain_init(type);
   window_preset->build_first_page();
 
-  EditorWindow* editor = window_preset;
-  edits().set_hooks({[editor](edit_view_state& view) { editor->capture(view); },
-                     [editor] { return editor->place(); },
-                     [editor](const edit_snapshot& s, const edit_place& where) {
-                       editor->restore(s, where);
-                     }});
+  install_edit_hooks();
   // A rebuilt window (a Channel Tools copy) keeps the history and the
   // unsaved state; anything else starts a fresh history.
   if (open_mode != 1) edits().reset();
@@ -405,7 +468,6 @@ void destroy_editor_window() {
   EditorWindow* editor = window_preset;
   if (editor == nullptr) return;
   window_preset = nullptr;
-  edits().clear_hooks();
   gtk_widget_destroy(GTK_WIDGET(editor->window().gobj()));
   Glib::signal_idle().connect_once([editor] { delete editor; });
 }

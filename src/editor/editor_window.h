@@ -29,11 +29,17 @@ int page_index(int type, int id);
 // The page id at a notebook index (the inverse of page_index).
 int page_at(int type, int index);
 
-class EditorWindow : public EditorHost {
+// Where a window is on the screen.
+struct window_frame {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool maximised = false;
+};
+
+class EditorWindow final : public EditorHost {
  public:
   // Steps 3 to 8 of the opening: the window and the notebook with its empty
-  // page boxes.
-  EditorWindow(int type, int open_mode);
+  // page boxes. With a frame the window is rebuilt in place (undo, redo).
+  EditorWindow(int type, int open_mode, const window_frame* frame = nullptr);
   ~EditorWindow();
   EditorWindow(const EditorWindow&) = delete;
   EditorWindow& operator=(const EditorWindow&) = delete;
@@ -67,8 +73,12 @@ class EditorWindow : public EditorHost {
   using EditorHost::page;
 
   // Undo and redo restore a snapshot: every built page reloads its widgets
-  // from the record, and the page (and channel tab) of the edit is shown.
+  // from the record when all of them can; otherwise the window is built
+  // again where it was. Either way the page (and channel tab) of the edit is
+  // shown.
   void restore(const edit_snapshot& snapshot, const edit_place& place);
+  // Shows the page and inner channel tab of an edit.
+  void show_place(const edit_place& place);
   // What the edit model records with each edit: the pages' view state and
   // where the user is (page, inner channel tab).
   void capture(edit_view_state& view);
@@ -88,6 +98,8 @@ class EditorWindow : public EditorHost {
   // page keeps for later; false when everything is built.
   bool build_next_page();
   void on_switch_page(Gtk::Widget* page, guint index);
+  // Every built page reloads itself; false (nothing done) when one cannot.
+  bool reload_pages(const edit_view_state& view);
 
   Gtk::Window* window_;
   int type_;

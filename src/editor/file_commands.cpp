@@ -325,7 +325,6 @@ void close_func(int mode) {
         while (dialog_save != nullptr) run_dialog(*dialog_save);
       }
     }
-    edits().clear_hooks();
     edits().reset();
   }
   editor_closed().emit();

@@ -152,7 +152,14 @@ void CrossoverPage::build_channel(int n, Gtk::Box& tab) {
       [n](const Cairo::RefPtr<Cairo::Context>& cr) { return on_expose_event_xo(cr, n); });
   if (!factory) {
     drawing_area_xo[n]->signal_button_press_event().connect(
-        [this, n](GdkEventButton* event) { return change_curve_first_press_xo(event, n, spin_button_xo); });
+        [this, n](GdkEventButton* event) {
+          drag_.press();
+          return change_curve_first_press_xo(event, n, spin_button_xo);
+        });
+    drawing_area_xo[n]->signal_button_release_event().connect([this](GdkEventButton*) {
+      drag_.release();
+      return false;
+    });
     drawing_area_xo[n]->signal_motion_notify_event().connect(
         [this, n](GdkEventMotion* event) { return change_curve_xo(event, n, spin_button_xo); });
   }

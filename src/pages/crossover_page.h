@@ -48,6 +48,11 @@ class CrossoverPage : public EditorPage {
 
   sigc::connection name_changed_;
   std::unique_ptr<ChannelTabs> tabs_;
+  // A drag on the view, press to release, is one edit.
+  edit_gesture drag_;
+
+ public:
+  ChannelTabs* channel_tabs() override { return tabs_.get(); }
 };
 
 }  // namespace norvia

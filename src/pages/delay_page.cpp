@@ -279,6 +279,11 @@ void DelayPage::change_sysdelay(int) {
   }
 }
 
+void DelayPage::load_view_state(const edit_view_state& view) {
+  // The unit's own handler converts the shown values.
+  if (view.delay_unit != unit) combo_delay->set_active(view.delay_unit);
+}
+
 void DelayPage::change_delay_unit() {
   const int to = combo_delay->get_active_row_number();
   const int from = unit;

@@ -56,6 +56,10 @@ class DelayPage : public EditorPage, public sigc::trackable {
   void change_sysdelay(int n);
   void change_delay_unit();
 
+  // The unit shown is part of every undo step.
+  void save_view_state(edit_view_state& view) const override { view.delay_unit = unit; }
+  void load_view_state(const edit_view_state& view) override;
+
  private:
   Gtk::Widget* build_channel(int n);
   void refresh_delay_text(int i);

@@ -37,6 +37,10 @@ class EditorPage {
   // when it is built, each with its handler blocked (ui/signal_guard.h),
   // and refreshes what it derives from them (views, overview texts).
   virtual void reload_from_record() {}
+  // Whether the page implements reload_from_record. While a built page
+  // cannot, undo builds the whole window again instead (slower, same
+  // result), so a new page works with undo before it reloads.
+  virtual bool can_reload() const { return false; }
   // The choices the page shows that the record does not hold (the delay
   // unit, the impedances): written into every snapshot, read back on undo
   // before reload_from_record.

@@ -240,6 +240,19 @@ void LimiterPage::connect_handlers(int n) {
                  static_cast<Gtk::Widget*>(combo_box_impedance[n]), n));
 }
 
+void LimiterPage::save_view_state(edit_view_state& view) const {
+  for (int n = 0; n < channels_ && n < kChannels; ++n)
+    if (combo_box_impedance[n] != nullptr) view.impedance[n] = combo_box_impedance[n]->get_active_row_number();
+}
+
+void LimiterPage::load_view_state(const edit_view_state& view) {
+  for (int n = 0; n < channels_ && n < kChannels; ++n) {
+    if (combo_box_impedance[n] == nullptr) continue;
+    blocked guard(conn_impedance_[n]);
+    combo_box_impedance[n]->set_active(view.impedance[n]);
+  }
+}
+
 // ---- handlers ---------------------------------------------------------------------
 
 void LimiterPage::change_limiter_attack(int n) {

@@ -69,6 +69,10 @@ class LimiterPage : public EditorPage, public sigc::trackable {
   // The page's small non-modal information dialog.
   void info_thres(const Glib::ustring& first_line, const Glib::ustring& second_line);
 
+  // The impedance choices are part of every undo step.
+  void save_view_state(edit_view_state& view) const override;
+  void load_view_state(const edit_view_state& view) override;
+
   // QSB61: the potentiometer mode and "Poti Active:" logic of both pages.
   std::unique_ptr<Potentiometer> potentiometer;
 

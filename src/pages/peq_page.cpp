@@ -129,7 +129,14 @@ void PeqPage::build_channel(int ch, Gtk::Box& tab) {
       [this, ch](const Cairo::RefPtr<Cairo::Context>& cr) { return on_expose_event_peq(cr, ch, *this); });
   if (!factory) {
     drawing_area_peq[ch]->signal_button_press_event().connect(
-        [this, ch](GdkEventButton* event) { return change_curve_first_press(event, ch, *this); });
+        [this, ch](GdkEventButton* event) {
+          drag_.press();
+          return change_curve_first_press(event, ch, *this);
+        });
+    drawing_area_peq[ch]->signal_button_release_event().connect([this](GdkEventButton*) {
+      drag_.release();
+      return false;
+    });
     drawing_area_peq[ch]->signal_motion_notify_event().connect(
         [this, ch](GdkEventMotion* event) { return change_curve(event, ch, *this); });
   }

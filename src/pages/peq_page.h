@@ -89,6 +89,11 @@ class PeqPage : public EditorPage, public peq_widgets {
   sigc::connection hs_toggled_[kChannels];
   sigc::connection name_changed_;
   std::unique_ptr<ChannelTabs> tabs_;
+  // A drag on the view, press to release, is one edit.
+  edit_gesture drag_;
+
+ public:
+  ChannelTabs* channel_tabs() override { return tabs_.get(); }
 };
 
 }  // namespace norvia

@@ -51,9 +51,16 @@ void edit_model::set_history_enabled(bool enabled) {
   }
 }
 
+void edit_model::start() {
+  if (hooks_.place) place_ = hooks_.place();
+  // The view state may have changed since the last edit without being one
+  // (a unit shown): the edit starts from what is shown now.
+  current_.view = capture().view;
+}
+
 void edit_model::begin() {
   if (restoring_) return;
-  if (depth_ == 0 && !gathering_ && hooks_.place) place_ = hooks_.place();
+  if (depth_ == 0 && !gathering_) start();
   ++depth_;
 }
 
@@ -65,7 +72,9 @@ void edit_model::commit() {
   cancel_idle();
   gathering_ = false;
   edit_snapshot now = capture();
-  if (now.record == current_.record && now.view == current_.view) {
+  // Only a changed record is an edit; the view state travels with it.
+  if (now.record == current_.record) {
+    current_.view = now.view;
     notify(was_unsaved, false);
     return;
   }
@@ -83,7 +92,7 @@ void edit_model::changed() {
   if (restoring_) return;
   const bool was_unsaved = unsaved();
   if (!gathering_ && depth_ == 0) {
-    if (hooks_.place) place_ = hooks_.place();
+    start();
     // Everything the same event runs comes before the main loop is idle.
     idle_ = Glib::signal_idle().connect(
         [this] {
@@ -124,6 +133,10 @@ void edit_model::restore(const entry& e) {
   in_mode = e.state.view.in_mode;
   in_modeqsb = e.state.view.in_modeqsb;
   if (hooks_.restore) hooks_.restore(e.state, e.place);
+  // What the pages show now is the state: showing it may round a value
+  // (a unit conversion), which is no edit of the user's.
+  current_ = capture();
+  current_.revision = e.state.revision;
   restoring_ = false;
 }
 

@@ -12,7 +12,9 @@
 //
 // A committed edit gets a new revision and keeps the state before it for
 // undo: the 418-byte record plus the editor state outside the record that
-// pages show (edit_view_state). "Unsaved" means revision != saved revision,
+// pages show (edit_view_state). Only a change of the record is an edit; a
+// view choice alone (the delay unit shown) is not, but is restored with the
+// edit it preceded. "Unsaved" means revision != saved revision,
 // so undoing back to the saved revision makes the preset saved again.
 #pragma once
 
@@ -103,6 +105,7 @@ class edit_model {
     edit_place place;
   };
   edit_snapshot capture() const;
+  void start();
   void restore(const entry& e);
   void notify(bool was_unsaved, bool history);
   void cancel_idle();
@@ -131,5 +134,29 @@ void mark_preset_changed();
 // Brackets a gesture of several events into one edit; nests.
 void begin_edit();
 void commit_edit();
+
+// A drag on a view as one edit: press() on the button press, release() on
+// the release. A press whose release never came (a grab taken away) is
+// committed by the next press or when the gesture is destroyed.
+class edit_gesture {
+ public:
+  edit_gesture() = default;
+  ~edit_gesture() { release(); }
+  edit_gesture(const edit_gesture&) = delete;
+  edit_gesture& operator=(const edit_gesture&) = delete;
+  void press() {
+    release();
+    begin_edit();
+    open_ = true;
+  }
+  void release() {
+    if (!open_) return;
+    open_ = false;
+    commit_edit();
+  }
+
+ private:
+  bool open_ = false;
+};
 
 }  // namespace norvia

@@ -122,7 +122,8 @@ Gtk::Entry* make_entry(int max_length, int width, int index) {
 Gtk::DrawingArea* make_drawing_area(int width, int height, int events) {
   auto* area = Gtk::manage(new Gtk::DrawingArea());
   area->set_size_request(width, height);
-  if (events & 1) area->add_events(Gdk::BUTTON_PRESS_MASK);
+  // The release ends a drag's edit.
+  if (events & 1) area->add_events(Gdk::BUTTON_PRESS_MASK | Gdk::BUTTON_RELEASE_MASK);
   if (events & 2) area->add_events(Gdk::BUTTON_MOTION_MASK);
   return area;
 }
