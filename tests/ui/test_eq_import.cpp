@@ -173,7 +173,16 @@ TEST_F(EqImportPage, ApplyIsOneUndoStepAndLeavesTheLevelGroupAlone) {
   EXPECT_EQ(window_preset->page<ChannelSetupPage>().spinner_gain[0]->get_value(), -4.0);
   EXPECT_EQ(edits().undo_depth(), depth + 1);
   ASSERT_TRUE(edits().undo());
+  test::pump();
   EXPECT_EQ(preset, before);
+  // The editor shows the state before the import again.
+  ASSERT_NE(window_preset, nullptr);
+  EXPECT_FALSE(page().eqonoff[0]->get_active());
+  EXPECT_DOUBLE_EQ(window_preset->page<ChannelSetupPage>().spinner_gain[0]->get_value(), 0.0);
+  ASSERT_TRUE(edits().redo());
+  test::pump();
+  EXPECT_EQ(preset.channel[0].gain, -40);
+  EXPECT_TRUE(page().eqonoff[0]->get_active());
 }
 
 TEST_P(EqImportModels, ApplyThroughThePageGivesExactlyTheCoresChannel) {
