@@ -55,6 +55,7 @@ extern const nvp_command cmd_response;  // cmd_response.cpp
 extern const nvp_command cmd_write;     // cmd_write.cpp
 extern const nvp_command cmd_diff;      // cmd_diff.cpp
 extern const nvp_command cmd_plot;      // cmd_plot.cpp
+extern const nvp_command cmd_import_eq;  // cmd_import_eq.cpp
 
 // ---- what several commands share (nvp_common.cpp) ----------------------------
 

@@ -102,6 +102,56 @@ double shelf_pole(double f) {
 
 }  // namespace
 
+void peq_band_db(const peq_band& b, double* out) {
+  const double k = tuning(b.freq);
+  const double d = damping(b.q);
+  const double a = linear_gain(b.gain);
+  const svf_denominator den(k, d);
+  // N(z) = 1 + (k² − 2 + A·d·k) z^−1 + (1 − A·d·k) z^−2
+  const double n1 = k * k - 2 + a * d * k;
+  const double n2 = 1 - a * d * k;
+  for (int i = 0; i < kEqPoints; ++i) {
+    const double nre = 1 + n1 * zf1[i].re + n2 * zf2[i].re;
+    const double nim = n1 * zf1[i].im + n2 * zf2[i].im;
+    out[i] = power_db(nre, nim, den.re(i), den.im(i));
+  }
+}
+
+void low_shelf_db(const shelf_section& s, double* out) {
+  const double a = linear_gain(s.gain);
+  const double p = shelf_pole(s.freq);
+  // Gain A at 0 Hz, 1 at fs/2.
+  const double b0 = (1 - p + a * (1 + p)) / 2;
+  const double b1 = (a * (1 + p) + p - 1) / 2;
+  store_shelf(out, b0, b1, p);
+}
+
+void high_shelf_db(const shelf_section& s, double* out) {
+  const double a = linear_gain(s.gain);
+  const double p = shelf_pole(s.freq);
+  // Gain 1 at 0 Hz, A at fs/2.
+  const double b0 = (1 + p + a * (1 - p)) / 2;
+  const double b1 = (1 + p - a * (1 - p)) / 2;
+  store_shelf(out, b0, b1, p);
+}
+
+void channel_eq_db(const preset_record& r, int ch, int model, double* out) {
+  for (int i = 0; i < kEqPoints; ++i) out[i] = 0.0;
+  if (ch < 0 || ch >= kChannels) return;
+  const channel_block& c = r.channel[ch];
+  double section[kEqPoints];
+  auto add = [&](auto compute, const auto& fields) {
+    compute(fields, section);
+    for (int i = 0; i < kEqPoints; ++i) out[i] += section[i];
+  };
+  // A section with gain 0 is off; it adds nothing to the sum.
+  const bool qsb = model == kQSB61;
+  if (!qsb && c.shelf[0].gain != 0) add(low_shelf_db, c.shelf[0]);
+  for (int b = 0; b < (qsb ? 2 : kPeqBands); ++b)
+    if (c.peq[b].gain != 0) add(peq_band_db, c.peq[b]);
+  if (c.shelf[1].gain != 0) add(high_shelf_db, c.shelf[1]);
+}
+
 double* pnt_to_pix_eq_band(int band, int ch) {
   if (band < 0 || band >= kPeqBands || ch < 0 || ch >= kChannels) return nullptr;
   return kBandArrays[band][ch];
@@ -148,22 +198,7 @@ void Calc_LowPass(std::uint16_t ch, std::uint16_t squared) { Calc_LowPass(preset
 
 void Calc_Peq(const preset_record& r, std::uint16_t ch, std::uint16_t band, int model) {
   if (!valid_channel(ch)) return;
-  if (band < kPeqBands) {
-    const peq_band& b = r.channel[ch].peq[band];
-    const double k = tuning(b.freq);
-    const double d = damping(b.q);
-    const double a = linear_gain(b.gain);
-    const svf_denominator den(k, d);
-    // N(z) = 1 + (k² − 2 + A·d·k) z^−1 + (1 − A·d·k) z^−2
-    const double n1 = k * k - 2 + a * d * k;
-    const double n2 = 1 - a * d * k;
-    double* out = kBandArrays[band][ch];
-    for (int i = 0; i < kEqPoints; ++i) {
-      const double nre = 1 + n1 * zf1[i].re + n2 * zf2[i].re;
-      const double nim = n1 * zf1[i].im + n2 * zf2[i].im;
-      out[i] = power_db(nre, nim, den.re(i), den.im(i));
-    }
-  }
+  if (band < kPeqBands) peq_band_db(r.channel[ch].peq[band], kBandArrays[band][ch]);
   Sum_Filters(r, ch, model);
 }
 
@@ -171,13 +206,7 @@ void Calc_Peq(std::uint16_t ch, std::uint16_t band, int model) { Calc_Peq(preset
 
 void Calc_LowShelf(const preset_record& r, std::uint16_t ch, int model) {
   if (!valid_channel(ch)) return;
-  const shelf_section& s = r.channel[ch].shelf[0];
-  const double a = linear_gain(s.gain);
-  const double p = shelf_pole(s.freq);
-  // Gain A at 0 Hz, 1 at fs/2.
-  const double b0 = (1 - p + a * (1 + p)) / 2;
-  const double b1 = (a * (1 + p) + p - 1) / 2;
-  store_shelf(pnt_to_pix_eq_lowshelf[ch], b0, b1, p);
+  low_shelf_db(r.channel[ch].shelf[0], pnt_to_pix_eq_lowshelf[ch]);
   Sum_Filters(r, ch, model);
 }
 
@@ -185,13 +214,7 @@ void Calc_LowShelf(std::uint16_t ch, int model) { Calc_LowShelf(preset, ch, mode
 
 void Calc_HighShelf(const preset_record& r, std::uint16_t ch, int model) {
   if (!valid_channel(ch)) return;
-  const shelf_section& s = r.channel[ch].shelf[1];
-  const double a = linear_gain(s.gain);
-  const double p = shelf_pole(s.freq);
-  // Gain 1 at 0 Hz, A at fs/2.
-  const double b0 = (1 + p + a * (1 - p)) / 2;
-  const double b1 = (1 + p - a * (1 - p)) / 2;
-  store_shelf(pnt_to_pix_eq_highshelf[ch], b0, b1, p);
+  high_shelf_db(r.channel[ch].shelf[1], pnt_to_pix_eq_highshelf[ch]);
   Sum_Filters(r, ch, model);
 }
 

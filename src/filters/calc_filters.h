@@ -47,6 +47,19 @@ extern double pnt_to_pix_eq_bd[kEqPoints];  // "Bass Dyn." curve, QSB61 channel 
 // channel `ch`; nullptr when either index is out of range.
 double* pnt_to_pix_eq_band(int band, int ch);
 
+// One section's response in dB at grid points 0..811, written to `out`
+// (kEqPoints values) without touching the point arrays.
+void peq_band_db(const peq_band& b, double* out);
+void low_shelf_db(const shelf_section& s, double* out);
+void high_shelf_db(const shelf_section& s, double* out);
+
+// The static EQ response of channel `ch` in dB at grid points 0..811, from
+// the record alone: the sections that are on (gain not 0) added up, the
+// shelves and eight bands on the amplifiers, bands 1 and 2 and the high shelf
+// on the QSB61 (model 3). Unlike Sum_Filters it leaves the point arrays
+// alone, so a preview can be computed while the editor shows the preset.
+void channel_eq_db(const preset_record& r, int ch, int model, double* out);
+
 // Fills zf1 and zf2; runs once before any section is computed.
 void Calc_Filters_Init();
 

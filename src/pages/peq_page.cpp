@@ -175,6 +175,13 @@ void PeqPage::build_channel(int ch, Gtk::Box& tab) {
                     [this, ch](const Cairo::RefPtr<Cairo::Context>& cr) { on_expose_event_peq(cr, ch, *this); },
                     [ch] { return eq_curve_csv(ch); });
   });
+  // "Import EQ..." beside "Export Response...", greyed out like the other EQ
+  // controls while the EQ is locked.
+  button_import_eq[ch] = Gtk::manage(new Gtk::Button(tr("Import EQ...", "EQ importieren...")));
+  button_import_eq[ch]->signal_clicked().connect([this, ch] { import_eq(ch); });
+  editor_.locks().add_widget(*button_import_eq[ch], editor_.type() == kQSB61 ? 0 : kLockPeq);
+  button_import_eq[ch]->set_sensitive(editable());
+  heading->pack_end(*button_import_eq[ch], false, false, 6);
   tab.pack_start(*spaced(*heading), false, false, 6);
   tab.pack_start(*spaced(*drawing_area_peq[ch]), false, false, 0);
   tab.pack_start(*spaced(*drawing_area_peq_txt[ch]), false, false, 0);

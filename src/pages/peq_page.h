@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <memory>
 
+#include "filters/eq_import.h"
 #include "pages/editor_host.h"
 #include "pages/editor_page.h"
 #include "views/peq_view.h"
@@ -30,6 +31,11 @@ class PeqPage : public EditorPage, public peq_widgets {
   void change_peq_q(Gtk::SpinButton& spin, int ch);
   void change_peq_gain(Gtk::SpinButton& spin, int ch);
 
+  // "clicked" of the channel tab's "Import EQ..." button: the file chooser,
+  // the preview, and on Apply the import into channel ch. A locked or
+  // factory preset refuses with an error message.
+  void import_eq(int ch);
+
   // RK614 and RK856 header.
   Gtk::CheckButton* check_lock_peq = nullptr;
 
@@ -44,6 +50,7 @@ class PeqPage : public EditorPage, public peq_widgets {
   Gtk::EventBox* evbox_hs[kChannels] = {};
   Gtk::DrawingArea* drawing_area_peq[kChannels] = {};
   Gtk::DrawingArea* drawing_area_peq_txt[kChannels] = {};
+  Gtk::Button* button_import_eq[kChannels] = {};
 
  private:
   void build_channel(int ch, Gtk::Box& tab);
@@ -58,6 +65,13 @@ class PeqPage : public EditorPage, public peq_widgets {
   void register_locks(Gtk::CheckButton* onoff, Gtk::SpinButton* freq, Gtk::SpinButton* q,
                       Gtk::SpinButton* gain, std::function<bool()> box_rule,
                       std::function<bool()> spin_rule);
+
+  // Takes an import shown in the preview as one edit: the channel's
+  // sections through this page's controls, the preamp through the Channel
+  // Setup page's gain.
+  void apply_eq_import(const eq_import_result& result);
+  void apply_sections(const eq_import_result& result);
+  void apply_gain(const eq_import_result& result);
 
   void change_peq_type_rk(Gtk::CheckButton& toggle, int ch);
   void change_peq_type_qsb(Gtk::CheckButton& toggle, int ch);

@@ -1,7 +1,9 @@
 // The modal-run seam and the end of the main loop.
 #include "ui/dialogs.h"
 
-#include <gtkmm/main.h>
+#include <gtkmm.h>
+
+#include "ui/windows.h"
 
 namespace norvia {
 
@@ -39,6 +41,26 @@ void quit_main_loop() {
     quit_handler()();
   else if (Gtk::Main::level() > 0)
     Gtk::Main::quit();
+}
+
+// The small non-modal "Error!" dialog; its OK button closes it.
+void show_error(const Glib::ustring& text) {
+  auto* dialog = new Gtk::Dialog("Error!", *window_main, false);
+  dialog->property_destroy_with_parent() = true;
+  dialog->add_button("gtk-ok", Gtk::RESPONSE_OK);
+  dialog->set_size_request(300, -1);
+  dialog->set_resizable(false);
+  auto* row = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 10));
+  auto* icon = Gtk::manage(new Gtk::Image());
+  icon->set_from_icon_name("dialog-error", Gtk::ICON_SIZE_DIALOG);
+  auto* label = Gtk::manage(new Gtk::Label(text));
+  label->set_name("tred");
+  row->pack_start(*icon, false, false, 0);
+  row->pack_start(*label, true, true, 0);
+  row->set_border_width(10);
+  dialog->get_content_area()->pack_start(*row, true, true, 0);
+  dialog->signal_response().connect([dialog](int) { dispose_window(dialog); });
+  dialog->show_all();
 }
 
 }  // namespace norvia

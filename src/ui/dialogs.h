@@ -2,6 +2,7 @@
 // that tests can answer dialogs, and the end of the main loop.
 #pragma once
 
+#include <glibmm/ustring.h>
 #include <gtkmm/dialog.h>
 
 #include <functional>
@@ -22,5 +23,9 @@ extern bool quit_requested;
 // What ending the main loop means when the program runs as an application
 // (its run loop is not a Gtk::Main level); empty: Gtk::Main::quit.
 void set_quit_handler(std::function<void()> handler);
+
+// The small non-modal "Error!" dialog over the main window: the stock error
+// icon, `text` in style "tred" and an OK button that closes it.
+void show_error(const Glib::ustring& text);
 
 }  // namespace norvia

@@ -186,6 +186,8 @@ void move_handle(int column, int row, int ch, const peq_widgets& w) {
 
 }  // namespace
 
+void stroke_eq_curve(const Cairo::RefPtr<Cairo::Context>& cr, const double* rows) { polyline(cr, rows); }
+
 int peq_handle_count(int type) { return type == kQSB61 ? 3 : 10; }
 
 bool bass_dyn_switch_on(const peq_widgets& w, int type, int ch) {

@@ -71,6 +71,10 @@ struct peq_pick {
 // lock gives count_off == count.
 peq_pick pick_peq_handle(const peq_widgets& w, int type, int column, int ch);
 
+// Strokes a curve given as kEqPoints pixel rows, one per column, as the view
+// strokes its own; the caller sets colour and line width.
+void stroke_eq_curve(const Cairo::RefPtr<Cairo::Context>& cr, const double* rows);
+
 // ---- the handlers of drawing_area_peq[ch] -------------------------------------------
 
 // "draw": background, curves, handles (clamped positions are written back

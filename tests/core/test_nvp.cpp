@@ -21,6 +21,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/nvp.h"
+#include "nvp_run.h"
 #include "files/xml_read.h"
 #include "files/xml_write.h"
 #include "filters/calc_filters.h"
@@ -33,17 +34,6 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-struct run_result {
-  int code;
-  std::string out;
-  std::string err;
-};
-
-run_result nvp(const std::vector<std::string>& args) {
-  std::ostringstream out, err;
-  const int code = nvp_main(args, out, err);
-  return {code, out.str(), err.str()};
-}
 
 std::string slurp(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);

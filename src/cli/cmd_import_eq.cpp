@@ -1,0 +1,80 @@
+// nvp import-eq PRESET --channel N EQ -o FILE: measured EQ filters from a
+// text file into one channel of a preset file, the fidelity report on
+// standard output.
+#include <charconv>
+#include <ostream>
+
+#include "cli/nvp_command.h"
+#include "filters/calc_filters.h"
+#include "filters/eq_import.h"
+#include "filters/eq_parse.h"
+
+namespace norvia {
+
+namespace {
+
+const nvp_option kImportEqOptions[] = {{"--channel", true}, {nullptr, false}};
+
+int run_import_eq(const nvp_args& a, const nvp_command& c, std::ostream& out, std::ostream& err) {
+  if (a.positional.size() != 2)
+    return usage_error(err, c, a.positional.size() < 2 ? "missing PRESET or EQ" : "too many files");
+  const auto given = a.options.find("--channel");
+  if (given == a.options.end()) return usage_error(err, c, "missing --channel N");
+  if (!a.has_output) return usage_error(err, c, "missing -o FILE");
+  const std::string& text = given->second;
+  int channel = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), channel);
+  if (ec != std::errc() || end != text.data() + text.size())
+    return usage_error(err, c, "--channel needs a number, not \"" + text + "\"");
+
+  const std::string& preset_path = a.positional[0];
+  const std::string& eq_path = a.positional[1];
+  preset_record r;
+  int type = 0;
+  const int read = read_preset(preset_path, &r, &type);
+  if (read != 0) return report_invalid(err, preset_path, read);
+  if (channel < 1 || channel > type)
+    return usage_error(err, c, "the " + std::string(model_name(type)) + " has channels 1.." + std::to_string(type));
+  // The amplifiers' lock flags guard the EQ here as in the editor.
+  if (type != kQSB61 && (r.lock & kLockFactory) != 0) {
+    err << preset_path << ": a factory preset cannot be changed\n";
+    return kExitFailed;
+  }
+  if (type != kQSB61 && (r.lock & kLockPeq) != 0) {
+    err << preset_path << ": the parametric EQ is locked\n";
+    return kExitFailed;
+  }
+
+  eq_file file;
+  std::string error;
+  if (!read_eq_file(eq_path, &file, &error)) {
+    err << error << "\n";
+    return kExitFailed;
+  }
+  Calc_Filters_Init();
+  const eq_import_result result = import_eq(r, type, channel - 1, file);
+  for (const std::string& line : eq_report_lines(result, false)) out << line << "\n";
+  if (result.imported == 0) {
+    err << eq_path << ": nothing could be imported; " << a.output << " not written\n";
+    return kExitFailed;
+  }
+  return write_file(err, a.output, result.record, type);
+}
+
+}  // namespace
+
+const nvp_command cmd_import_eq = {
+    "import-eq", "nvp import-eq PRESET --channel N EQ -o FILE",
+    "import measured EQ filters into channel N of PRESET",
+    "Imports the filters of the text file EQ (a numbered filter list as measurement programs\n"
+    "export it, or an Equalizer APO configuration) into channel N (1-based) of the preset\n"
+    "file PRESET and writes the result to FILE. Peaking filters go onto the PEQ bands in file\n"
+    "order, shelves onto the shelves, the preamp onto the channel gain; every other EQ section\n"
+    "of the channel is switched off. Values are rounded to the sections' steps and clamped to\n"
+    "their ranges. Prints the report: per filter what was taken, rounded, clamped or left out\n"
+    "and why, every line not understood, and the largest deviation from the file's filters.\n"
+    "Exit status 1 when nothing could be imported (FILE is then not written), a file cannot\n"
+    "be read or written, or the preset's parametric EQ is locked.\n",
+    true, &run_import_eq, kImportEqOptions};
+
+}  // namespace norvia

@@ -1,0 +1,114 @@
+// Importing a parsed filter file into one channel's EQ sections, with a
+// fidelity report: what was taken, rounded, clamped or left out and why, and
+// how far the channel's response ends up from the one the file asks for.
+//
+// Mapping, per model: peaking filters go onto the PEQ bands in file order
+// (8 on the amplifiers, 2 on the QSB61), low and high shelves onto the
+// shelves the model has, the preamp onto the channel gain. Every section the
+// file does not give is switched off, so the channel's EQ is exactly the
+// imported one.
+//
+// The channel's sections are not the cookbook's: its bell has a denominator
+// that does not depend on the gain, and its shelves are first order. So a
+// bell's Q is converted (Q × 10^(gain/40)) and a shelf's frequency is moved
+// (low shelf f / 10^(gain/40), high shelf f × 10^(gain/40)) so that the
+// channel's section matches the file's filter at its centre; then every value
+// is rounded to its field's step and clamped to its range.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "filters/calc_filters.h"
+#include "filters/eq_parse.h"
+#include "model/preset.h"
+
+namespace norvia {
+
+// What happened to one value or one filter.
+enum class eq_remark_kind {
+  off_in_file,        // left out: OFF in the file
+  unsupported_type,   // left out: the channel has no such section
+  no_band_left,       // left out: every PEQ band is taken (a = band count)
+  no_low_shelf,       // left out: the model has no low shelf
+  shelf_taken,        // left out: the shelf is taken by an earlier filter (a = its number or line)
+  gain_zero,          // left out: the gain rounds to 0.0 dB, which means off
+  q_converted,        // a = file Q, b = Q for the channel's bell
+  freq_converted,     // a = file Fc, b = frequency of the channel's shelf
+  shelf_q_dropped,    // the channel's shelves have a fixed first-order slope (a = Q)
+  shelf_slope_dropped,  // a = slope in dB per octave
+  freq_rounded,       // a = wanted, b = taken
+  gain_rounded,
+  q_rounded,
+  freq_clamped,       // a = wanted, b = taken, lo..hi = the range
+  gain_clamped,
+  q_clamped,
+};
+
+struct eq_remark {
+  eq_remark_kind kind;
+  double a = 0, b = 0;
+  double lo = 0, hi = 0;
+};
+
+enum class eq_fate { taken, rounded, clamped, left_out };
+
+struct eq_filter_result {
+  eq_filter filter;
+  eq_fate fate = eq_fate::taken;
+  // The section it went to: 0..7 a PEQ band, 8 the low shelf, 9 the high
+  // shelf; -1 when left out.
+  int section = -1;
+  int freq = 0;  // Hz, as stored
+  int q = 0;     // 0.1, bands only
+  int gain = 0;  // 0.1 dB
+  std::vector<eq_remark> remarks;
+};
+
+struct eq_preamp_result {
+  bool present = false;
+  int line = 0;
+  double file_db = 0;
+  int gain = 0;      // as stored: 0.1 dB on the amplifiers, dB on the QSB61
+  int old_gain = 0;
+  eq_fate fate = eq_fate::taken;
+  std::vector<eq_remark> remarks;
+};
+
+struct eq_import_result {
+  preset_record record;  // the preset with the channel's EQ replaced
+  int type = 0;
+  int channel = 0;       // 0-based
+  eq_format format = eq_format::filter_list;
+  std::string equaliser;
+  std::vector<eq_filter_result> filters;
+  eq_preamp_result preamp;
+  std::vector<eq_line_note> not_understood;
+  bool truncated = false;
+  std::vector<int> switched_off;  // sections on before and off now (0..9 as above)
+  bool bass_dyn_off = false;      // the QSB61 Sub channel's "Bass Dyn." was switched off
+  int imported = 0;               // filters taken, plus 1 for a preamp taken
+
+  // The response the file asks for and the channel's response afterwards,
+  // in dB at grid points 0..811, and their largest difference.
+  std::array<double, kEqPoints> wanted_db{};
+  std::array<double, kEqPoints> result_db{};
+  double max_deviation_db = 0;
+  int max_deviation_point = 0;
+  double max_deviation_freq = 0;
+};
+
+// Imports `file` into channel `ch` (0-based, below the model's channel
+// count) of `record`, a preset of device type `type`. The frequency grid
+// must be set up (Calc_Filters_Init). The record passed in is not changed.
+eq_import_result import_eq(const preset_record& record, int type, int ch, const eq_file& file);
+
+// Section names as the Parametric EQ page shows them: "PEQ 1".."PEQ 8",
+// "Low Shelf", "High Shelf".
+std::string eq_section_name(int section);
+
+// The report as lines of text, English or German.
+std::vector<std::string> eq_report_lines(const eq_import_result& r, bool german);
+
+}  // namespace norvia

@@ -1,0 +1,118 @@
+#include "pages/eq_import_dialog.h"
+
+#include <glibmm/markup.h>
+#include <glibmm/miscutils.h>
+
+#include <vector>
+
+#include "drawing/draw.h"
+#include "filters/geometry.h"
+#include "ui/dialogs.h"
+#include "ui/text.h"
+#include "views/peq_view.h"
+#include "views/response_views.h"
+
+namespace norvia {
+
+namespace {
+
+constexpr int kViewWidth = 846;
+constexpr int kViewHeight = 205;
+constexpr int kScaleHeight = 12;
+constexpr int kReportHeight = 230;
+
+// The channel's curve in the EQ view's own yellow; the file's in light blue.
+const double kFileColour[4] = {0.45, 0.8, 1.0, 1.0};
+const double kChannelColour[4] = {1.0, 1.0, 0.0, 1.0};
+
+void stroke_db(const Cairo::RefPtr<Cairo::Context>& cr, const std::array<double, kEqPoints>& db) {
+  double rows[kEqPoints];
+  for (int i = 0; i < kEqPoints; ++i) rows[i] = db_to_row(db[i]);
+  stroke_eq_curve(cr, rows);
+}
+
+}  // namespace
+
+std::string choose_eq_file(Gtk::Window* parent) {
+  Gtk::FileChooserDialog chooser(tr("Import EQ", "EQ importieren"), Gtk::FILE_CHOOSER_ACTION_OPEN);
+  if (parent != nullptr) chooser.set_transient_for(*parent);
+  chooser.add_button("gtk-cancel", Gtk::RESPONSE_CANCEL);
+  chooser.add_button("gtk-open", Gtk::RESPONSE_ACCEPT);
+  auto text = Gtk::FileFilter::create();
+  text->add_pattern("*.txt");
+  text->add_pattern("*.TXT");
+  text->set_name(tr("EQ filter text (*.txt)", "EQ-Filtertext (*.txt)"));
+  chooser.add_filter(text);
+  auto all = Gtk::FileFilter::create();
+  all->add_pattern("*");
+  all->set_name(tr("All files", "Alle Dateien"));
+  chooser.add_filter(all);
+  if (run_dialog(chooser) != Gtk::RESPONSE_ACCEPT) return {};
+  return chooser.get_filename();
+}
+
+EqImportDialog::EqImportDialog(Gtk::Window* parent, const eq_import_result& result, const std::string& file_name)
+    : Gtk::Dialog(tr("Import EQ", "EQ importieren"), true), result_(result) {
+  if (parent != nullptr) set_transient_for(*parent);
+  set_resizable(false);
+  add_button("gtk-cancel", Gtk::RESPONSE_CANCEL);
+  apply_ = add_button("gtk-apply", Gtk::RESPONSE_APPLY);
+  apply_->set_sensitive(result_.imported > 0);
+  set_default_response(Gtk::RESPONSE_CANCEL);
+
+  Gtk::Box* area = get_content_area();
+  area->set_spacing(6);
+  area->set_border_width(8);
+  auto* heading = Gtk::manage(new Gtk::Label(
+      Glib::ustring::compose(tr("Channel %1: %2", "Kanal %1: %2"), result_.channel + 1,
+                             Glib::filename_display_basename(file_name))));
+  heading->set_halign(Gtk::ALIGN_START);
+  area->pack_start(*heading, false, false, 0);
+
+  curves_.set_size_request(kViewWidth, kViewHeight);
+  curves_.signal_draw().connect(sigc::mem_fun(*this, &EqImportDialog::draw_curves));
+  scale_.set_size_request(kViewWidth, kScaleHeight);
+  scale_.signal_draw().connect([](const Cairo::RefPtr<Cairo::Context>& cr) { return on_expose_filter_txt(cr); });
+  area->pack_start(curves_, false, false, 0);
+  area->pack_start(scale_, false, false, 0);
+
+  const std::vector<std::string> lines = eq_report_lines(result_, txt_language == 1);
+  // The verdict (the largest deviation, or that nothing could be imported)
+  // stands under the curves, where it is seen without scrolling.
+  auto* verdict = Gtk::manage(new Gtk::Label());
+  verdict->set_markup("<b>" + Glib::Markup::escape_text(lines.back()) + "</b>");
+  verdict->set_halign(Gtk::ALIGN_START);
+  Glib::ustring text;
+  for (const std::string& line : lines) text += line + "\n";
+  report_.get_buffer()->set_text(text);
+  report_.set_editable(false);
+  report_.set_cursor_visible(false);
+  report_.set_monospace(true);
+  report_.set_wrap_mode(Gtk::WRAP_WORD_CHAR);
+  scroll_.set_policy(Gtk::POLICY_AUTOMATIC, Gtk::POLICY_AUTOMATIC);
+  scroll_.set_size_request(kViewWidth, kReportHeight);
+  scroll_.add(report_);
+  area->pack_start(*verdict, false, false, 0);
+  area->pack_start(scroll_, true, true, 0);
+  show_all_children();
+}
+
+bool EqImportDialog::draw_curves(const Cairo::RefPtr<Cairo::Context>& cr) {
+  const bool live = response_view_begin(cr);
+  if (live) {
+    cr->set_line_width(2);
+    cr->set_source_rgb(kFileColour[0], kFileColour[1], kFileColour[2]);
+    stroke_db(cr, result_.wanted_db);
+    cr->set_line_width(3);
+    cr->set_source_rgb(kChannelColour[0], kChannelColour[1], kChannelColour[2]);
+    stroke_db(cr, result_.result_db);
+    // The legend, top left inside the frame.
+    cr->select_font_face("sans-serif", Cairo::FONT_SLANT_NORMAL, Cairo::FONT_WEIGHT_BOLD);
+    draw_text_rgb(cr, tr("File", "Datei"), 12, 20, 11, kFileColour);
+    draw_text_rgb(cr, tr("Channel", "Kanal"), 62, 20, 11, kChannelColour);
+  }
+  response_view_end(cr, live);
+  return false;
+}
+
+}  // namespace norvia

@@ -1,0 +1,115 @@
+// The Parametric EQ page's "Import EQ...": the chooser, the preview and the
+// import into one channel.
+#include <string>
+
+#include "filters/eq_parse.h"
+#include "pages/channel_setup_page.h"
+#include "pages/eq_import_dialog.h"
+#include "pages/peq_page.h"
+#include "ui/dialogs.h"
+#include "ui/edits.h"
+#include "ui/text.h"
+#include "views/response_views.h"
+
+namespace norvia {
+
+namespace {
+
+constexpr int kQsbBassDyn = 3;  // QSB61 Sub channel column of "Bass Dyn."
+
+void set_spin(Gtk::SpinButton* spin, double v) {
+  if (spin != nullptr) spin->set_value(v);
+}
+
+void set_switch(Gtk::CheckButton* box, bool on) {
+  if (box != nullptr) box->set_active(on);
+}
+
+}  // namespace
+
+void PeqPage::import_eq(int ch) {
+  if (ch < 0 || ch >= editor_.type()) return;
+  if (!editable()) {
+    show_error(factory_preset() ? tr("Factory Preset (not editable)", "Factory Preset (nicht editierbar)")
+                                : tr("The parametric EQ is locked (Lock PEQ).",
+                                     "Der parametrische EQ ist gesperrt (Lock PEQ)."));
+    return;
+  }
+  const std::string path = choose_eq_file(&editor_.window());
+  if (path.empty()) return;
+  eq_file file;
+  std::string error;
+  if (!read_eq_file(path, &file, &error)) {
+    show_error(tr("The EQ file could not be read!", "Die EQ-Datei konnte nicht gelesen werden!"));
+    return;
+  }
+  const eq_import_result result = norvia::import_eq(preset, editor_.type(), ch, file);
+  int response = Gtk::RESPONSE_CANCEL;
+  {
+    EqImportDialog preview(&editor_.window(), result, path);
+    response = run_dialog(preview);
+  }  // the preview is gone before the page changes
+  if (response == Gtk::RESPONSE_APPLY && result.imported > 0) apply_eq_import(result);
+}
+
+void PeqPage::apply_eq_import(const eq_import_result& result) {
+  // Everything below is one edit: one undo step takes the whole import back.
+  begin_edit();
+  apply_sections(result);
+  if (result.preamp.present) apply_gain(result);
+  commit_edit();
+}
+
+void PeqPage::apply_sections(const eq_import_result& result) {
+  const int ch = result.channel;
+  const channel_block& c = result.record.channel[ch];
+  // Each section through its own controls, so the record, the curves, the
+  // handles and the boxes follow as they do for a user's change: values
+  // first, then the switch, whose handler stores the gain.
+  auto section = [&](Gtk::CheckButton* box, Gtk::SpinButton* freq, Gtk::SpinButton* q, Gtk::SpinButton* gain,
+                     int f, int q10, int g10) {
+    if (g10 != 0) {
+      set_spin(freq, f);
+      set_spin(q, q10 / 10.0);
+      set_spin(gain, g10 / 10.0);
+    }
+    set_switch(box, g10 != 0);
+  };
+  if (editor_.type() == kQSB61) {
+    const int base = ch * 8;
+    // "Bass Dyn." first: while it is on, "PEQ 2" and "High Shelf" cannot be.
+    if (ch == 0) set_switch(eqonoff[kQsbBassDyn], false);
+    for (int k = 0; k < 2; ++k)
+      section(eqonoff[base + k], peq_spin_freq[base + k], peq_spin_q[base + k], peq_spin_gain[base + k],
+              c.peq[k].freq, c.peq[k].q, c.peq[k].gain);
+    section(eqonoff[base + 2], peq_spin_freq[base + 2], nullptr, peq_spin_gain[base + 2], c.shelf[1].freq, 0,
+            c.shelf[1].gain);
+  } else {
+    for (int b = 0; b < kPeqBands; ++b) {
+      const int idx = ch * 8 + b;
+      section(eqonoff[idx], peq_spin_freq[idx], peq_spin_q[idx], peq_spin_gain[idx], c.peq[b].freq, c.peq[b].q,
+              c.peq[b].gain);
+    }
+    section(ls_onoff[ch], ls_spin_freq[ch], nullptr, ls_spin_gain[ch], c.shelf[0].freq, 0, c.shelf[0].gain);
+    section(hs_onoff[ch], hs_spin_freq[ch], nullptr, hs_spin_gain[ch], c.shelf[1].freq, 0, c.shelf[1].gain);
+  }
+}
+
+void PeqPage::apply_gain(const eq_import_result& result) {
+  // Through the Channel Setup page's own spin button, so the slider, the
+  // level texts and the record follow as for a typed level. The import sets
+  // this channel's level only: with the remembered level already at the new
+  // value, the other channels of a level group move by a step of zero.
+  const int ch = result.channel;
+  ChannelSetupPage& setup = editor_.page<ChannelSetupPage>();
+  if (setup.spinner_gain[ch] == nullptr) return;
+  const bool qsb = editor_.type() == kQSB61;
+  const double db = qsb ? result.preamp.gain : result.preamp.gain / 10.0;
+  if (qsb)
+    gain_tempqsb[ch] = result.preamp.gain;
+  else
+    gain_temp[ch] = db;
+  setup.spinner_gain[ch]->set_value(db);
+}
+
+}  // namespace norvia

@@ -1,0 +1,375 @@
+// Importing filter files into a channel: the mapping per model and the
+// fidelity report, whose deviation is checked against an independent
+// computation of the same sections.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <cstring>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "filters/calc_filters.h"
+#include "filters/eq_import.h"
+#include "filters/eq_parse.h"
+#include "model/preset.h"
+
+namespace norvia {
+namespace {
+
+class EqImport : public ::testing::Test {
+ protected:
+  void SetUp() override { Calc_Filters_Init(); }
+
+  static eq_import_result run(const preset_record& r, int type, int ch, const std::string& text) {
+    const eq_file f = parse_eq_text(text);
+    EXPECT_TRUE(f.not_understood.empty()) << "fixture line " << f.not_understood[0].line;
+    return import_eq(r, type, ch, f);
+  }
+
+  static bool has_remark(const eq_filter_result& f, eq_remark_kind k) {
+    return std::any_of(f.remarks.begin(), f.remarks.end(), [k](const eq_remark& r) { return r.kind == k; });
+  }
+};
+
+const char* const kNinePeaks =
+    "Filter  1: ON  PK       Fc   40.0 Hz  Gain  -6.0 dB  Q  4.00\n"
+    "Filter  2: ON  PK       Fc   63.0 Hz  Gain  -5.0 dB  Q  4.00\n"
+    "Filter  3: OFF PK       Fc   80.0 Hz  Gain  -5.0 dB  Q  4.00\n"
+    "Filter  4: ON  PK       Fc  125.4 Hz  Gain  -3.04 dB Q  2.00\n"
+    "Filter  5: ON  HP       Fc   30.0 Hz\n"
+    "Filter  6: ON  PK       Fc  250.0 Hz  Gain   2.0 dB  Q  1.00\n"
+    "Filter  7: ON  PK       Fc  500.0 Hz  Gain  -4.0 dB  Q  3.00\n"
+    "Filter  8: ON  PK       Fc 1000.0 Hz  Gain   1.5 dB  Q  2.00\n"
+    "Filter  9: ON  PK       Fc 2000.0 Hz  Gain  -2.0 dB  Q  5.00\n"
+    "Filter 10: ON  PK       Fc 4000.0 Hz  Gain  -1.0 dB  Q  1.00\n"
+    "Filter 11: ON  PK       Fc 8000.0 Hz  Gain   3.0 dB  Q  2.00\n";
+
+TEST_F(EqImport, NinePeaksOnAnRk856FillTheEightBandsInFileOrder) {
+  preset_record r = preset_def;
+  r.channel[2].shelf[0].gain = 30;  // on before, not in the file
+  r.channel[2].peq[7] = peq_band{12000, 7, -20, {0, 0}};
+  const preset_record before = r;
+
+  const eq_import_result res = run(r, kRK856, 2, kNinePeaks);
+  EXPECT_EQ(r, before) << "the record passed in stays as it was";
+  ASSERT_EQ(res.filters.size(), 11u);
+  EXPECT_EQ(res.imported, 8);
+
+  // File order, OFF and high-pass left out without using a band.
+  const int expected_band[11] = {0, 1, -1, 2, -1, 3, 4, 5, 6, 7, -1};
+  for (int i = 0; i < 11; ++i) EXPECT_EQ(res.filters[i].section, expected_band[i]) << "filter " << i + 1;
+  EXPECT_TRUE(has_remark(res.filters[2], eq_remark_kind::off_in_file));
+  EXPECT_TRUE(has_remark(res.filters[4], eq_remark_kind::unsupported_type));
+  EXPECT_TRUE(has_remark(res.filters[10], eq_remark_kind::no_band_left));
+  EXPECT_EQ(res.filters[10].fate, eq_fate::left_out);
+
+  const channel_block& c = res.record.channel[2];
+  // Band 3 is filter 4: 125.4 Hz rounded, -3.04 dB rounded to -3.0, Q 2 × 10^(-3/40).
+  EXPECT_EQ(c.peq[2].freq, 125);
+  EXPECT_EQ(c.peq[2].gain, -30);
+  EXPECT_EQ(c.peq[2].q, static_cast<int>(std::floor(20 * std::pow(10.0, -3.0 / 40) + 0.5)));
+  EXPECT_EQ(res.filters[3].fate, eq_fate::rounded);
+  EXPECT_TRUE(has_remark(res.filters[3], eq_remark_kind::freq_rounded));
+  EXPECT_TRUE(has_remark(res.filters[3], eq_remark_kind::gain_rounded));
+  // Band 8 is filter 10 and replaces what the band held.
+  EXPECT_EQ(c.peq[7].freq, 4000);
+  EXPECT_EQ(c.peq[7].gain, -10);
+
+  // Nothing else of the preset moved; the shelves are off now.
+  EXPECT_EQ(c.shelf[0].gain, 0);
+  EXPECT_EQ(c.shelf[0].freq, before.channel[2].shelf[0].freq);
+  EXPECT_EQ(c.shelf[1].gain, 0);
+  EXPECT_EQ(res.switched_off, std::vector<int>{8});
+  for (int ch : {0, 1, 3}) EXPECT_EQ(std::memcmp(&res.record.channel[ch], &before.channel[ch], 96), 0);
+  EXPECT_EQ(c.gain, before.channel[2].gain) << "no preamp, no gain change";
+}
+
+TEST_F(EqImport, SectionsTheFileDoesNotGiveAreSwitchedOffKeepingFrequencyAndQ) {
+  preset_record r = preset_def;
+  for (int b = 0; b < kPeqBands; ++b) r.channel[0].peq[b].gain = 25;
+  r.channel[0].shelf[1].gain = -15;
+  const eq_import_result res = run(r, kRK614, 0, "Filter: ON PK Fc 100 Hz Gain -3 dB Q 1.41\n");
+  const channel_block& c = res.record.channel[0];
+  EXPECT_EQ(c.peq[0].gain, -30);
+  for (int b = 1; b < kPeqBands; ++b) {
+    EXPECT_EQ(c.peq[b].gain, 0) << b;
+    EXPECT_EQ(c.peq[b].freq, r.channel[0].peq[b].freq) << b;
+    EXPECT_EQ(c.peq[b].q, r.channel[0].peq[b].q) << b;
+  }
+  EXPECT_EQ(c.shelf[1].gain, 0);
+  EXPECT_EQ(res.switched_off, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 9}));
+}
+
+TEST_F(EqImport, ShelvesWithQAndSlopeOnAnRk614) {
+  const eq_import_result res = run(preset_def, kRK614, 1,
+                                   "Filter 1: ON LSC Fc 100 Hz Gain 6 dB Q 0.7\n"
+                                   "Filter 2: ON HSC 12 dB Fc 8000 Hz Gain -4 dB\n"
+                                   "Filter 3: ON LS Fc 300 Hz Gain 2 dB\n"
+                                   "Filter 4: ON HS Fc 11000 Hz Gain 6 dB\n");
+  ASSERT_EQ(res.filters.size(), 4u);
+  const channel_block& c = res.record.channel[1];
+  // The first-order shelf reaches half its gain at f / A (low) and f × A (high).
+  EXPECT_EQ(res.filters[0].section, 8);
+  EXPECT_EQ(c.shelf[0].freq, static_cast<int>(std::floor(100 / std::pow(10.0, 6.0 / 40) + 0.5)));
+  EXPECT_EQ(c.shelf[0].gain, 60);
+  EXPECT_TRUE(has_remark(res.filters[0], eq_remark_kind::freq_converted));
+  EXPECT_TRUE(has_remark(res.filters[0], eq_remark_kind::shelf_q_dropped));
+  EXPECT_EQ(res.filters[1].section, 9);
+  EXPECT_EQ(c.shelf[1].freq, static_cast<int>(std::floor(8000 * std::pow(10.0, -4.0 / 40) + 0.5)));
+  EXPECT_EQ(c.shelf[1].gain, -40);
+  EXPECT_TRUE(has_remark(res.filters[1], eq_remark_kind::shelf_slope_dropped));
+  // One shelf each: the second low and high shelves are left out.
+  EXPECT_TRUE(has_remark(res.filters[2], eq_remark_kind::shelf_taken));
+  EXPECT_EQ(res.filters[2].remarks[0].a, 1.0) << "names the line of the filter it holds";
+  EXPECT_TRUE(has_remark(res.filters[3], eq_remark_kind::shelf_taken));
+  EXPECT_EQ(res.imported, 2);
+}
+
+TEST_F(EqImport, Qsb61SubChannelHasTwoBandsAHighShelfAndItsOwnRanges) {
+  preset_record r = preset_defqsb61;
+  r.dyn_ratio = 6;  // "Bass Dyn." on
+  r.channel[0].peq[1].gain = 30;
+  const eq_import_result res = run(r, kQSB61, 0,
+                                   "Filter 1: ON PK Fc 45 Hz Gain -4 dB Q 5\n"
+                                   "Filter 2: ON PK Fc 900 Hz Gain -2 dB Q 2\n"
+                                   "Filter 3: ON PK Fc 70 Hz Gain -3 dB Q 3\n"
+                                   "Filter 4: ON LS Fc 60 Hz Gain 3 dB\n"
+                                   "Filter 5: ON HS Fc 8000 Hz Gain -2 dB\n");
+  const channel_block& c = res.record.channel[0];
+  EXPECT_EQ(res.filters[0].section, 0);
+  EXPECT_EQ(res.filters[1].section, 1);
+  EXPECT_EQ(c.peq[1].freq, 500) << "the Sub channel's bands end at 500 Hz";
+  EXPECT_TRUE(has_remark(res.filters[1], eq_remark_kind::freq_clamped));
+  EXPECT_EQ(res.filters[1].fate, eq_fate::clamped);
+  EXPECT_TRUE(has_remark(res.filters[2], eq_remark_kind::no_band_left));
+  EXPECT_EQ(res.filters[2].remarks[0].a, 2.0);
+  EXPECT_TRUE(has_remark(res.filters[3], eq_remark_kind::no_low_shelf));
+  EXPECT_EQ(res.filters[4].section, 9);
+  EXPECT_EQ(c.shelf[1].freq, 500);
+  EXPECT_EQ(c.shelf[0].gain, preset_defqsb61.channel[0].shelf[0].gain) << "the unused low shelf is left alone";
+  // "Bass Dyn." is not in the file, so it is switched off.
+  EXPECT_EQ(res.record.dyn_ratio, kDynEqOff);
+  EXPECT_TRUE(res.bass_dyn_off);
+  EXPECT_EQ(res.imported, 3);
+}
+
+TEST_F(EqImport, Qsb61OutputChannelsReach12kHz) {
+  const eq_import_result res = run(preset_defqsb61, kQSB61, 2, "Filter: ON PK Fc 9000 Hz Gain 2 dB Q 2\n");
+  EXPECT_EQ(res.record.channel[2].peq[0].freq, 9000);
+  EXPECT_EQ(res.record.dyn_ratio, preset_defqsb61.dyn_ratio) << "the dynamic EQ belongs to the Sub channel";
+  EXPECT_FALSE(res.bass_dyn_off);
+}
+
+struct preamp_case {
+  const char* name;
+  int type;
+  const char* line;
+  int gain;
+  eq_fate fate;
+};
+
+const preamp_case kPreamps[] = {
+    {"RkTenths", kRK856, "Preamp: -6.5 dB", -65, eq_fate::taken},
+    {"RkRounded", kRK856, "Preamp: -6.54 dB", -65, eq_fate::rounded},
+    {"RkBeyondTheTop", kRK856, "Preamp: 10 dB", 60, eq_fate::clamped},
+    {"QsbWholeDecibels", kQSB61, "Preamp: -6.4 dB", -6, eq_fate::rounded},
+    {"QsbBeyondTheTop", kQSB61, "Preamp: 7 dB", 6, eq_fate::clamped},
+    {"QsbDeep", kQSB61, "Preamp: -60 dB", -60, eq_fate::taken},
+};
+
+class EqImportPreamp : public EqImport, public ::testing::WithParamInterface<preamp_case> {};
+
+TEST_P(EqImportPreamp, GoesOntoTheChannelGain) {
+  const preamp_case& c = GetParam();
+  preset_record r = c.type == kQSB61 ? preset_defqsb61 : preset_def;
+  r.channel[1].gain = c.type == kQSB61 ? -3 : -30;
+  const eq_import_result res = run(r, c.type, 1, std::string(c.line) + "\n");
+  EXPECT_TRUE(res.preamp.present);
+  EXPECT_EQ(res.preamp.gain, c.gain);
+  EXPECT_EQ(res.record.channel[1].gain, c.gain);
+  EXPECT_EQ(res.preamp.old_gain, r.channel[1].gain);
+  EXPECT_EQ(res.preamp.fate, c.fate);
+  EXPECT_EQ(res.imported, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, EqImportPreamp, ::testing::ValuesIn(kPreamps),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EqImport, ValuesOutsideTheSectionsAreClampedAndZeroGainsLeftOut) {
+  const eq_import_result res = run(preset_def, kRK856, 0,
+                                   "Filter 1: ON PK Fc 20 Hz Gain -15 dB Q 0.3\n"
+                                   "Filter 2: ON PK Fc 18000 Hz Gain 12 dB Q 9\n"
+                                   "Filter 3: ON PK Fc 500 Hz Gain 0.04 dB Q 2\n"
+                                   "Filter 4: ON PK Fc 600 Hz Gain 1 dB Q 2\n");
+  const channel_block& c = res.record.channel[0];
+  EXPECT_EQ(c.peq[0].freq, 35);
+  EXPECT_EQ(c.peq[0].gain, -120);
+  EXPECT_EQ(c.peq[0].q, 7) << "0.3 × 10^(-12/40) is below 0.7";
+  EXPECT_EQ(c.peq[1].freq, 16000);
+  EXPECT_EQ(c.peq[1].q, 125) << "9 × 10^(12/40) is above 12.5";
+  for (eq_remark_kind k : {eq_remark_kind::freq_clamped, eq_remark_kind::gain_clamped, eq_remark_kind::q_clamped})
+    EXPECT_TRUE(has_remark(res.filters[0], k));
+  // 0.04 dB is stored as 0, which would mean "off": left out, no band used.
+  EXPECT_TRUE(has_remark(res.filters[2], eq_remark_kind::gain_zero));
+  EXPECT_EQ(res.filters[3].section, 2);
+}
+
+TEST_F(EqImport, NothingToImport) {
+  const eq_import_result res = run(preset_def, kRK856, 0,
+                                   "Filter 1: OFF PK Fc 100 Hz Gain -3 dB Q 1\n"
+                                   "Filter 2: ON LP Fc 100 Hz\n");
+  EXPECT_EQ(res.imported, 0);
+  const std::vector<std::string> lines = eq_report_lines(res, false);
+  EXPECT_EQ(lines.back(), "Nothing could be imported.");
+  EXPECT_EQ(import_eq(preset_def, kRK614, 2, eq_file{}).imported, 0) << "a channel the model does not have";
+}
+
+TEST_F(EqImport, ReportNamesEachFilterItsLineAndWhy) {
+  eq_file f = parse_eq_text(
+      "Preamp: -3 dB\n"
+      "Filter 1: ON PK Fc 63 Hz Gain -5 dB Q 4\n"
+      "Channel: L\n"
+      "Filter 2: ON NO Fc 60 Hz\n");
+  const eq_import_result res = import_eq(preset_def, kRK856, 1, f);
+  const std::vector<std::string> en = eq_report_lines(res, false);
+  const std::vector<std::string> de = eq_report_lines(res, true);
+  auto contains = [](const std::vector<std::string>& lines, const std::string& what) {
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(what) != std::string::npos; });
+  };
+  EXPECT_TRUE(contains(en, "Filter 1 (line 2): PK 63 Hz, -5.0 dB, Q 4.00 -> PEQ 1: 63 Hz, -5.0 dB, Q 3.0"));
+  EXPECT_TRUE(contains(en, "Filter 2 (line 4): NO 60 Hz -> left out: the channel has no notch section"));
+  EXPECT_TRUE(contains(en, "Line 3 not understood (\"Channel:\" is not taken by this import): \"Channel: L\""));
+  EXPECT_TRUE(contains(en, "Preamp (line 1): -3.0 dB -> channel gain -3.0 dB (was +0.0 dB)"));
+  EXPECT_TRUE(contains(en, "Largest deviation from the file's filters: "));
+  EXPECT_TRUE(contains(de, "Filter 2 (Zeile 4): NO 60 Hz -> ausgelassen: der Kanal hat keine Sektion vom Typ Kerbfilter"));
+  EXPECT_TRUE(contains(de, "Größte Abweichung"));
+  EXPECT_EQ(en.size(), de.size());
+}
+
+// ---- the deviation, computed independently --------------------------------------------
+
+using cplx = std::complex<double>;
+constexpr double kPi = std::numbers::pi;
+
+double grid_f(int i) { return std::pow(10.0, i * 4.20441199 / 1266.32 + 1.53); }
+
+// A cookbook section at 48 kHz, straight from its formulas.
+double cookbook_db(char type, double f0, double g, double q, double f) {
+  const double a = std::pow(10.0, g / 40), w0 = 2 * kPi * f0 / 48000, c = std::cos(w0);
+  const double al = std::sin(w0) / (2 * q);
+  double b[3], d[3];
+  if (type == 'P') {
+    b[0] = 1 + al * a, b[1] = -2 * c, b[2] = 1 - al * a;
+    d[0] = 1 + al / a, d[1] = -2 * c, d[2] = 1 - al / a;
+  } else {
+    const double s = 2 * std::sqrt(a) * al, sg = type == 'L' ? 1 : -1;
+    b[0] = a * ((a + 1) - sg * (a - 1) * c + s);
+    b[1] = sg * 2 * a * ((a - 1) - sg * (a + 1) * c);
+    b[2] = a * ((a + 1) - sg * (a - 1) * c - s);
+    d[0] = (a + 1) + sg * (a - 1) * c + s;
+    d[1] = -sg * 2 * ((a - 1) + sg * (a + 1) * c);
+    d[2] = (a + 1) + sg * (a - 1) * c - s;
+  }
+  const cplx z1 = std::polar(1.0, -2 * kPi * f / 48000), z2 = z1 * z1;
+  return 20 * std::log10(std::abs((b[0] + b[1] * z1 + b[2] * z2) / (d[0] + d[1] * z1 + d[2] * z2)));
+}
+
+// The channel's own sections at 96 kHz, from their transfer functions.
+double bell_db(double f0, int q10, int g10, double f) {
+  const double k = 2 * std::sin(kPi * f0 / 96000), d = 10.0 / q10, a = std::pow(10.0, g10 / 200.0);
+  const cplx z1 = std::polar(1.0, -2 * kPi * f / 96000), z2 = z1 * z1;
+  const cplx num = 1.0 + (k * k - 2 + a * d * k) * z1 + (1 - a * d * k) * z2;
+  const cplx den = 1.0 - (2 - k * k - d * k) * z1 - (d * k - 1) * z2;
+  return 20 * std::log10(std::abs(num / den));
+}
+
+double first_order_shelf_db(bool low, double f0, int g10, double f) {
+  const double a = std::pow(10.0, g10 / 200.0), w = 2 * kPi * f0 / 96000;
+  const double p = (std::sin(w / 2) - std::cos(w / 2)) / (std::sin(w / 2) + std::cos(w / 2));
+  const double b0 = low ? (1 - p + a * (1 + p)) / 2 : (1 + p + a * (1 - p)) / 2;
+  const double b1 = low ? (a * (1 + p) + p - 1) / 2 : (1 + p - a * (1 - p)) / 2;
+  const cplx z1 = std::polar(1.0, -2 * kPi * f / 96000);
+  return 20 * std::log10(std::abs((b0 + b1 * z1) / (1.0 + p * z1)));
+}
+
+struct section {
+  char type;  // 'P' bell, 'L' low shelf, 'H' high shelf
+  double f0, g, q;
+};
+
+// Largest |channel − file| over the EQ points; the channel's sections are
+// given as stored (Hz, 0.1, 0.1 dB).
+void expect_deviation(const eq_import_result& res, const std::vector<section>& file,
+                      const std::vector<section>& channel) {
+  double worst = 0;
+  int at = 0;
+  for (int i = 0; i < 812; ++i) {
+    const double f = grid_f(i);
+    double want = 0, have = 0;
+    for (const section& s : file) want += cookbook_db(s.type, s.f0, s.g, s.q, f);
+    for (const section& s : channel)
+      have += s.type == 'P' ? bell_db(s.f0, static_cast<int>(s.q), static_cast<int>(s.g), f)
+                            : first_order_shelf_db(s.type == 'L', s.f0, static_cast<int>(s.g), f);
+    if (std::fabs(have - want) > worst) worst = std::fabs(have - want), at = i;
+  }
+  EXPECT_NEAR(res.max_deviation_db, worst, 1e-6);
+  EXPECT_EQ(res.max_deviation_point, at);
+  EXPECT_NEAR(res.max_deviation_freq, grid_f(at), 1e-6);
+}
+
+TEST_F(EqImport, DeviationOfThreeBellsMatchesAnIndependentComputation) {
+  const eq_import_result res = run(preset_def, kRK856, 3,
+                                   "Filter 1: ON PK Fc 63 Hz Gain -5 dB Q 4\n"
+                                   "Filter 2: ON PK Fc 1000 Hz Gain 6 dB Q 1.4\n"
+                                   "Filter 3: ON PK Fc 6300 Hz Gain -9.5 dB Q 7\n");
+  std::vector<section> channel;
+  for (int b = 0; b < 3; ++b) {
+    const peq_band& p = res.record.channel[3].peq[b];
+    channel.push_back({'P', static_cast<double>(p.freq), static_cast<double>(p.gain), static_cast<double>(p.q)});
+  }
+  expect_deviation(res, {{'P', 63, -5, 4}, {'P', 1000, 6, 1.4}, {'P', 6300, -9.5, 7}}, channel);
+}
+
+TEST_F(EqImport, ConvertedQMakesTheChannelsBellFollowTheFile) {
+  const eq_import_result res = run(preset_def, kRK856, 0, "Filter 1: ON PK Fc 63 Hz Gain -5 dB Q 4\n");
+  EXPECT_LT(res.max_deviation_db, 0.05);
+  // The file's Q taken as it stands would miss the skirts of the bell.
+  double worst = 0;
+  for (int i = 0; i < 812; ++i)
+    worst = std::max(worst, std::fabs(bell_db(63, 40, -50, grid_f(i)) - cookbook_db('P', 63, -5, 4, grid_f(i))));
+  EXPECT_GT(worst, 10 * res.max_deviation_db);
+}
+
+TEST_F(EqImport, DeviationWithShelvesAndALeftOutFilterMatchesAnIndependentComputation) {
+  // The second low shelf is left out but still asked for.
+  const eq_import_result res = run(preset_def, kRK614, 0,
+                                   "Filter 1: ON LS Fc 80 Hz Gain 4 dB Q 0.7071\n"
+                                   "Filter 2: ON PK Fc 300 Hz Gain -14 dB Q 3\n"
+                                   "Filter 3: ON HS Fc 6000 Hz Gain -3 dB Q 0.7071\n"
+                                   "Filter 4: ON LS Fc 200 Hz Gain -2 dB Q 0.7071\n");
+  const channel_block& c = res.record.channel[0];
+  expect_deviation(res, {{'L', 80, 4, 0.7071}, {'P', 300, -14, 3}, {'H', 6000, -3, 0.7071}, {'L', 200, -2, 0.7071}},
+                   {{'L', static_cast<double>(c.shelf[0].freq), static_cast<double>(c.shelf[0].gain), 0},
+                    {'P', static_cast<double>(c.peq[0].freq), static_cast<double>(c.peq[0].gain),
+                     static_cast<double>(c.peq[0].q)},
+                    {'H', static_cast<double>(c.shelf[1].freq), static_cast<double>(c.shelf[1].gain), 0}});
+  EXPECT_GT(res.max_deviation_db, 1.0) << "the left-out shelf and the clamped bell show";
+}
+
+TEST_F(EqImport, ChannelResponseIsWhatTheEditorDraws) {
+  preset_record r = preset_def;
+  const eq_import_result res = run(r, kRK856, 1,
+                                   "Filter 1: ON LS Fc 80 Hz Gain 4 dB\nFilter 2: ON PK Fc 300 Hz Gain -4 dB Q 3\n");
+  // The editor's sum after computing every section of the channel.
+  const preset_record& n = res.record;
+  Calc_LowShelf(n, 1, kRK856);
+  Calc_HighShelf(n, 1, kRK856);
+  for (std::uint16_t b = 0; b < kPeqBands; ++b) Calc_Peq(n, 1, b, kRK856);
+  for (int i = 0; i < kEqPoints; ++i) ASSERT_NEAR(res.result_db[i], (102 - pnt_to_pix_eq_sum[1][i]) / 8, 1e-9) << i;
+}
+
+}  // namespace
+}  // namespace norvia
