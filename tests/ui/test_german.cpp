@@ -64,9 +64,13 @@ void expect_nothing_clipped(Gtk::Widget* root) {
     if (!label->get_mapped() || label->get_text().empty()) continue;
     int min_w = 0, nat_w = 0;
     label->get_preferred_width(min_w, nat_w);
+    // The preferred size counts the margins; the allocation does not.
+    min_w -= label->get_margin_start() + label->get_margin_end();
     const Gtk::Allocation a = label->get_allocation();
     int min_h = 0, nat_h = 0;
-    label->get_preferred_height_for_width(a.get_width(), min_h, nat_h);
+    label->get_preferred_height_for_width(a.get_width() + label->get_margin_start() + label->get_margin_end(),
+                                          min_h, nat_h);
+    min_h -= label->get_margin_top() + label->get_margin_bottom();
     EXPECT_GE(a.get_width(), min_w) << "\"" << label->get_text() << "\" is cut";
     EXPECT_GE(a.get_height(), min_h) << "\"" << label->get_text() << "\" is cut";
   }
