@@ -20,10 +20,6 @@
 
 namespace {
 
-void pump() {
-  while (Gtk::Main::events_pending()) Gtk::Main::iteration(false);
-}
-
 void BM_StartWithFile(benchmark::State& state) {
   const std::string file = "/tmp/norvia_bench_start_" + std::to_string(::getpid()) + ".nvp";
   norvia::preset_record r = norvia::preset_def;
@@ -38,15 +34,7 @@ void BM_StartWithFile(benchmark::State& state) {
       state.SkipWithError("the file did not open");
       break;
     }
-    bool drawn = false;
-    sigc::connection c = norvia::window_preset->window().signal_draw().connect(
-        [&drawn](const Cairo::RefPtr<Cairo::Context>&) {
-          drawn = true;
-          return false;
-        },
-        true);
-    while (!drawn) Gtk::Main::iteration(true);
-    c.disconnect();
+    wait_for_draw();
     state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     norvia::destroy_editor_window();
     pump();

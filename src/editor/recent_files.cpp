@@ -10,14 +10,6 @@ namespace norvia {
 
 namespace {
 
-bool has_preset_extension(const std::string& path) {
-  if (path.size() < 4) return false;
-  std::string tail = path.substr(path.size() - 4);
-  std::transform(tail.begin(), tail.end(), tail.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return tail == ".nvp";
-}
-
 std::string uri_of(const std::string& path) {
   try {
     return Glib::filename_to_uri(path);
@@ -27,6 +19,14 @@ std::string uri_of(const std::string& path) {
 }
 
 }  // namespace
+
+bool is_preset_file_name(const std::string& path) {
+  if (path.size() < 4) return false;
+  std::string tail = path.substr(path.size() - 4);
+  std::transform(tail.begin(), tail.end(), tail.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return tail == ".nvp";
+}
 
 void add_recent_preset(const std::string& path) {
   const std::string uri = uri_of(path);
@@ -59,7 +59,7 @@ std::vector<std::string> recent_presets(std::size_t max) {
     } catch (const Glib::Error&) {
       continue;
     }
-    if (!has_preset_extension(path)) continue;
+    if (!is_preset_file_name(path)) continue;
     found.emplace_back(std::max(info->get_modified(), info->get_visited()), path);
   }
   std::stable_sort(found.begin(), found.end(),

@@ -12,6 +12,9 @@ namespace norvia {
 // The MIME type the program installs for its preset files.
 constexpr const char* kPresetMimeType = "application/x-norvia-preset";
 
+// True when `path` ends in ".nvp" (any case), the name of a preset file.
+bool is_preset_file_name(const std::string& path);
+
 // Puts the preset file `path` (absolute, in the file-name encoding) on the
 // desktop's recent-files list, or moves it to the top.
 void add_recent_preset(const std::string& path);

@@ -1,8 +1,5 @@
 #include "shell/outside_files.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "editor/file_commands.h"
 #include "editor/recent_files.h"
 #include "ui/text.h"
@@ -14,14 +11,6 @@ Gtk::MenuItem* open_recent = nullptr;
 namespace {
 
 Gtk::Menu* recent_menu = nullptr;
-
-bool is_preset_name(const std::string& path) {
-  if (path.size() < 4) return false;
-  std::string tail = path.substr(path.size() - 4);
-  std::transform(tail.begin(), tail.end(), tail.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return tail == ".nvp";
-}
 
 }  // namespace
 
@@ -88,7 +77,7 @@ bool open_dropped_uris(const std::vector<Glib::ustring>& uris) {
     } catch (const Glib::Error&) {
       continue;  // not a local file
     }
-    if (is_preset_name(path)) return open_from_outside(path);
+    if (is_preset_file_name(path)) return open_from_outside(path);
   }
   return false;
 }
