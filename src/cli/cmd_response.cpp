@@ -2,6 +2,7 @@
 #include <charconv>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "cli/nvp_command.h"
 #include "filters/calc_filters.h"
@@ -16,9 +17,11 @@ namespace {
 std::string fixed(double v, int decimals) {
   char buf[64];
   auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
-  std::string s(buf, res.ptr);
-  if (s[0] == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
-  return s;
+  const char* begin = buf;
+  const char* end = res.ptr;
+  // "-0.000" is printed as "0.000".
+  if (buf[0] == '-' && std::string_view(buf, static_cast<std::size_t>(end - buf)).find_first_not_of("-0.") == std::string_view::npos) ++begin;
+  return std::string(begin, end);
 }
 
 int run_response(const nvp_args& a, const nvp_command& c, std::ostream& out, std::ostream& err) {
@@ -37,7 +40,9 @@ int run_response(const nvp_args& a, const nvp_command& c, std::ostream& out, std
       text += std::to_string(ch + 1) + "," + std::to_string(x) + "," + fixed(grid_freq(x), 3) + ",";
       double xo = 0.0;
       if (xo_curve_db(r, type, ch, x, &xo)) text += fixed(xo, 6);
-      text += "," + fixed(eq_curve_db(ch, x), 6) + "\n";
+      text += ',';
+      text += fixed(eq_curve_db(ch, x), 6);
+      text += '\n';
     }
   }
   out << text;

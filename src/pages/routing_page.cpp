@@ -149,7 +149,7 @@ void RoutingPage::fill_route_combos() {
 }
 
 void RoutingPage::change_routing(int data) {
-  if (data >= 0 && data < channels_) {
+  if (data >= 0 && data < channels_ && data < kChannels) {
     const int route = combobox_rout[data]->get_active_row_number();
     // No entry chosen: nothing the record could hold. Choosing a channel's
     // route again after a refill is no change of the preset's.
