@@ -12,9 +12,7 @@
 #include "ui/signal_guard.h"
 #include "model/preset.h"
 #include "model/routing.h"
-#include "pages/crossover_page.h"
-#include "pages/delay_page.h"
-#include "pages/peq_page.h"
+#include "pages/overview.h"
 #include "pages/titled_box.h"
 #include "ui/make_widgets.h"
 #include "ui/text.h"
@@ -179,19 +177,7 @@ overview_state ChannelToolsPage::overview() {
   highlight_.param_mask = tools_save.param_mask;
   highlight_.copy_src = tools_save.copy_src;
   highlight_.copy_dest = tools_save.copy_dest;
-  overview_state s;
-  s.record = &preset;
-  s.type = editor_.type();
-  s.mode = current_input_mode(s.type);
-  s.language = txt_language;
-  s.aktiv = aktiv;
-  s.level_values = level_values;
-  s.dyn_values = dyn_values;
-  s.delay_values = delay_values;
-  // The delay texts move with the unit the Delay page shows.
-  if (const DelayPage* delay = editor_.built_page<DelayPage>()) s.delay_unit = delay->unit;
-  s.tools = &highlight_;
-  return s;
+  return editor_overview(editor_, &highlight_);
 }
 
 bool ChannelToolsPage::on_routing_press(GdkEventButton* event) {
@@ -201,21 +187,7 @@ bool ChannelToolsPage::on_routing_press(GdkEventButton* event) {
 }
 
 bool ChannelToolsPage::on_chain_press(GdkEventButton* event) {
-  const int type = editor_.type();
-  const chain_hit hit = routing_press2(event->x, event->y, type, preset_window.scale_x, preset_window.scale_y);
-  int id = -1;
-  switch (hit.block) {
-    case chain_block::delay: id = kPageDelay; break;
-    case chain_block::level: id = kPageChannelSetup; break;
-    case chain_block::xover: id = kPageCrossover; break;
-    case chain_block::eq: id = kPagePeq; break;
-    case chain_block::dynamics: id = kPageLimiter; break;
-    case chain_block::none: return false;
-  }
-  editor_.show_page(id);
-  // The crossover and EQ blocks also open the channel's own tab.
-  if (id == kPageCrossover) editor_.page<CrossoverPage>().notebook_xo->set_current_page(hit.channel);
-  if (id == kPagePeq) editor_.page<PeqPage>().notebook_peq->set_current_page(hit.channel);
+  open_chain_block(editor_, event);
   return false;
 }
 

@@ -16,9 +16,6 @@ namespace norvia {
 
 namespace {
 
-constexpr int kViewWidth = 846;
-constexpr int kViewHeight = 205;
-constexpr int kScaleHeight = 12;
 constexpr int kReportHeight = 230;
 
 // The channel's curve in the EQ view's own yellow; the file's in light blue.
@@ -69,9 +66,9 @@ EqImportDialog::EqImportDialog(Gtk::Window* parent, const eq_import_result& resu
   heading->set_halign(Gtk::ALIGN_START);
   area->pack_start(*heading, false, false, 0);
 
-  curves_.set_size_request(kViewWidth, kViewHeight);
+  curves_.set_size_request(kResponseViewWidth, kResponseViewHeight);
   curves_.signal_draw().connect(sigc::mem_fun(*this, &EqImportDialog::draw_curves));
-  scale_.set_size_request(kViewWidth, kScaleHeight);
+  scale_.set_size_request(kResponseViewWidth, kResponseScaleHeight);
   scale_.signal_draw().connect([](const Cairo::RefPtr<Cairo::Context>& cr) { return on_expose_filter_txt(cr); });
   area->pack_start(curves_, false, false, 0);
   area->pack_start(scale_, false, false, 0);
@@ -90,7 +87,7 @@ EqImportDialog::EqImportDialog(Gtk::Window* parent, const eq_import_result& resu
   report_.set_monospace(true);
   report_.set_wrap_mode(Gtk::WRAP_WORD_CHAR);
   scroll_.set_policy(Gtk::POLICY_AUTOMATIC, Gtk::POLICY_AUTOMATIC);
-  scroll_.set_size_request(kViewWidth, kReportHeight);
+  scroll_.set_size_request(kResponseViewWidth, kReportHeight);
   scroll_.add(report_);
   area->pack_start(*verdict, false, false, 0);
   area->pack_start(scroll_, true, true, 0);

@@ -19,9 +19,6 @@ namespace norvia {
 
 namespace {
 
-constexpr int kViewWidth = 846;
-constexpr int kViewHeight = 205;
-constexpr int kStripHeight = 12;
 
 std::string lower_tail(const std::string& s, std::size_t n) {
   std::string t = s.size() >= n ? s.substr(s.size() - n) : s;
@@ -34,9 +31,9 @@ void paint_all(const Cairo::RefPtr<Cairo::Context>& cr, const view_painter& pain
   paint(cr);
   cr->restore();
   cr->save();
-  cr->rectangle(0, kViewHeight, kViewWidth, kStripHeight);
+  cr->rectangle(0, kResponseViewHeight, kResponseViewWidth, kResponseScaleHeight);
   cr->clip();
-  cr->translate(0, kViewHeight);
+  cr->translate(0, kResponseViewHeight);
   on_expose_filter_txt(cr);
   cr->restore();
 }
@@ -67,13 +64,13 @@ bool write_response_export(const std::string& path, export_format format, const 
       return static_cast<bool>(out);
     }
     if (format == export_format::svg) {
-      auto surface = Cairo::SvgSurface::create(path, kViewWidth, kViewHeight + kStripHeight);
+      auto surface = Cairo::SvgSurface::create(path, kResponseViewWidth, kResponseViewHeight + kResponseScaleHeight);
       paint_all(Cairo::Context::create(surface), paint);
       surface->finish();
       return cairo_surface_status(surface->cobj()) == CAIRO_STATUS_SUCCESS;
     }
     // Twice the screen size, so the picture stays sharp in a document.
-    auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, 2 * kViewWidth, 2 * (kViewHeight + kStripHeight));
+    auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, 2 * kResponseViewWidth, 2 * (kResponseViewHeight + kResponseScaleHeight));
     auto cr = Cairo::Context::create(surface);
     cr->scale(2, 2);
     paint_all(cr, paint);
@@ -137,7 +134,7 @@ void export_response(Gtk::Window& parent, const std::string& proposed_name, cons
 Gtk::Box* make_response_heading(const std::function<void()>& on_export) {
   auto* row = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 0));
   // As wide as the view below, so the button ends at the view's right edge.
-  row->set_size_request(kViewWidth, -1);
+  row->set_size_request(kResponseViewWidth, -1);
   auto* heading = Gtk::manage(new Gtk::Label(tr("Frequency Response", "Frequenzgang")));
   heading->set_halign(Gtk::ALIGN_START);
   auto* button = Gtk::manage(new Gtk::Button(tr("Export Response...", "Frequenzgang exportieren...")));

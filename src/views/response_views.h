@@ -10,6 +10,11 @@
 
 namespace norvia {
 
+// Pixel size of every response view and of the frequency label strip below it.
+constexpr int kResponseViewWidth = 846;
+constexpr int kResponseViewHeight = 205;
+constexpr int kResponseScaleHeight = 12;
+
 // Crossover handles: x[ch] high-pass, x[ch + 4] low-pass (pixel columns).
 extern std::int16_t x[8];
 // EQ handles, slot ch * 10 + i: bands 0..7, low shelf 8, high shelf 9
