@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "harness.h"
@@ -520,7 +521,12 @@ class WizardDiagramArea : public ::testing::Test {
       state.rows[1].importing = import_.get_active();
       state.rows[1].source = "Sub 18";
       library_speakers_draw_channels(cr, record_, state);
-      ++draws_;
+      // A draw may repaint part of the area only (an expose); note the
+      // state of the draws that repaint all of it.
+      double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+      cr->get_clip_extents(x0, y0, x1, y1);
+      if (x0 <= 0 && y0 <= 0 && x1 >= kWizardDiagramWidth && y1 >= kWizardDiagramHeight)
+        drawn_ = {state.input_type, state.rows[1].importing};
       return false;
     });
     input_.signal_changed().connect([this] { area_.queue_draw(); });
@@ -530,16 +536,19 @@ class WizardDiagramArea : public ::testing::Test {
     box_.pack_start(area_, Gtk::PACK_SHRINK);
     window_.add(box_);
     window_.show_all();
-    wait_for_draw();
+    wait_for_draw(0, false);
   }
 
-  void wait_for_draw() {
-    const int before = draws_;
-    for (int i = 0; i < 200 && draws_ == before; ++i) {
+  // Runs the main loop until the whole area has been drawn with this input
+  // type and import box. The redraw a change queues waits for the next
+  // frame of the window's frame clock, which is a timer, not an event.
+  void wait_for_draw(int input_type, bool importing) {
+    const std::pair<int, bool> wanted = {input_type, importing};
+    for (int i = 0; i < 400 && drawn_ != wanted; ++i) {
       test::pump();
-      if (draws_ == before) Glib::usleep(5000);
+      if (drawn_ != wanted) Glib::usleep(5000);
     }
-    ASSERT_GT(draws_, before) << "the area was not drawn";
+    ASSERT_EQ(drawn_, wanted) << "the area was not drawn with the widgets' state";
     test::pump();
   }
 
@@ -569,7 +578,7 @@ class WizardDiagramArea : public ::testing::Test {
   Gtk::ComboBoxText input_;
   Gtk::CheckButton import_{"import"};
   Gtk::DrawingArea area_;
-  int draws_ = 0;
+  std::pair<int, bool> drawn_ = {-1, false};
 };
 
 TEST_F(WizardDiagramArea, FollowsTheInputTypeAndTheImportBox) {
@@ -581,14 +590,14 @@ TEST_F(WizardDiagramArea, FollowsTheInputTypeAndTheImportBox) {
   EXPECT_GT(darkest(shown, 326, 115, 420, 128), 90);
 
   input_.set_active(1);  // "Digital"
-  wait_for_draw();
+  wait_for_draw(1, false);
   shown = screen();
   EXPECT_EQ(tools_save.input_mode_index, 3) << "\"Inputs A & B Digital\" for the editor";
   EXPECT_TRUE(blue(shown, 82, 63)) << "digital pair 1";
   EXPECT_TRUE(blue(shown, 82, 133)) << "digital pair 2";
 
   import_.clicked();
-  wait_for_draw();
+  wait_for_draw(1, true);
   shown = screen();
   EXPECT_LT(darkest(shown, 326, 115, 420, 128), 30) << "\"Sub 18\" at full strength";
   EXPECT_TRUE(import_.get_active());
