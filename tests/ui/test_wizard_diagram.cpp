@@ -435,6 +435,8 @@ struct heading_case {
   const char* outputs;  // UTF-8
 };
 
+void PrintTo(const heading_case& c, std::ostream* os) { *os << (c.language == 1 ? "German" : "English"); }
+
 class WizardHeadings : public ::testing::TestWithParam<heading_case> {
  protected:
   void TearDown() override { txt_language = saved_; }
@@ -504,7 +506,9 @@ TEST(WizardActivity, UnionOfTheChannelsUnderTheInputTypesMode) {
 // The diagram as the wizard places it: a 555 x 330 drawing area whose draw
 // signal gathers the state from an input-type combo and an "import" box,
 // both changed as a user changes them, each change queueing a redraw. The
-// pixels are read back from the window on the X server.
+// pixels are those GTK painted for the window in that draw: other windows
+// on the same X server (tests running beside this one) may cover the
+// window on screen, so the screen itself is not read.
 class WizardDiagramArea : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -521,12 +525,14 @@ class WizardDiagramArea : public ::testing::Test {
       state.rows[1].importing = import_.get_active();
       state.rows[1].source = "Sub 18";
       library_speakers_draw_channels(cr, record_, state);
-      // A draw may repaint part of the area only (an expose); note the
-      // state of the draws that repaint all of it.
+      // A draw may repaint part of the area only (an expose); keep the
+      // draws that repaint all of it.
       double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
       cr->get_clip_extents(x0, y0, x1, y1);
-      if (x0 <= 0 && y0 <= 0 && x1 >= kWizardDiagramWidth && y1 >= kWizardDiagramHeight)
+      if (x0 <= 0 && y0 <= 0 && x1 >= kWizardDiagramWidth && y1 >= kWizardDiagramHeight) {
         drawn_ = {state.input_type, state.rows[1].importing};
+        shown_ = copy_of_paint(cr);
+      }
       return false;
     });
     input_.signal_changed().connect([this] { area_.queue_draw(); });
@@ -539,6 +545,18 @@ class WizardDiagramArea : public ::testing::Test {
     wait_for_draw(0, false);
   }
 
+  // The area's part of the surface GTK paints the window into, window
+  // background included.
+  static Surface copy_of_paint(const Cairo::RefPtr<Cairo::Context>& cr) {
+    double x = 0, y = 0;
+    cr->user_to_device(x, y);
+    Surface copy = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, kWizardDiagramWidth, kWizardDiagramHeight);
+    auto to = Cairo::Context::create(copy);
+    to->set_source(cr->get_target(), -x, -y);
+    to->paint();
+    return copy;
+  }
+
   // Runs the main loop until the whole area has been drawn with this input
   // type and import box. The redraw a change queues waits for the next
   // frame of the window's frame clock, which is a timer, not an event.
@@ -549,27 +567,22 @@ class WizardDiagramArea : public ::testing::Test {
       if (drawn_ != wanted) Glib::usleep(5000);
     }
     ASSERT_EQ(drawn_, wanted) << "the area was not drawn with the widgets' state";
-    test::pump();
   }
 
-  // The area's pixels as the X server holds them.
-  Glib::RefPtr<Gdk::Pixbuf> screen() {
-    return Gdk::Pixbuf::create(area_.get_window(), 0, 0, kWizardDiagramWidth, kWizardDiagramHeight);
-  }
-
-  static int darkest(const Glib::RefPtr<Gdk::Pixbuf>& p, int x0, int y0, int x1, int y1) {
+  int darkest(int x0, int y0, int x1, int y1) const {
     int best = 255;
     for (int y = y0; y <= y1; ++y)
       for (int x = x0; x <= x1; ++x) {
-        const guint8* px = p->get_pixels() + y * p->get_rowstride() + x * p->get_n_channels();
-        best = std::min({best, int{px[0]}, int{px[1]}, int{px[2]}});
+        const pixel p = argb_at(shown_, x, y);
+        EXPECT_EQ(p.a, 255) << "the window is painted opaque";
+        best = std::min({best, p.r, p.g, p.b});
       }
     return best;
   }
 
-  static bool blue(const Glib::RefPtr<Gdk::Pixbuf>& p, int x, int y) {
-    const guint8* px = p->get_pixels() + y * p->get_rowstride() + x * p->get_n_channels();
-    return px[2] - px[0] > 100;
+  bool blue(int x, int y) const {
+    const pixel p = argb_at(shown_, x, y);
+    return p.b - p.r > 100;
   }
 
   preset_record record_{};
@@ -579,27 +592,24 @@ class WizardDiagramArea : public ::testing::Test {
   Gtk::CheckButton import_{"import"};
   Gtk::DrawingArea area_;
   std::pair<int, bool> drawn_ = {-1, false};
+  Surface shown_;
 };
 
 TEST_F(WizardDiagramArea, FollowsTheInputTypeAndTheImportBox) {
-  Glib::RefPtr<Gdk::Pixbuf> shown = screen();
-  ASSERT_TRUE(shown);
   EXPECT_EQ(tools_save.input_mode_index, 0);
-  EXPECT_FALSE(blue(shown, 82, 63)) << "analog input A, not a digital pair";
+  EXPECT_FALSE(blue(82, 63)) << "analog input A, not a digital pair";
   // Row B's first setting text: faded "Routing Setup" (no pixel near black).
-  EXPECT_GT(darkest(shown, 326, 115, 420, 128), 90);
+  EXPECT_GT(darkest(326, 115, 420, 128), 90);
 
   input_.set_active(1);  // "Digital"
   wait_for_draw(1, false);
-  shown = screen();
   EXPECT_EQ(tools_save.input_mode_index, 3) << "\"Inputs A & B Digital\" for the editor";
-  EXPECT_TRUE(blue(shown, 82, 63)) << "digital pair 1";
-  EXPECT_TRUE(blue(shown, 82, 133)) << "digital pair 2";
+  EXPECT_TRUE(blue(82, 63)) << "digital pair 1";
+  EXPECT_TRUE(blue(82, 133)) << "digital pair 2";
 
   import_.clicked();
   wait_for_draw(1, true);
-  shown = screen();
-  EXPECT_LT(darkest(shown, 326, 115, 420, 128), 30) << "\"Sub 18\" at full strength";
+  EXPECT_LT(darkest(326, 115, 420, 128), 30) << "\"Sub 18\" at full strength";
   EXPECT_TRUE(import_.get_active());
 }
 
