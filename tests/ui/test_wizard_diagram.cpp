@@ -283,7 +283,8 @@ TEST(WizardRouteLines, DigitalCAlwaysRunsOrangeToCsRowWithoutAnInput) {
   EXPECT_TRUE(line_drawn(s, 285.5, 70, 155.5, 70.5, kDigitalLine)) << "A from d1 L";
   EXPECT_TRUE(line_drawn(s, 285.5, 130, 155.5, 100.5, kDigitalLine)) << "B from d1 R";
   EXPECT_TRUE(line_drawn(s, 285.5, 250, 155.5, 169.5, kDigitalLine)) << "D from d2 R";
-  EXPECT_EQ(pixels_of(s, 40, 190, 90, 215, kAnalogLine), 0) << "no analog input symbol at C";
+  // C's symbol would sit at (40.5, 193.5), 45 x 25; pair 2 ends above it.
+  EXPECT_EQ(max_alpha(s, 35, 188, 90, 222), 0) << "no analog input symbol at C";
 }
 
 TEST(WizardRouteLines, AnalogLinesJoinEachRowToItsInputs) {
