@@ -1,0 +1,40 @@
+// The Fast Configuration diagram: inputs, router and one row per output with
+// the source of its settings, drawn from the record and the wizard's widgets.
+#pragma once
+
+#include <cairomm/context.h>
+
+#include <array>
+#include <string>
+
+#include "model/preset.h"
+
+namespace norvia {
+
+// What one output row of the Fast Configuration diagram shows beside the routing.
+struct wizard_row {
+  bool importing = false;  // the channel's "import" box is ticked
+  std::string source;      // when importing: the chosen speaker preset's display name, or the name of
+                           // the chosen channel of the external preset (UTF-8); ignored otherwise
+};
+
+struct wizard_diagram_state {
+  int type = 4;        // device type code 2, 3 or 4
+  int input_type = 0;  // the wizard's input-type combo: 0 "Analog", 1 "Digital", 2 "Dante Option"
+  std::array<wizard_row, kChannels> rows{};
+};
+
+constexpr int kWizardDiagramWidth = 555;
+constexpr int kWizardDiagramHeight = 330;
+
+// Computes route_activity for the wizard (union of the source masks of channels 0..type-1 under the
+// input mode that goes with state.input_type).
+void stupid_set_route_activity(const preset_record& record, const wizard_diagram_state& state);
+
+// The "draw" handler's body: draws the whole diagram for `record` (routes, channel names) and `state`
+// onto `cr` (555 x 330), sets route_activity and stores the input mode of state.input_type in
+// tools_save.input_mode_index, so the editor that Create opens starts in it.
+void library_speakers_draw_channels(const Cairo::RefPtr<Cairo::Context>& cr,
+                                    const preset_record& record,
+                                    const wizard_diagram_state& state);
+}  // namespace norvia
