@@ -795,12 +795,14 @@ TEST_F(WizardTest, EveryTextInBothLanguages) {
 // ---- a user at the real window -------------------------------------------------------------
 
 // The open chooser as a person uses it: Ctrl+L for the location field, the
-// path typed there, then the chooser's own Open button.
+// path typed there, then, once the chooser has taken the file, its own Open
+// button. A chooser that first moves to the typed file's folder gets Open
+// once more, as a person clicks again.
 user_step open_in_chooser(const std::string& file) {
   auto stage = std::make_shared<int>(0);
   return [=]() {
     auto* chooser = dynamic_cast<Gtk::FileChooserDialog*>(visible_dialog("Open File"));
-    if (chooser == nullptr) return false;
+    if (chooser == nullptr) return *stage >= 3;  // done once Open has ended it
     if (*stage == 0) {
       press_key(*chooser, GDK_KEY_l, GDK_CONTROL_MASK);
       *stage = 1;
@@ -814,7 +816,10 @@ user_step open_in_chooser(const std::string& file) {
       *stage = 2;
       return false;
     }
-    return click_button(*chooser, GTK_RESPONSE_ACCEPT);
+    // The chooser reads the typed location in the main loop.
+    if (*stage == 2 && chooser->get_filename() != file) return false;
+    if ((*stage)++ % 20 == 2) click_button(*chooser, GTK_RESPONSE_ACCEPT);
+    return false;
   };
 }
 
