@@ -23,6 +23,7 @@
 #include "filters/preset_curves.h"
 #include "model/preset.h"
 #include "model/routing.h"
+#include "pages/channel_setup_page.h"
 #include "real_user.h"
 #include "routing_fixture.h"
 #include "shell/shell.h"
@@ -658,9 +659,14 @@ TEST_F(WizardTest, TheImportIsOneUndoStepOfTheNewEditor) {
   EXPECT_TRUE(rueckgaengig->get_sensitive());
   EXPECT_FALSE(wiederholen->get_sensitive());
 
+  ChannelSetupPage& setup = window_preset->page<ChannelSetupPage>();
+  EXPECT_EQ(setup.ch_name[0]->get_text(), trimmed(imported.channel[0].name, kChannelNameSize));
   rueckgaengig->activate();
   pump();
   EXPECT_EQ(preset, before) << "both imported channels return at once; the name stays";
+  EXPECT_EQ(window_preset->page<ChannelSetupPage>().ch_name[0]->get_text(),
+            trimmed(before.channel[0].name, kChannelNameSize))
+      << "the page shows the record undone";
   EXPECT_FALSE(edits().can_undo());
   EXPECT_TRUE(wiederholen->get_sensitive());
   wiederholen->activate();
