@@ -33,6 +33,20 @@ void set_style(Gtk::Widget& w, const char* name) {
   if (w.get_name() != name) w.set_name(name);
 }
 
+// A combo of the frame's column keeps its width: a long speaker name is cut
+// short with an ellipsis (the open list and the diagram show it whole).
+Gtk::ComboBoxText* column_combo(const char* first) {
+  Gtk::ComboBoxText* combo = make_combobox(first, nullptr, nullptr, kComboWidth, 0);
+  combo->set_halign(Gtk::ALIGN_START);
+  for (Gtk::CellRenderer* cell : combo->get_cells()) {
+    if (auto* text = dynamic_cast<Gtk::CellRendererText*>(cell)) {
+      text->property_ellipsize() = Pango::ELLIPSIZE_END;
+      text->property_width_chars() = 14;
+    }
+  }
+  return combo;
+}
+
 }  // namespace
 
 Glib::ustring import_channel_entry(const preset_record& record, int channel) {
@@ -88,13 +102,11 @@ ChannelImportFrame::ChannelImportFrame(int type, int ch, std::function<void()> c
   radio_import1 = Gtk::manage(new Gtk::RadioButton(group, tr("from Library", "aus Bibliothek")));
   body->pack_start(*radio_import1, false, false, 0);
 
-  combobox_speakerapps = make_combobox(nullptr, nullptr, nullptr, kComboWidth, 0);
+  combobox_speakerapps = column_combo(nullptr);
   for (std::uint32_t g = 0; g < library.group_count && g < kLibraryGroups; ++g)
     combobox_speakerapps->append(name_text(library.groups[g].name, kLibraryEntryNameSize, true));
-  combobox_speakerapps->set_halign(Gtk::ALIGN_START);
   body->pack_start(*combobox_speakerapps, false, false, 0);
-  combobox_speakers = make_combobox(nullptr, nullptr, nullptr, kComboWidth, 0);
-  combobox_speakers->set_halign(Gtk::ALIGN_START);
+  combobox_speakers = column_combo(nullptr);
   body->pack_start(*combobox_speakers, false, false, 0);
   body->pack_start(*Gtk::manage(new Gtk::Separator(Gtk::ORIENTATION_HORIZONTAL)), false, false, 2);
 
@@ -104,9 +116,8 @@ ChannelImportFrame::ChannelImportFrame(int type, int ch, std::function<void()> c
   button_speakers_import = make_button("...", 42, -1, 1);
   ext_row->pack_end(*button_speakers_import, false, false, 0);
   body->pack_start(*ext_row, false, false, 0);
-  combo_import_ch = make_combobox(kDefaultEntry, nullptr, nullptr, kComboWidth, 0);
+  combo_import_ch = column_combo(kDefaultEntry);
   combo_import_ch->set_active(0);
-  combo_import_ch->set_halign(Gtk::ALIGN_START);
   body->pack_start(*combo_import_ch, false, false, 0);
 
   // The speaker list of the first group, chosen before any handler runs.
