@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "editor/editor_events.h"
 #include "editor/editor_window.h"
 #include "editor/file_commands.h"
 #include "editor/file_dialogs.h"
@@ -495,6 +496,11 @@ void library_speakers(int type) {
       stupid_wizard_close();
       return true;
     });
+    // A preset opened from outside while the wizard is open (a file dropped
+    // on the main window, a second start with a file) takes over: the wizard
+    // goes, and the editor owns the main window's state. Otherwise Create
+    // would replace that editor without asking.
+    editor_opened().connect([](int, int) { dispose_wizard(); });
     return true;
   }();
   (void)close_installed;

@@ -2,6 +2,7 @@
 // input type with the reversible Dante conversion, Create, Skip, closing,
 // the library errors and the texts of both languages.
 #include "wizard_fixture.h"
+#include "shell/outside_files.h"
 
 namespace norvia::test {
 namespace {
@@ -46,6 +47,24 @@ TEST_F(WizardTest, ClosingByTheWindowManagerGivesTheMainWindowBack) {
   // New works again.
   open(kRK614);
   EXPECT_EQ(window_stupid->type(), kRK614);
+}
+
+TEST_F(WizardTest, APresetOpenedFromOutsideTakesOverFromTheWizard) {
+  preset_record file_record = preset_def;
+  std::snprintf(file_record.name, kPresetNameSize, "Dropped");
+  const std::string file = path("Dropped.nvp");
+  ASSERT_EQ(xml_write(file, file_record, kRK614), kWriteOk);
+  open(kRK856);
+  ASSERT_TRUE(open_dropped_uris({Glib::filename_to_uri(file)}));
+  pump();
+  EXPECT_EQ(window_stupid, nullptr) << "no wizard beside the editor, whose Create would replace it";
+  EXPECT_TRUE(find_toplevels(kWizardTitle).empty());
+  ASSERT_NE(window_preset, nullptr);
+  EXPECT_EQ(rk_type, kRK614);
+  EXPECT_EQ(std::string(preset.name), "Dropped");
+  EXPECT_FALSE(toolbar1->get_visible());
+  EXPECT_FALSE(neu->get_sensitive());
+  EXPECT_TRUE(speichern_u->get_sensitive());
 }
 
 TEST_F(WizardTest, SkipOpensTheEditorOnTheDefaultWhateverWasLoaded) {
