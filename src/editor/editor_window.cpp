@@ -494,6 +494,15 @@ void rk_start_preset(int type, int open_mode) {
   window_preset->window().show_all();
 }
 
+void editor_add_prior_edit(const preset_record& before) {
+  if (window_preset == nullptr) return;
+  const int type = window_preset->type();
+  preset_record prior = before;
+  bring_into_range(prior, type);
+  normalise_on_open(&prior, type);
+  edits().push_prior(prior);
+}
+
 void notebook_mapped(int jump) {
   if (jump != 1 || window_preset == nullptr) return;
   window_preset->notebook->set_current_page(page_index(window_preset->type(), kPageChannelTools));

@@ -123,6 +123,12 @@ extern EditorWindow* window_preset;
 // stays).
 void rk_start_preset(int type, int open_mode);
 
+// The record as it was before a change that came with the opening (the
+// wizard's channel import): one edit of the freshly opened editor, which
+// undo takes back. `before` is brought into the editor's ranges as the
+// opening does with the record. Does nothing without an editor.
+void editor_add_prior_edit(const preset_record& before);
+
 // Selects the Channel Tools page when jump is 1 (the "map" handler of the
 // open editor's notebook).
 void notebook_mapped(int jump);

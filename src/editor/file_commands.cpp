@@ -133,10 +133,28 @@ void commit_pending_edit() {
 
 // ---- New and Open -----------------------------------------------------------------
 
+namespace {
+
+std::function<void(int)>& new_preset_handler() {
+  static std::function<void(int)> handler;
+  return handler;
+}
+
+}  // namespace
+
+void set_new_preset_handler(std::function<void(int type)> handler) { new_preset_handler() = std::move(handler); }
+
+sigc::signal<void(int, int, int)>& import_file_read() {
+  static sigc::signal<void(int, int, int)> s;
+  return s;
+}
+
 void neu_default(int type) {
   new_default_record(type);
-  // The Fast Configuration wizard (library_speakers(type)) takes over here
-  // once it exists; until then New does what the wizard's Skip does.
+  if (new_preset_handler()) {
+    new_preset_handler()(type);
+    return;
+  }
   rk_start_preset(type, 0);
 }
 
@@ -177,9 +195,7 @@ void open_file_preset(int slot, preset_record* record) {
     read = xml_read(savename, record, kReadPreset) == kReadOk;
     if (read) remember_folder(savename);
   }
-  // The wizard learns the outcome here: library_speakers_basis_call(read ? 1
-  // : 0, device_type, slot), once the channel import exists.
-  static_cast<void>(read);
+  import_file_read().emit(read ? 1 : 0, device_type, slot);
 }
 
 void open_preset_path(const std::string& path) {

@@ -6,6 +6,7 @@
 #include <gdk/gdk.h>
 #include <glibmm/ustring.h>
 
+#include <functional>
 #include <string>
 
 #include "model/preset.h"
@@ -16,8 +17,12 @@ extern std::string savename;       // the preset's own file (locale encoding)
 extern int save_success;
 extern preset_record preset_import[4];  // outside presets for the wizard's import slots 1..4
 
-// New: model default into `preset`, then (until the wizard exists) the editor.
+// New: model default into `preset`, then whatever builds a new preset from
+// it (the Fast Configuration wizard); without one, the editor on the default.
 void neu_default(int type);
+// The floor that builds new presets (the libraries, set at start-up) takes
+// over New here; an empty handler restores the plain editor.
+void set_new_preset_handler(std::function<void(int type)> handler);
 
 void open_file(int slot);          // 0 File > Open; 1..4 the wizard's import slots
 // What File > Open does once the chooser has given `path`: read it into

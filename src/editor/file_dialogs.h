@@ -23,6 +23,12 @@ extern Gtk::Dialog* dialog_overwr;
 // wizard's import slots.
 void open_file_preset(int slot, preset_record* record);
 
+// What reading a file for a wizard import slot gave, once the chooser was
+// accepted: ok 1 when the file was read into the slot's record, else 0;
+// file_type the model the read left in device_type; slot 1..4. Not emitted
+// when the chooser was cancelled.
+sigc::signal<void(int ok, int file_type, int slot)>& import_file_read();
+
 // mode 0 Save, 1 Save As (file chooser) for the two amplifiers.
 void save_file_rk(int mode);
 // mode 0 Save, 1 Save As (the slot dialog, which returns at once) for the

@@ -88,4 +88,12 @@ void reset_channel(preset_record& r, int type, int channel, std::uint16_t select
   }
 }
 
+void import_channel(preset_record& r, int channel, const preset_record& source, int source_channel) {
+  if (channel < 0 || channel >= kChannels) return;
+  if (source_channel < 0 || source_channel >= kChannels) source_channel = 0;
+  constexpr std::uint16_t kImported =
+      kGroupDelay | kGroupLevel | kGroupCrossover | kGroupEq | kGroupDynamics | kGroupName | kGroupPhase;
+  move_groups(source.channel[source_channel], r.channel[channel], kImported, true);
+}
+
 }  // namespace norvia

@@ -39,4 +39,13 @@ void copy_channel(preset_record& r, int type, int source, int destination, std::
 // restores the dynamic bass EQ bytes, whatever the selection.
 void reset_channel(preset_record& r, int type, int channel, std::uint16_t selection);
 
+// The channel import of the Fast Configuration wizard: channel block
+// `source_channel` of `source` (an outside preset) becomes the settings of
+// channel `channel` of `r`: name, gain, phase, both crossover sections, the
+// PEQ bands and shelves, the limiter, delay and system delay. ROUTE, GROUP,
+// the block's reserved bytes and everything outside the block stay as the
+// wizard built them. A channel outside 0..3 changes nothing; a source channel
+// outside 0..3 is read as 0.
+void import_channel(preset_record& r, int channel, const preset_record& source, int source_channel);
+
 }  // namespace norvia

@@ -13,6 +13,7 @@
 #include "editor/file_commands.h"
 #include "filters/calc_filters.h"
 #include "libraries/preset_library.h"
+#include "libraries/wizard.h"
 #include "model/preset.h"
 #include "shell/help.h"
 #include "shell/outside_files.h"
@@ -114,7 +115,7 @@ void load_style_sheet() {
 }
 
 // New, Open and the toolbar rest while a window that makes a preset (the
-// editor, the application library) is open.
+// editor, the application library, the wizard) is open.
 void show_preset_window_open(bool open) {
   if (toolbar1 == nullptr) return;
   if (open)
@@ -149,7 +150,7 @@ void show_history() {
 // The shell follows the editor, its edit model and the library window; it is
 // never poked.
 void follow_editor() {
-  static sigc::connection connections[6];
+  static sigc::connection connections[8];
   for (sigc::connection& c : connections) c.disconnect();
   connections[0] = editor_opened().connect([](int, int) {
     show_editor_open(true);
@@ -165,6 +166,8 @@ void follow_editor() {
   connections[3] = edits().signal_history_changed().connect([] { show_history(); });
   connections[4] = library_window_opened().connect([] { show_preset_window_open(true); });
   connections[5] = library_window_closed().connect([] { show_preset_window_open(false); });
+  connections[6] = wizard_opened().connect([] { show_preset_window_open(true); });
+  connections[7] = wizard_closed().connect([] { show_preset_window_open(false); });
 }
 
 }  // namespace
@@ -337,6 +340,8 @@ void build_application() {
     set_close_handler(kWindowMain, [](GdkEventAny* event) { return close_window(event, 0); });
     set_close_handler(kWindowMainAlt, [](GdkEventAny* event) { return close_window(event, 1); });
     set_close_handler(kWindowEditor, [](GdkEventAny* event) { return close_window(event, 2); });
+    // New builds the preset in the Fast Configuration wizard.
+    set_new_preset_handler(&library_speakers);
     load_style_sheet();
     init_surface();
     Calc_Filters_Init();

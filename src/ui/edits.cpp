@@ -132,6 +132,17 @@ void edit_model::mark_unsaved() {
   notify(was_unsaved, false);
 }
 
+void edit_model::push_prior(const preset_record& before) {
+  if (!history_ || restoring_ || before == current_.record) return;
+  entry e{current_, edit_place{}};
+  e.state.record = before;
+  e.state.revision = next_revision_++;
+  undo_.push_front(e);
+  while (undo_.size() > kHistoryDepth) undo_.pop_back();
+  redo_.clear();
+  notify(unsaved(), true);
+}
+
 void edit_model::restore(const entry& e) {
   restoring_ = true;
   current_ = e.state;

@@ -91,6 +91,11 @@ class edit_model {
   // opening brought values into range): unsaved, with nothing to undo.
   void mark_unsaved();
 
+  // A change made to the record before the editor opened (the wizard's
+  // channel import) as the history's first edit: undo returns to `before`.
+  // Called right after reset(); nothing happens without a history.
+  void push_prior(const preset_record& before);
+
   bool can_undo() const { return !undo_.empty(); }
   bool can_redo() const { return !redo_.empty(); }
   bool undo();

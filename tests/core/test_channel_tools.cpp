@@ -261,5 +261,60 @@ TEST(ResetChannel, AmplifierResetLeavesTheDynamicEqBytes) {
   }
 }
 
+// ---- the wizard's channel import ---------------------------------------------------
+
+// The bytes of a channel block an import leaves alone: ROUTE (10), the
+// reserved byte after it (11), GROUP (14) and the last reserved byte (95).
+bool kept_by_import(int offset) { return offset == 10 || offset == 11 || offset == 14 || offset == 95; }
+
+struct import_case {
+  const char* name;
+  int channel;
+  int source_channel;
+  int taken_from;  // the source block that must arrive
+};
+
+class ImportChannel : public ::testing::TestWithParam<import_case> {};
+
+TEST_P(ImportChannel, TakesTheSettingsAndKeepsRouteGroupsAndEverythingElse) {
+  const import_case& c = GetParam();
+  preset_record outside = patterned();
+  for (int ch = 0; ch < kChannels; ++ch)
+    for (int i = 0; i < 96; ++i) bytes(outside.channel[ch])[i] = static_cast<std::uint8_t>(0xA0 + 11 * ch + i);
+  outside.mute = 0x0F;
+  outside.lock = 0x7F;
+  outside.potmode = 1;
+  const preset_record before = patterned();
+  preset_record r = before;
+  import_channel(r, c.channel, outside, c.source_channel);
+  for (int i = 0; i < 96; ++i) {
+    SCOPED_TRACE("offset " + std::to_string(i));
+    const std::uint8_t want =
+        kept_by_import(i) ? bytes(before.channel[c.channel])[i] : bytes(outside.channel[c.taken_from])[i];
+    EXPECT_EQ(bytes(r.channel[c.channel])[i], want);
+  }
+  // Nothing outside the channel's block moves.
+  preset_record rest = r;
+  rest.channel[c.channel] = before.channel[c.channel];
+  EXPECT_EQ(rest, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ImportChannel,
+                         ::testing::Values(import_case{"SameChannel", 1, 1, 1},
+                                           import_case{"OtherChannel", 3, 0, 0},
+                                           import_case{"LastIntoFirst", 0, 3, 3},
+                                           import_case{"SourceOutOfRangeIsTheFirst", 2, 7, 0},
+                                           import_case{"NegativeSourceIsTheFirst", 2, -1, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ImportChannel, AChannelOutsideTheRecordChangesNothing) {
+  const preset_record before = patterned();
+  for (int ch : {-1, 4, 100}) {
+    preset_record r = before;
+    import_channel(r, ch, preset_def2, 0);
+    EXPECT_EQ(r, before) << "channel " << ch;
+  }
+}
+
 }  // namespace
 }  // namespace norvia

@@ -23,6 +23,7 @@
 #include "editor/file_dialogs.h"
 #include "files/xml_write.h"
 #include "harness.h"
+#include "libraries/wizard.h"
 #include "model/preset.h"
 #include "shell/shell.h"
 #include "ui/edits.h"
@@ -240,6 +241,7 @@ class EditorTest : public MainWindowTest {
   void TearDown() override {
     set_dialog_runner({});
     if (dialog_save != nullptr) on_response_qsb(GTK_RESPONSE_CANCEL);
+    stupid_wizard_close();
     close_editor();
     close_error_dialogs();
     for (const std::string& name : Glib::Dir(folder_))
@@ -268,9 +270,13 @@ class EditorTest : public MainWindowTest {
     mark_preset_changed();
   }
 
-  // A new default preset of the model in the editor, as File > New does it.
+  // A new default preset of the model in the editor, as File > New and the
+  // wizard's Skip give it.
   static void open_new(int type) {
     neu_default(type);
+    pump();
+    ASSERT_NE(window_stupid, nullptr) << "New opens the Fast Configuration wizard";
+    window_stupid->button_stupid_skip->clicked();
     pump();
   }
 

@@ -93,12 +93,18 @@ class FileCommands : public EditorTest {
 
 // ---- New --------------------------------------------------------------------------------
 
-TEST_F(FileCommands, NewResetsTheWholeRecordAndOpensTheModelsEditor) {
+TEST_F(FileCommands, NewResetsTheWholeRecordAndSkipOpensTheModelsEditor) {
   std::memset(&preset, 0x5A, sizeof preset);
   new_preset = 0;
   rk614->activate();
   test::pump();
+  ASSERT_NE(window_stupid, nullptr) << "New opens the wizard first";
+  EXPECT_EQ(window_preset, nullptr);
+  EXPECT_EQ(window_stupid->type(), kRK614);
+  window_stupid->button_stupid_skip->clicked();
+  test::pump();
   ASSERT_NE(window_preset, nullptr);
+  EXPECT_EQ(window_stupid, nullptr);
   EXPECT_EQ(window_preset->window().get_title(), "RK614 Preset-Editor");
   // Opening normalises the crossover Q bytes of the shown channels, nothing else.
   preset_record expected = preset_def;
@@ -111,6 +117,9 @@ TEST_F(FileCommands, NewResetsTheWholeRecordAndOpensTheModelsEditor) {
 
   std::memset(&preset, 0x5A, sizeof preset);
   g_signal_emit_by_name(toolbutton_qsb61->gobj(), "clicked");
+  test::pump();
+  ASSERT_NE(window_stupid, nullptr);
+  window_stupid->button_stupid_skip->clicked();
   test::pump();
   ASSERT_NE(window_preset, nullptr);
   EXPECT_EQ(window_preset->window().get_title(), "QSB61 Preset-Editor");

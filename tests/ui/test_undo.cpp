@@ -286,5 +286,29 @@ TEST_F(Undo, GermanMenuTexts) {
   EXPECT_EQ(wiederholen->get_label(), "Redo");
 }
 
+// A change the opening brought (the wizard's import) as the first edit.
+TEST(EditModel, APriorChangeIsTheFirstUndoUnlessThereIsNoHistory) {
+  edit_model model;
+  preset = preset_def;
+  preset.channel[1].gain = -60;
+  const preset_record opened = preset;
+  model.reset();
+  model.push_prior(preset_def);
+  ASSERT_TRUE(model.can_undo());
+  EXPECT_TRUE(model.undo());
+  EXPECT_EQ(preset, preset_def);
+  EXPECT_FALSE(model.can_undo());
+  EXPECT_TRUE(model.redo());
+  EXPECT_EQ(preset, opened);
+
+  model.reset();
+  model.push_prior(opened);
+  EXPECT_FALSE(model.can_undo()) << "the same record is no change";
+  model.set_history_enabled(false);
+  model.push_prior(preset_def);
+  EXPECT_FALSE(model.can_undo()) << "a factory preset has no history";
+  model.set_history_enabled(true);
+}
+
 }  // namespace
 }  // namespace norvia
