@@ -44,9 +44,13 @@ void BM_ChannelToolsCopyUntilDrawn(benchmark::State& state) {
   pump();
 }
 // The same opening without a copy before it: the editor opened on the
-// Channel Tools page at a saved place and size, nothing to tear down.
+// Channel Tools page at a saved place and size, nothing to tear down. The
+// page shows the default selection, as after a copy: its checked boxes cost
+// more to style than unchecked ones, so a selection left empty would make
+// this reference look cheaper than the page the copy shows.
 void BM_OpenOnChannelToolsUntilDrawn(benchmark::State& state) {
   using namespace norvia;
+  channel_tools_init();
   for (auto _ : state) {
     new_default_record(kRK856);
     tools_save.x = 100;

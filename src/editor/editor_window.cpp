@@ -3,6 +3,7 @@
 #include "editor/editor_window.h"
 
 #include <type_traits>
+#include <vector>
 
 #include "drawing/icon.h"
 #include "editor/editor_events.h"
@@ -239,6 +240,93 @@ EditorWindow::~EditorWindow() {
   delete window_;
 }
 
+// ---- closed editors --------------------------------------------------------------
+//
+// Freeing a complete editor takes longer than opening the page a rebuild
+// shows first (GTK restyles every entry it takes out of a window), so a
+// closed editor is freed in idle time, a piece per call, and never before a
+// new editor's first draw: after a Channel Tools copy the user waits only for
+// the new window. Waiting for the loop to be idle is not enough, since the
+// loop also idles while the window system maps the new window.
+
+namespace {
+
+std::vector<EditorWindow*>& closed_editors() {
+  static std::vector<EditorWindow*> editors;
+  return editors;
+}
+
+sigc::connection freeing;
+
+bool free_closed_piece() {
+  std::vector<EditorWindow*>& editors = closed_editors();
+  // The open editor's first draw starts this again.
+  if (window_preset != nullptr && !window_preset->drawn()) return false;
+  if (editors.empty()) return false;
+  EditorWindow* editor = editors.front();
+  if (!editor->dismantle_step()) {
+    editors.erase(editors.begin());
+    delete editor;
+  }
+  return !editors.empty();
+}
+
+void free_closed_editors() {
+  if (closed_editors().empty() || freeing.connected()) return;
+  freeing = Glib::signal_idle().connect(&free_closed_piece, Glib::PRIORITY_LOW);
+}
+
+// Widgets in the tree under `widget`, itself included.
+int tree_size(Gtk::Widget& widget) {
+  int size = 1;
+  if (auto* container = dynamic_cast<Gtk::Container*>(&widget))
+    for (Gtk::Widget* child : container->get_children()) size += tree_size(*child);
+  return size;
+}
+
+// A piece GTK takes out of a window in a few milliseconds. Smaller pieces
+// cost a little more in all (GTK restyles what is left of a tree each time)
+// but keep the loop free for the user: a whole Parametric EQ page at once
+// takes some 50 ms.
+constexpr int kDismantlePiece = 60;
+
+// Destroys a piece of the tree under `root` of at most kDismantlePiece
+// widgets, or `root` itself when it is that small; true when `root` is gone.
+bool destroy_piece(Gtk::Widget& root) {
+  Gtk::Widget* widget = &root;
+  // Only a container with children holds more than itself.
+  while (tree_size(*widget) > kDismantlePiece) widget = static_cast<Gtk::Container*>(widget)->get_children().front();
+  const bool whole = widget == &root;
+  gtk_widget_destroy(GTK_WIDGET(widget->gobj()));
+  return whole;
+}
+
+}  // namespace
+
+bool EditorWindow::dismantle_step() {
+  // The pages refer to widgets of the window; they go first, last built
+  // page first.
+  bool pages_left = false;
+  for (const auto& p : pages_) pages_left = pages_left || p != nullptr;
+  if (pages_left) {
+    switch_page_.disconnect();
+    first_draw_.disconnect();
+    idle_build_.disconnect();
+    for (int id = kPageCount - 1; id >= 0; --id) pages_[id].reset();
+    return true;
+  }
+  for (int id = kPageCount - 1; id >= 0; --id) {
+    Gtk::Box* box = vbox_notebook[id];
+    if (box == nullptr) continue;
+    if (destroy_piece(*box)) {
+      vbox_notebook[id] = nullptr;
+      label_notebook[id] = nullptr;
+    }
+    return true;
+  }
+  return false;
+}
+
 void EditorWindow::build_first_page() {
   // A rebuild after a Channel Tools copy or reset shows that page; it is the
   // only one the window needs before it appears, and it is the current page
@@ -255,6 +343,8 @@ void EditorWindow::build_first_page() {
   first_draw_ = window_->signal_draw().connect(
       [this](const Cairo::RefPtr<Cairo::Context>&) {
         first_draw_.disconnect();
+        drawn_ = true;
+        free_closed_editors();
         idle_build_ = Glib::signal_idle().connect(sigc::mem_fun(*this, &EditorWindow::build_next_page),
                                                   Glib::PRIORITY_LOW);
         return false;
@@ -523,8 +613,10 @@ void destroy_editor_window() {
   EditorWindow* editor = window_preset;
   if (editor == nullptr) return;
   window_preset = nullptr;
+  // Off the screen now; the C++ side and the widgets go in idle time.
   gtk_widget_destroy(GTK_WIDGET(editor->window().gobj()));
-  Glib::signal_idle().connect_once([editor] { delete editor; });
+  closed_editors().push_back(editor);
+  free_closed_editors();
 }
 
 }  // namespace norvia

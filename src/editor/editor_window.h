@@ -50,6 +50,12 @@ class EditorWindow final : public EditorHost {
   // that the window appears at once although the whole editor holds well
   // over a thousand widgets.
   void build_first_page();
+  // Whether the window has completed its first draw.
+  bool drawn() const { return drawn_; }
+  // Frees one piece of a closed editor: its page objects, then a piece of
+  // a page's widgets at a time; false when only the window is left for the
+  // destructor.
+  bool dismantle_step();
   // Builds page `id` (and the pages it needs) unless it exists already;
   // parts of it may still wait for their first show.
   void ensure_page(int id);
@@ -109,6 +115,7 @@ class EditorWindow final : public EditorHost {
   sigc::connection switch_page_;
   sigc::connection first_draw_;
   sigc::connection idle_build_;
+  bool drawn_ = false;
   // Indexed by page id; null until built.
   std::unique_ptr<EditorPage> pages_[kPageCount];
 };
@@ -137,9 +144,10 @@ void notebook_mapped(int jump);
 // two amplifiers; the QSB61 is never read-only.
 void editor_close_factory_preset(int type);
 
-// Destroys the open editor window at once (the record stays). Safe inside a
-// handler of one of its own widgets: the C++ side is freed once the main
-// loop is idle again.
+// Takes the open editor window off the screen at once (the record stays).
+// Safe inside a handler of one of its own widgets: the editor is freed piece
+// by piece in idle time, and when a new editor has been opened meanwhile (a
+// rebuild), only after the new one's first draw.
 void destroy_editor_window();
 
 }  // namespace norvia

@@ -19,6 +19,7 @@
 #include "shell/outside_files.h"
 #include "shell/shell.h"
 #include "shell/update.h"
+#include "ui/check_marks.h"
 #include "ui/edits.h"
 
 namespace norvia {
@@ -112,6 +113,7 @@ void load_style_sheet() {
     // Without the sheet the program keeps GTK's default look.
   }
   Gtk::StyleContext::add_provider_for_screen(Gdk::Screen::get_default(), provider, kCssPriority);
+  use_prerendered_check_marks();
 }
 
 // New, Open and the toolbar rest while a window that makes a preset (the

@@ -102,6 +102,34 @@ TEST_F(ToolsTest, CopyToAllByItsButtonReopensOnChannelToolsWhereTheWindowWas) {
   EXPECT_DOUBLE_EQ(window_preset->page<ChannelSetupPage>().spinner_gain[3]->get_value(), -3.5);
 }
 
+// Freeing the complete old editor takes longer than showing the new one; it
+// waits for the new window's first draw, also while the window system is
+// still to show that window, and then goes without a trace.
+TEST_F(ToolsTest, OldEditorIsFreedOnlyAfterTheRebuiltWindowIsDrawn) {
+  new_default_record(kRK856);
+  ChannelToolsPage& tools = open_on_tools(kRK856);
+  for (int id = 0; id < kPageCount; ++id) window_preset->page(id);
+  // Weak references fire when GTK disposes of the widget; a failed check
+  // below must not leave one pointing into this frame.
+  static bool freed;
+  freed = false;
+  g_object_weak_ref(G_OBJECT(tools.combo_src->gobj()), [](gpointer, GObject*) { freed = true; }, nullptr);
+  Gtk::Window& old_window = window_preset->window();
+
+  tools.butt_copy->clicked();
+  ASSERT_NE(&window_preset->window(), &old_window);
+  EXPECT_FALSE(old_window.get_visible()) << "the old window stays on the screen";
+  // The new window has not appeared yet.
+  window_preset->window().hide();
+  test::pump();
+  EXPECT_FALSE(freed) << "the old editor was freed before the new window was drawn";
+
+  window_preset->window().show();
+  ASSERT_TRUE(wait_for([] { return freed; }));
+  EXPECT_TRUE(window_preset->drawn());
+  ASSERT_TRUE(wait_for([] { return test::find_toplevels("RK856 Preset-Editor").size() == 1; }));
+}
+
 TEST_F(ToolsTest, CopyFromAChannelToItselfDoesNothing) {
   new_default_record(kRK614);
   ChannelToolsPage& tools = open_on_tools(kRK614);

@@ -3,13 +3,16 @@
 #include <gtkmm.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "harness.h"
+#include "ui/check_marks.h"
 
 namespace norvia {
 namespace {
@@ -134,6 +137,103 @@ TEST_P(GreyedSwitch, InsensitiveLooksVisiblyDifferent) {
 
 INSTANTIATE_TEST_SUITE_P(States, GreyedSwitch, ::testing::Bool(),
                          [](const auto& info) { return std::string(info.param ? "checked" : "unchecked"); });
+
+// A checked (or undecided) check or radio button as the pages place them.
+struct marked_box {
+  const char* name;
+  bool radio;
+  bool undecided;
+  bool sensitive;
+};
+
+void PrintTo(const marked_box& box, std::ostream* out) { *out << box.name; }
+
+Glib::RefPtr<Gdk::Pixbuf> render_marked(const marked_box& box) {
+  Gtk::OffscreenWindow window;
+  Gtk::ToggleButton* button = box.radio ? static_cast<Gtk::ToggleButton*>(Gtk::manage(new Gtk::RadioButton("Mode")))
+                                        : Gtk::manage(new Gtk::CheckButton("ON"));
+  button->set_active(true);
+  button->set_inconsistent(box.undecided);
+  button->set_sensitive(box.sensitive);
+  window.add(*button);
+  window.show_all();
+  test::pump();
+  return window.get_pixbuf()->copy();
+}
+
+// Pixels where two renderings of the same size differ visibly.
+int differing_pixels(const Glib::RefPtr<Gdk::Pixbuf>& a, const Glib::RefPtr<Gdk::Pixbuf>& b) {
+  if (a->get_width() != b->get_width() || a->get_height() != b->get_height()) return -1;
+  int count = 0;
+  for (int y = 0; y < a->get_height(); ++y)
+    for (int x = 0; x < a->get_width(); ++x)
+      for (int c = 0; c < 3; ++c) {
+        const guint8 pa = a->get_pixels()[y * a->get_rowstride() + x * a->get_n_channels() + c];
+        const guint8 pb = b->get_pixels()[y * b->get_rowstride() + x * b->get_n_channels() + c];
+        if (std::abs(pa - pb) > 24) {
+          ++count;
+          break;
+        }
+      }
+  return count;
+}
+
+// Renders with an extra style sheet above every other one.
+Glib::RefPtr<Gdk::Pixbuf> render_marked_with(const marked_box& box, const char* css) {
+  auto provider = Gtk::CssProvider::create();
+  provider->load_from_data(css);
+  auto screen = Gdk::Screen::get_default();
+  Gtk::StyleContext::add_provider_for_screen(screen, provider, GTK_STYLE_PROVIDER_PRIORITY_USER);
+  Glib::RefPtr<Gdk::Pixbuf> shot = render_marked(box);
+  Gtk::StyleContext::remove_provider_for_screen(screen, provider);
+  return shot;
+}
+
+// The default theme's own marks: the SVG originals of the images the
+// program draws instead.
+constexpr const char* kThemeMarks = R"css(
+check:checked { -gtk-icon-source: -gtk-recolor(url("resource:///org/gtk/libgtk/theme/Adwaita/assets/check-symbolic.svg")); }
+radio:checked { -gtk-icon-source: -gtk-recolor(url("resource:///org/gtk/libgtk/theme/Adwaita/assets/bullet-symbolic.svg")); }
+check:indeterminate, radio:indeterminate {
+  -gtk-icon-source: -gtk-recolor(url("resource:///org/gtk/libgtk/theme/Adwaita/assets/dash-symbolic.svg"));
+}
+)css";
+constexpr const char* kNoMarks = "check, radio { -gtk-icon-source: none; }";
+
+class Marks : public Looks, public ::testing::WithParamInterface<marked_box> {};
+
+// The cheaper images draw what the theme's SVGs draw, in the box's own
+// colour (the greyed one too), and a mark is really drawn.
+TEST_P(Marks, LookAsTheThemesOwnMarks) {
+  ASSERT_TRUE(prerendered_check_marks_in_use());
+  const Glib::RefPtr<Gdk::Pixbuf> shown = render_marked(GetParam());
+  const Glib::RefPtr<Gdk::Pixbuf> theme = render_marked_with(GetParam(), kThemeMarks);
+  const Glib::RefPtr<Gdk::Pixbuf> bare = render_marked_with(GetParam(), kNoMarks);
+  EXPECT_EQ(differing_pixels(shown, theme), 0);
+  EXPECT_GE(differing_pixels(shown, bare), 8);
+}
+
+INSTANTIATE_TEST_SUITE_P(States, Marks,
+                         ::testing::Values(marked_box{"tick", false, false, true},
+                                           marked_box{"greyed_tick", false, false, false},
+                                           marked_box{"dash", false, true, true},
+                                           marked_box{"bullet", true, false, true},
+                                           marked_box{"radio_dash", true, true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Another theme keeps marks of its own; back on the default theme the
+// images return.
+TEST_F(Looks, MarksFollowTheTheme) {
+  if (std::getenv("GTK_THEME") != nullptr) GTEST_SKIP() << "GTK_THEME fixes the theme";
+  auto settings = Gtk::Settings::get_default();
+  ASSERT_TRUE(prerendered_check_marks_in_use());
+  settings->property_gtk_theme_name() = "HighContrast";
+  test::pump();
+  EXPECT_FALSE(prerendered_check_marks_in_use());
+  settings->property_gtk_theme_name() = "Adwaita";
+  test::pump();
+  EXPECT_TRUE(prerendered_check_marks_in_use());
+}
 
 TEST_F(Looks, InsensitiveLabelOnTheBandIsDimmed) {
   auto* band = Gtk::manage(new Gtk::EventBox());
