@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "editor/editor_events.h"
 #include "editor/editor_window.h"
 #include "files/library_paths.h"
 #include "files/xml_read.h"
@@ -403,6 +404,11 @@ void preset_library(int type) {
       library_window_close();
       return true;
     });
+    // A preset opened from outside while the library is open (a file dropped
+    // on the main window, a second start with a file) takes over: the
+    // library goes, and the editor owns the main window's state. Otherwise
+    // Load Preset would replace that editor without asking.
+    editor_opened().connect([](int, int) { dispose_library_window(); });
     return true;
   }();
   (void)close_installed;

@@ -17,6 +17,7 @@
 #include "libraries/preset_library.h"
 #include "model/preset.h"
 #include "model/routing.h"
+#include "shell/outside_files.h"
 #include "shell/shell.h"
 
 namespace norvia::test {
@@ -326,6 +327,23 @@ TEST_F(LibraryWindowTest, ClosingGivesTheMainWindowBack) {
   EXPECT_TRUE(oeffnen->get_sensitive());
   EXPECT_EQ(preset.lock, 0) << "the record keeps the default set on opening";
   EXPECT_EQ(std::string(preset.name), "Preset");
+}
+
+TEST_F(LibraryWindowTest, APresetOpenedFromOutsideTakesOverFromTheLibrary) {
+  preset_record file_record = preset_def;
+  std::snprintf(file_record.name, kPresetNameSize, "Dropped");
+  const std::string file = path("Dropped.nvp");
+  ASSERT_EQ(xml_write(file, file_record, kRK856), kWriteOk);
+  open(kRK614);
+  ASSERT_TRUE(open_dropped_uris({Glib::filename_to_uri(file)}));
+  pump();
+  EXPECT_EQ(window_library, nullptr) << "no library beside the editor, whose Load Preset would replace it";
+  EXPECT_EQ(find_toplevel(kTitle), nullptr);
+  ASSERT_NE(window_preset, nullptr);
+  EXPECT_EQ(rk_type, kRK856);
+  EXPECT_EQ(std::string(preset.name).substr(0, 7), "Dropped");
+  EXPECT_FALSE(toolbar1->get_visible()) << "the editor owns the main window's state";
+  EXPECT_FALSE(neu->get_sensitive());
 }
 
 // The whole road as a user takes it, on the shipped library: the toolbar
