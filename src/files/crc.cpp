@@ -7,6 +7,10 @@
 #include "files/byte_find.h"
 #include "files/input_file.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace norvia {
 
 namespace {
@@ -68,6 +72,23 @@ int hex_digit(char c) {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
+}
+
+// What the checksum of the whole file must be, given the text captured
+// from the last checksum line: the stored number, continued over that line.
+// *fits (if given) false when the stored number does not fit in 16 bits.
+std::uint16_t expected_for(const unsigned char* captured, std::size_t len, bool* fits) {
+  std::uint32_t value = 0;
+  for (std::size_t i = 0; i < len; ++i) {
+    const int d = hex_digit(static_cast<char>(captured[i]));
+    if (d < 0) break;
+    value = std::min<std::uint32_t>((value << 4) | static_cast<std::uint32_t>(d), 0x10000u);
+  }
+  if (fits) *fits = value <= 0xFFFFu;
+  std::uint16_t crc = static_cast<std::uint16_t>(value);
+  crc = crc16_string(crc, "<!-->");
+  crc = crc16_bytes(crc, captured, len);
+  return crc16_string(crc, "</!-->\n");
 }
 
 // The scan for the stored checksum, one byte at a time. Line ends are
@@ -136,17 +157,7 @@ class checksum_scan {
   // The value crc16 over the whole file must equal; *fits (if given) false
   // when the stored number does not fit in 16 bits.
   std::uint16_t expected(bool* fits) const {
-    std::uint32_t value = 0;
-    for (std::size_t i = 0; i < captured_len_; ++i) {
-      const int d = hex_digit(captured_[i]);
-      if (d < 0) break;
-      value = std::min<std::uint32_t>((value << 4) | static_cast<std::uint32_t>(d), 0x10000u);
-    }
-    if (fits) *fits = value <= 0xFFFFu;
-    std::uint16_t crc = static_cast<std::uint16_t>(value);
-    crc = crc16_string(crc, "<!-->");
-    crc = crc16_bytes(crc, captured_, captured_len_);
-    return crc16_string(crc, "</!-->\n");
+    return expected_for(reinterpret_cast<const unsigned char*>(captured_), captured_len_, fits);
   }
 
  private:
@@ -182,6 +193,77 @@ class checksum_scan {
   bool prev_cr_ = false;
 };
 
+// The same scan for data without a CR, which is every file the writer makes:
+// with no line ends to normalise only the positions of "<" and ">" matter,
+// found sixteen bytes at a time, and the captured text is a range of the
+// data. false (and nothing set) when the data holds a CR before the scan
+// ends.
+bool quick_scan(const unsigned char* data, std::size_t n, std::uint16_t* expected, bool* fits) {
+  constexpr std::size_t kMax = 63;
+  std::size_t start = 0;  // of the current tag text or text run
+  std::size_t captured = 0, captured_len = 0;
+  bool in_tag = false, capturing = false, after_close = false;
+  // The special byte at q; false once the scan has ended.
+  const auto at = [&](std::size_t q) {
+    const unsigned char b = data[q];
+    if (!in_tag) {
+      const std::size_t run = q - start;
+      const std::size_t limit = after_close ? kMax - 1 : kMax;
+      if (capturing) captured_len = std::min(run, limit);
+      if (run > limit || b == '>') return false;
+      in_tag = true;  // "<"
+      start = q + 1;
+      return true;
+    }
+    const std::size_t len = q - start;
+    if (len > kMax || b == '<') return false;
+    const unsigned char* t = data + start;  // ">" ends the tag
+    in_tag = false;
+    start = q + 1;
+    if (t[0] != '/' && t[0] != '!') {
+      after_close = false;
+    } else {
+      const bool close = len > 0 && t[0] == '/';
+      if (close) ++t;
+      if (len == (close ? 4u : 3u) && t[0] == '!' && t[1] == '-' && t[2] == '-') capturing = !close;
+      after_close = close;
+    }
+    if (capturing) {
+      captured = q + 1;
+      captured_len = 0;
+    }
+    return true;
+  };
+  bool going = true;
+  std::size_t base = 0;
+#if defined(__SSE2__)
+  const __m128i lt = _mm_set1_epi8('<');
+  const __m128i gt = _mm_set1_epi8('>');
+  const __m128i cr = _mm_set1_epi8('\r');
+  for (; going && base + 64 <= n; base += 64) {
+    std::uint64_t mask = 0;
+    unsigned crs = 0;
+    for (int k = 0; k < 4; ++k) {
+      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + base + 16 * k));
+      crs |= static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, cr)));
+      mask |= static_cast<std::uint64_t>(static_cast<unsigned>(
+                  _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(x, lt), _mm_cmpeq_epi8(x, gt)))))
+              << (16 * k);
+    }
+    if (crs != 0) return false;
+    for (; mask != 0 && going; mask &= mask - 1) going = at(base + static_cast<std::size_t>(__builtin_ctzll(mask)));
+  }
+#endif
+  for (std::size_t q = base; going && q < n; ++q) {
+    const unsigned char b = data[q];
+    if (b == '\r') return false;
+    if (b == '<' || b == '>') going = at(q);
+  }
+  if (going && !in_tag && capturing) captured_len = std::min(n - start, after_close ? kMax - 1 : kMax);
+  *expected = expected_for(data + captured, captured_len, fits);
+  return true;
+}
+
 bool read_all(const std::string& path, std::string* data, bool* opened, std::string* reason) {
   const bool ok = read_input_file(path, data, reason);
   if (opened) *opened = ok;
@@ -205,20 +287,15 @@ std::uint16_t crc_seek_bytes(const unsigned char* data, std::size_t n, bool* fit
 }
 
 bool crc_bytes_valid(const unsigned char* data, std::size_t n) {
-  // One pass, a block at a time while it is in the cache: the checksum of
-  // every byte and the scan together; once the scan has ended only the
-  // checksum goes on.
-  constexpr std::size_t kBlock = 512;
-  checksum_scan scan;
-  std::uint16_t crc = kCrcInit;
-  bool scanning = true;
-  for (std::size_t i = 0; i < n; i += kBlock) {
-    const std::size_t m = std::min(kBlock, n - i);
-    crc = crc16_bytes(crc, data + i, m);
-    if (scanning) scanning = scan.feed_block(data + i, m);
-  }
+  const std::uint16_t crc = crc16_bytes(kCrcInit, data, n);
   bool fits = false;
-  const std::uint16_t expected = scan.expected(&fits);
+  std::uint16_t expected;
+  if (!quick_scan(data, n, &expected, &fits)) {
+    // CR line ends: the byte-wise scan normalises them.
+    checksum_scan scan;
+    scan.feed_block(data, n);
+    expected = scan.expected(&fits);
+  }
   return fits && crc == expected;
 }
 
