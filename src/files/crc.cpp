@@ -193,73 +193,89 @@ class checksum_scan {
   bool prev_cr_ = false;
 };
 
-// The same scan for data without a CR, which is every file the writer makes:
-// with no line ends to normalise only the positions of "<" and ">" matter,
-// found sixteen bytes at a time, and the captured text is a range of the
-// data. false (and nothing set) when the data holds a CR before the scan
-// ends.
-bool quick_scan(const unsigned char* data, std::size_t n, std::uint16_t* expected, bool* fits) {
-  constexpr std::size_t kMax = 63;
-  std::size_t start = 0;  // of the current tag text or text run
-  std::size_t captured = 0, captured_len = 0;
-  bool in_tag = false, capturing = false, after_close = false;
-  // The special byte at q; false once the scan has ended.
-  const auto at = [&](std::size_t q) {
-    const unsigned char b = data[q];
-    if (!in_tag) {
-      const std::size_t run = q - start;
-      const std::size_t limit = after_close ? kMax - 1 : kMax;
-      if (capturing) captured_len = std::min(run, limit);
-      if (run > limit || b == '>') return false;
-      in_tag = true;  // "<"
-      start = q + 1;
-      return true;
-    }
-    const std::size_t len = q - start;
-    if (len > kMax || b == '<') return false;
-    const unsigned char* t = data + start;  // ">" ends the tag
-    in_tag = false;
-    start = q + 1;
-    if (t[0] != '/' && t[0] != '!') {
-      after_close = false;
-    } else {
-      const bool close = len > 0 && t[0] == '/';
-      if (close) ++t;
-      if (len == (close ? 4u : 3u) && t[0] == '!' && t[1] == '-' && t[2] == '-') capturing = !close;
-      after_close = close;
-    }
-    if (capturing) {
-      captured = q + 1;
-      captured_len = 0;
-    }
-    return true;
-  };
-  bool going = true;
-  std::size_t base = 0;
+// The positions of "<" and ">" in the 64 bytes from base (fewer at the end
+// of the data); false when one of them is a CR.
+bool angle_brackets(const unsigned char* data, std::size_t n, std::size_t base, std::uint64_t* mask) {
+  std::uint64_t m = 0;
 #if defined(__SSE2__)
-  const __m128i lt = _mm_set1_epi8('<');
-  const __m128i gt = _mm_set1_epi8('>');
-  const __m128i cr = _mm_set1_epi8('\r');
-  for (; going && base + 64 <= n; base += 64) {
-    std::uint64_t mask = 0;
+  if (base + 64 <= n) {
+    const __m128i lt = _mm_set1_epi8('<');
+    const __m128i gt = _mm_set1_epi8('>');
+    const __m128i cr = _mm_set1_epi8('\r');
     unsigned crs = 0;
     for (int k = 0; k < 4; ++k) {
       const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + base + 16 * k));
       crs |= static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, cr)));
-      mask |= static_cast<std::uint64_t>(static_cast<unsigned>(
-                  _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(x, lt), _mm_cmpeq_epi8(x, gt)))))
-              << (16 * k);
+      m |= static_cast<std::uint64_t>(static_cast<unsigned>(
+               _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(x, lt), _mm_cmpeq_epi8(x, gt)))))
+           << (16 * k);
     }
-    if (crs != 0) return false;
-    for (; mask != 0 && going; mask &= mask - 1) going = at(base + static_cast<std::size_t>(__builtin_ctzll(mask)));
+    *mask = m;
+    return crs == 0;
   }
 #endif
-  for (std::size_t q = base; going && q < n; ++q) {
-    const unsigned char b = data[q];
-    if (b == '\r') return false;
-    if (b == '<' || b == '>') going = at(q);
+  const std::size_t end = std::min(base + 64, n);
+  for (std::size_t k = base; k < end; ++k) {
+    if (data[k] == '\r') return false;
+    if (data[k] == '<' || data[k] == '>') m |= std::uint64_t{1} << (k - base);
   }
-  if (going && !in_tag && capturing) captured_len = std::min(n - start, after_close ? kMax - 1 : kMax);
+  *mask = m;
+  return true;
+}
+
+// The same scan for data without a CR, which is every file the writer makes:
+// with no line ends to normalise only the positions of "<" and ">" matter,
+// and the captured text is a range of the data. false (and nothing set)
+// when the data holds a CR before the scan ends.
+bool quick_scan(const unsigned char* data, std::size_t n, std::uint16_t* expected, bool* fits) {
+  constexpr std::size_t kMax = 63;
+  std::size_t base = 0;
+  std::uint64_t mask = 0;
+  if (n > 0 && !angle_brackets(data, n, 0, &mask)) return false;
+  // The next "<" or ">", or n at the end of the data; false on a CR.
+  std::size_t q = 0;
+  const auto next = [&]() {
+    while (mask == 0) {
+      base += 64;
+      if (base >= n) {
+        q = n;
+        return true;
+      }
+      if (!angle_brackets(data, n, base, &mask)) return false;
+    }
+    q = base + static_cast<std::size_t>(__builtin_ctzll(mask));
+    mask &= mask - 1;
+    return true;
+  };
+  std::size_t start = 0;  // of the current text run
+  std::size_t captured = 0, captured_len = 0;
+  bool capturing = false, after_close = false;
+  for (;;) {
+    // Text up to the next "<".
+    if (!next()) return false;
+    const std::size_t run = q - start;
+    const std::size_t limit = after_close ? kMax - 1 : kMax;
+    if (capturing) captured_len = std::min(run, limit);
+    if (q == n || run > limit || data[q] == '>') break;
+    // A tag up to the next ">".
+    const std::size_t t = q + 1;
+    if (!next()) return false;
+    if (q == n || q - t > kMax || data[q] == '<') break;
+    const std::size_t len = q - t;
+    if (data[t] != '/' && data[t] != '!') {
+      after_close = false;
+    } else {
+      const bool close = len > 0 && data[t] == '/';
+      const unsigned char* name = data + t + (close ? 1 : 0);
+      if (len == (close ? 4u : 3u) && name[0] == '!' && name[1] == '-' && name[2] == '-') capturing = !close;
+      after_close = close;
+    }
+    start = q + 1;
+    if (capturing) {
+      captured = q + 1;
+      captured_len = 0;
+    }
+  }
   *expected = expected_for(data + captured, captured_len, fits);
   return true;
 }
