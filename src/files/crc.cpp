@@ -227,11 +227,19 @@ bool angle_brackets(const unsigned char* data, std::size_t n, std::size_t base, 
 // with no line ends to normalise only the positions of "<" and ">" matter,
 // and the captured text is a range of the data. false (and nothing set)
 // when the data holds a CR before the scan ends.
-bool quick_scan(const unsigned char* data, std::size_t n, std::uint16_t* expected, bool* fits) {
+//
+// The checksum of every byte is computed on the way, a block of 64 bytes
+// when the scan takes it, so that the processor works on both at once; *crc
+// is that checksum (when the result is true).
+bool quick_scan(const unsigned char* data, std::size_t n, std::uint16_t* expected, bool* fits, std::uint16_t* crc) {
   constexpr std::size_t kMax = 63;
   std::size_t base = 0;
   std::uint64_t mask = 0;
-  if (n > 0 && !angle_brackets(data, n, 0, &mask)) return false;
+  std::uint16_t sum = kCrcInit;
+  if (n > 0) {
+    if (!angle_brackets(data, n, 0, &mask)) return false;
+    sum = crc16_bytes(sum, data, std::min<std::size_t>(64, n));
+  }
   // The next "<" or ">", or n at the end of the data; false on a CR.
   std::size_t q = 0;
   const auto next = [&]() {
@@ -242,6 +250,7 @@ bool quick_scan(const unsigned char* data, std::size_t n, std::uint16_t* expecte
         return true;
       }
       if (!angle_brackets(data, n, base, &mask)) return false;
+      sum = crc16_bytes(sum, data + base, std::min<std::size_t>(64, n - base));
     }
     q = base + static_cast<std::size_t>(__builtin_ctzll(mask));
     mask &= mask - 1;
@@ -277,6 +286,8 @@ bool quick_scan(const unsigned char* data, std::size_t n, std::uint16_t* expecte
     }
   }
   *expected = expected_for(data + captured, captured_len, fits);
+  const std::size_t taken = std::min(base + 64, n);  // the blocks summed so far
+  *crc = crc16_bytes(sum, data + taken, n - taken);
   return true;
 }
 
@@ -303,11 +314,12 @@ std::uint16_t crc_seek_bytes(const unsigned char* data, std::size_t n, bool* fit
 }
 
 bool crc_bytes_valid(const unsigned char* data, std::size_t n) {
-  const std::uint16_t crc = crc16_bytes(kCrcInit, data, n);
+  std::uint16_t crc;
   bool fits = false;
   std::uint16_t expected;
-  if (!quick_scan(data, n, &expected, &fits)) {
+  if (!quick_scan(data, n, &expected, &fits, &crc)) {
     // CR line ends: the byte-wise scan normalises them.
+    crc = crc16_bytes(kCrcInit, data, n);
     checksum_scan scan;
     scan.feed_block(data, n);
     expected = scan.expected(&fits);

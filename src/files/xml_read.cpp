@@ -211,6 +211,22 @@ inline void copy_short(char* to, std::size_t room, const unsigned char* from, st
   }
 }
 
+// Characters of the tag text p[0..len) before its first blank, "/" or NUL.
+inline std::size_t name_length_in(const unsigned char* p, std::size_t len, const unsigned char* data_end) {
+  std::size_t k = 0;
+#if defined(__SSE2__)
+  if (data_end - p >= 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i m = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, _mm_setzero_si128()), _mm_cmpeq_epi8(x, _mm_set1_epi8(' '))),
+                                   _mm_cmpeq_epi8(x, _mm_set1_epi8('/')));
+    k = static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(_mm_movemask_epi8(m)) | 0x10000u));
+    if (k < 16 || len <= 16) return k < len ? k : len;
+  }
+#endif
+  while (k < len && p[k] != '\0' && p[k] != ' ' && p[k] != '/') ++k;
+  return k;
+}
+
 // The text since the last tag goes to an element's value only inside a value
 // element; elsewhere (indentation) only its length counts.
 bool keeps_value(const reader& r) { return r.level > 0 && is_value_element(r.stack[r.level - 1]); }
@@ -319,7 +335,11 @@ std::size_t text_and_tag(reader& r, special_bytes& specials, const unsigned char
   copy_short(r.tag, sizeof r.tag, data + t, tag_len, data + n);
   r.tag_len = tag_len;
   r.tag[tag_len] = '\0';
-  handle_tag(r);
+  // The element name from the data, not from the copy just stored (reading
+  // that back wider than it was written would stall).
+  r.name_off = data[t] == '/' ? 1 : 0;
+  r.name_len = name_length_in(data + t + r.name_off, tag_len - (tag_len > 0 ? r.name_off : 0), data + n);
+  handle_named_tag(r);
   start_text(r);
   return gt + 1;
 }

@@ -216,8 +216,8 @@ void channel_tag(reader& r, bool end, bool empty) {
   if ((pos = tag_match(r, "GROUP")) > 0) {
     tag_attributes a;
     if (!read_attributes(r, static_cast<std::size_t>(pos), &a)) return;
-    if (a.has_id && std::strcmp(a.id, "GAIN") == 0) return open_level(r, kGroupGain);
-    if (a.has_id && std::strcmp(a.id, "MUTE") == 0) return open_level(r, kGroupMute);
+    if (a.has_id && is_text(a.id, "GAIN")) return open_level(r, kGroupGain);
+    if (a.has_id && is_text(a.id, "MUTE")) return open_level(r, kGroupMute);
   } else if ((pos = tag_match(r, "PEQ")) > 0) {
     int id;
     if (!tag_id(r, static_cast<std::size_t>(pos), &id)) return;
@@ -240,7 +240,7 @@ void channel_tag(reader& r, bool end, bool empty) {
   } else if ((pos = tag_match(r, "XO")) > 0) {
     tag_attributes a;
     if (!read_attributes(r, static_cast<std::size_t>(pos), &a)) return;
-    int section = !a.has_id ? -1 : std::strcmp(a.id, "HP") == 0 ? 0 : std::strcmp(a.id, "LP") == 0 ? 1 : -1;
+    int section = !a.has_id ? -1 : is_text(a.id, "HP") ? 0 : is_text(a.id, "LP") ? 1 : -1;
     if (section >= 0 && !(r.seen_sections & (1u << section))) {
       r.section = section;
       r.seen_freq = r.seen_q = 0;
@@ -354,13 +354,17 @@ void peq_type(reader& r, int v) {
 }  // namespace
 
 void handle_tag(reader& r) {
+  r.name_off = r.tag[0] == '/' ? 1 : 0;
+  r.name_len = name_length(r.tag + r.name_off);
+  handle_named_tag(r);
+}
+
+void handle_named_tag(reader& r) {
   const char* t = r.tag;
   if (t[0] == '?') return;  // processing instruction
   const bool end = t[0] == '/';
   const std::size_t n = r.tag_len;
   const bool empty = !end && n > 0 && t[n - 1] == '/';
-  r.name_off = end ? 1 : 0;
-  r.name_len = name_length(t + r.name_off);
   if (r.level == 0) return root_tag(r, end, empty);
   const std::uint8_t state = r.stack[r.level - 1];
   if (state == kSkip) return skip_tag(r, empty);

@@ -123,26 +123,40 @@ struct tag_attributes {
 // cmp_tag for a name known when compiling, on the tag text of `r`: 0 no
 // match, the name's length for a start tag, -1 for an end tag. The name must
 // be followed by the end of the text, a blank or "/".
+// The first n (at most 16) characters of a and b are the same; 16 bytes can
+// be read from each.
+inline bool same_start16(const char* a, const char* b, std::size_t n) {
+  std::uint64_t a0, b0;
+  std::memcpy(&a0, a, 8);
+  std::memcpy(&b0, b, 8);
+  const std::uint64_t m0 = n >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * n)) - 1;
+  if (((a0 ^ b0) & m0) != 0) return false;
+  if (n <= 8) return true;  // (the second half is only read when it counts)
+  std::uint64_t a1, b1;
+  std::memcpy(&a1, a + 8, 8);
+  std::memcpy(&b1, b + 8, 8);
+  const std::uint64_t m1 = n >= 16 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * (n - 8))) - 1;
+  return ((a1 ^ b1) & m1) == 0;
+}
+
 // A name that holds no blank, "/" or NUL matches exactly when it equals the
 // tag's element name.
 template <std::size_t N>
 inline int tag_match(const reader& r, const char (&name)[N]) {
   constexpr std::size_t n = N - 1;
-  if (r.name_len != n || std::memcmp(r.tag + r.name_off, name, n) != 0) return 0;
+  static_assert(n <= 16);
+  if (r.name_len != n) return 0;
+  char padded[16] = {};  // folded to constants where the name is a literal
+  for (std::size_t k = 0; k < n; ++k) padded[k] = name[k];
+  if (!same_start16(r.tag + r.name_off, padded, n)) return 0;
   return r.name_off ? -1 : static_cast<int>(n);
 }
 
-// The first n (at most 16) characters of a and b are the same; 16 bytes can
-// be read from each.
-inline bool same_start16(const char* a, const char* b, std::size_t n) {
-  std::uint64_t a0, a1, b0, b1;
-  std::memcpy(&a0, a, 8);
-  std::memcpy(&a1, a + 8, 8);
-  std::memcpy(&b0, b, 8);
-  std::memcpy(&b1, b + 8, 8);
-  const std::uint64_t m0 = n >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * n)) - 1;
-  const std::uint64_t m1 = n >= 16 ? ~std::uint64_t{0} : n <= 8 ? 0 : (std::uint64_t{1} << (8 * (n - 8))) - 1;
-  return ((a0 ^ b0) & m0) == 0 && ((a1 ^ b1) & m1) == 0;
+// An attribute value (a buffer of kAttributeMax + 1) is exactly `text`.
+template <std::size_t N>
+inline bool is_text(const char* value, const char (&text)[N]) {
+  static_assert(N <= kAttributeMax + 1);
+  return std::memcmp(value, text, N) == 0;  // with the NUL
 }
 
 // The same as tag_match for a name chosen at run time, of at most 16
@@ -214,6 +228,8 @@ void store(T& target, int v, field f) {
 
 // A tag text just ended (">"): opens, closes or skips an element.
 void handle_tag(reader& r);
+// The same with name_off and name_len already set.
+void handle_named_tag(reader& r);
 // A state whose element holds a text value (not other elements); looked up
 // for every text run.
 struct value_states {
