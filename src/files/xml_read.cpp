@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "files/crc.h"
 #include "files/input_file.h"
@@ -139,23 +140,28 @@ void feed(reader& r, char c) {
 
 // The positions of the bytes that may need more than being added to the
 // current tag text, text value or comment: "<", ">", "&", CR, NUL, "-" and
-// every byte with its top bit set (UTF-8). Found 64 bytes at a time and kept
-// as one bit per byte of the current 64.
+// every byte with its top bit set (UTF-8). Found 64 bytes at a time, up
+// front, and kept as one bit per byte.
 class special_bytes {
  public:
-  special_bytes(const unsigned char* data, std::size_t n) : data_(data), n_(n) {}
+  special_bytes(const unsigned char* data, std::size_t n) : data_(data), n_(n), count_((n + 63) / 64) {
+    if (count_ > kLocalWords) {
+      heap_.resize(count_);
+      words_ = heap_.data();
+    }
+    for (std::size_t w = 0; w < count_; ++w) words_[w] = compute(w << 6);
+  }
+  special_bytes(const special_bytes&) = delete;
+  special_bytes& operator=(const special_bytes&) = delete;
 
   // The first special byte at or after i, or n.
-  std::size_t next(std::size_t i) {
-    while (i < n_) {
-      const std::size_t w = i >> 6;
-      if (w != word_) {
-        word_ = w;
-        mask_ = compute(w << 6);
-      }
-      const std::uint64_t m = mask_ >> (i & 63);
-      if (m != 0) return i + static_cast<std::size_t>(__builtin_ctzll(m));
-      i = (w + 1) << 6;
+  std::size_t next(std::size_t i) const {
+    if (i >= n_) return n_;
+    std::size_t w = i >> 6;
+    const std::uint64_t m = words_[w] >> (i & 63);
+    if (m != 0) return i + static_cast<std::size_t>(__builtin_ctzll(m));
+    for (++w; w < count_; ++w) {
+      if (words_[w] != 0) return (w << 6) + static_cast<std::size_t>(__builtin_ctzll(words_[w]));
     }
     return n_;
   }
@@ -193,10 +199,13 @@ class special_bytes {
     return mask;
   }
 
+  static constexpr std::size_t kLocalWords = 128;  // files up to 8 KiB: every preset file
   const unsigned char* data_;
   std::size_t n_;
-  std::size_t word_ = SIZE_MAX;
-  std::uint64_t mask_ = 0;
+  std::size_t count_;
+  std::uint64_t local_[kLocalWords];
+  std::vector<std::uint64_t> heap_;
+  std::uint64_t* words_ = local_;
 };
 
 // Copies len bytes to a buffer with `room` bytes from `to` on (len < room):
