@@ -220,7 +220,7 @@ TEST(CrcSeek, OnePassAgreesWithTheReferenceOnDamagedFiles) {
         "</a>" + std::string(61, 'z') + "\r\n", "</a>" + std::string(62, 'z') + "\r",
         // A CR after the point where the scan has stopped, close by and
         // further on: it no longer counts.
-        "<a>b>c\r\n", "<a>b>" + std::string(80, 'c') + "\r\n", "<" + std::string(64, 't') + "\r>\n"}) {
+        std::string("<a>b>c\r\n"), "<a>b>" + std::string(80, 'c') + "\r\n", "<" + std::string(64, 't') + "\r>\n"}) {
     const std::string file = with_line(body, hex(crc_of(body)));
     EXPECT_EQ(valid_bytes(file), reference_valid(file)) << body;
   }
