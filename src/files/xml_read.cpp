@@ -295,10 +295,6 @@ bool one_character(reader& r, const unsigned char* data, std::size_t* at, std::s
   return true;
 }
 
-// The reader's loop. Runs of ordinary bytes (ASCII that only adds to the
-// current tag text, text value or comment) are taken whole, exactly as the
-// byte-wise rules would take them one by one; every other byte goes through
-// one_character.
 // The common case, text and a tag after it, from position i in the text
 // state with no reference being collected and no CR before: both are taken
 // whole when they hold only ordinary bytes and the tag is no comment.
@@ -353,6 +349,10 @@ std::size_t text_and_tag(reader& r, special_bytes& specials, const unsigned char
   return gt + 1;
 }
 
+// The reader's loop. Runs of ordinary bytes (ASCII that only adds to the
+// current tag text, text value or comment) are taken whole, exactly as the
+// byte-wise rules would take them one by one; every other byte goes through
+// one_character.
 void run(reader& r, const unsigned char* data, std::size_t n) {
   special_bytes specials(data, n);
   std::size_t i = 0;
