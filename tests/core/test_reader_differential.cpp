@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -68,12 +69,13 @@ bool same(const std::string& input, const std::string& what) {
       const bool record_same = std::memcmp(&want.record, &got.record, sizeof want.record) == 0;
       const bool library_same = std::memcmp(&want.lib, &got.lib, sizeof want.lib) == 0;
       if (want.code == got.code && record_same && library_same && want.device == got.device) continue;
+      std::ostringstream records;
+      if (!record_same) records << "\nrecord now:    " << got.record << "\nrecord before: " << want.record;
       ADD_FAILURE() << what << ", mode " << mode << (bytes.size() != input.size() ? ", sealed" : "")
                     << ": result " << got.code << " (before: " << want.code << ")"
                     << (record_same ? "" : ", record differs") << (library_same ? "" : ", library differs")
                     << ", device type " << int(got.device) << " (before: " << int(want.device) << ")"
-                    << (record_same ? "" : "\nrecord now:    ") << (record_same ? preset_record{} : got.record)
-                    << (record_same ? "" : "\nrecord before: ") << (record_same ? preset_record{} : want.record);
+                    << records.str();
       return false;
     }
   }
