@@ -111,13 +111,17 @@ struct reader {
 };
 
 // The attributes of a start tag that some element takes.
+// The values are read as texts up to their NUL; an absent one is empty.
+// (Only their first bytes are cleared: one is made for every tag that has
+// attributes.)
 struct tag_attributes {
   bool empty = false;  // a lone "/" at the end
   bool has_id = false;
-  char id[kAttributeMax + 1] = {};
-  char device[kAttributeMax + 1] = {};
-  char version[kAttributeMax + 1] = {};
-  char mode[kAttributeMax + 1] = {};
+  char id[kAttributeMax + 1];
+  char device[kAttributeMax + 1];
+  char version[kAttributeMax + 1];
+  char mode[kAttributeMax + 1];
+  tag_attributes() { id[0] = device[0] = version[0] = mode[0] = '\0'; }
 };
 
 // cmp_tag for a name known when compiling, on the tag text of `r`: 0 no
@@ -156,7 +160,10 @@ inline int tag_match(const reader& r, const char (&name)[N]) {
 template <std::size_t N>
 inline bool is_text(const char* value, const char (&text)[N]) {
   static_assert(N <= kAttributeMax + 1);
-  return std::memcmp(value, text, N) == 0;  // with the NUL
+  for (std::size_t k = 0; k < N; ++k) {  // with the NUL; nothing read past the value's own
+    if (value[k] != text[k]) return false;
+  }
+  return true;
 }
 
 // The same as tag_match for a name chosen at run time, of at most 16
