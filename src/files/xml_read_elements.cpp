@@ -13,14 +13,12 @@
 
 namespace norvia::xml_reader {
 
-// Element name of a state, for matching its end tag.
 void copy_cut(char* target, std::size_t size, const char* text) {
   std::memset(target, 0, size);
   std::size_t n = std::strlen(text);
   if (n > size - 1) n = size - 1;
   std::memcpy(target, text, n);
 }
-
 
 void unrecognised(reader& r, bool end, bool empty) {
   if (end) {
@@ -57,24 +55,21 @@ bool read_attributes(reader& r, std::size_t pos, tag_attributes* a) {
   const void* nul = std::memchr(r.tag, '\0', r.tag_len);
   const std::size_t len = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - r.tag) : r.tag_len;
   xml_attribute at;
-  const auto is = [&at](const char* name, std::size_t n) {
-    return std::memcmp(at.name, name, n + 1) == 0;  // with the NUL
-  };
   while ((pos = read_attribute_in(r.tag, len, pos, &at, &r.result)) != 0) {
     if (at.name[0] == '/' && at.name[1] == '\0') {
       a->empty = true;
-    } else if (is("ID", 2)) {
+    } else if (is_text(at.name, "ID")) {
       if (a->has_id) {
         r.result = kReadDuplicateId;
         return false;
       }
       a->has_id = true;
       std::memcpy(a->id, at.value, sizeof a->id);
-    } else if (is("DEVICE", 6)) {
+    } else if (is_text(at.name, "DEVICE")) {
       std::memcpy(a->device, at.value, sizeof a->device);
-    } else if (is("VERSION", 7)) {
+    } else if (is_text(at.name, "VERSION")) {
       std::memcpy(a->version, at.value, sizeof a->version);
-    } else if (is("mode", 4)) {
+    } else if (is_text(at.name, "mode")) {
       std::memcpy(a->mode, at.value, sizeof a->mode);
     }
   }
