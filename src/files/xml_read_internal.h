@@ -98,8 +98,8 @@ struct reader {
   char tag[kTagMax + 1] = {};
   std::size_t tag_len = 0;
   // The element name of the tag being handled: its characters after a
-  // leading "/" up to the first blank, "/" or NUL. Set by handle_tag, so
-  // that each candidate name costs one length test.
+  // leading "/" up to the first blank, "/" or NUL. Set before the tag is
+  // handled, so that each candidate name costs one length test.
   std::size_t name_off = 0;
   std::size_t name_len = 0;
   char value[kValueMax + 1] = {};
@@ -110,10 +110,9 @@ struct reader {
   bool prev_cr = false;  // the previous character was a CR
 };
 
-// The attributes of a start tag that some element takes.
-// The values are read as texts up to their NUL; an absent one is empty.
-// (Only their first bytes are cleared: one is made for every tag that has
-// attributes.)
+// The attributes of a start tag that some element takes. The values are
+// read as texts up to their NUL; an absent one is empty. (Only their first
+// bytes are cleared: one is made for every tag that has attributes.)
 struct tag_attributes {
   bool empty = false;  // a lone "/" at the end
   bool has_id = false;
@@ -124,9 +123,6 @@ struct tag_attributes {
   tag_attributes() { id[0] = device[0] = version[0] = mode[0] = '\0'; }
 };
 
-// cmp_tag for a name known when compiling, on the tag text of `r`: 0 no
-// match, the name's length for a start tag, -1 for an end tag. The name must
-// be followed by the end of the text, a blank or "/".
 // The first n (at most 16) characters of a and b are the same; 16 bytes can
 // be read from each.
 inline bool same_start16(const char* a, const char* b, std::size_t n) {
@@ -143,8 +139,10 @@ inline bool same_start16(const char* a, const char* b, std::size_t n) {
   return ((a1 ^ b1) & m1) == 0;
 }
 
-// A name that holds no blank, "/" or NUL matches exactly when it equals the
-// tag's element name.
+// cmp_tag for a name known when compiling, on the tag text of `r`: 0 no
+// match, the name's length for a start tag, -1 for an end tag. The name must
+// be followed by the end of the text, a blank or "/"; a name without blank,
+// "/" or NUL therefore matches exactly when it equals the tag's element name.
 template <std::size_t N>
 inline int tag_match(const reader& r, const char (&name)[N]) {
   constexpr std::size_t n = N - 1;
