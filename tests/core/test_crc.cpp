@@ -235,6 +235,29 @@ TEST(CrcSeek, OnePassAgreesWithTheReferenceOnDamagedFiles) {
   EXPECT_TRUE(valid_bytes(sealed));
 }
 
+// Where the one-pass check takes the markup in blocks of 64 bytes, what is
+// captured depends only on the tags that start with "!" or "/!", and some
+// files leave that path for the byte-wise one: many of those tags, more
+// than 8 KiB, a long text at the end, a capture still open at the end of
+// the data (in text or in a tag). Each body as it is and sealed.
+TEST(CrcSeek, OnePassAgreesWhereTheMarkupDecides) {
+  std::string comments;
+  for (int i = 0; i < 12; ++i) comments += "<!-- c -->\n<a>b</a>\n";
+  std::string large;
+  while (large.size() < 9000) large += "<a>b</a>\n";
+  const std::string lf = xml_format(preset_def2, kRK614);
+  for (const std::string& body :
+       {comments, large, std::string("<!-->12</!-->\n<a>b</a>\n"), std::string("<a>b</a>\n<!-->abc"),
+        std::string("<a>b</a>\n<!-->abc<x"),
+        "<a>b</a>\n<!-->abc</!-->" + std::string(40, ' '), "<a>b</a>\n<!-->abc</!-->" + std::string(70, ' '),
+        std::string("</!-->ab<!-->cd<e>fg</!--><!-->"), lf + std::string(30, ' '), lf.substr(0, lf.size() - 1),
+        std::string(70, 'a') + "<!-->1</!-->"}) {
+    EXPECT_EQ(valid_bytes(body), reference_valid(body)) << body;
+    const std::string sealed = with_line(body, hex(crc_of(body)));
+    EXPECT_EQ(valid_bytes(sealed), reference_valid(sealed)) << body;
+  }
+}
+
 TEST(CrcSeek, FileVariantsAgreeWithBytes) {
   char dir_template[] = "/tmp/norvia-crc-XXXXXX";
   ASSERT_NE(::mkdtemp(dir_template), nullptr);
