@@ -89,7 +89,7 @@ void sync_tag(reader& r, bool end, bool empty) {
 // The index lists of the library files.
 void list_tag(reader& r, std::uint8_t state, bool end, bool empty) {
   if (end) {
-    if (cmp_tag(r.tag, element_name(state)) < 0) {
+    if (ends_element(r, state)) {
       if (state == kLibList) library.current_app = 0;
       if (state == kSpeakerList) library.current_group = 0;
       return close_level(r);
@@ -121,7 +121,7 @@ void list_tag(reader& r, std::uint8_t state, bool end, bool empty) {
       break;
     case kLibList:
     case kSpeakerList:
-      if ((pos = cmp_tag(r.tag, state == kLibList ? "PRE" : "SPEAKER")) > 0) {
+      if ((pos = state == kLibList ? tag_match(r, "PRE") : tag_match(r, "SPEAKER")) > 0) {
         tag_attributes a;
         if (!read_attributes(r, static_cast<std::size_t>(pos), &a)) return;
         const bool apps = state == kLibList;

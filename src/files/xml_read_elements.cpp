@@ -7,74 +7,17 @@
 #include "files/xml_read.h"
 #include "files/xml_read_internal.h"
 
-namespace norvia::xml_reader {
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
-// Element name of a state, for matching its end tag.
-const char* element_name(std::uint8_t state) {
-  switch (state) {
-    case kPreset: return "PRESET";
-    case kSync: return "SYNC";
-    case kAuthor: return "AUTHOR";
-    case kLock: return "LOCK";
-    case kName: return "NAME";
-    case kChannel: return "CHANNEL";
-    case kAppList: return "APPLIST";
-    case kLibList: return "LIBLIST";
-    case kSpeakerList: return "SPEAKERLIST";
-    case kSpeakerApps: return "SPEAKERAPPS";
-    case kPotmode: return "POTMODE";
-    case kDelay: return "DELAY";
-    case kSysdelay: return "SYSDELAY";
-    case kGain: return "GAIN";
-    case kMute: return "MUTE";
-    case kPhase: return "PHASE";
-    case kRoute: return "ROUTE";
-    case kXo: return "XO";
-    case kPeq: return "PEQ";
-    case kShelf: return "SHELF";
-    case kLimiter: return "LIMITER";
-    case kGroupGain:
-    case kGroupMute: return "GROUP";
-    case kDynpeq: return "DYNPEQ";
-    case kFreq: return "FREQ";
-    case kQ: return "Q";
-    case kType: return "TYPE";
-    case kLimAttack:
-    case kDynAttack: return "AT";
-    case kLimRelease:
-    case kDynRelease: return "RT";
-    case kLimThreshold:
-    case kDynThreshold: return "THRESHOLD";
-    case kDynRatio: return "RATIO";
-    case kApp:
-    case kGroupApp: return "APP";
-    case kPre: return "PRE";
-    case kSpeaker: return "SPEAKER";
-    case kSetup: return "SETUP";
-    case kEntryName: return "NAME";
-    case kEntryFile: return "CMD_NAME";
-    case kBasisList: return "BASISLIST";
-    default: return nullptr;
-  }
-}
+namespace norvia::xml_reader {
 
 void copy_cut(char* target, std::size_t size, const char* text) {
   std::memset(target, 0, size);
   std::size_t n = std::strlen(text);
   if (n > size - 1) n = size - 1;
   std::memcpy(target, text, n);
-}
-
-void open_level(reader& r, std::uint8_t state) {
-  if (r.level >= kLevels) {  // cannot happen with the known elements; never write past the stack
-    r.result = kReadNoRule;
-    return;
-  }
-  r.stack[r.level++] = state;
-}
-
-void close_level(reader& r) {
-  if (r.level > 0) r.stack[--r.level] = kNone;
 }
 
 void unrecognised(reader& r, bool end, bool empty) {
@@ -92,22 +35,41 @@ void unrecognised(reader& r, bool end, bool empty) {
 }
 
 bool read_attributes(reader& r, std::size_t pos, tag_attributes* a) {
+  // The one form the writer uses, ` ID="v"` up to the end of the tag, read
+  // straight; it gives what the general loop below would.
+  const char* t = r.tag;
+  const std::size_t n = r.tag_len;
+  if (pos + 6 <= n && t[pos] == ' ' && t[pos + 1] == 'I' && t[pos + 2] == 'D' && t[pos + 3] == '=' &&
+      t[pos + 4] == '"' && t[n - 1] == '"' && n - 1 - (pos + 5) <= kAttributeMax) {
+    const std::size_t v = pos + 5, vn = n - 1 - v;
+    bool plain = true;
+    for (std::size_t k = 0; k < vn; ++k) plain = plain && t[v + k] != '"' && t[v + k] != '\0';
+    if (plain) {
+      a->has_id = true;
+      std::memcpy(a->id, t + v, vn);
+      a->id[vn] = '\0';
+      return true;
+    }
+  }
+  // The attribute functions see the tag text up to its first NUL.
+  const void* nul = std::memchr(r.tag, '\0', r.tag_len);
+  const std::size_t len = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - r.tag) : r.tag_len;
   xml_attribute at;
-  while ((pos = read_attribute(r.tag, pos, &at, &r.result)) != 0) {
-    if (std::strcmp(at.name, "/") == 0) {
+  while ((pos = read_attribute_in(r.tag, len, pos, &at, &r.result)) != 0) {
+    if (at.name[0] == '/' && at.name[1] == '\0') {
       a->empty = true;
-    } else if (std::strcmp(at.name, "ID") == 0) {
+    } else if (is_text(at.name, "ID")) {
       if (a->has_id) {
         r.result = kReadDuplicateId;
         return false;
       }
       a->has_id = true;
       std::memcpy(a->id, at.value, sizeof a->id);
-    } else if (std::strcmp(at.name, "DEVICE") == 0) {
+    } else if (is_text(at.name, "DEVICE")) {
       std::memcpy(a->device, at.value, sizeof a->device);
-    } else if (std::strcmp(at.name, "VERSION") == 0) {
+    } else if (is_text(at.name, "VERSION")) {
       std::memcpy(a->version, at.value, sizeof a->version);
-    } else if (std::strcmp(at.name, "mode") == 0) {
+    } else if (is_text(at.name, "mode")) {
       std::memcpy(a->mode, at.value, sizeof a->mode);
     }
   }
@@ -116,31 +78,30 @@ bool read_attributes(reader& r, std::size_t pos, tag_attributes* a) {
 
 namespace {
 
-bool is_value_element(std::uint8_t state) {
-  switch (state) {
-    case kAuthor: case kLock: case kName: case kPotmode:
-    case kDelay: case kSysdelay: case kGain: case kMute: case kPhase: case kRoute:
-    case kGroupGain: case kGroupMute:
-    case kFreq: case kQ: case kType:
-    case kLimAttack: case kLimRelease: case kLimThreshold:
-    case kDynAttack: case kDynRelease: case kDynThreshold: case kDynRatio:
-    case kApp: case kGroupApp: case kEntryName: case kEntryFile:
-      return true;
-    default:
-      return false;
-  }
-}
-
 // A small decimal number (IDs, VERSION); -1 unless the text is 1..3 digits.
 int small_number(const char* text) {
-  std::size_t n = std::strlen(text);
-  if (n == 0 || n > 3) return -1;
   int v = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    if (text[i] < '0' || text[i] > '9') return -1;
+  std::size_t i = 0;
+  for (; text[i] != '\0'; ++i) {
+    if (i == 3 || text[i] < '0' || text[i] > '9') return -1;
     v = v * 10 + (text[i] - '0');
   }
-  return v;
+  return i == 0 ? -1 : v;
+}
+
+// Characters of `t` before its first blank, "/" or NUL; `t` lies in a tag
+// buffer with at least 16 bytes from it on.
+std::size_t name_length(const char* t) {
+#if defined(__SSE2__)
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t));
+  const __m128i m = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, _mm_setzero_si128()), _mm_cmpeq_epi8(x, _mm_set1_epi8(' '))),
+                                 _mm_cmpeq_epi8(x, _mm_set1_epi8('/')));
+  const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(m));
+  if (mask != 0) return static_cast<std::size_t>(__builtin_ctz(mask));
+#endif
+  std::size_t k = 0;
+  while (t[k] != '\0' && t[k] != ' ' && t[k] != '/') ++k;
+  return k;
 }
 
 void skip_tag(reader& r, bool empty) {
@@ -250,8 +211,8 @@ void channel_tag(reader& r, bool end, bool empty) {
   if ((pos = tag_match(r, "GROUP")) > 0) {
     tag_attributes a;
     if (!read_attributes(r, static_cast<std::size_t>(pos), &a)) return;
-    if (a.has_id && std::strcmp(a.id, "GAIN") == 0) return open_level(r, kGroupGain);
-    if (a.has_id && std::strcmp(a.id, "MUTE") == 0) return open_level(r, kGroupMute);
+    if (a.has_id && is_text(a.id, "GAIN")) return open_level(r, kGroupGain);
+    if (a.has_id && is_text(a.id, "MUTE")) return open_level(r, kGroupMute);
   } else if ((pos = tag_match(r, "PEQ")) > 0) {
     int id;
     if (!tag_id(r, static_cast<std::size_t>(pos), &id)) return;
@@ -274,7 +235,7 @@ void channel_tag(reader& r, bool end, bool empty) {
   } else if ((pos = tag_match(r, "XO")) > 0) {
     tag_attributes a;
     if (!read_attributes(r, static_cast<std::size_t>(pos), &a)) return;
-    int section = !a.has_id ? -1 : std::strcmp(a.id, "HP") == 0 ? 0 : std::strcmp(a.id, "LP") == 0 ? 1 : -1;
+    int section = !a.has_id ? -1 : is_text(a.id, "HP") ? 0 : is_text(a.id, "LP") ? 1 : -1;
     if (section >= 0 && !(r.seen_sections & (1u << section))) {
       r.section = section;
       r.seen_freq = r.seen_q = 0;
@@ -285,8 +246,9 @@ void channel_tag(reader& r, bool end, bool empty) {
 }
 
 // FREQ ID="k" and Q ID="k" of a crossover section.
-bool xo_pair_tag(reader& r, const char* name, unsigned* seen, int* index) {
-  int pos = cmp_tag(r.tag, name);
+template <std::size_t N>
+bool xo_pair_tag(reader& r, const char (&name)[N], unsigned* seen, int* index) {
+  int pos = tag_match(r, name);
   if (pos <= 0) return false;
   int id;
   if (!tag_id(r, static_cast<std::size_t>(pos), &id)) return true;  // result is set
@@ -297,9 +259,8 @@ bool xo_pair_tag(reader& r, const char* name, unsigned* seen, int* index) {
 }
 
 void section_tag(reader& r, std::uint8_t state, bool end, bool empty) {
-  const char* t = r.tag;
   if (end) {
-    if (cmp_tag(t, element_name(state)) < 0) {
+    if (ends_element(r, state)) {
       if (state == kXo) r.seen_sections |= 1u << r.section;
       if (state == kPeq) r.seen_bands |= 1u << r.band;
       if (state == kShelf) r.seen_shelves |= 1u << r.shelf;
@@ -388,6 +349,12 @@ void peq_type(reader& r, int v) {
 }  // namespace
 
 void handle_tag(reader& r) {
+  r.name_off = r.tag[0] == '/' ? 1 : 0;
+  r.name_len = name_length(r.tag + r.name_off);
+  handle_named_tag(r);
+}
+
+void handle_named_tag(reader& r) {
   const char* t = r.tag;
   if (t[0] == '?') return;  // processing instruction
   const bool end = t[0] == '/';
@@ -397,7 +364,7 @@ void handle_tag(reader& r) {
   const std::uint8_t state = r.stack[r.level - 1];
   if (state == kSkip) return skip_tag(r, empty);
   if (is_value_element(state)) {
-    if (end && cmp_tag(t, element_name(state)) < 0) return close_level(r);
+    if (end && ends_element(r, state)) return close_level(r);
     return unrecognised(r, end, empty);
   }
   switch (state) {

@@ -97,6 +97,11 @@ struct reader {
   lexical lex = lexical::text;
   char tag[kTagMax + 1] = {};
   std::size_t tag_len = 0;
+  // The element name of the tag being handled: its characters after a
+  // leading "/" up to the first blank, "/" or NUL. Set before the tag is
+  // handled, so that each candidate name costs one length test.
+  std::size_t name_off = 0;
+  std::size_t name_len = 0;
   char value[kValueMax + 1] = {};
   std::size_t value_len = 0;
   char entity[kEntityMax + 1] = {};
@@ -105,27 +110,116 @@ struct reader {
   bool prev_cr = false;  // the previous character was a CR
 };
 
-// The attributes of a start tag that some element takes.
+// The attributes of a start tag that some element takes. The values are
+// read as texts up to their NUL; an absent one is empty. (Only their first
+// bytes are cleared: one is made for every tag that has attributes.)
 struct tag_attributes {
   bool empty = false;  // a lone "/" at the end
   bool has_id = false;
-  char id[kAttributeMax + 1] = {};
-  char device[kAttributeMax + 1] = {};
-  char version[kAttributeMax + 1] = {};
-  char mode[kAttributeMax + 1] = {};
+  char id[kAttributeMax + 1];
+  char device[kAttributeMax + 1];
+  char version[kAttributeMax + 1];
+  char mode[kAttributeMax + 1];
+  tag_attributes() { id[0] = device[0] = version[0] = mode[0] = '\0'; }
 };
+
+// The first n (at most 16) characters of a and b are the same; 16 bytes can
+// be read from each.
+inline bool same_start16(const char* a, const char* b, std::size_t n) {
+  std::uint64_t a0, b0;
+  std::memcpy(&a0, a, 8);
+  std::memcpy(&b0, b, 8);
+  const std::uint64_t m0 = n >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * n)) - 1;
+  if (((a0 ^ b0) & m0) != 0) return false;
+  if (n <= 8) return true;  // (the second half is only read when it counts)
+  std::uint64_t a1, b1;
+  std::memcpy(&a1, a + 8, 8);
+  std::memcpy(&b1, b + 8, 8);
+  const std::uint64_t m1 = n >= 16 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * (n - 8))) - 1;
+  return ((a1 ^ b1) & m1) == 0;
+}
 
 // cmp_tag for a name known when compiling, on the tag text of `r`: 0 no
 // match, the name's length for a start tag, -1 for an end tag. The name must
-// be followed by the end of the text, a blank or "/".
+// be followed by the end of the text, a blank or "/"; a name without blank,
+// "/" or NUL therefore matches exactly when it equals the tag's element name.
 template <std::size_t N>
 inline int tag_match(const reader& r, const char (&name)[N]) {
   constexpr std::size_t n = N - 1;
-  const std::size_t off = r.tag[0] == '/' ? 1 : 0;
-  if (r.tag_len < off + n || std::memcmp(r.tag + off, name, n) != 0) return 0;
-  const char after = r.tag[off + n];  // the text ends with a NUL
-  if (after != '\0' && after != ' ' && after != '/') return 0;
-  return off ? -1 : static_cast<int>(n);
+  static_assert(n <= 16);
+  if (r.name_len != n) return 0;
+  char padded[16] = {};  // folded to constants where the name is a literal
+  for (std::size_t k = 0; k < n; ++k) padded[k] = name[k];
+  if (!same_start16(r.tag + r.name_off, padded, n)) return 0;
+  return r.name_off ? -1 : static_cast<int>(n);
+}
+
+// An attribute value (a buffer of kAttributeMax + 1) is exactly `text`.
+template <std::size_t N>
+inline bool is_text(const char* value, const char (&text)[N]) {
+  static_assert(N <= kAttributeMax + 1);
+  for (std::size_t k = 0; k < N; ++k) {  // with the NUL; nothing read past the value's own
+    if (value[k] != text[k]) return false;
+  }
+  return true;
+}
+
+// The same as tag_match for a name chosen at run time, of at most 16
+// characters with 16 bytes readable from its start (the tag buffer always
+// has them).
+inline int name_match(const reader& r, const char* name, std::size_t n) {
+  if (r.name_len != n || !same_start16(r.tag + r.name_off, name, n)) return 0;
+  return r.name_off ? -1 : static_cast<int>(n);
+}
+
+inline bool attribute_blank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+
+// read_attribute on a tag text of `len` characters (its length up to the
+// first NUL).
+inline std::size_t read_attribute_in(const char* tag, std::size_t len, std::size_t pos, xml_attribute* attribute,
+                                     int* result) {
+  attribute->name[0] = '\0';
+  attribute->value[0] = '\0';
+  if (pos > len) return 0;
+  while (pos < len && attribute_blank(tag[pos])) ++pos;
+  if (pos >= len) return 0;
+  if (tag[pos] == '/' && pos + 1 == len) {  // "<X .../>": an empty element
+    attribute->name[0] = '/';
+    attribute->name[1] = '\0';
+    return pos + 1;
+  }
+  std::size_t n = 0;
+  while (pos < len && !attribute_blank(tag[pos]) && tag[pos] != '=') {
+    if (n >= kAttributeMax) {
+      *result = kReadAttrNameTooLong;
+      return 0;
+    }
+    attribute->name[n++] = tag[pos++];
+  }
+  attribute->name[n] = '\0';
+  while (pos < len && tag[pos] != '=') ++pos;
+  if (pos >= len) {
+    *result = kReadAttrWithoutEquals;
+    return 0;
+  }
+  ++pos;
+  while (pos < len && tag[pos] != '"') ++pos;
+  if (pos >= len) {
+    *result = kReadAttrValueWithoutQuote;
+    return 0;
+  }
+  ++pos;
+  n = 0;
+  while (pos < len && tag[pos] != '"') {
+    if (n >= kAttributeMax) {
+      *result = kReadAttrValueTooLong;
+      return 0;
+    }
+    attribute->value[n++] = tag[pos++];
+  }
+  attribute->value[n] = '\0';
+  if (pos < len) ++pos;  // the closing quote
+  return pos;
 }
 
 // A value is stored only when it lies in its field's range; otherwise the
@@ -139,19 +233,116 @@ void store(T& target, int v, field f) {
 
 // A tag text just ended (">"): opens, closes or skips an element.
 void handle_tag(reader& r);
+// The same with name_off and name_len already set.
+void handle_named_tag(reader& r);
+// A state whose element holds a text value (not other elements); looked up
+// for every text run.
+struct value_states {
+  bool is[256] = {};
+  constexpr value_states() {
+    for (std::uint8_t s : {kAuthor, kLock, kName, kPotmode, kDelay, kSysdelay, kGain, kMute, kPhase, kRoute,
+                           kGroupGain, kGroupMute, kFreq, kQ, kType, kLimAttack, kLimRelease, kLimThreshold,
+                           kDynAttack, kDynRelease, kDynThreshold, kDynRatio, kApp, kGroupApp, kEntryName,
+                           kEntryFile}) {
+      is[s] = true;
+    }
+  }
+};
+inline constexpr value_states kValueStates;
+inline bool is_value_element(std::uint8_t state) { return kValueStates.is[state]; }
 // A text value just ended ("<"): stores it in the field the open element names.
 void handle_value(reader& r);
 
-const char* element_name(std::uint8_t state);
+// The element name of a state and its length; nullptr for none. 16 bytes
+// can be read from the name.
+struct element_text {
+  const char* name;
+  std::size_t len;
+};
+// Every name with NULs after it, so that 16 bytes can be read from its start.
+#define NORVIA_NAME_PAD "\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0"
+constexpr element_text element_name_of(std::uint8_t state) {
+  switch (state) {
+    case kPreset: return {"PRESET" NORVIA_NAME_PAD, 6};
+    case kSync: return {"SYNC" NORVIA_NAME_PAD, 4};
+    case kAuthor: return {"AUTHOR" NORVIA_NAME_PAD, 6};
+    case kLock: return {"LOCK" NORVIA_NAME_PAD, 4};
+    case kName: return {"NAME" NORVIA_NAME_PAD, 4};
+    case kChannel: return {"CHANNEL" NORVIA_NAME_PAD, 7};
+    case kAppList: return {"APPLIST" NORVIA_NAME_PAD, 7};
+    case kLibList: return {"LIBLIST" NORVIA_NAME_PAD, 7};
+    case kSpeakerList: return {"SPEAKERLIST" NORVIA_NAME_PAD, 11};
+    case kSpeakerApps: return {"SPEAKERAPPS" NORVIA_NAME_PAD, 11};
+    case kPotmode: return {"POTMODE" NORVIA_NAME_PAD, 7};
+    case kDelay: return {"DELAY" NORVIA_NAME_PAD, 5};
+    case kSysdelay: return {"SYSDELAY" NORVIA_NAME_PAD, 8};
+    case kGain: return {"GAIN" NORVIA_NAME_PAD, 4};
+    case kMute: return {"MUTE" NORVIA_NAME_PAD, 4};
+    case kPhase: return {"PHASE" NORVIA_NAME_PAD, 5};
+    case kRoute: return {"ROUTE" NORVIA_NAME_PAD, 5};
+    case kXo: return {"XO" NORVIA_NAME_PAD, 2};
+    case kPeq: return {"PEQ" NORVIA_NAME_PAD, 3};
+    case kShelf: return {"SHELF" NORVIA_NAME_PAD, 5};
+    case kLimiter: return {"LIMITER" NORVIA_NAME_PAD, 7};
+    case kGroupGain:
+    case kGroupMute: return {"GROUP" NORVIA_NAME_PAD, 5};
+    case kDynpeq: return {"DYNPEQ" NORVIA_NAME_PAD, 6};
+    case kFreq: return {"FREQ" NORVIA_NAME_PAD, 4};
+    case kQ: return {"Q" NORVIA_NAME_PAD, 1};
+    case kType: return {"TYPE" NORVIA_NAME_PAD, 4};
+    case kLimAttack:
+    case kDynAttack: return {"AT" NORVIA_NAME_PAD, 2};
+    case kLimRelease:
+    case kDynRelease: return {"RT" NORVIA_NAME_PAD, 2};
+    case kLimThreshold:
+    case kDynThreshold: return {"THRESHOLD" NORVIA_NAME_PAD, 9};
+    case kDynRatio: return {"RATIO" NORVIA_NAME_PAD, 5};
+    case kApp:
+    case kGroupApp: return {"APP" NORVIA_NAME_PAD, 3};
+    case kPre: return {"PRE" NORVIA_NAME_PAD, 3};
+    case kSpeaker: return {"SPEAKER" NORVIA_NAME_PAD, 7};
+    case kSetup: return {"SETUP" NORVIA_NAME_PAD, 5};
+    case kEntryName: return {"NAME" NORVIA_NAME_PAD, 4};
+    case kEntryFile: return {"CMD_NAME" NORVIA_NAME_PAD, 8};
+    case kBasisList: return {"BASISLIST" NORVIA_NAME_PAD, 9};
+    default: return {nullptr, 0};
+  }
+}
+#undef NORVIA_NAME_PAD
+
+// The same as a table, looked up for every end tag.
+struct element_names {
+  element_text of[256] = {};
+  constexpr element_names() {
+    for (int s = 0; s < 256; ++s) of[s] = element_name_of(static_cast<std::uint8_t>(s));
+  }
+};
+inline constexpr element_names kElementNames;
+inline element_text element_name(std::uint8_t state) { return kElementNames.of[state]; }
+// The tag of `r` is the end tag of the element `state` names.
+inline bool ends_element(const reader& r, std::uint8_t state);
 // Copies at most size - 1 characters and fills the rest of the field with NULs.
 void copy_cut(char* target, std::size_t size, const char* text);
-void open_level(reader& r, std::uint8_t state);
-void close_level(reader& r);
+inline void open_level(reader& r, std::uint8_t state) {
+  if (r.level >= kLevels) {  // cannot happen with the known elements; never write past the stack
+    r.result = kReadNoRule;
+    return;
+  }
+  r.stack[r.level++] = state;
+}
+inline void close_level(reader& r) {
+  if (r.level > 0) r.stack[--r.level] = kNone;
+}
 // An element that is not expected where it stands: a start tag is skipped
 // with its contents, an end tag finds nothing open (result 1).
 void unrecognised(reader& r, bool end, bool empty);
 // Reads every attribute of the start tag from `pos`; false on an error.
 bool read_attributes(reader& r, std::size_t pos, tag_attributes* a);
+
+inline bool ends_element(const reader& r, std::uint8_t state) {
+  const element_text e = element_name(state);
+  return e.name != nullptr && name_match(r, e.name, e.len) < 0;
+}
 
 // ---- library.cpp --------------------------------------------------------------
 

@@ -217,7 +217,10 @@ TEST(CrcSeek, OnePassAgreesWithTheReferenceOnDamagedFiles) {
   for (const std::string& body :
        {"</a>" + std::string(62, 'z') + "\n", "</a>" + std::string(63, 'z'), "<a>" + std::string(63, 'z') + "\n",
         "<a>" + std::string(64, 'z'), "<" + std::string(63, 't') + ">\n", "<" + std::string(64, 't') + ">\n",
-        "</a>" + std::string(61, 'z') + "\r\n", "</a>" + std::string(62, 'z') + "\r"}) {
+        "</a>" + std::string(61, 'z') + "\r\n", "</a>" + std::string(62, 'z') + "\r",
+        // A CR after the point where the scan has stopped, close by and
+        // further on: it no longer counts.
+        std::string("<a>b>c\r\n"), "<a>b>" + std::string(80, 'c') + "\r\n", "<" + std::string(64, 't') + "\r>\n"}) {
     const std::string file = with_line(body, hex(crc_of(body)));
     EXPECT_EQ(valid_bytes(file), reference_valid(file)) << body;
   }
@@ -230,6 +233,29 @@ TEST(CrcSeek, OnePassAgreesWithTheReferenceOnDamagedFiles) {
   const std::string sealed = with_line(body, hex(crc_of(body)));
   EXPECT_TRUE(reference_valid(sealed));
   EXPECT_TRUE(valid_bytes(sealed));
+}
+
+// Where the one-pass check takes the markup in blocks of 64 bytes, what is
+// captured depends only on the tags that start with "!" or "/!", and some
+// files leave that path for the byte-wise one: many of those tags, more
+// than 8 KiB, a long text at the end, a capture still open at the end of
+// the data (in text or in a tag). Each body as it is and sealed.
+TEST(CrcSeek, OnePassAgreesWhereTheMarkupDecides) {
+  std::string comments;
+  for (int i = 0; i < 12; ++i) comments += "<!-- c -->\n<a>b</a>\n";
+  std::string large;
+  while (large.size() < 9000) large += "<a>b</a>\n";
+  const std::string lf = xml_format(preset_def2, kRK614);
+  for (const std::string& body :
+       {comments, large, std::string("<!-->12</!-->\n<a>b</a>\n"), std::string("<a>b</a>\n<!-->abc"),
+        std::string("<a>b</a>\n<!-->abc<x"),
+        "<a>b</a>\n<!-->abc</!-->" + std::string(40, ' '), "<a>b</a>\n<!-->abc</!-->" + std::string(70, ' '),
+        std::string("</!-->ab<!-->cd<e>fg</!--><!-->"), lf + std::string(30, ' '), lf.substr(0, lf.size() - 1),
+        std::string(70, 'a') + "<!-->1</!-->"}) {
+    EXPECT_EQ(valid_bytes(body), reference_valid(body)) << body;
+    const std::string sealed = with_line(body, hex(crc_of(body)));
+    EXPECT_EQ(valid_bytes(sealed), reference_valid(sealed)) << body;
+  }
 }
 
 TEST(CrcSeek, FileVariantsAgreeWithBytes) {
