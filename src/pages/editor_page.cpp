@@ -22,6 +22,12 @@ EditorPage::EditorPage(EditorHost& editor, int id) : editor_(editor), id_(id) {
   page_box->pack_end(*statusbar, false, false, 0);
 }
 
+EditorPage::~EditorPage() {
+  // The widgets outlive the page by a moment (the window goes last); no
+  // handler may reach a page that is gone.
+  for (sigc::connection& c : handlers_) c.disconnect();
+}
+
 Gtk::CheckButton* EditorPage::add_header_lock(const Glib::ustring& label, std::uint8_t lock,
                                               int padding) {
   auto* box = Gtk::manage(new Gtk::CheckButton(label));
