@@ -341,6 +341,14 @@ void DelayPage::change_delay_unit() {
   const int to = combo_delay->get_active_row_number();
   const int from = unit;
   if (to < kUnitMetre || to > kUnitFoot || to == from) return;
+  // A system delay the conversion moves is stored again below: that makes
+  // this an edit, whose undo must find the unit it started from. A change
+  // that moves nothing is no edit (the edit model compares the records).
+  for (int i = 0; i < channels_; ++i)
+    if (spin_button_sysdelay[i] != nullptr && spin_button_sysdelay[i]->get_value() != 0) {
+      mark_preset_changed();
+      break;
+    }
   unit = to;
 
   // Widen the range before a value that needs it, narrow it after the
