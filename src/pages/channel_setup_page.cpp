@@ -135,8 +135,10 @@ ChannelSetupPage::ChannelSetupPage(EditorHost& editor)
   row->set_halign(Gtk::ALIGN_CENTER);
   row->set_margin_start(10);
   row->set_margin_end(10);
-  content->pack_start(*row, false, false, 14);
+  // The row joins the page once it is complete: widgets added to a page
+  // already in the window are styled again one by one.
   for (int n = 0; n < channels_; ++n) build_column(*row, n);
+  content->pack_start(*row, false, false, 14);
 }
 
 ChannelSetupPage::~ChannelSetupPage() = default;

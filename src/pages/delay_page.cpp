@@ -158,9 +158,10 @@ DelayPage::DelayPage(EditorHost& editor) : EditorPage(editor, kPageId), channels
   content->pack_start(*unit_row, false, false, 0);
 
   // Amplifiers: A B / C D; the QSB61's three channels side by side.
+  // The rows join the page once they are complete: widgets added to a page
+  // already in the window are styled again one by one.
   auto* rows = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 10));
   rows->set_border_width(10);
-  content->pack_start(*rows, false, false, 0);
   const int per_row = qsb ? 3 : 2;
   Gtk::Box* row = nullptr;
   for (int n = 0; n < channels_; ++n) {
@@ -173,6 +174,7 @@ DelayPage::DelayPage(EditorHost& editor) : EditorPage(editor, kPageId), channels
     // The last delay as shown; the linked change measures its step from it.
     delay_temp[n] = Round(preset.channel[n].delay / 100.0, 2);
   }
+  content->pack_start(*rows, false, false, 0);
 
   if (!qsb) {
     const Glib::ustring lines[2] = {

@@ -81,9 +81,10 @@ LimiterPage::LimiterPage(EditorHost& editor)
   }
 
   // Two channel boxes per row: A B / C D on the RK856, Sub A / B on the QSB61.
+  // The rows join the page once they are complete: widgets added to a page
+  // already in the window are styled again one by one.
   auto* rows = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 10));
   rows->set_border_width(10);
-  content->pack_start(*rows, false, false, 0);
   Gtk::Box* row = nullptr;
   for (int n = 0; n < channels_; ++n) {
     if (n % 2 == 0) {
@@ -117,7 +118,9 @@ LimiterPage::LimiterPage(EditorHost& editor)
                     "tlred"),
         false, false, 0);
     row->pack_start(*note, true, true, 0);
+    content->pack_start(*rows, false, false, 0);
   } else {
+    content->pack_start(*rows, false, false, 0);
     auto* note = note_label(
         tr("(*) Maximum speaker output (AES) for the configured speaker impedance.",
            "(*) Maximale Belastbarkeit (AES) des angeschlossenen Lautsprechers bei "
