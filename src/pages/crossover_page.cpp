@@ -364,7 +364,7 @@ void CrossoverPage::invalidate_curve(int n) {
 
 void CrossoverPage::show_channel_name(int n) {
   if (n < 0 || n >= kChannels || labels_xo[n] == nullptr) return;
-  labels_xo[n]->set_text(name_text(preset.channel[n].name, kChannelNameSize - 1));
+  show_text(*labels_xo[n], name_text(preset.channel[n].name, kChannelNameSize - 1));
 }
 
 }  // namespace norvia

@@ -331,7 +331,7 @@ void DelayPage::reload_from_record() {
         spin_button_sysdelay[i]->set_value(shown_delay(c.sysdelay, unit, true));
       }
       delay_temp[i] = Round(spin_button_delay[i]->get_value(), 2);
-      labels2[i]->set_text(name_text(c.name, kChannelNameSize, true));
+      show_text(*labels2[i], name_text(c.name, kChannelNameSize, true));
       // In metres the overview keeps the text the editor derives from the
       // record; in another unit it shows the page's.
       if (unit != kUnitMetre) refresh_delay_text(i);

@@ -74,6 +74,10 @@ bool ChannelTabs::build_pending() {
   return false;
 }
 
+void show_text(Gtk::Label& label, const Glib::ustring& text) {
+  if (label.get_text() != text) label.set_text(text);
+}
+
 void EditorPage::add_header_separator() {
   hbox_losp->pack_end(*Gtk::manage(new Gtk::Separator(Gtk::ORIENTATION_VERTICAL)), false, false, 0);
 }

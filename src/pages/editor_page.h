@@ -133,6 +133,10 @@ class ChannelTabs {
   sigc::connection switch_page_;
 };
 
+// Sets a label's text unless it shows that text already: a new text lays the
+// window out again, and an undo sets every channel's name labels.
+void show_text(Gtk::Label& label, const Glib::ustring& text);
+
 // The caption of channel n's box on the Limiter and Delay pages ("Out A: ",
 // German "Ausgang A: "); the QSB61's channels are Sub, A and B.
 const char* channel_caption(int type, int n);

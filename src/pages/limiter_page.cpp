@@ -264,7 +264,7 @@ void LimiterPage::reload_from_record() {
       spin_button_rel[n]->set_value(c.lim_release * 10);
       spin_button_thres[n]->set_value(c.lim_threshold);
       if (spin_button_gain[n] != nullptr) spin_button_gain[n]->set_value(c.lim_gain);
-      labels_li2[n]->set_text(name_text(c.name, kChannelNameSize, true));
+      show_text(*labels_li2[n], name_text(c.name, kChannelNameSize, true));
     }
   }
   // The power the restored limiter lets through, in the impedance shown.

@@ -780,7 +780,7 @@ void PeqPage::invalidate_curve(int ch) {
 
 void PeqPage::show_channel_name(int ch) {
   if (!valid_channel(ch) || labels_peq[ch] == nullptr) return;
-  labels_peq[ch]->set_text(name_text(preset.channel[ch].name, kChannelNameSize - 1));
+  show_text(*labels_peq[ch], name_text(preset.channel[ch].name, kChannelNameSize - 1));
 }
 
 }  // namespace norvia
