@@ -50,6 +50,13 @@ void set_active_index(Gtk::ComboBoxText& combo, int index) {
 // truncated toward zero like every page converts.
 std::int16_t gain_field(double db) { return static_cast<std::int16_t>(std::trunc(Round(db * 10.0, 1))); }
 
+// The level a channel's spin button and slider show: 0.1 dB on the
+// amplifiers, whole dB on the QSB61, within the spin button's range.
+double shown_gain(const channel_block& c, bool qsb) {
+  const double db = qsb ? static_cast<double>(c.gain) : Round(c.gain / 10.0, 1);
+  return std::clamp(db, kGainMin, kGainMax);
+}
+
 Gtk::Label* fixed_label(const Glib::ustring& text, int width, float xalign) {
   auto* label = Gtk::manage(new Gtk::Label(text));
   label->set_size_request(width, -1);
@@ -128,18 +135,13 @@ ChannelSetupPage::ChannelSetupPage(EditorHost& editor)
   row->set_halign(Gtk::ALIGN_CENTER);
   row->set_margin_start(10);
   row->set_margin_end(10);
-  content->pack_start(*row, false, false, 14);
+  // The row joins the page once it is complete: widgets added to a page
+  // already in the window are styled again one by one.
   for (int n = 0; n < channels_; ++n) build_column(*row, n);
+  content->pack_start(*row, false, false, 14);
 }
 
-ChannelSetupPage::~ChannelSetupPage() {
-  // The widgets outlive the page by a moment (the window goes last); no
-  // handler may reach a page that is gone.
-  for (int n = 0; n < kChannels; ++n)
-    for (sigc::connection* c : {&conn_name_[n], &conn_insert_[n], &conn_gain_[n], &conn_vscale_[n], &conn_phase_[n],
-                                &conn_mute_[n], &conn_mute_group_[n], &conn_lvl_group_[n]})
-      c->disconnect();
-}
+ChannelSetupPage::~ChannelSetupPage() = default;
 
 Gtk::Widget* ChannelSetupPage::column_caption(int n) {
   static const char* const kAmpEnglish[] = {"Output A ", "Output B ", "Output C ", "Output D "};
@@ -173,7 +175,7 @@ void ChannelSetupPage::build_column(Gtk::Box& row, int n) {
   if (!qsb) {
     // 2. Mute, level and the groups of the amplifiers (0.1 dB).
     button_mute[n] = static_cast<Gtk::ToggleButton*>(make_button("Mute", 90, 20, 2));
-    const double db = std::clamp(Round(c.gain / 10.0, 1), kGainMin, kGainMax);
+    const double db = shown_gain(c, false);
     spinner_gain[n] = make_spinbutton(kGainMin, kGainMax, 0.1, 5, db, 85);
     vscale[n] = make_vscale(kGainMin, kGainMax + 0.1, 0.1, db, 80, 208);
     combo_lvl[n] = make_combobox("independ.", "Gr 1", type == kRK856 ? "Gr 2" : nullptr, 90, 0);
@@ -184,7 +186,7 @@ void ChannelSetupPage::build_column(Gtk::Box& row, int n) {
     set_active_index(*combo_lvl[n], c.groups & 0x0F);
   } else {
     // 3. The bass system keeps its level in whole dB.
-    const double db = std::clamp(static_cast<double>(c.gain), kGainMin, kGainMax);
+    const double db = shown_gain(c, true);
     spinner_gain[n] = make_spinbutton(kGainMin, kGainMax, 1, 3, db, 85);
     vscale[n] = make_vscale(kGainMin, kGainMax + 1, 1, db, 80, 208);
     set_active_index(*combobox[n], c.phase);
@@ -260,19 +262,20 @@ void ChannelSetupPage::connect_handlers(int n) {
   };
   if (editor_.type() != kQSB61) {
     conn_mute_group_[n] =
-        combo_mute[n]->signal_changed().connect(handler(&ChannelSetupPage::change_mute_group, n));
+        keep(combo_mute[n]->signal_changed().connect(handler(&ChannelSetupPage::change_mute_group, n)));
     conn_lvl_group_[n] =
-        combo_lvl[n]->signal_changed().connect(handler(&ChannelSetupPage::change_lvl_group, n));
-    conn_mute_[n] = button_mute[n]->signal_toggled().connect(handler(&ChannelSetupPage::mute, n));
+        keep(combo_lvl[n]->signal_changed().connect(handler(&ChannelSetupPage::change_lvl_group, n)));
+    conn_mute_[n] = keep(button_mute[n]->signal_toggled().connect(handler(&ChannelSetupPage::mute, n)));
   }
-  conn_gain_[n] =
-      spinner_gain[n]->signal_value_changed().connect(handler(&ChannelSetupPage::change_channel_gain, n));
-  conn_phase_[n] = combobox[n]->signal_changed().connect(handler(&ChannelSetupPage::change_phase, n));
+  conn_gain_[n] = keep(
+      spinner_gain[n]->signal_value_changed().connect(handler(&ChannelSetupPage::change_channel_gain, n)));
+  conn_phase_[n] = keep(combobox[n]->signal_changed().connect(handler(&ChannelSetupPage::change_phase, n)));
   conn_vscale_[n] =
-      vscale[n]->signal_value_changed().connect(handler(&ChannelSetupPage::change_vscale, n));
-  conn_name_[n] = ch_name[n]->signal_changed().connect(handler(&ChannelSetupPage::change_channel_name, n));
-  conn_insert_[n] = ch_name[n]->signal_insert_text().connect(
-      [this, n](const Glib::ustring& text, int* position) { filter_insert(n, text, position); }, false);
+      keep(vscale[n]->signal_value_changed().connect(handler(&ChannelSetupPage::change_vscale, n)));
+  conn_name_[n] =
+      keep(ch_name[n]->signal_changed().connect(handler(&ChannelSetupPage::change_channel_name, n)));
+  conn_insert_[n] = keep(ch_name[n]->signal_insert_text().connect(
+      [this, n](const Glib::ustring& text, int* position) { filter_insert(n, text, position); }, false));
 }
 
 void ChannelSetupPage::filter_insert(int n, const Glib::ustring& text, int* position) {
@@ -285,6 +288,34 @@ void ChannelSetupPage::filter_insert(int n, const Glib::ustring& text, int* posi
     ch_name[n]->insert_text(kept, static_cast<int>(kept.size()), *position);
   }
   g_signal_stop_emission_by_name(ch_name[n]->gobj(), "insert-text");
+}
+
+// ---- undo and redo ----------------------------------------------------------------
+
+void ChannelSetupPage::reload_from_record() {
+  const bool qsb = editor_.type() == kQSB61;
+  handlers_blocked guard(*this);
+  for (int n = 0; n < channels_; ++n) {
+    const channel_block& c = preset.channel[n];
+    ch_name[n]->set_text(name_text(c.name, kChannelNameSize, true));
+    set_active_index(*combobox[n], c.phase);
+    const double db = shown_gain(c, qsb);
+    spinner_gain[n]->set_value(db);
+    vscale[n]->set_fill_level(db);
+    vscale[n]->set_value(db);
+    // The level a group change measures its step from.
+    if (qsb)
+      gain_tempqsb[n] = spinner_gain[n]->get_value_as_int();
+    else
+      gain_temp[n] = spinner_gain[n]->get_value();
+    if (!qsb) {
+      button_mute[n]->set_active((preset.mute >> n) & 1);
+      set_active_index(*combo_mute[n], mute_index(c.groups));
+      set_active_index(*combo_lvl[n], c.groups & 0x0F);
+    }
+  }
+  // The QSB61's "Poti Active:" choices belong to the potentiometer, which
+  // the Limiter page shows again.
 }
 
 // ---- handlers ----------------------------------------------------------------------

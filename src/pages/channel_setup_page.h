@@ -72,6 +72,10 @@ class ChannelSetupPage : public EditorPage {
   void change_mute_group(int n);
   void change_lvl_group(int n);
 
+  // Shows the record again (undo, redo), handlers blocked.
+  void reload_from_record() override;
+  bool can_reload() const override { return true; }
+
  private:
   void build_column(Gtk::Box& row, int n);
   // Keeps what can never be stored out of the entry before its nine-
@@ -81,8 +85,8 @@ class ChannelSetupPage : public EditorPage {
   void connect_handlers(int n);
 
   int channels_;
-  // The connections the handlers block on linked widgets (and the rest, so
-  // that none outlives the page).
+  // The connections the handlers block on linked widgets (all of them are
+  // kept among the page's handlers).
   sigc::connection conn_name_[kChannels];
   sigc::connection conn_insert_[kChannels];
   sigc::connection conn_gain_[kChannels];

@@ -50,6 +50,19 @@ std::uint16_t squared(int type) { return type == 2 ? 1 : 0; }
 
 bool is_qsb_sub(int type, int n) { return type == kQSB61 && n == 0; }
 
+// The frequency a section's spin button shows: the pair its type reads (the
+// Sub channel always shows pair 1).
+double shown_freq(const xo_section& section, bool sub) {
+  return !sub && section.type == 2 ? section.freq[1] : section.freq[0];
+}
+
+// The low-pass combo's index for the section's TYPE (the Sub channel's
+// combo has no "OFF"); -1 for a type the combo has no item for.
+int lp_index_of_type(int type, bool sub) {
+  const int index = sub ? type - 1 : type;
+  return index >= 0 && index <= (sub ? 1 : 2) ? index : -1;
+}
+
 // While the crossover lock or the factory state holds, a type change made
 // in code must not wake the low-pass spin button up again.
 bool crossover_editable(int type) {
@@ -95,8 +108,7 @@ void CrossoverPage::build_channel(int n, Gtk::Box& tab) {
   // Frequencies: the pair that the section's type reads (the Sub channel
   // always shows pair 1).
   for (int s = 0; s < 2; ++s) {
-    const xo_section& section = c.xo[s];
-    const double f = !sub && section.type == 2 ? section.freq[1] : section.freq[0];
+    const double f = shown_freq(c.xo[s], sub);
     spin_button_xo[n + 4 * s] =
         make_spinbutton(kMinFreq, sub ? kMaxFreqSub : kMaxFreq, 1, 4, f, kSpinWidth);
     x[n + 4 * s] = freq_to_column(f);
@@ -124,8 +136,8 @@ void CrossoverPage::build_channel(int n, Gtk::Box& tab) {
       sub ? make_combobox("Butterworth 2.", "Linkwitz-Riley 4.", nullptr, kComboWidth, 0)
           : make_combobox("OFF", "Butterworth 2.", "Linkwitz-Riley 4.", kComboWidth, 0);
   const int lp_type = c.xo[1].type;
-  const int lp_index = sub ? lp_type - 1 : lp_type;
-  if (lp_index >= 0 && lp_index <= 2 && (!sub || lp_index <= 1)) lp_combo->set_active(lp_index);
+  const int lp_index = lp_index_of_type(lp_type, sub);
+  if (lp_index >= 0) lp_combo->set_active(lp_index);
   if (lp_type != 0)
     Calc_LowPass(static_cast<std::uint16_t>(n), squared(lp_type));
   else
@@ -144,9 +156,9 @@ void CrossoverPage::build_channel(int n, Gtk::Box& tab) {
   locks.add_widget(*lp_combo, kLockXover, true);
 
   for (Gtk::SpinButton* spin : {&hp_spin, &lp_spin})
-    spin->signal_value_changed().connect([this, spin, n] { change_xo_freq(*spin, n); });
+    keep(spin->signal_value_changed().connect([this, spin, n] { change_xo_freq(*spin, n); }));
   for (Gtk::ComboBoxText* combo : {hp_combo, lp_combo})
-    combo->signal_changed().connect([this, combo, n] { change_xo_type(*combo, n); });
+    keep(combo->signal_changed().connect([this, combo, n] { change_xo_type(*combo, n); }));
 
   // The response view; a factory preset's view takes no pointer events.
   drawing_area_xo[n] = make_drawing_area(static_cast<int>(draw_sizes[8]),
@@ -234,6 +246,34 @@ Gtk::Widget* CrossoverPage::section_box(int n, bool low_pass) {
   frame->add(*evbox);
   return frame;
 }
+
+// ---- undo and redo ----------------------------------------------------------------
+
+void CrossoverPage::reload_from_record() {
+  const int type = editor_.type();
+  {
+    handlers_blocked guard(*this);
+    for (int n = 0; n < type && n < kChannels; ++n) {
+      const channel_block& c = preset.channel[n];
+      const bool sub = is_qsb_sub(type, n);
+      // The handles of a tab not built yet are placed when it is.
+      for (int s = 0; s < 2; ++s) x[n + 4 * s] = freq_to_column(shown_freq(c.xo[s], sub));
+      show_channel_name(n);
+      if (!tabs_->built(n)) continue;
+      for (int s = 0; s < 2; ++s) spin_button_xo[n + 4 * s]->set_value(shown_freq(c.xo[s], sub));
+      if (!sub) combobox_crossover[n]->set_active(hp_index_of_type(c.xo[0].type));
+      const bool lp_on = c.xo[1].type != 0;
+      combobox_crossover[n + 4]->set_active(lp_index_of_type(c.xo[1].type, sub));
+      spin_button_xo[n + 4]->set_sensitive(lp_on && crossover_editable(type));
+      evbox_xo2lp[n]->set_name(sub || lp_on ? "tover" : "bg_small");
+    }
+  }
+  // The editor has computed the curves of the restored record.
+  for (Gtk::DrawingArea* area : drawing_area_xo)
+    if (area != nullptr) area->queue_draw();
+}
+
+// ---- handlers ---------------------------------------------------------------------
 
 void CrossoverPage::change_xo_freq(Gtk::SpinButton& spin, int n) {
   mark_preset_changed();
@@ -324,7 +364,7 @@ void CrossoverPage::invalidate_curve(int n) {
 
 void CrossoverPage::show_channel_name(int n) {
   if (n < 0 || n >= kChannels || labels_xo[n] == nullptr) return;
-  labels_xo[n]->set_text(name_text(preset.channel[n].name, kChannelNameSize - 1));
+  show_text(*labels_xo[n], name_text(preset.channel[n].name, kChannelNameSize - 1));
 }
 
 }  // namespace norvia

@@ -19,6 +19,11 @@ class CrossoverPage : public EditorPage {
   ~CrossoverPage() override;
   bool build_pending() override;
 
+  // Shows the record again (undo, redo) on the tabs built so far, handlers
+  // blocked; the others read it when they are built.
+  void reload_from_record() override;
+  bool can_reload() const override { return true; }
+
   // "value-changed" of the HP (spin_button_xo[n]) and LP (spin_button_xo[4 + n])
   // frequency spin buttons of channel n.
   void change_xo_freq(Gtk::SpinButton& spin, int n);

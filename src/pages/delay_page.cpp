@@ -112,6 +112,23 @@ double convert_delay(double v, int from, int to) {
   return Round(r, 2);
 }
 
+double shown_delay(int cm, int unit, bool system_delay) {
+  unit = clamp_unit(unit);
+  const double metres = Round(cm / 100.0, 2);
+  const double shown = convert_delay(metres, kUnitMetre, unit);
+  auto stores = [&](double v) {
+    return (system_delay ? encode_sysdelay(v, unit) : encode_delay(v, unit)) == cm;
+  };
+  if (stores(shown)) return shown;
+  // The nearest hundredths first, above before below (the encoding
+  // truncates, so the value just above usually is the one).
+  for (const double step : {0.01, -0.01, 0.02, -0.02}) {
+    const double v = Round(shown + step, 2);
+    if (v >= 0 && stores(v)) return v;
+  }
+  return shown;
+}
+
 const char* delay_unit_suffix(int unit) {
   switch (clamp_unit(unit)) {
     case kUnitMillisecond: return " ms";
@@ -141,9 +158,10 @@ DelayPage::DelayPage(EditorHost& editor) : EditorPage(editor, kPageId), channels
   content->pack_start(*unit_row, false, false, 0);
 
   // Amplifiers: A B / C D; the QSB61's three channels side by side.
+  // The rows join the page once they are complete: widgets added to a page
+  // already in the window are styled again one by one.
   auto* rows = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 10));
   rows->set_border_width(10);
-  content->pack_start(*rows, false, false, 0);
   const int per_row = qsb ? 3 : 2;
   Gtk::Box* row = nullptr;
   for (int n = 0; n < channels_; ++n) {
@@ -156,6 +174,7 @@ DelayPage::DelayPage(EditorHost& editor) : EditorPage(editor, kPageId), channels
     // The last delay as shown; the linked change measures its step from it.
     delay_temp[n] = Round(preset.channel[n].delay / 100.0, 2);
   }
+  content->pack_start(*rows, false, false, 0);
 
   if (!qsb) {
     const Glib::ustring lines[2] = {
@@ -175,13 +194,13 @@ DelayPage::DelayPage(EditorHost& editor) : EditorPage(editor, kPageId), channels
   }
 
   conn_unit_ =
-      combo_delay->signal_changed().connect(sigc::mem_fun(*this, &DelayPage::change_delay_unit));
+      keep(combo_delay->signal_changed().connect(sigc::mem_fun(*this, &DelayPage::change_delay_unit)));
   for (int n = 0; n < channels_; ++n) {
-    conn_delay_[n] = spin_button_delay[n]->signal_value_changed().connect(
-        sigc::bind(sigc::mem_fun(*this, &DelayPage::change_delay), n));
+    conn_delay_[n] = keep(spin_button_delay[n]->signal_value_changed().connect(
+        sigc::bind(sigc::mem_fun(*this, &DelayPage::change_delay), n)));
     if (spin_button_sysdelay[n] != nullptr)
-      conn_sysdelay_[n] = spin_button_sysdelay[n]->signal_value_changed().connect(
-          sigc::bind(sigc::mem_fun(*this, &DelayPage::change_sysdelay), n));
+      conn_sysdelay_[n] = keep(spin_button_sysdelay[n]->signal_value_changed().connect(
+          sigc::bind(sigc::mem_fun(*this, &DelayPage::change_sysdelay), n)));
   }
 
   conn_name_ = channel_name_changed().connect([this](int n) {
@@ -279,15 +298,59 @@ void DelayPage::change_sysdelay(int) {
   }
 }
 
+// ---- undo and redo ----------------------------------------------------------------
+
 void DelayPage::load_view_state(const edit_view_state& view) {
-  // The unit's own handler converts the shown values.
-  if (view.delay_unit != unit) combo_delay->set_active(view.delay_unit);
+  // The record is the one to show, in the unit of the step: its values are
+  // not converted from what the page showed before (a conversion would
+  // round them, and the system delay would be stored again).
+  const int to = clamp_unit(view.delay_unit);
+  if (to != unit) {
+    unit = to;
+    {
+      blocked guard(conn_unit_);
+      combo_delay->set_active(to);
+    }
+    for (int i = 0; i < channels_; ++i) {
+      label_unit[i]->set_text(delay_unit_suffix(to) + 1);
+      if (label_sdunit[i] != nullptr) label_sdunit[i]->set_text(delay_unit_suffix(to) + 1);
+    }
+  }
+  reload_from_record();
+}
+
+void DelayPage::reload_from_record() {
+  {
+    handlers_blocked guard(*this);
+    for (int i = 0; i < channels_; ++i) {
+      const channel_block& c = preset.channel[i];
+      spin_button_delay[i]->set_range(0, delay_spin_max(unit));
+      spin_button_delay[i]->set_value(shown_delay(c.delay, unit, false));
+      if (spin_button_sysdelay[i] != nullptr) {
+        spin_button_sysdelay[i]->set_range(0, sysdelay_spin_max(unit));
+        spin_button_sysdelay[i]->set_value(shown_delay(c.sysdelay, unit, true));
+      }
+      delay_temp[i] = Round(spin_button_delay[i]->get_value(), 2);
+      show_text(*labels2[i], name_text(c.name, kChannelNameSize, true));
+      // In metres the overview keeps the text the editor derives from the
+      // record; in another unit it shows the page's.
+      if (unit != kUnitMetre) refresh_delay_text(i);
+    }
+  }
 }
 
 void DelayPage::change_delay_unit() {
   const int to = combo_delay->get_active_row_number();
   const int from = unit;
   if (to < kUnitMetre || to > kUnitFoot || to == from) return;
+  // A system delay the conversion moves is stored again below: that makes
+  // this an edit, whose undo must find the unit it started from. A change
+  // that moves nothing is no edit (the edit model compares the records).
+  for (int i = 0; i < channels_; ++i)
+    if (spin_button_sysdelay[i] != nullptr && spin_button_sysdelay[i]->get_value() != 0) {
+      mark_preset_changed();
+      break;
+    }
   unit = to;
 
   // Widen the range before a value that needs it, narrow it after the

@@ -27,6 +27,11 @@ std::uint16_t encode_delay(double value, int unit);
 std::uint8_t encode_sysdelay(double value, int unit);
 // A shown value converted to another unit, rounded to 2 decimals.
 double convert_delay(double value, int from, int to);
+// What a spin button of the unit shows for a record value in centimetres
+// (DELAY, or SYSDELAY with `system_delay`): the value converted from metres
+// to 2 decimals, moved by a hundredth where that is needed for the shown
+// value to store the record value again.
+double shown_delay(int cm, int unit, bool system_delay);
 // " m", " ms" or " ft".
 const char* delay_unit_suffix(int unit);
 
@@ -59,6 +64,9 @@ class DelayPage : public EditorPage, public sigc::trackable {
   // The unit shown is part of every undo step.
   void save_view_state(edit_view_state& view) const override { view.delay_unit = unit; }
   void load_view_state(const edit_view_state& view) override;
+  // Shows the record again in the unit shown (undo, redo), handlers blocked.
+  void reload_from_record() override;
+  bool can_reload() const override { return true; }
 
  private:
   Gtk::Widget* build_channel(int n);

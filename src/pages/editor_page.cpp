@@ -22,6 +22,12 @@ EditorPage::EditorPage(EditorHost& editor, int id) : editor_(editor), id_(id) {
   page_box->pack_end(*statusbar, false, false, 0);
 }
 
+EditorPage::~EditorPage() {
+  // The widgets outlive the page by a moment (the window goes last); no
+  // handler may reach a page that is gone.
+  for (sigc::connection& c : handlers_) c.disconnect();
+}
+
 Gtk::CheckButton* EditorPage::add_header_lock(const Glib::ustring& label, std::uint8_t lock,
                                               int padding) {
   auto* box = Gtk::manage(new Gtk::CheckButton(label));
@@ -66,6 +72,10 @@ bool ChannelTabs::build_pending() {
       return true;
     }
   return false;
+}
+
+void show_text(Gtk::Label& label, const Glib::ustring& text) {
+  if (label.get_text() != text) label.set_text(text);
 }
 
 void EditorPage::add_header_separator() {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "model/preset.h"
 #include "pages/editor_host.h"
@@ -19,7 +20,7 @@ class ChannelTabs;
 class EditorPage {
  public:
   EditorPage(EditorHost& editor, int id);
-  virtual ~EditorPage() = default;
+  virtual ~EditorPage();
   EditorPage(const EditorPage&) = delete;
   EditorPage& operator=(const EditorPage&) = delete;
 
@@ -71,10 +72,36 @@ class EditorPage {
   // chosen; the routing controls wire them.
   void add_potmode_radios(Gtk::RadioButton*& gain, Gtk::RadioButton*& limiter);
 
+  // Keeps a handler's connection among the page's handlers: all of them
+  // are blocked while the page shows the record again (handlers_blocked),
+  // and none outlives the page. Returns the connection.
+  sigc::connection keep(sigc::connection c) {
+    handlers_.push_back(c);
+    return c;
+  }
+  // Blocks every kept handler for its lifetime. Code that runs inside must
+  // not block and unblock a kept handler on its own (the inner guard would
+  // unblock it early), so the derived refreshes come after the guard.
+  class handlers_blocked {
+   public:
+    explicit handlers_blocked(EditorPage& page) : page_(page) {
+      for (sigc::connection& c : page_.handlers_) c.block();
+    }
+    ~handlers_blocked() {
+      for (sigc::connection& c : page_.handlers_) c.unblock();
+    }
+    handlers_blocked(const handlers_blocked&) = delete;
+    handlers_blocked& operator=(const handlers_blocked&) = delete;
+
+   private:
+    EditorPage& page_;
+  };
+
   EditorHost& editor_;
 
  private:
   int id_;
+  std::vector<sigc::connection> handlers_;
 };
 
 // The inner notebook of the Crossover and Parametric EQ pages: one tab per
@@ -105,6 +132,10 @@ class ChannelTabs {
   bool built_[kChannels] = {};
   sigc::connection switch_page_;
 };
+
+// Sets a label's text unless it shows that text already: a new text lays the
+// window out again, and an undo sets every channel's name labels.
+void show_text(Gtk::Label& label, const Glib::ustring& text);
 
 // The caption of channel n's box on the Limiter and Delay pages ("Out A: ",
 // German "Ausgang A: "); the QSB61's channels are Sub, A and B.

@@ -81,9 +81,10 @@ LimiterPage::LimiterPage(EditorHost& editor)
   }
 
   // Two channel boxes per row: A B / C D on the RK856, Sub A / B on the QSB61.
+  // The rows join the page once they are complete: widgets added to a page
+  // already in the window are styled again one by one.
   auto* rows = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 10));
   rows->set_border_width(10);
-  content->pack_start(*rows, false, false, 0);
   Gtk::Box* row = nullptr;
   for (int n = 0; n < channels_; ++n) {
     if (n % 2 == 0) {
@@ -117,7 +118,9 @@ LimiterPage::LimiterPage(EditorHost& editor)
                     "tlred"),
         false, false, 0);
     row->pack_start(*note, true, true, 0);
+    content->pack_start(*rows, false, false, 0);
   } else {
+    content->pack_start(*rows, false, false, 0);
     auto* note = note_label(
         tr("(*) Maximum speaker output (AES) for the configured speaker impedance.",
            "(*) Maximale Belastbarkeit (AES) des angeschlossenen Lautsprechers bei "
@@ -129,7 +132,7 @@ LimiterPage::LimiterPage(EditorHost& editor)
 
   for (int n = 0; n < channels_; ++n) connect_handlers(n);
   if (!qsb)
-    check_gen_thres->signal_toggled().connect(sigc::mem_fun(*this, &LimiterPage::change_gen_thres));
+    keep(check_gen_thres->signal_toggled().connect(sigc::mem_fun(*this, &LimiterPage::change_gen_thres)));
 
   conn_name_ = channel_name_changed().connect([this](int n) {
     if (n >= 0 && n < channels_ && labels_li2[n] != nullptr)
@@ -220,23 +223,23 @@ Gtk::Widget* LimiterPage::build_channel(int n) {
 }
 
 void LimiterPage::connect_handlers(int n) {
-  spin_button_attack[n]->signal_value_changed().connect(
-      sigc::bind(sigc::mem_fun(*this, &LimiterPage::change_limiter_attack), n));
-  spin_button_rel[n]->signal_value_changed().connect(
-      sigc::bind(sigc::mem_fun(*this, &LimiterPage::change_limiter_release), n));
-  conn_thres_[n] = spin_button_thres[n]->signal_value_changed().connect(
-      sigc::bind(sigc::mem_fun(*this, &LimiterPage::change_limiter_threshold), n));
+  keep(spin_button_attack[n]->signal_value_changed().connect(
+      sigc::bind(sigc::mem_fun(*this, &LimiterPage::change_limiter_attack), n)));
+  keep(spin_button_rel[n]->signal_value_changed().connect(
+      sigc::bind(sigc::mem_fun(*this, &LimiterPage::change_limiter_release), n)));
+  conn_thres_[n] = keep(spin_button_thres[n]->signal_value_changed().connect(
+      sigc::bind(sigc::mem_fun(*this, &LimiterPage::change_limiter_threshold), n)));
   if (channels_ == kQSB61) return;
-  spin_button_gain[n]->signal_value_changed().connect(
-      sigc::bind(sigc::mem_fun(*this, &LimiterPage::change_limiter_gain), n));
-  conn_output_[n] = entry_output[n]->signal_activate().connect(sigc::bind(
+  keep(spin_button_gain[n]->signal_value_changed().connect(
+      sigc::bind(sigc::mem_fun(*this, &LimiterPage::change_limiter_gain), n)));
+  conn_output_[n] = keep(entry_output[n]->signal_activate().connect(sigc::bind(
       sigc::mem_fun(*this, &LimiterPage::calc_threshold), static_cast<Gtk::Widget*>(entry_output[n]),
-      n));
-  conn_output_focus_[n] = entry_output[n]->signal_focus_out_event().connect(
-      sigc::bind(sigc::mem_fun(*this, &LimiterPage::output_focus_out), n), false);
-  conn_impedance_[n] = combo_box_impedance[n]->signal_changed().connect(
+      n)));
+  conn_output_focus_[n] = keep(entry_output[n]->signal_focus_out_event().connect(
+      sigc::bind(sigc::mem_fun(*this, &LimiterPage::output_focus_out), n), false));
+  conn_impedance_[n] = keep(combo_box_impedance[n]->signal_changed().connect(
       sigc::bind(sigc::mem_fun(*this, &LimiterPage::calc_threshold),
-                 static_cast<Gtk::Widget*>(combo_box_impedance[n]), n));
+                 static_cast<Gtk::Widget*>(combo_box_impedance[n]), n)));
 }
 
 void LimiterPage::save_view_state(edit_view_state& view) const {
@@ -250,6 +253,24 @@ void LimiterPage::load_view_state(const edit_view_state& view) {
     blocked guard(conn_impedance_[n]);
     combo_box_impedance[n]->set_active(view.impedance[n]);
   }
+}
+
+void LimiterPage::reload_from_record() {
+  {
+    handlers_blocked guard(*this);
+    for (int n = 0; n < channels_; ++n) {
+      const channel_block& c = preset.channel[n];
+      spin_button_attack[n]->set_value(c.lim_attack);
+      spin_button_rel[n]->set_value(c.lim_release * 10);
+      spin_button_thres[n]->set_value(c.lim_threshold);
+      if (spin_button_gain[n] != nullptr) spin_button_gain[n]->set_value(c.lim_gain);
+      show_text(*labels_li2[n], name_text(c.name, kChannelNameSize, true));
+    }
+  }
+  // The power the restored limiter lets through, in the impedance shown.
+  if (channels_ != kQSB61)
+    for (int n = 0; n < channels_; ++n) Calc_Output(rated_power(channels_), n, preset.channel[n].lim_threshold);
+  if (potentiometer) potentiometer->reload();
 }
 
 // ---- handlers ---------------------------------------------------------------------

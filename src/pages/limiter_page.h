@@ -69,6 +69,10 @@ class LimiterPage : public EditorPage, public sigc::trackable {
   // The page's small non-modal information dialog.
   void info_thres(const Glib::ustring& first_line, const Glib::ustring& second_line);
 
+  // Shows the record again (undo, redo), handlers blocked; "Generate
+  // Threshold" stays as it is (it is no part of the record).
+  void reload_from_record() override;
+  bool can_reload() const override { return true; }
   // The impedance choices are part of every undo step.
   void save_view_state(edit_view_state& view) const override;
   void load_view_state(const edit_view_state& view) override;

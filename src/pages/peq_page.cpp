@@ -113,6 +113,23 @@ Gtk::Separator* vertical_separator() { return Gtk::manage(new Gtk::Separator(Gtk
 const char* const kBandTitles[kPeqBands] = {"PEQ 1", "PEQ 2", "PEQ 3", "PEQ 4",
                                             "PEQ 5", "PEQ 6", "PEQ 7", "PEQ 8"};
 
+
+// Which QSB61 columns are on by the record: "Bass Dyn." (Sub only) takes
+// band 2 and excludes "PEQ 2" and "High Shelf".
+struct qsb_sections {
+  bool bass_dyn;
+  bool on[4];
+};
+
+qsb_sections qsb_on(const channel_block& c, bool sub) {
+  const bool bass_dyn = sub && preset.dyn_ratio != kDynEqOff && c.peq[1].gain != 0;
+  return {bass_dyn, {c.peq[0].gain != 0, c.peq[1].gain != 0 && !bass_dyn, c.shelf[1].gain != 0 && !bass_dyn, bass_dyn}};
+}
+
+void set_spin(Gtk::SpinButton* spin, double value) {
+  if (spin != nullptr) spin->set_value(value);
+}
+
 }  // namespace
 
 PeqPage::PeqPage(EditorHost& editor) : EditorPage(editor, kPageId) {
@@ -267,8 +284,9 @@ void PeqPage::build_qsb_sections(int ch, Gtk::Box& row) {
   const char* const titles[4] = {"PEQ 1", "PEQ 2", "High Shelf", "Bass Dyn."};
 
   // "Bass Dyn." shares band 2 with "PEQ 2" and excludes it and the high shelf.
-  const bool bass_dyn = sub && preset.dyn_ratio != kDynEqOff && c.peq[1].gain != 0;
-  bool on[4] = {c.peq[0].gain != 0, c.peq[1].gain != 0 && !bass_dyn, c.shelf[1].gain != 0 && !bass_dyn, bass_dyn};
+  const qsb_sections sections = qsb_on(c, sub);
+  const bool bass_dyn = sections.bass_dyn;
+  const bool* on = sections.on;
 
   for (int k = 0; k < columns; ++k) {
     const int idx = ch * 8 + k;
@@ -366,10 +384,12 @@ Gtk::Widget* PeqPage::section_box(const Glib::ustring& title, Gtk::EventBox*& ev
 
 void PeqPage::connect_section(int ch, Gtk::CheckButton* onoff, sigc::connection& toggled, Gtk::SpinButton* freq,
                               Gtk::SpinButton* q, Gtk::SpinButton* gain) {
-  toggled = onoff->signal_toggled().connect([this, onoff, ch] { change_peq_type(*onoff, ch); });
-  if (freq != nullptr) freq->signal_value_changed().connect([this, freq, ch] { change_peq_freq(*freq, ch); });
-  if (q != nullptr) q->signal_value_changed().connect([this, q, ch] { change_peq_q(*q, ch); });
-  if (gain != nullptr) gain->signal_value_changed().connect([this, gain, ch] { change_peq_gain(*gain, ch); });
+  toggled = keep(onoff->signal_toggled().connect([this, onoff, ch] { change_peq_type(*onoff, ch); }));
+  if (freq != nullptr)
+    keep(freq->signal_value_changed().connect([this, freq, ch] { change_peq_freq(*freq, ch); }));
+  if (q != nullptr) keep(q->signal_value_changed().connect([this, q, ch] { change_peq_q(*q, ch); }));
+  if (gain != nullptr)
+    keep(gain->signal_value_changed().connect([this, gain, ch] { change_peq_gain(*gain, ch); }));
 }
 
 void PeqPage::register_locks(Gtk::CheckButton* onoff, Gtk::SpinButton* freq, Gtk::SpinButton* q,
@@ -561,6 +581,104 @@ void PeqPage::change_peq_type_qsb(Gtk::CheckButton& toggle, int ch) {
     aktiv[1] &= ~(1u << ch);
 }
 
+// ---- undo and redo ----------------------------------------------------------------
+
+void PeqPage::reload_from_record() {
+  const int type = editor_.type();
+  {
+    handlers_blocked guard(*this);
+    for (int ch = 0; ch < type && ch < kChannels; ++ch) {
+      show_channel_name(ch);
+      if (tabs_->built(ch)) {
+        if (type == kQSB61)
+          reload_qsb_sections(ch);
+        else
+          reload_rk_sections(ch);
+      }
+    }
+  }
+  // The channel's EQ activity as its switches now show it.
+  for (int ch = 0; ch < type && ch < kChannels; ++ch) {
+    const channel_block& c = preset.channel[ch];
+    bool any_on = false;
+    if (type == kQSB61) {
+      const qsb_sections q = qsb_on(c, ch == 0);
+      for (const bool on : q.on) any_on = any_on || on;
+    } else {
+      for (const peq_band& band : c.peq) any_on = any_on || band.gain != 0;
+      for (const shelf_section& shelf : c.shelf) any_on = any_on || shelf.gain != 0;
+    }
+    if (any_on)
+      aktiv[1] |= 1u << ch;
+    else
+      aktiv[1] &= ~(1u << ch);
+  }
+  // The editor has computed the curves of the restored record.
+  for (Gtk::DrawingArea* area : drawing_area_peq)
+    if (area != nullptr) area->queue_draw();
+}
+
+void PeqPage::reload_rk_sections(int ch) {
+  const channel_block& c = preset.channel[ch];
+  for (int b = 0; b < kPeqBands; ++b) {
+    const int idx = ch * 8 + b;
+    const peq_band& band = c.peq[b];
+    set_spin(peq_spin_freq[idx], band.freq);
+    set_spin(peq_spin_q[idx], spin_of_tenths(band.q));
+    set_spin(peq_spin_gain[idx], spin_of_tenths(band.gain));
+    x_peq[ch * 10 + b] = freq_to_column(band.freq);
+    y_peq[ch * 10 + b] = gain_row(band.gain);
+    eqonoff[idx]->set_active(band.gain != 0);
+    show_section(evbox_peq[idx], band.gain != 0, {peq_spin_freq[idx], peq_spin_q[idx], peq_spin_gain[idx]});
+  }
+  for (int s = 0; s < 2; ++s) {
+    const shelf_section& shelf = c.shelf[s];
+    Gtk::SpinButton* freq = s == 0 ? ls_spin_freq[ch] : hs_spin_freq[ch];
+    Gtk::SpinButton* gain = s == 0 ? ls_spin_gain[ch] : hs_spin_gain[ch];
+    set_spin(freq, shelf.freq);
+    set_spin(gain, spin_of_tenths(shelf.gain));
+    x_peq[ch * 10 + 8 + s] = freq_to_column(shelf.freq);
+    y_peq[ch * 10 + 8 + s] = gain_row(shelf.gain);
+    (s == 0 ? ls_onoff : hs_onoff)[ch]->set_active(shelf.gain != 0);
+    show_section(s == 0 ? evbox_ls[ch] : evbox_hs[ch], shelf.gain != 0, {freq, gain});
+  }
+}
+
+void PeqPage::reload_qsb_sections(int ch) {
+  const channel_block& c = preset.channel[ch];
+  const bool sub = ch == 0;
+  const qsb_sections q = qsb_on(c, sub);
+  const int columns = sub ? 4 : 3;
+  for (int k = 0; k < columns; ++k) {
+    const int idx = ch * 8 + k;
+    if (k == kQsbHighShelf) {
+      set_spin(peq_spin_freq[idx], c.shelf[1].freq);
+      set_spin(peq_spin_gain[idx], spin_of_tenths(c.shelf[1].gain));
+    } else {
+      // "Bass Dyn." shows band 2 as "PEQ 2" does.
+      const peq_band& band = c.peq[k == kQsbBassDyn ? 1 : k];
+      set_spin(peq_spin_freq[idx], band.freq);
+      set_spin(peq_spin_q[idx], spin_of_tenths(band.q));
+      set_spin(peq_spin_gain[idx], spin_of_tenths(band.gain));
+    }
+    if (k < kQsbBassDyn) {
+      const bool shelf = k == kQsbHighShelf;
+      x_peq[ch * 10 + k] = freq_to_column(shelf ? c.shelf[1].freq : c.peq[k].freq);
+      y_peq[ch * 10 + k] = gain_row(shelf ? c.shelf[1].gain : c.peq[k].gain);
+    }
+    eqonoff[idx]->set_active(q.on[k]);
+    show_section(evbox_peq[idx], q.on[k], {peq_spin_freq[idx], peq_spin_q[idx], peq_spin_gain[idx]});
+  }
+  if (sub) {
+    // The exclusions as the build leaves them.
+    eqonoff[kQsbPeq2]->set_sensitive(!q.bass_dyn);
+    eqonoff[kQsbHighShelf]->set_sensitive(!q.bass_dyn);
+    eqonoff[kQsbBassDyn]->set_sensitive(!q.on[kQsbPeq2] && !q.on[kQsbHighShelf]);
+  }
+}
+
+// ---- handlers ---------------------------------------------------------------------
+
 void PeqPage::change_peq_freq(Gtk::SpinButton& spin, int ch) {
   if (!valid_channel(ch)) return;
   mark_preset_changed();
@@ -662,7 +780,7 @@ void PeqPage::invalidate_curve(int ch) {
 
 void PeqPage::show_channel_name(int ch) {
   if (!valid_channel(ch) || labels_peq[ch] == nullptr) return;
-  labels_peq[ch]->set_text(name_text(preset.channel[ch].name, kChannelNameSize - 1));
+  show_text(*labels_peq[ch], name_text(preset.channel[ch].name, kChannelNameSize - 1));
 }
 
 }  // namespace norvia

@@ -24,6 +24,12 @@ class PeqPage : public EditorPage, public peq_widgets {
   ~PeqPage() override;
   bool build_pending() override;
 
+  // Shows the record again (undo, redo) on the tabs built so far, handlers
+  // blocked, with the handles and the EQ activity; the other tabs read it
+  // when they are built.
+  void reload_from_record() override;
+  bool can_reload() const override { return true; }
+
   // "toggled" of every "ON" check box of channel ch.
   void change_peq_type(Gtk::CheckButton& toggle, int ch);
   // "value-changed" of the frequency, Q and gain spin buttons of channel ch.
@@ -56,6 +62,8 @@ class PeqPage : public EditorPage, public peq_widgets {
   void build_channel(int ch, Gtk::Box& tab);
   void build_rk_sections(int ch, Gtk::Box& row);
   void build_qsb_sections(int ch, Gtk::Box& row);
+  void reload_rk_sections(int ch);
+  void reload_qsb_sections(int ch);
   // The section box with its title band and "ON" box; q may be null.
   Gtk::Widget* section_box(const Glib::ustring& title, Gtk::EventBox*& evbox, Gtk::CheckButton*& onoff,
                            Gtk::SpinButton* freq, Gtk::SpinButton* q, Gtk::SpinButton* gain,

@@ -15,19 +15,8 @@ bool pot_controls_threshold(std::uint8_t potmode, int n) {
 
 Potentiometer::Potentiometer(ChannelSetupPage& setup, LimiterPage& limiter)
     : setup_(setup), limiter_(limiter) {
-  const bool limiter_mode = (preset.potmode & kPotModeLimiter) != 0;
-  // Nothing is connected yet: these only show the record.
-  for (int n = 0; n < kPotChannels; ++n) {
-    const int active = (preset.potmode & (1u << n)) != 0 ? 1 : 0;
-    if (setup_.combo_poti[n] != nullptr) setup_.combo_poti[n]->set_active(active);
-    if (limiter_.combo_potia[n] != nullptr) limiter_.combo_potia[n]->set_active(active);
-  }
-  if (limiter_mode) {
-    setup_.radio_potmode2->set_active(true);
-    limiter_.radio_potmode2a->set_active(true);
-  }
-  set_combo_sensitivity(limiter_mode);
-  refresh_thresholds();
+  // Nothing is connected yet: this only shows the record.
+  show_record();
 
   for (int n = 0; n < kPotChannels; ++n) {
     if (Gtk::ComboBoxText* combo = setup_.combo_poti[n])
@@ -42,6 +31,25 @@ Potentiometer::Potentiometer(ChannelSetupPage& setup, LimiterPage& limiter)
   for (int i = 0; i < 4; ++i)
     conn_mode_[i] = radios[i]->signal_clicked().connect(
         sigc::bind(sigc::mem_fun(*this, &Potentiometer::change_potmode), i < 2 ? 0 : 1));
+}
+
+void Potentiometer::show_record() {
+  const bool limiter_mode = (preset.potmode & kPotModeLimiter) != 0;
+  for (int n = 0; n < kPotChannels; ++n) {
+    const int active = (preset.potmode & (1u << n)) != 0 ? 1 : 0;
+    if (setup_.combo_poti[n] != nullptr) setup_.combo_poti[n]->set_active(active);
+    if (limiter_.combo_potia[n] != nullptr) limiter_.combo_potia[n]->set_active(active);
+  }
+  (limiter_mode ? setup_.radio_potmode2 : setup_.radio_potmode1)->set_active(true);
+  (limiter_mode ? limiter_.radio_potmode2a : limiter_.radio_potmode1a)->set_active(true);
+  set_combo_sensitivity(limiter_mode);
+  refresh_thresholds();
+}
+
+void Potentiometer::reload() {
+  blocked guard{&conn_poti_[0], &conn_poti_[1], &conn_poti_[2], &conn_potia_[0], &conn_potia_[1],
+                &conn_potia_[2], &conn_mode_[0], &conn_mode_[1], &conn_mode_[2], &conn_mode_[3]};
+  show_record();
 }
 
 Potentiometer::~Potentiometer() {

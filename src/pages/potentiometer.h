@@ -33,12 +33,17 @@ class Potentiometer : public sigc::trackable {
   Potentiometer(const Potentiometer&) = delete;
   Potentiometer& operator=(const Potentiometer&) = delete;
 
+  // Shows POTMODE again on both pages (undo, redo), handlers blocked.
+  void reload();
+
   // "changed" of either "Poti Active:" combo of channel n.
   void change_potactive(Gtk::ComboBoxText* combo, int n);
   // "clicked" of a mode radio button: data 0 Channel Setup, 1 Limiter page.
   void change_potmode(int data);
 
  private:
+  // Both pages' controls set from POTMODE, without their handlers.
+  void show_record();
   void set_combo_sensitivity(bool limiter_mode);
   void refresh_thresholds();
 

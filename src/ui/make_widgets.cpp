@@ -3,7 +3,9 @@
 // pages.
 #include "ui/make_widgets.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -77,16 +79,21 @@ Gtk::Button* make_button(const Glib::ustring& label, int width, int height, int 
 
 Gtk::SpinButton* make_spinbutton(double min, double max, double step, int max_length, double value,
                                  double width) {
-  // GTK's own range constructor chooses the decimals from the step (0.1 -> 1,
-  // 0.01 -> 2, 1 or more -> 0), the rule every page relies on.
-  auto* spin = Gtk::manage(Glib::wrap(GTK_SPIN_BUTTON(gtk_spin_button_new_with_range(min, max, step))));
+  // The decimals follow the step as GTK's range constructor chooses them
+  // (0.1 -> 1, 0.01 -> 2, 1 or more -> 0), the rule every page relies on.
+  // The adjustment starts at the value, so the button formats its text once:
+  // each text change lays the entry out again, and pages build dozens.
+  guint digits = 0;
+  if (std::fabs(step) < 1.0 && step != 0.0) digits = std::min(20u, static_cast<guint>(std::abs(std::floor(std::log10(std::fabs(step))))));
+  GtkAdjustment* adjustment = gtk_adjustment_new(std::clamp(value, min, max), min, max, step, 10 * step, 0);
+  // Made by GTK itself, not as a gtkmm-derived object, whose class handler
+  // of "input" would override the answer of spin_input below.
+  auto* spin = Gtk::manage(Glib::wrap(GTK_SPIN_BUTTON(gtk_spin_button_new(adjustment, step, digits))));
   // Numeric mode filters keystrokes by the locale's separator and would drop
-  // the other one; spin_input reads what was typed instead.
-  spin->set_numeric(false);
+  // the other one (it is off here); spin_input reads what was typed instead.
   spin->signal_input().connect([spin](double* new_value) { return spin_input(spin, new_value); }, false);
   spin->set_max_length(max_length);
   spin->set_size_request(static_cast<int>(width), -1);
-  spin->set_value(value);
   return spin;
 }
 
