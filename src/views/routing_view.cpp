@@ -9,12 +9,13 @@
 #include "drawing/draw.h"
 #include "model/routing.h"
 #include "ui/text.h"
+#include "views/diagram_paint.h"
 
 namespace norvia {
 
 namespace {
 
-using context = Cairo::RefPtr<Cairo::Context>;
+using namespace diagram;
 
 // The drawing areas' sizes.
 constexpr int kRoutingWidth = 320, kRoutingHeight = 335;
@@ -23,36 +24,14 @@ constexpr int kRoutingWidth = 320, kRoutingHeight = 335;
 constexpr double kFadeRouting = 0.3;
 constexpr double kFadeChain = 0.2;
 
-struct colour {
-  double r, g, b;
-};
-
-constexpr colour kBlack = {0, 0, 0};
-constexpr colour kDarkGrey = {0.3, 0.3, 0.3};
 constexpr colour kRouterGrey = {0.5, 0.5, 0.5};
 constexpr colour kLockRed = {0.8, 0, 0};
-constexpr colour kRouteAnalog = {1.0, 0.8, 0.6};
-constexpr colour kRouteDigital = {0.5, 0.9, 1.0};
-constexpr colour kRouteDante = {0.3, 0.36, 0.43};
 constexpr colour kCopySource = {0.31, 0.67, 0.97};
 constexpr colour kCopyTargetRouting = {1.0, 0.65, 0.52};
 constexpr colour kCopyTargetChain = {1.0, 0.65, 0.31};
 constexpr colour kLockTint = {1.0, 0.39, 0.28};
 constexpr colour kNameLock = {0.67, 0, 0};
-constexpr colour kOutputGreen = {0.6, 0.84, 0.6};
 constexpr colour kLightGrey = {0.9, 0.9, 0.9};
-
-void source(const context& cr, colour c, double alpha) { cr->set_source_rgba(c.r, c.g, c.b, alpha); }
-
-void text(const context& cr, const std::string& s, double x, double y, double size, colour c, double alpha) {
-  const rgba col = {c.r, c.g, c.b, alpha};
-  draw_text_rgb(cr, s, x, y, size, col);
-}
-
-void line(const context& cr, double x0, double y0, double x1, double y1, colour c, double alpha) {
-  const rgba col = {c.r, c.g, c.b, alpha};
-  draw_line_rgb(cr, x0, y0, x1, y1, col);
-}
 
 void dot(const context& cr, double x, double y, double radius, colour c, double alpha) {
   source(cr, c, alpha);

@@ -9,24 +9,14 @@
 #include "drawing/draw.h"
 #include "model/routing.h"
 #include "ui/text.h"
+#include "views/diagram_paint.h"
 #include "views/display_state.h"
 
 namespace norvia {
 
 namespace {
 
-using context = Cairo::RefPtr<Cairo::Context>;
-
-struct colour {
-  double r, g, b;
-};
-
-constexpr colour kBlack = {0, 0, 0};
-constexpr colour kDarkGrey = {0.3, 0.3, 0.3};  // headings, underlines, dots
-constexpr colour kRouteAnalog = {1.0, 0.8, 0.6};
-constexpr colour kRouteDigital = {0.5, 0.9, 1.0};
-constexpr colour kRouteDante = {0.3, 0.36, 0.43};
-constexpr colour kOutputGreen = {0.6, 0.84, 0.6};
+using namespace diagram;
 
 // Alpha of an input that no channel uses, and of the setting texts of a
 // channel that keeps the routing setup's settings.
@@ -34,18 +24,6 @@ constexpr double kFadeInput = 0.3;
 constexpr double kFadeSettings = 0.4;
 
 constexpr double kDotRadius = 5;
-
-void source(const context& cr, colour c, double alpha) { cr->set_source_rgba(c.r, c.g, c.b, alpha); }
-
-void text(const context& cr, const std::string& s, double x, double y, double size, colour c, double alpha) {
-  const rgba col = {c.r, c.g, c.b, alpha};
-  draw_text_rgb(cr, s, x, y, size, col);
-}
-
-void line(const context& cr, double x0, double y0, double x1, double y1, colour c, double alpha) {
-  const rgba col = {c.r, c.g, c.b, alpha};
-  draw_line_rgb(cr, x0, y0, x1, y1, col);
-}
 
 void dot(const context& cr, double x, double y, double alpha) {
   source(cr, kDarkGrey, alpha);
