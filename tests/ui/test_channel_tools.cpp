@@ -14,6 +14,7 @@
 #include "pages/link_simulation_page.h"
 #include "pixels.h"
 #include "tools_fixture.h"
+#include "views/display_state.h"
 
 namespace norvia {
 namespace {
@@ -327,10 +328,15 @@ TEST_F(ToolsTest, UndoOfACopyGivesTheChannelsBackInOneStep) {
   ASSERT_EQ(copied.channel[3].gain, -35);
   ASSERT_TRUE(speichern->get_sensitive());
   ASSERT_EQ(edits().undo_depth(), 1u);
+  ASSERT_NE(aktiv[1] & (1u << 3), 0u) << "D's EQ is on in the overview after the copy";
 
   rueckgaengig->activate();  // Edit > Undo
   test::pump();
   EXPECT_EQ(preset, before);
+  // The Parametric EQ page was never built, so only the editor can put the
+  // overview's EQ mark of D back off.
+  EXPECT_EQ(aktiv[1] & (1u << 3), 0u) << "D's EQ is off again in the overview";
+  EXPECT_NE(aktiv[1] & 1u, 0u) << "A's EQ stays on";
   EXPECT_FALSE(edits().can_undo());
   EXPECT_FALSE(speichern->get_sensitive()) << "back at the saved state";
   // The pages show it, and every channel's curves are the flat ones again.
