@@ -12,8 +12,6 @@
 #include <cstring>
 #include <string>
 
-#include "files/crc.h"
-#include "files/library.h"
 #include "files/xml_read.h"
 #include "model/preset.h"
 #include "reader_reference.h"
@@ -22,27 +20,8 @@ namespace {
 
 using namespace norvia;
 
-struct outcome {
-  int code = 0;
-  preset_record record{};
-  library_record lib{};
-  std::uint8_t device = 0;
-};
-
-using read_fn = int (*)(const unsigned char*, std::size_t, preset_record*, int);
-
-outcome read_with(read_fn fn, const std::string& bytes, int mode) {
-  std::memset(&library, 0, sizeof library);
-  library.model = static_cast<std::uint32_t>(bytes.size() % 3 + 2);
-  library.channel = static_cast<std::uint32_t>(bytes.size() % 5);
-  device_type = 0;
-  outcome o;
-  o.record = preset_defqsb61;
-  o.code = fn(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), &o.record, mode);
-  std::memcpy(&o.lib, &library, sizeof library);
-  o.device = device_type;
-  return o;
-}
+using reference::outcome;
+using reference::read_with;
 
 void compare(const std::string& bytes) {
   for (int mode : {kReadPreset, kReadOverlay}) {
@@ -72,10 +51,7 @@ void compare(const std::string& bytes) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string input(reinterpret_cast<const char*>(data), size);
   compare(input);
-  if (!crc_bytes_valid(data, size)) {
-    char hex[8];
-    std::snprintf(hex, sizeof hex, "%x", static_cast<unsigned>(crc16_bytes(kCrcInit, data, size)));
-    compare(input + "<!-->" + hex + "</!-->\n");
-  }
+  const std::string with_checksum = reference::sealed(input);
+  if (with_checksum.size() != input.size()) compare(with_checksum);
   return 0;
 }

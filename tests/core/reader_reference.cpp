@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "files/byte_find.h"
 #include "files/crc.h"
@@ -1428,6 +1429,26 @@ int xml_read_bytes(const unsigned char* data, std::size_t n, preset_record* reco
   run(r, data, n);
   if (!r.overlay && r.result == kReadOk && (r.level > 0 || !(r.done & 1u))) r.result = kReadIncomplete;
   return r.result;
+}
+
+outcome read_with(read_fn fn, const std::string& bytes, int mode) {
+  std::memset(&library, 0, sizeof library);
+  library.model = static_cast<std::uint32_t>(bytes.size() % 3 + 2);
+  library.channel = static_cast<std::uint32_t>(bytes.size() % 5);  // 4: no such channel
+  device_type = 0;
+  outcome o;
+  o.record = preset_defqsb61;
+  o.code = fn(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), &o.record, mode);
+  std::memcpy(&o.lib, &library, sizeof library);
+  o.device = device_type;
+  return o;
+}
+
+std::string sealed(const std::string& bytes) {
+  if (crc_bytes_valid(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size())) return bytes;
+  char hex[8];
+  std::snprintf(hex, sizeof hex, "%x", static_cast<unsigned>(crc16_bytes(kCrcInit, bytes.data(), bytes.size())));
+  return bytes + "<!-->" + hex + "</!-->\n";
 }
 
 }  // namespace norvia::reference

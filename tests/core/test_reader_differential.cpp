@@ -14,8 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "files/crc.h"
-#include "files/library.h"
 #include "files/xml_read.h"
 #include "model/preset.h"
 #include "reader_reference.h"
@@ -25,39 +23,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct outcome {
-  int code = 0;
-  preset_record record{};
-  library_record lib{};
-  std::uint8_t device = 0;
-};
-
-using read_fn = int (*)(const unsigned char*, std::size_t, preset_record*, int);
-
-// One read from a fixed start: a record that differs from preset_def (so
-// that the reset of mode 0 shows), a library whose model and channel vary
-// with the input, and a device type no file sets.
-outcome read_with(read_fn fn, const std::string& bytes, int mode) {
-  std::memset(&library, 0, sizeof library);
-  library.model = static_cast<std::uint32_t>(bytes.size() % 3 + 2);
-  library.channel = static_cast<std::uint32_t>(bytes.size() % 5);  // 4: no such channel
-  device_type = 0;
-  outcome o;
-  o.record = preset_defqsb61;
-  o.code = fn(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), &o.record, mode);
-  std::memcpy(&o.lib, &library, sizeof library);
-  o.device = device_type;
-  return o;
-}
-
-// The input as it is, and with a correct checksum line appended, so that
-// mode 0 gets past the checksum to the parse.
-std::string sealed(const std::string& bytes) {
-  if (crc_bytes_valid(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size())) return bytes;
-  char hex[8];
-  std::snprintf(hex, sizeof hex, "%x", static_cast<unsigned>(crc16_bytes(kCrcInit, bytes.data(), bytes.size())));
-  return bytes + "<!-->" + hex + "</!-->\n";
-}
+using reference::outcome;
+using reference::read_with;
+using reference::sealed;
 
 // Compares both readers on one input; returns false (and reports) on the
 // first difference, so that one broken rule does not flood the output.
