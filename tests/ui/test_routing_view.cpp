@@ -20,6 +20,7 @@ namespace norvia {
 namespace {
 
 using test::argb_at;
+using test::max_alpha;
 using test::pixel;
 using test::Surface;
 
@@ -70,13 +71,6 @@ struct overview_fixture {
     return surface;
   }
 };
-
-int max_alpha(const Surface& s, int x0, int y0, int x1, int y1) {
-  int best = 0;
-  for (int y = y0; y <= y1; ++y)
-    for (int x = x0; x <= x1; ++x) best = std::max(best, argb_at(s, x, y).a);
-  return best;
-}
 
 // Pixels of a warm (orange: analogue route) or cool (blue: digital and
 // Dante routes) hue in the rectangle of a drawing over white; the router

@@ -29,6 +29,7 @@ namespace norvia {
 namespace {
 
 using test::argb_at;
+using test::max_alpha;
 using test::pixel;
 using test::Surface;
 
@@ -56,13 +57,6 @@ Surface draw(const preset_record& record, const wizard_diagram_state& state) {
   Surface surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, kWizardDiagramWidth, kWizardDiagramHeight);
   library_speakers_draw_channels(Cairo::Context::create(surface), record, state);
   return surface;
-}
-
-int max_alpha(const Surface& s, int x0, int y0, int x1, int y1) {
-  int best = 0;
-  for (int y = y0; y <= y1; ++y)
-    for (int x = x0; x <= x1; ++x) best = std::max(best, argb_at(s, x, y).a);
-  return best;
 }
 
 struct rgb {
