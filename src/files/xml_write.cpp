@@ -1,6 +1,7 @@
 #include "files/xml_write.h"
 
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -39,16 +40,24 @@ T fail(std::string* reason, T result, const std::string& why) {
 // What the system said, or `fallback` when a call failed without saying.
 std::string reason_of(int err, const char* fallback) { return err != 0 ? system_reason(err) : std::string(fallback); }
 
+// Bytes to the file through the test seam; a short write is recorded, the
+// checksum is not touched.
+void send_bytes(xml_out* state, const char* data, std::size_t n) {
+  errno = 0;
+  if (state->fp == nullptr || write_hook(data, 1, n, state->fp) != n) short_write(state, errno);
+}
+
 // The one place where bytes leave the writer. The checksum covers what was
 // meant to be written, so a short write shows up as a read-back mismatch.
+// Into memory the checksum is left to whoever holds the bytes: one pass over
+// the whole text costs far less than a pass per tag.
 void write_bytes(xml_out* state, const char* data, std::size_t n) {
   if (n == 0) return;
   if (state->mem != nullptr) {
     state->mem->append(data, n);
-  } else {
-    errno = 0;
-    if (state->fp == nullptr || write_hook(data, 1, n, state->fp) != n) short_write(state, errno);
+    return;
   }
+  send_bytes(state, data, n);
   state->crc = crc16_bytes(state->crc, data, n);
 }
 
@@ -185,15 +194,25 @@ class temp_file {
   std::string path_;
 };
 
+// The permissions a plainly created file would get.
+mode_t default_file_mode() {
+  // umask can only be read by setting it; the program is single-threaded.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
 // Where a save to `path` may go: a name that does not exist yet, or a regular
 // file. A symbolic link is followed to its target, so that saving through a
 // link updates the file it points to; a link to nothing, a folder, a FIFO, a
-// device or a socket is refused and stays as it is.
-bool save_target(const std::string& path, std::string* target, std::string* reason) {
+// device or a socket is refused and stays as it is. *mode is what the new
+// file gets: the permissions of the file it replaces, or the usual ones.
+bool save_target(const std::string& path, std::string* target, mode_t* mode, std::string* reason) {
   struct stat st{};
   if (::lstat(path.c_str(), &st) != 0) {
     if (errno != ENOENT) return fail(reason, false, system_reason(errno));
     *target = path;  // a new file; a missing folder shows when creating it
+    *mode = default_file_mode();
     return true;
   }
   const bool link = S_ISLNK(st.st_mode);
@@ -202,6 +221,7 @@ bool save_target(const std::string& path, std::string* target, std::string* reas
   }
   if (S_ISDIR(st.st_mode)) return fail(reason, false, system_reason(EISDIR));
   if (!S_ISREG(st.st_mode)) return fail(reason, false, "not a regular file");
+  *mode = st.st_mode & 0777;
   *target = path;
   if (link) {
     char* real = ::realpath(path.c_str(), nullptr);
@@ -212,15 +232,20 @@ bool save_target(const std::string& path, std::string* target, std::string* reas
   return true;
 }
 
-// Permissions for the new file: those of the file it replaces, or those a
-// plainly created file would get.
-mode_t new_file_mode(const std::string& target) {
-  struct stat st{};
-  if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return st.st_mode & 0777;
-  // umask can only be read by setting it; the program is single-threaded.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
+// Reads back what the file at `fd` holds from its start, at most `limit`
+// bytes. false when a read fails (errno says why).
+bool read_back(int fd, std::size_t limit, std::string* bytes) {
+  bytes->resize(limit);
+  std::size_t have = 0;
+  while (have < limit) {
+    const ssize_t n = ::pread(fd, bytes->data() + have, limit - have, static_cast<off_t>(have));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) break;
+    have += static_cast<std::size_t>(n);
+  }
+  bytes->resize(have);
+  return true;
 }
 
 }  // namespace
@@ -231,17 +256,19 @@ void Fwrite_crc(xml_out* state, const char* text) { write_bytes(state, text, std
 
 void Fwrite_P_crc(xml_out* state, const char* text) { write_bytes(state, text, std::strlen(text)); }
 
+// Into memory the texts go straight onto the end of the file's bytes; to a
+// stream they are built first and written at once, one write per tag.
 void xml_write_tag(xml_out* state, const char* tag, const char* attributes, bool line_end) {
-  // Built first and written at once: one write per tag keeps saving cheap.
-  std::string text;
+  std::string local;
+  std::string& text = state->mem != nullptr ? *state->mem : local;
   if (attributes == nullptr) {
     if (state->indent > 0) --state->indent;
-    if (line_end) text.assign(state->indent, '\t');
+    if (line_end) text.append(state->indent, '\t');
     text += "</";
     text += tag;
     text += ">\n";
   } else {
-    text.assign(state->indent, '\t');
+    text.append(state->indent, '\t');
     ++state->indent;
     text += '<';
     text += tag;
@@ -252,56 +279,69 @@ void xml_write_tag(xml_out* state, const char* tag, const char* attributes, bool
     text += '>';
     if (line_end) text += '\n';
   }
-  write_bytes(state, text.data(), text.size());
+  if (state->mem == nullptr) write_bytes(state, local.data(), local.size());
 }
 
 void xml_put_int(xml_out* state, int value, int decimals) {
   const long long v = value;
-  const bool negative = v < 0;
-  std::string digits = std::to_string(negative ? -v : v);
-  if (decimals < 0) {
-    if (v != 0) digits += '0';
-  } else if (decimals > 0) {
-    const auto n = static_cast<std::size_t>(decimals);
-    if (digits.size() <= n) {
-      digits = "0." + std::string(n - digits.size(), '0') + digits;
-    } else {
-      digits.insert(digits.size() - n, 1, '.');
-    }
+  const unsigned long long magnitude = v < 0 ? static_cast<unsigned long long>(-v) : static_cast<unsigned long long>(v);
+  char digits[24];
+  const std::size_t len = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, magnitude).ptr - digits);
+
+  std::string local;
+  std::string& text = state->mem != nullptr ? *state->mem : local;
+  if (v < 0) text += '-';
+  const auto n = static_cast<std::size_t>(decimals > 0 ? decimals : 0);
+  if (n == 0) {
+    text.append(digits, len);
+    if (decimals < 0 && v != 0) text += '0';
+  } else if (len <= n) {
+    text += "0.";
+    text.append(n - len, '0');
+    text.append(digits, len);
+  } else {
+    text.append(digits, len - n);
+    text += '.';
+    text.append(digits + (len - n), n);
   }
-  if (negative) digits.insert(0, 1, '-');
-  Fwrite_crc(state, digits.c_str());
+  if (state->mem == nullptr) write_bytes(state, local.data(), local.size());
 }
 
-void xml_write_numref(xml_out* state, unsigned code) {
+namespace {
+
+void append_numref(std::string* text, unsigned code) {
   char ref[16];
-  std::snprintf(ref, sizeof ref, "&#x%x;", code);
-  Fwrite_crc(state, ref);
+  const int n = std::snprintf(ref, sizeof ref, "&#x%x;", code);
+  text->append(ref, static_cast<std::size_t>(n));
+}
+
+}  // namespace
+
+void xml_write_numref(xml_out* state, unsigned code) {
+  std::string ref;
+  append_numref(&ref, code);
+  write_bytes(state, ref.data(), ref.size());
 }
 
 void xml_put_string(xml_out* state, const char* text, std::size_t max_len) {
-  std::string plain;  // runs of bytes that need no escaping go out in one write
-  auto flush = [&] {
-    write_bytes(state, plain.data(), plain.size());
-    plain.clear();
-  };
+  std::string local;
+  std::string& out = state->mem != nullptr ? *state->mem : local;
   for (std::size_t i = 0; i < max_len && text[i] != '\0'; ++i) {
     const auto b = static_cast<unsigned char>(text[i]);
     if (b == '<') {
-      plain += "&lt;";
+      out += "&lt;";
     } else if (b == '>') {
-      plain += "&gt;";
+      out += "&gt;";
     } else if (b == '&') {
-      plain += "&amp;";
+      out += "&amp;";
     } else if (b < 128) {
-      plain += static_cast<char>(b);
+      out += static_cast<char>(b);
     } else {
-      flush();
       // 128..133 are the amplifier's arrow characters.
-      xml_write_numref(state, b <= 133 ? 0x2190u + (b - 128u) : b);
+      append_numref(&out, b <= 133 ? 0x2190u + (b - 128u) : b);
     }
   }
-  flush();
+  if (state->mem == nullptr) write_bytes(state, local.data(), local.size());
 }
 
 void xml_write_shelf(xml_out* state, const shelf_section& shelf, int index, int type) {
@@ -312,13 +352,17 @@ void xml_write_shelf(xml_out* state, const shelf_section& shelf, int index, int 
   xml_write_tag(state, "SHELF", nullptr, true);
 }
 
+// A preset file is under 6 KiB; room for it from the start saves regrowing.
+constexpr std::size_t kFormatReserve = 8192;
+
 std::string xml_format(const preset_record& record, int type) {
   std::string out;
   if (!valid_device_type(type)) return out;
+  out.reserve(kFormatReserve);
   xml_out state;
   state.mem = &out;
   write_body(&state, record, type);
-  write_checksum_line(&state, state.crc);
+  write_checksum_line(&state, crc16_bytes(kCrcInit, out.data(), out.size()));
   return out;
 }
 
@@ -327,7 +371,8 @@ int xml_write(const std::string& path, const preset_record& record, int type, st
   if (!valid_device_type(type)) return fail(reason, int{kWriteCannotCreate}, "unknown device type");
 
   std::string target;
-  if (!save_target(path, &target, reason)) return kWriteCannotCreate;
+  mode_t mode = 0;
+  if (!save_target(path, &target, &mode, reason)) return kWriteCannotCreate;
   const std::size_t slash = target.rfind('/');
   const std::string prefix = (slash == std::string::npos) ? std::string() : target.substr(0, slash + 1);
   const std::string base = (slash == std::string::npos) ? target : target.substr(slash + 1);
@@ -339,13 +384,12 @@ int xml_write(const std::string& path, const preset_record& record, int type, st
   templ.insert(templ.end(), temp_name.begin(), temp_name.end());
   templ.push_back('\0');
 
-  const mode_t mode = new_file_mode(target);
   const int fd = ::mkstemp(templ.data());
   if (fd < 0) return fail(reason, int{kWriteCannotCreate}, system_reason(errno));
   temp_file temp(templ.data());
   // mkstemp creates the file private to its owner; a failure here only
   // leaves it so.
-  (void)::fchmod(fd, mode);
+  if (mode != 0600) (void)::fchmod(fd, mode);
 
   std::FILE* fp = ::fdopen(fd, "wb");
   if (fp == nullptr) {
@@ -353,37 +397,42 @@ int xml_write(const std::string& path, const preset_record& record, int type, st
     ::close(fd);
     return fail(reason, int{kWriteCannotCreate}, system_reason(err));
   }
+  // Unbuffered: the body is already one piece of memory, so each write below
+  // goes to the file as it is, and a failure is seen at that write.
+  std::setvbuf(fp, nullptr, _IONBF, 0);
+  struct stream_closer {
+    std::FILE* fp;
+    ~stream_closer() {
+      if (fp != nullptr) std::fclose(fp);
+    }
+  } closer{fp};
+
+  std::string body;
+  body.reserve(kFormatReserve);
+  xml_out format;
+  format.mem = &body;
+  write_body(&format, record, type);
+  const std::uint16_t crc = crc16_bytes(kCrcInit, body.data(), body.size());
+
   xml_out state;
   state.fp = fp;
-  write_body(&state, record, type);
-  // Buffered bytes only reach the file here; if they do not, the read-back
-  // below shows it.
-  errno = 0;
-  if (std::fclose(fp) != 0) short_write(&state, errno);
+  send_bytes(&state, body.data(), body.size());
 
+  // Read back through the same descriptor: a file that vanished or was
+  // replaced meanwhile can never be the one put in place. One byte more than
+  // was meant shows a file that grew.
   std::string on_disk;
-  std::string read_reason;
-  if (!read_input_file(temp.path(), &on_disk, &read_reason)) return fail(reason, int{kWriteCannotCreate}, read_reason);
-  if (crc16_bytes(kCrcInit, on_disk.data(), on_disk.size()) != state.crc) {
+  if (!read_back(fd, body.size() + 1, &on_disk)) return fail(reason, int{kWriteCannotCreate}, system_reason(errno));
+  if (crc16_bytes(kCrcInit, on_disk.data(), on_disk.size()) != crc) {
     // A short write in the body ends here; its system error says why.
     const std::string why = state.error != 0 ? reason_of(state.sys_errno, "a write was short") : std::string();
     return fail(reason, int{kWriteChecksumDiffers}, why);
   }
 
-  // Reopened without creating: if the temporary file vanished meanwhile, a
-  // new one would hold nothing but the checksum line.
-  const int append_fd = ::open(temp.path().c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-  if (append_fd < 0) return fail(reason, int{kWriteCannotCreate}, system_reason(errno));
-  fp = ::fdopen(append_fd, "ab");
-  if (fp == nullptr) {
-    const int err = errno;
-    ::close(append_fd);
-    return fail(reason, int{kWriteCannotCreate}, system_reason(err));
-  }
-  state.fp = fp;
-  write_checksum_line(&state, state.crc);
+  write_checksum_line(&state, crc);
   errno = 0;
-  if (std::fflush(fp) != 0 || ::fsync(::fileno(fp)) != 0) short_write(&state, errno);
+  if (std::fflush(fp) != 0 || ::fsync(fd) != 0) short_write(&state, errno);
+  closer.fp = nullptr;
   errno = 0;
   if (std::fclose(fp) != 0) short_write(&state, errno);
   if (state.error != 0) return fail(reason, int{kWriteShort}, reason_of(state.sys_errno, "a write was short"));

@@ -1,10 +1,10 @@
 // Preset file writer: the record as a checksummed XML text file, byte for byte.
 //
-// Every byte goes through Fwrite_crc / Fwrite_P_crc, which keep a running
-// CRC-16 of what was meant to be written. xml_write saves atomically: it writes
-// a temporary file beside the target, reads it back to compare the checksums,
-// appends the checksum line, flushes it to disk and only then renames it over
-// the target. On any failure the temporary file is removed and an existing
+// The writing primitives put the file's text into memory, or to a stream while
+// keeping a running CRC-16 of what was meant to be written. xml_write saves
+// atomically: it writes the body to a temporary file beside the target, reads
+// it back to compare the checksums, appends the checksum line, flushes it to
+// disk and only then renames it over the target. On any failure the temporary file is removed and an existing
 // target stays exactly as it was.
 #pragma once
 
@@ -30,7 +30,8 @@ enum : int {
 struct xml_out {
   std::uint8_t indent = 0;    // current element depth
   std::uint8_t error = 0;     // 33 once any write was short
-  std::uint16_t crc = 0xFFFF; // running checksum of every byte meant to be written
+  std::uint16_t crc = 0xFFFF; // running checksum of every byte meant for `fp`; with `mem`
+                              // the holder of the bytes computes it in one pass
   int sys_errno = 0;          // errno of the first short write, 0 when it gave none
   std::FILE* fp = nullptr;
   std::string* mem = nullptr;
