@@ -178,7 +178,15 @@ int main(int argc, char** argv) {
   char* data_home = g_dir_make_tmp("norvia-ui-data-XXXXXX", nullptr);
   if (data_home == nullptr) return 1;
   g_setenv("XDG_DATA_HOME", data_home, TRUE);
-  if (!gtk_init_check(&argc, &argv)) {
+  // A display server busy with many test processes at once may refuse a
+  // connection for a moment; a few tries with a growing pause ride that out
+  // without hiding a display that is not there at all.
+  bool opened = false;
+  for (int attempt = 1; attempt <= 6 && !opened; ++attempt) {
+    opened = gtk_init_check(&argc, &argv);
+    if (!opened && attempt < 6) g_usleep(static_cast<gulong>(attempt) * 200 * 1000);
+  }
+  if (!opened) {
     std::fprintf(stderr, "ui_tests: cannot open a display (run under xvfb-run)\n");
     return 1;
   }
