@@ -61,6 +61,16 @@ void write_bytes(xml_out* state, const char* data, std::size_t n) {
   state->crc = crc16_bytes(state->crc, data, n);
 }
 
+// A primitive's text: built straight onto the end of the in-memory file, or
+// into one piece that goes to the stream in a single write. Forced inline:
+// out of line it costs about a sixth of the whole formatting time.
+template <typename Build>
+inline __attribute__((always_inline)) void put_text(xml_out* state, Build&& build) {
+  std::string piece;
+  build(state->mem != nullptr ? *state->mem : piece);
+  if (state->mem == nullptr) write_bytes(state, piece.data(), piece.size());
+}
+
 void put_text_element(xml_out* state, const char* tag, const char* text, std::size_t max_len) {
   xml_write_tag(state, tag, "", false);
   xml_put_string(state, text, max_len);
@@ -256,30 +266,27 @@ void Fwrite_crc(xml_out* state, const char* text) { write_bytes(state, text, std
 
 void Fwrite_P_crc(xml_out* state, const char* text) { write_bytes(state, text, std::strlen(text)); }
 
-// Into memory the texts go straight onto the end of the file's bytes; to a
-// stream they are built first and written at once, one write per tag.
 void xml_write_tag(xml_out* state, const char* tag, const char* attributes, bool line_end) {
-  std::string local;
-  std::string& text = state->mem != nullptr ? *state->mem : local;
-  if (attributes == nullptr) {
-    if (state->indent > 0) --state->indent;
-    if (line_end) text.append(state->indent, '\t');
-    text += "</";
-    text += tag;
-    text += ">\n";
-  } else {
-    text.append(state->indent, '\t');
-    ++state->indent;
-    text += '<';
-    text += tag;
-    if (attributes[0] != '\0') {
-      text += ' ';
-      text += attributes;
+  put_text(state, [&](std::string& text) {
+    if (attributes == nullptr) {
+      if (state->indent > 0) --state->indent;
+      if (line_end) text.append(state->indent, '\t');
+      text += "</";
+      text += tag;
+      text += ">\n";
+    } else {
+      text.append(state->indent, '\t');
+      ++state->indent;
+      text += '<';
+      text += tag;
+      if (attributes[0] != '\0') {
+        text += ' ';
+        text += attributes;
+      }
+      text += '>';
+      if (line_end) text += '\n';
     }
-    text += '>';
-    if (line_end) text += '\n';
-  }
-  if (state->mem == nullptr) write_bytes(state, local.data(), local.size());
+  });
 }
 
 void xml_put_int(xml_out* state, int value, int decimals) {
@@ -287,24 +294,22 @@ void xml_put_int(xml_out* state, int value, int decimals) {
   const unsigned long long magnitude = v < 0 ? static_cast<unsigned long long>(-v) : static_cast<unsigned long long>(v);
   char digits[24];
   const std::size_t len = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, magnitude).ptr - digits);
-
-  std::string local;
-  std::string& text = state->mem != nullptr ? *state->mem : local;
-  if (v < 0) text += '-';
   const auto n = static_cast<std::size_t>(decimals > 0 ? decimals : 0);
-  if (n == 0) {
-    text.append(digits, len);
-    if (decimals < 0 && v != 0) text += '0';
-  } else if (len <= n) {
-    text += "0.";
-    text.append(n - len, '0');
-    text.append(digits, len);
-  } else {
-    text.append(digits, len - n);
-    text += '.';
-    text.append(digits + (len - n), n);
-  }
-  if (state->mem == nullptr) write_bytes(state, local.data(), local.size());
+  put_text(state, [&](std::string& text) {
+    if (v < 0) text += '-';
+    if (n == 0) {
+      text.append(digits, len);
+      if (decimals < 0 && v != 0) text += '0';
+    } else if (len <= n) {
+      text += "0.";
+      text.append(n - len, '0');
+      text.append(digits, len);
+    } else {
+      text.append(digits, len - n);
+      text += '.';
+      text.append(digits + (len - n), n);
+    }
+  });
 }
 
 namespace {
@@ -318,30 +323,27 @@ void append_numref(std::string* text, unsigned code) {
 }  // namespace
 
 void xml_write_numref(xml_out* state, unsigned code) {
-  std::string ref;
-  append_numref(&ref, code);
-  write_bytes(state, ref.data(), ref.size());
+  put_text(state, [&](std::string& text) { append_numref(&text, code); });
 }
 
 void xml_put_string(xml_out* state, const char* text, std::size_t max_len) {
-  std::string local;
-  std::string& out = state->mem != nullptr ? *state->mem : local;
-  for (std::size_t i = 0; i < max_len && text[i] != '\0'; ++i) {
-    const auto b = static_cast<unsigned char>(text[i]);
-    if (b == '<') {
-      out += "&lt;";
-    } else if (b == '>') {
-      out += "&gt;";
-    } else if (b == '&') {
-      out += "&amp;";
-    } else if (b < 128) {
-      out += static_cast<char>(b);
-    } else {
-      // 128..133 are the amplifier's arrow characters.
-      append_numref(&out, b <= 133 ? 0x2190u + (b - 128u) : b);
+  put_text(state, [&](std::string& out) {
+    for (std::size_t i = 0; i < max_len && text[i] != '\0'; ++i) {
+      const auto b = static_cast<unsigned char>(text[i]);
+      if (b == '<') {
+        out += "&lt;";
+      } else if (b == '>') {
+        out += "&gt;";
+      } else if (b == '&') {
+        out += "&amp;";
+      } else if (b < 128) {
+        out += static_cast<char>(b);
+      } else {
+        // 128..133 are the amplifier's arrow characters.
+        append_numref(&out, b <= 133 ? 0x2190u + (b - 128u) : b);
+      }
     }
-  }
-  if (state->mem == nullptr) write_bytes(state, local.data(), local.size());
+  });
 }
 
 void xml_write_shelf(xml_out* state, const shelf_section& shelf, int index, int type) {
