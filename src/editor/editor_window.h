@@ -63,6 +63,7 @@ class EditorWindow final : public EditorHost {
 
   // ---- EditorHost ----
   int type() const override { return type_; }
+  preset_record& record() override { return preset; }
   int open_mode() const override { return open_mode_; }
   Gtk::Window& window() override { return *window_; }
   lock_registry& locks() override { return locks_; }

@@ -13,6 +13,7 @@
 
 #include <functional>
 
+#include "model/preset.h"
 #include "ui/lock_registry.h"
 
 namespace norvia {
@@ -40,6 +41,10 @@ class EditorHost {
  public:
   // The model open in the editor (kRK614, kQSB61, kRK856).
   virtual int type() const = 0;
+  // The record being edited. Pages and the views they place read and write
+  // the preset through this, never through a global.
+  virtual preset_record& record() = 0;
+  const preset_record& record() const { return const_cast<EditorHost*>(this)->record(); }
   // How the editor was opened (see rk_start_preset).
   virtual int open_mode() const = 0;
   // The top-level editor window (the parent of a page's dialogs).
