@@ -64,6 +64,7 @@ class EditorWindow final : public EditorHost {
   // ---- EditorHost ----
   int type() const override { return type_; }
   preset_record& record() override { return preset; }
+  editor_state& state() override { return state_; }
   int open_mode() const override { return open_mode_; }
   Gtk::Window& window() override { return *window_; }
   lock_registry& locks() override { return locks_; }
@@ -110,6 +111,9 @@ class EditorWindow final : public EditorHost {
   bool reload_pages(const edit_view_state& view);
 
   Gtk::Window* window_;
+  // Until the document has its own owner above the window, the window keeps
+  // the shared state; a rebuild starts it afresh.
+  editor_state state_;
   int type_;
   int open_mode_;
   lock_registry locks_;

@@ -15,6 +15,7 @@
 
 #include "model/preset.h"
 #include "ui/lock_registry.h"
+#include "views/editor_state.h"
 
 namespace norvia {
 
@@ -45,6 +46,8 @@ class EditorHost {
   // the preset through this, never through a global.
   virtual preset_record& record() = 0;
   const preset_record& record() const { return const_cast<EditorHost*>(this)->record(); }
+  // What the pages and views of this preset share (views/editor_state.h).
+  virtual editor_state& state() = 0;
   // How the editor was opened (see rk_start_preset).
   virtual int open_mode() const = 0;
   // The top-level editor window (the parent of a page's dialogs).
