@@ -26,6 +26,19 @@ constexpr int kParamGroups = 9;
 // Every group but "Router" and "Name".
 constexpr std::uint16_t kDefaultToolsSelection = 0x1BE;
 
+// A copy or reset leaves what the preset's locks hold as it is (the QSB61
+// has no locks): ROUTE and PHASE under "Lock Routing & Polarity", DELAY
+// under "Lock Delay", the crossover and SYSDELAY under "Lock Crossover /
+// System Delay", the EQ under "Lock PEQ", the limiter under "Lock Limiter",
+// NAME under "Lock Names" and GROUP under "Lock Mute- / Level-Link". GAIN
+// and the MUTE bit have no lock.
+//
+// The selected groups a lock holds, so the page can say what it left: the
+// group's bit when any part of it is held, and kHeldSystemDelay when the
+// Delay group's system delay is held (its DELAY may still move).
+constexpr std::uint16_t kHeldSystemDelay = 0x200;
+std::uint16_t groups_held_by_locks(const preset_record& r, int type, std::uint16_t selection);
+
 // Copies the selected groups of channel `source` to channel `destination` of
 // `r`, or to every channel of the model when `destination` equals `type`
 // ("ALL"). The arguments are list indices: on the QSB61 the lists leave out

@@ -318,3 +318,85 @@ TEST(ImportChannel, AChannelOutsideTheRecordChangesNothing) {
 
 }  // namespace
 }  // namespace norvia
+
+namespace norvia {
+namespace {
+
+// A lock and the channel-block bytes it holds, from the record layout: a
+// copy or reset with every group selected leaves exactly these as they were.
+struct lock_case {
+  const char* name;
+  std::uint8_t lock;
+  std::vector<int> held;
+  std::uint16_t reported;  // what groups_held_by_locks names
+};
+
+const lock_case kLocks[] = {
+    {"Names", kLockNames, span(0, 9), kGroupName},
+    {"RoutingAndPolarity", kLockRouting, {10, 15}, kGroupRouter | kGroupPhase},
+    {"Delay", kLockDelay, {92, 93}, kGroupDelay},
+    {"CrossoverAndSystemDelay", kLockXover, [] {
+       std::vector<int> v = span(16, 31);
+       v.push_back(94);
+       return v;
+     }(), kGroupCrossover | kGroupDelay | kHeldSystemDelay},
+    {"Peq", kLockPeq, span(32, 87), kGroupEq},
+    {"Limiter", kLockDynamics, span(88, 91), kGroupDynamics},
+    {"MuteLevelLink", kLockLink, {14}, kGroupMuteGroups},
+};
+
+// Held by the lock, or one of the reserved bytes that belong to no group.
+bool held_offset(const lock_case& c, int offset) {
+  if (offset == 11 || offset == 95) return true;
+  for (int o : c.held)
+    if (o == offset) return true;
+  return false;
+}
+
+class LockedTools : public ::testing::TestWithParam<lock_case> {};
+
+TEST_P(LockedTools, CopyLeavesWhatTheLockHolds) {
+  const lock_case& c = GetParam();
+  preset_record before = patterned();
+  before.lock = c.lock;
+  preset_record r = before;
+  copy_channel(r, kRK856, 1, 0, 0x1FF);  // B to A, everything
+  for (int i = 0; i < 96; ++i) {
+    SCOPED_TRACE("offset " + std::to_string(i));
+    const std::uint8_t want = held_offset(c, i) ? bytes(before.channel[0])[i] : bytes(before.channel[1])[i];
+    EXPECT_EQ(bytes(r.channel[0])[i], want);
+  }
+  EXPECT_EQ(groups_held_by_locks(before, kRK856, 0x1FF), c.reported);
+}
+
+TEST_P(LockedTools, ResetLeavesWhatTheLockHolds) {
+  const lock_case& c = GetParam();
+  preset_record before = patterned();
+  before.lock = c.lock;
+  preset_record r = before;
+  reset_channel(r, kRK614, 0, 0x1FF);
+  for (int i = 0; i < 96; ++i) {
+    SCOPED_TRACE("offset " + std::to_string(i));
+    const std::uint8_t want = held_offset(c, i) ? bytes(before.channel[0])[i] : bytes(preset_def.channel[0])[i];
+    EXPECT_EQ(bytes(r.channel[0])[i], want);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Locks, LockedTools, ::testing::ValuesIn(kLocks),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LockedTools, OnlySelectedGroupsAreReportedAndTheBassSystemHasNoLocks) {
+  preset_record r = patterned();
+  r.lock = kLockDelay | kLockNames | kLockPeq;
+  EXPECT_EQ(groups_held_by_locks(r, kRK856, kDefaultToolsSelection), kGroupDelay | kGroupEq)
+      << "the default selection leaves names out";
+  EXPECT_EQ(groups_held_by_locks(r, kRK856, kGroupLevel), 0);
+  EXPECT_EQ(groups_held_by_locks(r, kQSB61, 0x1FF), 0);
+
+  const preset_record before = r;
+  copy_channel(r, kQSB61, 0, 1, 0x1FF);  // "OUT A: " to "OUT B: ", whatever the lock byte says
+  EXPECT_EQ(std::memcmp(r.channel[2].name, before.channel[1].name, kChannelNameSize), 0);
+}
+
+}  // namespace
+}  // namespace norvia
