@@ -18,4 +18,11 @@ constexpr unsigned name_code_point(unsigned char byte) {
   return byte >= 0x80 && byte <= 0x85 ? 0x2190u + (byte - 0x80u) : byte;
 }
 
+// What a name typed as UTF-8 becomes in the record, which stores plain
+// ASCII from an entry: the German letters are written out (ä → ae, Ö → Oe,
+// ß → ss, ẞ → SS), every other printable ASCII character stays, and control
+// characters and the other non-ASCII characters go. Malformed UTF-8 bytes go
+// too.
+std::string plain_ascii_name(const std::string& utf8);
+
 }  // namespace norvia
