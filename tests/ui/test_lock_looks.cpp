@@ -1,0 +1,150 @@
+// The lock switches in the editor's page headers as the user sees them on
+// screen: their text reads against what is behind it in every state, and
+// ticking one does not move the header.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "routing_fixture.h"
+
+namespace norvia {
+namespace {
+
+using test::pump;
+using test::RoutingTest;
+
+double channel_luminance(double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); }
+double luminance(const guint8* px) {
+  return 0.2126 * channel_luminance(px[0] / 255.0) + 0.7152 * channel_luminance(px[1] / 255.0) +
+         0.0722 * channel_luminance(px[2] / 255.0);
+}
+double contrast(const guint8* a, const guint8* b) {
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+struct lock_state {
+  const char* name;
+  bool locked;
+  bool factory;
+};
+
+void PrintTo(const lock_state& s, std::ostream* out) { *out << s.name; }
+
+class LockScreen : public RoutingTest {
+ protected:
+  // The Crossover page's header switch of the crossover lock, on screen.
+  Gtk::CheckButton& shown_lock() {
+    window_preset->show_page(kPageCrossover);
+    pump();
+    Gtk::CheckButton* shown = nullptr;
+    for (Gtk::CheckButton* box : window_preset->locks().boxes_of(kLockXover))
+      if (box->get_mapped()) shown = box;
+    EXPECT_NE(shown, nullptr);
+    return *shown;
+  }
+
+  // What the screen shows of `widget` once the window has drawn itself.
+  static Glib::RefPtr<Gdk::Pixbuf> screen_shot(Gtk::Widget& widget) {
+    Gtk::Window& window = *dynamic_cast<Gtk::Window*>(widget.get_toplevel());
+    bool drawn = false;
+    sigc::connection watch = widget.signal_draw().connect(
+        [&](const Cairo::RefPtr<Cairo::Context>&) {
+          drawn = true;
+          return false;
+        },
+        true);
+    window.queue_draw();
+    EXPECT_TRUE(test::wait_for([&] { return drawn; })) << "the window never drew the switch";
+    watch.disconnect();
+    for (int i = 0; i < 5; ++i) pump();
+    window.get_display()->sync();
+    int x = 0, y = 0;
+    widget.translate_coordinates(window, 0, 0, x, y);
+    return Gdk::Pixbuf::create(window.get_window(), x, y, widget.get_allocated_width(),
+                               widget.get_allocated_height());
+  }
+};
+
+class HeaderLock : public LockScreen, public ::testing::WithParamInterface<lock_state> {};
+
+// The switch's label drawn and drawn with its text made transparent: the
+// pixels that differ are the text, the second shot holds what lies behind it.
+TEST_P(HeaderLock, TextReadsAtLeastFourAndAHalfToOne) {
+  const lock_state s = GetParam();
+  open(kRK856, [&](preset_record& r) {
+    r.lock = static_cast<std::uint8_t>((s.locked ? kLockXover : 0) | (s.factory ? kLockFactory : 0));
+  });
+  Gtk::CheckButton& box = shown_lock();
+  ASSERT_EQ(box.get_active(), s.locked);
+  ASSERT_EQ(box.get_sensitive(), !s.factory);
+  Gtk::Widget& label = *box.get_child();
+  const Glib::RefPtr<Gdk::Pixbuf> text = screen_shot(label);
+
+  auto hide = Gtk::CssProvider::create();
+  hide->load_from_data("label { color: transparent; text-shadow: none; }");
+  auto screen = Gdk::Screen::get_default();
+  Gtk::StyleContext::add_provider_for_screen(screen, hide, GTK_STYLE_PROVIDER_PRIORITY_USER);
+  const Glib::RefPtr<Gdk::Pixbuf> behind = screen_shot(label);
+  Gtk::StyleContext::remove_provider_for_screen(screen, hide);
+  ASSERT_TRUE(text && behind);
+  ASSERT_EQ(text->get_width(), behind->get_width());
+
+  double best = 1;
+  int differing = 0;
+  for (int y = 0; y < text->get_height(); ++y)
+    for (int x = 0; x < text->get_width(); ++x) {
+      const guint8* a = text->get_pixels() + y * text->get_rowstride() + x * text->get_n_channels();
+      const guint8* b = behind->get_pixels() + y * behind->get_rowstride() + x * behind->get_n_channels();
+      if (a[0] == b[0] && a[1] == b[1] && a[2] == b[2]) continue;
+      ++differing;
+      best = std::max(best, contrast(a, b));
+    }
+  ASSERT_GT(differing, 20) << "no text found under the label";
+  EXPECT_GE(best, 4.5);
+}
+
+const lock_state kStates[] = {
+    {"Open", false, false},
+    {"Locked", true, false},
+    {"OpenFactory", false, true},
+    {"LockedFactory", true, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(States, HeaderLock, ::testing::ValuesIn(kStates),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class LockWidth : public LockScreen, public ::testing::WithParamInterface<int> {};
+
+// On a page header and on the Create Preset page alike.
+TEST_P(LockWidth, TickingTheLockKeepsItsWidthAndPlace) {
+  open(kRK856);
+  window_preset->show_page(GetParam());
+  pump();
+  Gtk::CheckButton* box = nullptr;
+  for (Gtk::CheckButton* b : window_preset->locks().boxes_of(kLockXover))
+    if (b->get_mapped()) box = b;
+  ASSERT_NE(box, nullptr);
+  screen_shot(*box);  // laid out and drawn
+  const int width = box->get_allocated_width();
+  int x_before = 0, y = 0;
+  box->translate_coordinates(*box->get_toplevel(), 0, 0, x_before, y);
+  box->clicked();
+  screen_shot(*box);
+  ASSERT_TRUE(box->get_active());
+  ASSERT_EQ(box->get_name(), "tlocked");
+  int x_after = 0;
+  box->translate_coordinates(*box->get_toplevel(), 0, 0, x_after, y);
+  EXPECT_EQ(box->get_allocated_width(), width);
+  EXPECT_EQ(x_after, x_before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, LockWidth, ::testing::Values(int{kPageCrossover}, int{kPageCreatePreset}),
+                         [](const auto& info) {
+                           return std::string(info.param == kPageCrossover ? "CrossoverHeader" : "CreatePreset");
+                         });
+
+}  // namespace
+}  // namespace norvia
