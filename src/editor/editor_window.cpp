@@ -178,7 +178,7 @@ EditorWindow::EditorWindow(int type, int open_mode, const window_frame* frame)
   win_group->add_window(*window_);
   window_->set_transient_for(*window_main);
 
-  global_inits(type);
+  state_.display = opened_display_state(preset, type, open_mode, display_handover());
 
   window_->set_icon(window_icon());
 
@@ -188,12 +188,10 @@ EditorWindow::EditorWindow(int type, int open_mode, const window_frame* frame)
     window_->resize(frame->width, frame->height);
     if (frame->maximised) window_->maximize();
   } else if (open_mode == 1) {
-    window_->move(tools_save.x, tools_save.y);
-    if (tools_save.width > 0 && tools_save.height > 0)
-      window_->resize(tools_save.width, tools_save.height);
+    const window_place_on_screen& kept = state_.display.place;
+    window_->move(kept.x, kept.y);
+    if (kept.width > 0 && kept.height > 0) window_->resize(kept.width, kept.height);
   } else {
-    if (open_mode == 0) tools_save.input_mode_index = type == kQSB61 ? 2 : 0;
-    channel_tools_init();
     // The pages are built after the window appears; without a size of its
     // own the window would grow as the larger ones arrive. This is the size
     // the complete editor asks for with the standard theme; should a page
@@ -430,7 +428,6 @@ void EditorWindow::on_switch_page(Gtk::Widget*, guint index) {
 }
 
 void EditorWindow::capture(edit_view_state& view) {
-  view.input_mode_index = tools_save.input_mode_index;
   for (const auto& p : pages_)
     if (p != nullptr) p->save_view_state(view);
 }
@@ -466,11 +463,10 @@ void EditorWindow::show_place(const edit_place& where) {
 }
 
 void EditorWindow::restore(const edit_snapshot& snapshot, const edit_place& where) {
-  tools_save.input_mode_index = static_cast<std::uint8_t>(snapshot.view.input_mode_index);
   // What the pages derive from the record is derived again first, so each
   // page shows the record as at its first build.
-  channel_gain_init(type_);
-  global_inits(type_);
+  channel_gain_init(state_.display, preset, type_);
+  derive_overview(state_.display, preset, type_);
   // Channel tabs not built yet draw from the arrays when they are.
   compute_open_curves(preset, type_);
   if (reload_pages(snapshot.view)) {
@@ -487,16 +483,16 @@ void EditorWindow::restore(const edit_snapshot& snapshot, const edit_place& wher
   const int mode = open_mode_;
   destroy_editor_window();
   auto* editor = new EditorWindow(type, mode, &frame);
+  // No edit changes the input mode, the link modes or the Channel Tools
+  // choices: the new window shows them as this one did.
+  editor->state().display = state_.display;
   window_preset = editor;
   editor->build_first_page();
   editor->show_place(where);
   // The pages that show a choice outside the record are built now, so that
   // they show the restored one; none is needed while every choice is the
   // one a page starts with.
-  edit_view_state plain;
-  plain.in_mode = snapshot.view.in_mode;
-  plain.in_modeqsb = snapshot.view.in_modeqsb;
-  plain.input_mode_index = snapshot.view.input_mode_index;
+  const edit_view_state plain;
   for (int id = 0; id < kPageCount && !(plain == snapshot.view); ++id) {
     if (!editor->has_page(id)) continue;
     edit_view_state shown;
@@ -535,10 +531,6 @@ void rk_start_preset(int type, int open_mode) {
   preset_window.scale_x = 1.0;
   preset_window.scale_y = 1.0;
   rk_type = type;
-  draw_sizes[0] = 320.5;
-  draw_sizes[1] = 335.0;
-  draw_sizes[4] = 630.0;
-  draw_sizes[5] = 335.0;
   draw_sizes[8] = 846.0;
   draw_sizes[9] = 205.0;
 
@@ -559,10 +551,7 @@ void rk_start_preset(int type, int open_mode) {
   // would otherwise leave the previous record's curves in the channels not
   // shown yet. The pages keep them current from here on.
   compute_open_curves(preset, type);
-  channel_gain_init(type);
-  // The input mode the pages start from: the model's default on a plain
-  // open, the wizard's choice, or the one kept across a Channel Tools rebuild.
-  set_input_mode(type, tools_save.input_mode_index);
+  channel_gain_init(window_preset->state().display, preset, type);
   window_preset->build_first_page();
 
   install_edit_hooks();

@@ -367,8 +367,6 @@ void save_file_qsb(int mode) {
 
 namespace {
 
-void clear_activity() { std::fill(std::begin(aktiv), std::end(aktiv), 0u); }
-
 enum class save_answer { yes, no, cancel };
 
 // Asked while the editor is still open. Escape and the close button mean
@@ -431,15 +429,10 @@ bool close_func(int mode) {
   return true;
 }
 
-void close_schliessen(int mode) {
-  // The overview's activity masks belong to the editor; they go only when
-  // it does.
-  if (close_func(mode)) clear_activity();
-}
+void close_schliessen(int mode) { close_func(mode); }
 
 bool close_window(GdkEventAny* /*event*/, int mode) {
   if (!close_func(mode)) return true;  // cancelled: the window stays
-  clear_activity();
   return false;
 }
 

@@ -154,8 +154,8 @@ void FastConfigWindow::build() {
   preset.lock = 0;
   library.group_count = 0;
   // Routes saved by an earlier run belong to another preset.
-  route_converted = 0;
-  tools_save.input_mode_index = static_cast<std::uint8_t>(wizard_input_mode(type_, kInputAnalog));
+  saved_routes_ = {};
+  display_handover().input_mode = wizard_input_mode(type_, kInputAnalog);
 
   window_stupid = make_window(-1, -1, title(), kWindowWizard);
   window_stupid->set_name("tbackoff");
@@ -395,9 +395,9 @@ void FastConfigWindow::stupid_select_basic(int index) {
   }
   preset = loaded;
   if (t == kInputDante)
-    dante_convert_saved(&preset, type_);
+    dante_convert_saved(&preset, type_, saved_routes_);
   else
-    route_converted = 0;  // the fresh routes need no restoring
+    saved_routes_ = {};  // the fresh routes need no restoring
   library_speakers_changed();
 }
 
@@ -405,13 +405,12 @@ void FastConfigWindow::stupid_select_input_mode() {
   const int t = input_type();
   set_style(*evbox_stupid2, input_style(t));
   if (t == kInputDante)
-    dante_convert_saved(&preset, type_);
+    dante_convert_saved(&preset, type_, saved_routes_);
   else
-    dante_restore(&preset, type_);
+    dante_restore(&preset, type_, saved_routes_);
   if (selected_ >= 0) set_style(*evbox_basis_stupid[selected_], input_style(t));
-  // The diagram hands the same mode on when it draws; a wizard without a
-  // diagram (no library) must not hand on that of another preset.
-  tools_save.input_mode_index = static_cast<std::uint8_t>(wizard_input_mode(type_, t));
+  // The editor that Create opens starts in the mode of the input type.
+  display_handover().input_mode = wizard_input_mode(type_, t);
   library_speakers_changed();
 }
 

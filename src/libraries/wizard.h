@@ -5,7 +5,7 @@
 //
 // The wizard works on the global `preset` directly: a chosen basis setup is
 // read into it at once, the input type "Dante Option" converts its routes
-// (reversibly, through route_conv), and Create lays the channel imports over
+// (reversibly, keeping the routes it replaced), and Create lays the channel imports over
 // it and opens the editor. Skip opens the editor on the model's default;
 // closing the window goes back to the main window.
 #pragma once
@@ -18,6 +18,7 @@
 
 #include "libraries/channel_import.h"
 #include "model/preset.h"
+#include "model/routing.h"
 #include "views/wizard_diagram.h"
 
 namespace norvia {
@@ -90,6 +91,7 @@ class FastConfigWindow {
   bool draw(const Cairo::RefPtr<Cairo::Context>& cr);
 
   int type_;
+  saved_routes saved_routes_;  // the routes before the Dante conversion
   bool loaded_ = false;
   int selected_ = -1;
   std::array<std::unique_ptr<ChannelImportFrame>, kChannels> frames_{};

@@ -61,9 +61,6 @@ const char* const link_names856[kLinkModes856] = {
 
 const double link_coord[kSources] = {0, 70, 140, 210, -12.5, 11.5, 57.5, 81.5, 0, 25, 50, 75};
 
-int link_mode[kLinkChannels] = {0, 0, 0, 0};
-std::uint16_t link_activity = 0;
-
 namespace {
 
 // Index into the model's link tables, or -1 when out of range.
@@ -111,15 +108,15 @@ void get_link_coord(int in_mode, int mode, int type, int activeL[kSources], int 
   mark_sources(link_mask_right(type, in_mode, mode), activeR, coordR);
 }
 
-void set_link_activity(int channels) {
+std::uint16_t link_activity(int channels, int in_mode, const int link_modes[kLinkChannels]) {
   const int type = channels == kRK856 ? kRK856 : kRK614;
   const int n = std::clamp(channels, 0, kLinkChannels);
   std::uint16_t used = 0;
   for (int ch = 0; ch < n; ++ch) {
-    used |= link_mask_left(type, in_mode, link_mode[ch]);
-    used |= link_mask_right(type, in_mode, link_mode[ch]);
+    used |= link_mask_left(type, in_mode, link_modes[ch]);
+    used |= link_mask_right(type, in_mode, link_modes[ch]);
   }
-  link_activity = used;
+  return used;
 }
 
 }  // namespace norvia

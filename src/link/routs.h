@@ -35,11 +35,6 @@ extern const char* const link_names856[kLinkModes856];
 // line (for O1..O4: horizontal offset along the option card).
 extern const double link_coord[kSources];
 
-// Link mode per link channel; only A (and B on the RK856) can be set.
-extern int link_mode[kLinkChannels];
-// Union of the left and right masks of all link channels under in_mode.
-extern std::uint16_t link_activity;
-
 // Type 4 selects the RK856 tables, any other code the RK614 tables.
 int link_mode_count(int type);                  // 14 / 8
 const char* link_mode_name(int type, int mode);  // "" out of range
@@ -52,8 +47,9 @@ std::uint16_t link_mask_right(int type, int in_mode, int mode);
 void get_link_coord(int in_mode, int mode, int type, int activeL[kSources], int activeR[kSources],
                     double coordL[kSources], double coordR[kSources]);
 
-// link_activity = union over link channels 0 .. channels-1 of the masks of
-// link_mode[ch] under in_mode (RK856 tables when channels is 4).
-void set_link_activity(int channels);
+// The sources the link outputs pass on: the union over link channels
+// 0 .. channels-1 of the left and right masks of link_modes[ch] under
+// in_mode (RK856 tables when channels is 4, else the RK614 tables).
+std::uint16_t link_activity(int channels, int in_mode, const int link_modes[kLinkChannels]);
 
 }  // namespace norvia

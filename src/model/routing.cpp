@@ -100,14 +100,6 @@ const char* const input_mode_names614[kInModes614] = {"Inputs Analog", "Input A 
 const char* const input_mode_names61[kInModes61] = {
     "Analog A", "Analog B", "Analog Stereo", "Digital Left", "Digital Right", "Digital Stereo"};
 
-// ---- State ------------------------------------------------------------------
-
-int in_mode = 0;
-int in_modeqsb = 0;
-int route_conv[kChannels] = {0, 0, 0, 0};
-int route_converted = 0;
-std::uint16_t route_activity = 0;
-
 // ---- Lookups ----------------------------------------------------------------
 
 namespace {
@@ -150,10 +142,6 @@ const char* input_mode_name(int type, int mode) {
   if (type == kRK856) return input_mode_names856[mode];
   if (type == kRK614) return input_mode_names614[mode];
   return input_mode_names61[mode];
-}
-
-int current_input_mode(int type) {
-  return (type == kRK856 || type == kRK614) ? in_mode : in_modeqsb;
 }
 
 std::uint16_t route_mask(int type, int mode, int route) {
@@ -201,18 +189,18 @@ void dante_convert(preset_record* r, int channels) {
   }
 }
 
-void dante_convert_saved(preset_record* r, int channels) {
+void dante_convert_saved(preset_record* r, int channels, saved_routes& saved) {
   const int n = clamp_channels(channels);
-  for (int ch = 0; ch < n; ++ch) route_conv[ch] = r->channel[ch].route;
+  for (int ch = 0; ch < n; ++ch) saved.route[ch] = r->channel[ch].route;
   dante_convert(r, channels);
-  route_converted = 1;
+  saved.held = true;
 }
 
-bool dante_restore(preset_record* r, int channels) {
-  if (route_converted != 1) return false;
+bool dante_restore(preset_record* r, int channels, saved_routes& saved) {
+  if (!saved.held) return false;
   const int n = clamp_channels(channels);
-  for (int ch = 0; ch < n; ++ch) r->channel[ch].route = static_cast<std::uint8_t>(route_conv[ch]);
-  route_converted = 0;
+  for (int ch = 0; ch < n; ++ch) r->channel[ch].route = saved.route[ch];
+  saved.held = false;
   return true;
 }
 

@@ -38,7 +38,7 @@ extern const std::uint16_t route_tab856[kInModes856 * kRoutes856];
 extern const char* const route_names856[kInModes856 * kRoutes856];
 extern const std::uint16_t route_tab614[kInModes614 * kRoutes614];
 extern const char* const route_names614[kInModes614 * kRoutes614];
-// QSB61: row-major by route, entry route * 6 + in_modeqsb.
+// QSB61: row-major by route, entry route * 6 + input mode.
 extern const std::uint16_t route_tab61[kRoutes61 * kInModes61];
 extern const char* const route_names61[kRoutes61 * kInModes61];
 
@@ -56,16 +56,12 @@ extern const char* const input_mode_names856[kInModes856];
 extern const char* const input_mode_names614[kInModes614];
 extern const char* const input_mode_names61[kInModes61];
 
-// Editor state, not part of the preset; both start at 0.
-extern int in_mode;     // RK614 0..1, RK856 0..3
-extern int in_modeqsb;  // QSB61 0..5
-
-// Routes as they were before the wizard's Dante conversion.
-extern int route_conv[kChannels];
-extern int route_converted;  // 1 while route_conv holds such a copy
-
-// Union of the sources used by all channels, computed before drawing.
-extern std::uint16_t route_activity;
+// Routes as they were before the wizard's Dante conversion; `held` while
+// they are such a copy. The wizard keeps one.
+struct saved_routes {
+  std::uint8_t route[kChannels] = {};
+  bool held = false;
+};
 
 // Device type code 4 selects the RK856 tables, 2 the RK614 tables and any
 // other code the QSB61 tables, throughout.
@@ -73,8 +69,6 @@ int route_count(int type);       // 21 / 13 / 4
 int input_mode_count(int type);  // 4 / 2 / 6
 // Combo entry of an input mode; "" for a mode the model does not have.
 const char* input_mode_name(int type, int mode);
-// `in_modeqsb` for the QSB61, `in_mode` for the two amplifiers.
-int current_input_mode(int type);
 
 // Source mask of a route under an input mode; 0 when either is out of range.
 std::uint16_t route_mask(int type, int mode, int route);
@@ -83,12 +77,12 @@ std::string route_name(int type, int mode, int route);
 
 // For each source bit i: when set, active[i] = 1 and coord[i] = the source's
 // entry of route_coord_fc (fc != 0) or route_coord; when clear, active[i] = 0
-// and coord[i] is left as it was. For the QSB61 pass in_modeqsb as in_mode.
+// and coord[i] is left as it was.
 void get_route_coord(int in_mode, int route, int type, int fc, int active[kSources],
                      double coord[kSources]);
 
-// Union of the masks of channels 0 .. type-1 under one input mode; assign it
-// to route_activity before drawing.
+// Union of the masks of channels 0 .. type-1 under one input mode: the
+// sources in use, which the routing diagrams draw at full strength.
 std::uint16_t source_activity(const preset_record& r, int type, int mode);
 
 // One-way Dante conversion of channels 0 .. channels-1 (4: RK856 table,
@@ -97,12 +91,12 @@ std::uint16_t source_activity(const preset_record& r, int type, int mode);
 // same as once; a route beyond the table stays as it is.
 void dante_convert(preset_record* r, int channels);
 
-// The wizard's reversible form: saves every channel's route into route_conv,
-// converts, and sets route_converted to 1.
-void dante_convert_saved(preset_record* r, int channels);
-// When route_converted is 1, puts the saved routes back and clears it;
-// returns whether anything was restored.
-bool dante_restore(preset_record* r, int channels);
+// The wizard's reversible form: saves every channel's route into `saved`,
+// converts, and marks `saved` as held.
+void dante_convert_saved(preset_record* r, int channels, saved_routes& saved);
+// When `saved` is held, puts the saved routes back and lets it go; returns
+// whether anything was restored.
+bool dante_restore(preset_record* r, int channels, saved_routes& saved);
 
 // The wizard's input type (its combo index).
 enum : int { kInputAnalog = 0, kInputDigital = 1, kInputDante = 2 };

@@ -20,9 +20,6 @@
 
 namespace norvia {
 
-double gain_temp[kChannels] = {};
-int gain_tempqsb[kChannels] = {};
-double delay_temp[kChannels] = {};
 
 namespace {
 
@@ -104,18 +101,16 @@ std::string filter_name(const std::string& text) {
 }
 
 
-void channel_gain_init(int type) {
+void channel_gain_init(display_state& s, const preset_record& r, int type) {
   for (int n = 0; n < kChannels; ++n) {
-    const channel_block& c = preset.channel[n];
-    if (type == kQSB61) {
-      gain_tempqsb[n] = std::clamp(static_cast<int>(c.gain), static_cast<int>(kGainMin),
-                                   static_cast<int>(kGainMax));
-    } else {
-      // As the spin button shows it: a level below its range shows its limit.
-      gain_temp[n] = std::clamp(c.gain / 10.0, kGainMin, kGainMax);
-    }
+    const channel_block& c = r.channel[n];
+    // As the spin button shows it: a level below its range shows its limit.
+    if (type == kQSB61)
+      s.last_gain[n] = std::clamp(static_cast<int>(c.gain), static_cast<int>(kGainMin), static_cast<int>(kGainMax));
+    else
+      s.last_gain[n] = std::clamp(c.gain / 10.0, kGainMin, kGainMax);
     // The Delay page's level groups start from it on every model.
-    delay_temp[n] = c.delay / 100.0;
+    s.last_delay[n] = c.delay / 100.0;
   }
 }
 
@@ -164,7 +159,7 @@ Gtk::Widget* ChannelSetupPage::column_caption(int n) {
 void ChannelSetupPage::build_column(Gtk::Box& row, int n) {
   const int type = editor_.type();
   const bool qsb = type == kQSB61;
-  const channel_block& c = preset.channel[n];
+  const channel_block& c = editor_.record().channel[n];
   lock_registry& locks = editor_.locks();
 
   // 1. Name and polarity.
@@ -192,14 +187,14 @@ void ChannelSetupPage::build_column(Gtk::Box& row, int n) {
     set_active_index(*combobox[n], c.phase);
     if (n < kQsbPotChannels) {
       combo_poti[n] = make_combobox(tr("no", "nein").c_str(), tr("yes", "ja").c_str(), nullptr, 87, 0);
-      combo_poti[n]->set_active((preset.potmode >> n) & 1);
+      combo_poti[n]->set_active((editor_.record().potmode >> n) & 1);
       label_potimode[n] = fixed_label(tr("Poti Active:", "Poti Aktiv:"), 88, 0.0f);
     }
   }
 
   // 4. Caption; the stored mute state before the handler can see it.
   Gtk::Widget* caption = column_caption(n);
-  if (!qsb) button_mute[n]->set_active((preset.mute >> n) & 1);
+  if (!qsb) button_mute[n]->set_active((editor_.record().mute >> n) & 1);
 
   // 5.
   connect_handlers(n);
@@ -296,7 +291,7 @@ void ChannelSetupPage::reload_from_record() {
   const bool qsb = editor_.type() == kQSB61;
   handlers_blocked guard(*this);
   for (int n = 0; n < channels_; ++n) {
-    const channel_block& c = preset.channel[n];
+    const channel_block& c = editor_.record().channel[n];
     ch_name[n]->set_text(name_text(c.name, kChannelNameSize, true));
     set_active_index(*combobox[n], c.phase);
     const double db = shown_gain(c, qsb);
@@ -304,12 +299,9 @@ void ChannelSetupPage::reload_from_record() {
     vscale[n]->set_fill_level(db);
     vscale[n]->set_value(db);
     // The level a group change measures its step from.
-    if (qsb)
-      gain_tempqsb[n] = spinner_gain[n]->get_value_as_int();
-    else
-      gain_temp[n] = spinner_gain[n]->get_value();
+    display().last_gain[n] = qsb ? spinner_gain[n]->get_value_as_int() : spinner_gain[n]->get_value();
     if (!qsb) {
-      button_mute[n]->set_active((preset.mute >> n) & 1);
+      button_mute[n]->set_active((editor_.record().mute >> n) & 1);
       set_active_index(*combo_mute[n], mute_index(c.groups));
       set_active_index(*combo_lvl[n], c.groups & 0x0F);
     }
@@ -328,7 +320,7 @@ void ChannelSetupPage::change_channel_name(int n) {
 
   // A name is padded to its nine characters with blanks; a name with no
   // text at all stays empty, so that saving gives it the default name.
-  char* name = preset.channel[n].name;
+  char* name = editor_.record().channel[n].name;
   std::memset(name, 0, kChannelNameSize);
   if (!stored.empty()) {
     std::memset(name, ' ', kNameChars);
@@ -357,9 +349,9 @@ void ChannelSetupPage::change_vscale(int n) {
   }
   vscale[n]->set_fill_level(v);
   if (editor_.type() == kQSB61)
-    preset.channel[n].gain = static_cast<std::int16_t>(std::trunc(v));
+    editor_.record().channel[n].gain = static_cast<std::int16_t>(std::trunc(v));
   else
-    preset.channel[n].gain = gain_field(v);
+    editor_.record().channel[n].gain = gain_field(v);
   spinner_gain[n]->set_value(v);  // runs change_channel_gain when it differs
 }
 
@@ -367,11 +359,11 @@ void ChannelSetupPage::change_channel_gain(int n) {
   mark_preset_changed();
   const bool qsb = editor_.type() == kQSB61;
 
-  const int group = preset.channel[n].groups & 0x0F;
+  const int group = editor_.record().channel[n].groups & 0x0F;
   if (!qsb && group != 0) {
-    auto member = [&](int i) { return (preset.channel[i].groups & 0x0F) == group; };
+    auto member = [&](int i) { return (editor_.record().channel[i].groups & 0x0F) == group; };
     const double v = Round(spinner_gain[n]->get_value(), 1);
-    const double requested = v - gain_temp[n];
+    const double requested = v - display().last_gain[n];
     // The largest step every member can take within the range.
     double step = requested;
     for (int i = 0; i < channels_; ++i) {
@@ -388,37 +380,37 @@ void ChannelSetupPage::change_channel_gain(int n) {
     }
   }
 
+  display_state& d = display();
   for (int i = 0; i < channels_; ++i) {
-    channel_block& c = preset.channel[i];
+    channel_block& c = editor_.record().channel[i];
     if (!qsb) {
-      gain_temp[i] = spinner_gain[i]->get_value();
-      vscale[i]->set_fill_level(gain_temp[i]);
-      vscale[i]->set_value(gain_temp[i]);  // runs change_vscale, which stores the same level
+      d.last_gain[i] = spinner_gain[i]->get_value();
+      vscale[i]->set_fill_level(d.last_gain[i]);
+      vscale[i]->set_value(d.last_gain[i]);  // runs change_vscale, which stores the same level
       c.gain = gain_field(spinner_gain[i]->get_value());
-      std::snprintf(level_values[i], sizeof level_values[i], "%5.1lf dB", Round(c.gain / 10.0, 1));
+      std::snprintf(d.level_values[i], kValueText, "%5.1lf dB", Round(c.gain / 10.0, 1));
     } else {
-      gain_tempqsb[i] = spinner_gain[i]->get_value_as_int();
-      vscale[i]->set_fill_level(gain_tempqsb[i]);
-      vscale[i]->set_value(gain_tempqsb[i]);
-      c.gain = static_cast<std::int16_t>(gain_tempqsb[i]);
-      std::snprintf(level_values[i], sizeof level_values[i], "%3i dB", static_cast<int>(c.gain));
+      d.last_gain[i] = spinner_gain[i]->get_value_as_int();
+      vscale[i]->set_fill_level(d.last_gain[i]);
+      vscale[i]->set_value(d.last_gain[i]);
+      c.gain = static_cast<std::int16_t>(d.last_gain[i]);
+      std::snprintf(d.level_values[i], kValueText, "%3i dB", static_cast<int>(c.gain));
     }
   }
 }
 
 void ChannelSetupPage::change_phase(int n) {
   mark_preset_changed();
-  preset.channel[n].phase = static_cast<std::uint8_t>(std::max(0, combobox[n]->get_active_row_number()));
+  editor_.record().channel[n].phase = static_cast<std::uint8_t>(std::max(0, combobox[n]->get_active_row_number()));
 }
 
 void ChannelSetupPage::mute(int n) {
   mark_preset_changed();
-  aktiv[4] = 0;
-  const int m = preset.channel[n].groups & 0xF0;
+  const int m = editor_.record().channel[n].groups & 0xF0;
   const bool state = button_mute[n]->get_active();
   for (int i = 0; i < channels_; ++i) {
     if (i == n) continue;
-    const int gi = preset.channel[i].groups;
+    const int gi = editor_.record().channel[i].groups;
     bool follows = false;
     if ((m & 0x30) == 0x20)
       follows = (gi & 0x20) != 0;  // a strong member of group 1 takes the whole group
@@ -435,25 +427,25 @@ void ChannelSetupPage::mute(int n) {
   for (int i = 0; i < channels_; ++i) {
     const auto bit = static_cast<std::uint8_t>(1u << i);
     if (button_mute[i]->get_active())
-      preset.mute |= bit;
+      editor_.record().mute |= bit;
     else
-      preset.mute &= static_cast<std::uint8_t>(~bit);
+      editor_.record().mute &= static_cast<std::uint8_t>(~bit);
   }
-  aktiv[4] = static_cast<std::uint8_t>(~preset.mute);
+  display().activity.unmuted = static_cast<std::uint8_t>(~editor_.record().mute);
 }
 
 void ChannelSetupPage::change_mute_group(int n) {
   mark_preset_changed();
   const int index = combo_mute[n]->get_active_row_number();
   const std::uint8_t code = index >= 1 && index <= 4 ? kMuteCodes[index] : 0;
-  channel_block& c = preset.channel[n];
+  channel_block& c = editor_.record().channel[n];
   c.groups = static_cast<std::uint8_t>((c.groups & 0x0F) | code);
 }
 
 void ChannelSetupPage::change_lvl_group(int n) {
   mark_preset_changed();
   const int index = std::max(0, combo_lvl[n]->get_active_row_number());
-  channel_block& c = preset.channel[n];
+  channel_block& c = editor_.record().channel[n];
   c.groups = static_cast<std::uint8_t>((c.groups & 0xF0) | (index & 0x0F));
 }
 

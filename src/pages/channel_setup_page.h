@@ -15,18 +15,10 @@
 
 namespace norvia {
 
-// Last gain of each channel as its spin button shows it, in dB (amplifiers);
-// a level-group change moves the group by the difference to this.
-extern double gain_temp[kChannels];
-// The same for the QSB61, whole dB.
-extern int gain_tempqsb[kChannels];
-// Last delay of each channel (DELAY / 100), set at every open; the Delay
-// page keeps it current.
-extern double delay_temp[kChannels];
-
-// Fills gain_temp / gain_tempqsb and delay_temp from `preset` (type 3 is the
-// QSB61).
-void channel_gain_init(int type);
+// The levels and delays a level-group change steps from, as the spin
+// buttons show the record `r` of model `type` (display_state::last_gain,
+// last_delay).
+void channel_gain_init(display_state& s, const preset_record& r, int type);
 
 // The gain range of the page's spin buttons (kGainMin..kGainMax, dB) is in
 // control_ranges.h; the record never gets a level outside it from this page.

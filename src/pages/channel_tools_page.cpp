@@ -34,43 +34,31 @@ const char* const kGroupLabels[kParamGroups] = {"Router", "Delay", "Level", "Cro
 const char* const kPrefixes[kChannels] = {"A: ", "B: ", "C: ", "D: "};
 const char* const kPrefixesQsb[3] = {"SUB: ", "OUT A: ", "OUT B: "};
 
-Glib::ustring item(int type, int ch) {
+Glib::ustring item(const preset_record& r, int type, int ch) {
   const char* prefix = type == kQSB61 ? kPrefixesQsb[ch] : kPrefixes[ch];
-  return prefix + name_text(preset.channel[ch].name, kChannelNameSize - 1);
+  return prefix + name_text(r.channel[ch].name, kChannelNameSize - 1);
 }
 
 // "ALL" is English in both languages on the RK614's reset list.
 Glib::ustring all_item(int type) { return type == kRK614 ? Glib::ustring("ALL") : Glib::ustring(tr("ALL", "ALLE")); }
 
-void refill(Gtk::ComboBoxText& combo, int type, int first, bool with_all, int active) {
+void refill(Gtk::ComboBoxText& combo, const preset_record& r, int type, int first, bool with_all, int active) {
   combo.remove_all();
-  for (int ch = first; ch < type; ++ch) combo.append(item(type, ch));
+  for (int ch = first; ch < type; ++ch) combo.append(item(r, type, ch));
   if (with_all) combo.append(all_item(type));
   combo.set_active(active);
 }
 
-void copy_selected() {
-  copy_channel(preset, rk_type, tools_save.copy_src, tools_save.copy_dest, tools_save.param_mask);
-}
-
-void reset_selected() { reset_channel(preset, rk_type, tools_save.reset_index, tools_save.param_mask); }
-
 }  // namespace
-
-void channel_tools_init() {
-  tools_save.param_mask = kDefaultToolsSelection;
-  tools_save.copy_src = 0;
-  tools_save.copy_dest = 1;
-  tools_save.reset_index = 0;
-  tools_save.keep_maximised = 0;
-}
 
 ChannelToolsPage::ChannelToolsPage(EditorHost& editor) : EditorPage(editor, kPageId) {
   lock_registry& locks = editor.locks();
 
   // The two overview diagrams, marking what a copy would take where.
-  draw_area_routing_tools = make_drawing_area(static_cast<int>(draw_sizes[0]), static_cast<int>(draw_sizes[1]), 1);
-  draw_area_routing2_tools = make_drawing_area(static_cast<int>(draw_sizes[4]), static_cast<int>(draw_sizes[5]), 1);
+  draw_area_routing_tools = make_drawing_area(static_cast<int>(display_state::kRoutingWidth),
+                                              static_cast<int>(display_state::kRoutingHeight), 1);
+  draw_area_routing2_tools = make_drawing_area(static_cast<int>(display_state::kChainWidth),
+                                               static_cast<int>(display_state::kChainHeight), 1);
   auto state = [this] { return overview(); };
   connect_overview(*draw_area_routing_tools, overview_diagram::routing, state);
   connect_overview(*draw_area_routing2_tools, overview_diagram::chain, state);
@@ -109,7 +97,7 @@ ChannelToolsPage::ChannelToolsPage(EditorHost& editor) : EditorPage(editor, kPag
     for (int i = 0; i < 3; ++i) {
       const int bit = 3 * i + j;
       check_param[bit] = Gtk::manage(new Gtk::CheckButton(kGroupLabels[bit]));
-      check_param[bit]->set_active((tools_save.param_mask >> bit) & 1);
+      check_param[bit]->set_active((display().tools.param_mask >> bit) & 1);
       column->pack_start(*check_param[bit], false, false, 0);
     }
     columns->pack_start(*column, false, false, 0);
@@ -168,17 +156,13 @@ void ChannelToolsPage::fill_lists() {
   blocked guard({&conn_src_, &conn_dest_, &conn_res_});
   // The QSB61 copies between its two outputs only; the RK614 has no "ALL"
   // to copy to.
-  refill(*combo_src, type, qsb ? 1 : 0, false, tools_save.copy_src);
-  refill(*combo_dest, type, qsb ? 1 : 0, type == kRK856, tools_save.copy_dest);
-  refill(*combo_res, type, 0, true, tools_save.reset_index);
+  const channel_tools_choices& tools = display().tools;
+  refill(*combo_src, editor_.record(), type, qsb ? 1 : 0, false, tools.copy_src);
+  refill(*combo_dest, editor_.record(), type, qsb ? 1 : 0, type == kRK856, tools.copy_dest);
+  refill(*combo_res, editor_.record(), type, 0, true, tools.reset_index);
 }
 
-overview_state ChannelToolsPage::overview() {
-  highlight_.param_mask = tools_save.param_mask;
-  highlight_.copy_src = tools_save.copy_src;
-  highlight_.copy_dest = tools_save.copy_dest;
-  return editor_overview(editor_, &highlight_);
-}
+overview_state ChannelToolsPage::overview() { return editor_overview(editor_, &display().tools); }
 
 bool ChannelToolsPage::on_routing_press(GdkEventButton* event) {
   if (routing_press(event->x, event->y, editor_.type(), preset_window.scale_x, preset_window.scale_y))
@@ -199,41 +183,46 @@ void ChannelToolsPage::redraw_diagrams() {
 void ChannelToolsPage::change_channel_selection(int which) {
   Gtk::ComboBoxText& combo = which == 0 ? *combo_src : *combo_dest;
   const auto index = static_cast<std::uint8_t>(std::max(0, combo.get_active_row_number()));
-  (which == 0 ? tools_save.copy_src : tools_save.copy_dest) = index;
+  (which == 0 ? display().tools.copy_src : display().tools.copy_dest) = index;
   redraw_diagrams();
 }
 
 void ChannelToolsPage::change_reset_selection() {
-  tools_save.reset_index = static_cast<std::uint8_t>(std::max(0, combo_res->get_active_row_number()));
+  display().tools.reset_index = std::max(0, combo_res->get_active_row_number());
 }
 
 void ChannelToolsPage::change_param_selection(Gtk::CheckButton& toggle, std::uint16_t bit) {
-  if (toggle.get_active())
-    tools_save.param_mask = static_cast<std::uint16_t>(tools_save.param_mask | bit);
-  else
-    tools_save.param_mask = static_cast<std::uint16_t>(tools_save.param_mask & ~bit);
+  std::uint16_t& mask = display().tools.param_mask;
+  mask = static_cast<std::uint16_t>(toggle.get_active() ? mask | bit : mask & ~bit);
   redraw_diagrams();
 }
 
 void ChannelToolsPage::copy_start() {
-  if (tools_save.copy_src == tools_save.copy_dest) return;
-  rebuild_after(&copy_selected);
+  const channel_tools_choices& t = display().tools;
+  if (t.copy_src == t.copy_dest) return;
+  rebuild_after([this, t] { copy_channel(editor_.record(), editor_.type(), t.copy_src, t.copy_dest, t.param_mask); });
 }
 
-void ChannelToolsPage::reset_start() { rebuild_after(&reset_selected); }
+void ChannelToolsPage::reset_start() {
+  const channel_tools_choices& t = display().tools;
+  rebuild_after([this, t] { reset_channel(editor_.record(), editor_.type(), t.reset_index, t.param_mask); });
+}
 
 void ChannelToolsPage::reload_from_record() { fill_lists(); }
 
-void ChannelToolsPage::rebuild_after(void (*change)()) {
+void ChannelToolsPage::rebuild_after(const std::function<void()>& change) {
   // One edit: the change is committed with the record as the rebuilt window
   // shows it, and undo gives the channels back as they were.
   mark_preset_changed();
+  display_state& d = display();
   Gtk::Window& window = editor_.window();
-  window.get_position(tools_save.x, tools_save.y);
-  tools_save.input_mode_index = static_cast<std::uint8_t>(current_input_mode(editor_.type()));
-  if (tools_save.keep_maximised == 0) window.get_size(tools_save.width, tools_save.height);
+  window.get_position(d.place.x, d.place.y);
+  window.get_size(d.place.width, d.place.height);
   change();
-  for (std::uint32_t& mask : aktiv) mask = 0;
+  // The rebuilt window starts from a state of its own: what it keeps of
+  // this one (the choices, the place, the input mode) goes through the
+  // handover.
+  display_handover() = d;
   editor_.rebuild();
 }
 

@@ -1,12 +1,14 @@
 // The Channel Tools page: copy parameter groups between channels and reset
 // them to the model's defaults. Both change the record and then rebuild the
 // editor window, which re-opens on this page at the same place and size and
-// in the same input mode; the page's choices live in tools_save.
+// in the same input mode; the page's choices live in the editor state
+// (display_state::tools).
 #pragma once
 
 #include <gtkmm.h>
 
 #include <cstdint>
+#include <functional>
 
 #include "model/channel_tools.h"
 #include "pages/editor_host.h"
@@ -51,16 +53,14 @@ class ChannelToolsPage : public EditorPage {
   void fill_lists();
   void redraw_diagrams();
   // What copy_start and reset_start do after their checks: the Save rule,
-  // the window's position, size and input mode into tools_save, `change` on
-  // the record, the activity masks cleared, and the window rebuilt.
-  void rebuild_after(void (*change)());
+  // the window's position and size kept, `change` on the record, and the
+  // window rebuilt keeping the choices, the place and the input mode.
+  void rebuild_after(const std::function<void()>& change);
   // What the diagrams read, with this page's selection.
   overview_state overview();
   // Presses on the diagrams open the page of what was hit.
   bool on_routing_press(GdkEventButton* event);
   bool on_chain_press(GdkEventButton* event);
-
-  copy_highlight highlight_;
 
   sigc::connection conn_src_;
   sigc::connection conn_dest_;
@@ -69,10 +69,5 @@ class ChannelToolsPage : public EditorPage {
   sigc::connection name_changed_;
   sigc::connection mode_changed_;
 };
-
-// Resets the Channel Tools choices in tools_save (every open except the
-// rebuild after a copy or reset): all groups but Router and Name, copy A to
-// B, reset A.
-void channel_tools_init();
 
 }  // namespace norvia

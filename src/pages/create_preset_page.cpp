@@ -43,7 +43,7 @@ CreatePresetPage::CreatePresetPage(EditorHost& editor) : EditorPage(editor, kPag
   name_column->pack_start(*band(tr("Preset Name:", "Preset Name:"), -1), false, false, 0);
   preset_name = make_entry(static_cast<int>(kNameChars), 150, -1);
   preset_name->set_name("titalic");
-  preset_name->set_text(name_text(preset.name, kPresetNameSize, true));
+  preset_name->set_text(name_text(editor_.record().name, kPresetNameSize, true));
   auto* name_body = Gtk::manage(new Gtk::EventBox());
   name_body->set_name("bg_small");
   preset_name->set_margin_start(10);
@@ -80,7 +80,7 @@ CreatePresetPage::~CreatePresetPage() { conn_name_.disconnect(); }
 Gtk::CheckButton* CreatePresetPage::lock_box(Gtk::Box& column, const char* label, std::uint8_t lock) {
   auto* box = Gtk::manage(new Gtk::CheckButton(label));
   // The stored state, before the locks' handler is connected.
-  box->set_active((preset.lock & lock) != 0);
+  box->set_active((editor_.record().lock & lock) != 0);
   column.pack_start(*box, false, false, 0);
   editor_.locks().add_box(*box, lock);
   return box;
@@ -120,8 +120,8 @@ void CreatePresetPage::change_entry() {
   // ASCII dropped.
   std::string stored = filter_name(typed);
   if (stored.size() > kNameChars) stored.resize(kNameChars);
-  std::memset(preset.name, 0, kPresetNameSize);
-  std::memcpy(preset.name, stored.data(), stored.size());
+  std::memset(editor_.record().name, 0, kPresetNameSize);
+  std::memcpy(editor_.record().name, stored.data(), stored.size());
   if (stored != typed) {
     blocked guard(conn_name_);
     preset_name->set_text(stored);
@@ -130,7 +130,7 @@ void CreatePresetPage::change_entry() {
 
 void CreatePresetPage::reload_from_record() {
   blocked guard(conn_name_);
-  preset_name->set_text(name_text(preset.name, kPresetNameSize, true));
+  preset_name->set_text(name_text(editor_.record().name, kPresetNameSize, true));
 }
 
 }  // namespace norvia

@@ -306,7 +306,7 @@ void CrossoverPage::change_xo_type(Gtk::ComboBoxText& combo, int n) {
   channel_block& c = preset.channel[n];
   const auto ch = static_cast<std::uint16_t>(n);
   const int index = combo.get_active_row_number();
-  aktiv[2] = 0xF;
+  editor_.state().display.activity.crossover = 0xF;
 
   if (&combo == combobox_crossover[n]) {
     xo_select = 0;
@@ -344,7 +344,7 @@ void CrossoverPage::change_xo_type(Gtk::ComboBoxText& combo, int n) {
       spin_button_xo[n + 4]->set_sensitive(crossover_editable(type));
       evbox_xo2lp[n]->set_name("tover");
       Calc_LowPass(ch, squared(k));
-      aktiv[2] |= (1u << type) - 1;
+      editor_.state().display.activity.crossover |= (1u << type) - 1;
     } else if (k == 0) {
       lp.type = 0;
       spin_button_xo[n + 4]->set_sensitive(false);

@@ -172,7 +172,7 @@ DelayPage::DelayPage(EditorHost& editor) : EditorPage(editor, kPageId), channels
     }
     row->pack_start(*build_channel(n), true, true, 0);
     // The last delay as shown; the linked change measures its step from it.
-    delay_temp[n] = Round(preset.channel[n].delay / 100.0, 2);
+    display().last_delay[n] = Round(editor_.record().channel[n].delay / 100.0, 2);
   }
   content->pack_start(*rows, false, false, 0);
 
@@ -205,18 +205,18 @@ DelayPage::DelayPage(EditorHost& editor) : EditorPage(editor, kPageId), channels
 
   conn_name_ = channel_name_changed().connect([this](int n) {
     if (n >= 0 && n < channels_ && labels2[n] != nullptr)
-      labels2[n]->set_text(name_text(preset.channel[n].name, kChannelNameSize, true));
+      labels2[n]->set_text(name_text(editor_.record().channel[n].name, kChannelNameSize, true));
   });
 }
 
 DelayPage::~DelayPage() { conn_name_.disconnect(); }
 
 Gtk::Widget* DelayPage::build_channel(int n) {
-  const channel_block& c = preset.channel[n];
+  const channel_block& c = editor_.record().channel[n];
   lock_registry& locks = editor_.locks();
 
   Gtk::Box* box = nullptr;
-  Gtk::EventBox* frame = make_channel_box(channels_, n, labels[n], labels2[n], box);
+  Gtk::EventBox* frame = make_channel_box(editor_.record(), channels_, n, labels[n], labels2[n], box);
 
   auto* fields = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4));
   fields->set_border_width(6);
@@ -244,57 +244,62 @@ Gtk::Widget* DelayPage::build_channel(int n) {
 
 // ---- handlers ---------------------------------------------------------------------
 
+void DelayPage::set_delay_activity(int i) {
+  const channel_block& ch = editor_.record().channel[i];
+  const bool on = ch.delay != 0 || (channels_ != kQSB61 && ch.sysdelay != 0);
+  std::uint32_t& mask = display().activity.delay;
+  mask = on ? mask | (1u << i) : mask & ~(1u << i);
+}
+
 // The overview's total delay text of channel i in the shown unit.
 void DelayPage::refresh_delay_text(int i) {
   double total = spin_button_delay[i]->get_value();
   if (spin_button_sysdelay[i] != nullptr) total += spin_button_sysdelay[i]->get_value();
-  std::snprintf(delay_values[i], sizeof delay_values[i], "%6.2lf%s", total, delay_unit_suffix(unit));
+  std::snprintf(display().delay_values[i], kValueText, "%6.2lf%s", total, delay_unit_suffix(unit));
 }
 
 void DelayPage::change_delay(int n) {
-  aktiv[3] = 0;
   mark_preset_changed();
   const double limit = delay_link_limit(unit);
 
   // The QSB61 has no level groups.
-  const int g = channels_ == kQSB61 ? 0 : level_group(preset.channel[n]);
+  const int g = channels_ == kQSB61 ? 0 : level_group(editor_.record().channel[n]);
   double d[kChannels] = {};
   for (int i = 0; i < channels_; ++i) d[i] = Round(spin_button_delay[i]->get_value(), 2);
 
   if (g != 0) {
     // The largest step every member of the group can take within 0..limit.
-    const double s = d[n] - delay_temp[n];
+    const double s = d[n] - display().last_delay[n];
     double c = s;
     for (int i = 0; i < channels_; ++i) {
-      if (i == n || level_group(preset.channel[i]) != g) continue;
+      if (i == n || level_group(editor_.record().channel[i]) != g) continue;
       if (c > 0 && d[i] + c > limit) c = limit - d[i];
       if (c < 0 && d[i] + c < 0) c = -d[i];
     }
     for (int i = 0; i < channels_; ++i) {
-      if (i != n && level_group(preset.channel[i]) != g) continue;
+      if (i != n && level_group(editor_.record().channel[i]) != g) continue;
       blocked guard(conn_delay_[i]);
       spin_button_delay[i]->set_value(i == n ? Round(d[n] - (s - c), 2) : Round(d[i] + c, 2));
     }
   }
 
   for (int i = 0; i < channels_; ++i) {
-    channel_block& ch = preset.channel[i];
+    channel_block& ch = editor_.record().channel[i];
     refresh_delay_text(i);
-    delay_temp[i] = Round(spin_button_delay[i]->get_value(), 2);
+    display().last_delay[i] = Round(spin_button_delay[i]->get_value(), 2);
     ch.delay = encode_delay(spin_button_delay[i]->get_value(), unit);
-    if (ch.delay != 0 || (channels_ != kQSB61 && ch.sysdelay != 0)) aktiv[3] |= 1u << i;
+    set_delay_activity(i);
   }
 }
 
 void DelayPage::change_sysdelay(int) {
   mark_preset_changed();
-  aktiv[3] = 0;
   for (int i = 0; i < channels_; ++i) {
-    channel_block& ch = preset.channel[i];
+    channel_block& ch = editor_.record().channel[i];
     refresh_delay_text(i);
     if (spin_button_sysdelay[i] != nullptr)
       ch.sysdelay = encode_sysdelay(spin_button_sysdelay[i]->get_value(), unit);
-    if (ch.delay != 0 || ch.sysdelay != 0) aktiv[3] |= 1u << i;
+    set_delay_activity(i);
   }
 }
 
@@ -323,14 +328,14 @@ void DelayPage::reload_from_record() {
   {
     handlers_blocked guard(*this);
     for (int i = 0; i < channels_; ++i) {
-      const channel_block& c = preset.channel[i];
+      const channel_block& c = editor_.record().channel[i];
       spin_button_delay[i]->set_range(0, delay_spin_max(unit));
       spin_button_delay[i]->set_value(shown_delay(c.delay, unit, false));
       if (spin_button_sysdelay[i] != nullptr) {
         spin_button_sysdelay[i]->set_range(0, sysdelay_spin_max(unit));
         spin_button_sysdelay[i]->set_value(shown_delay(c.sysdelay, unit, true));
       }
-      delay_temp[i] = Round(spin_button_delay[i]->get_value(), 2);
+      display().last_delay[i] = Round(spin_button_delay[i]->get_value(), 2);
       show_text(*labels2[i], name_text(c.name, kChannelNameSize, true));
       // In metres the overview keeps the text the editor derives from the
       // record; in another unit it shows the page's.
@@ -368,9 +373,9 @@ void DelayPage::change_delay_unit() {
   bool sysdelay_moved = false;
   for (int i = 0; i < channels_; ++i) {
     blocked guard{&conn_delay_[i], &conn_sysdelay_[i]};
-    delay_temp[i] = convert_delay(Round(spin_button_delay[i]->get_value(), 2), from, to);
+    display().last_delay[i] = convert_delay(Round(spin_button_delay[i]->get_value(), 2), from, to);
     label_unit[i]->set_text(delay_unit_suffix(to) + 1);
-    set_spin(*spin_button_delay[i], delay_spin_max(to), delay_temp[i]);
+    set_spin(*spin_button_delay[i], delay_spin_max(to), display().last_delay[i]);
     if (spin_button_sysdelay[i] != nullptr) {
       const double before = spin_button_sysdelay[i]->get_value();
       label_sdunit[i]->set_text(delay_unit_suffix(to) + 1);

@@ -71,6 +71,8 @@ class DelayPage : public EditorPage, public sigc::trackable {
  private:
   Gtk::Widget* build_channel(int n);
   void refresh_delay_text(int i);
+  // The overview's delay activity bit of channel i from the record.
+  void set_delay_activity(int i);
 
   int channels_;
   sigc::connection conn_delay_[kChannels];

@@ -32,7 +32,7 @@ Gtk::CheckButton* EditorPage::add_header_lock(const Glib::ustring& label, std::u
                                               int padding) {
   auto* box = Gtk::manage(new Gtk::CheckButton(label));
   // No handler is connected yet, so this only shows the stored state.
-  box->set_active((preset.lock & lock) != 0);
+  box->set_active((editor_.record().lock & lock) != 0);
   hbox_losp->pack_end(*box, false, false, padding);
   editor_.locks().add_box(*box, lock);
   return box;
@@ -112,7 +112,7 @@ const char* channel_caption(int type, int n) {
   return type == kQSB61 && n < 3 ? kCaptionsQsb[language][n] : kCaptions[language][n];
 }
 
-Gtk::EventBox* make_channel_box(int type, int n, Gtk::Label*& caption, Gtk::Label*& name, Gtk::Box*& box) {
+Gtk::EventBox* make_channel_box(const preset_record& r, int type, int n, Gtk::Label*& caption, Gtk::Label*& name, Gtk::Box*& box) {
   auto* frame = Gtk::manage(new Gtk::EventBox());
   frame->set_name("bg_small");
   box = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4));
@@ -126,7 +126,7 @@ Gtk::EventBox* make_channel_box(int type, int n, Gtk::Label*& caption, Gtk::Labe
   band->add(*band_row);
   caption = Gtk::manage(new Gtk::Label(channel_caption(type, n)));
   caption->set_name("tbig");
-  name = Gtk::manage(new Gtk::Label(name_text(preset.channel[n].name, kChannelNameSize, true)));
+  name = Gtk::manage(new Gtk::Label(name_text(r.channel[n].name, kChannelNameSize, true)));
   name->set_name("tbigg");
   band_row->pack_start(*caption, false, false, 8);
   band_row->pack_start(*name, false, false, 0);

@@ -98,6 +98,8 @@ class EditorPage {
   };
 
   EditorHost& editor_;
+  // The routing, link and overview part of the editor state.
+  display_state& display() { return editor_.state().display; }
 
  private:
   int id_;
@@ -144,6 +146,6 @@ const char* channel_caption(int type, int n);
 // A channel's box on the Limiter and Delay pages: a "bg_small" frame with a
 // blue band holding the caption and the channel name ("tbig", "tbigg").
 // Returns the frame; `box` receives the column below the band.
-Gtk::EventBox* make_channel_box(int type, int n, Gtk::Label*& caption, Gtk::Label*& name, Gtk::Box*& box);
+Gtk::EventBox* make_channel_box(const preset_record& r, int type, int n, Gtk::Label*& caption, Gtk::Label*& name, Gtk::Box*& box);
 
 }  // namespace norvia

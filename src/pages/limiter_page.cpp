@@ -136,11 +136,11 @@ LimiterPage::LimiterPage(EditorHost& editor)
 
   conn_name_ = channel_name_changed().connect([this](int n) {
     if (n >= 0 && n < channels_ && labels_li2[n] != nullptr)
-      labels_li2[n]->set_text(name_text(preset.channel[n].name, kChannelNameSize, true));
+      labels_li2[n]->set_text(name_text(editor_.record().channel[n].name, kChannelNameSize, true));
   });
 
   // Channel Setup is built before this page, so both halves exist now.
-  if (qsb) potentiometer = std::make_unique<Potentiometer>(editor.page<ChannelSetupPage>(), *this);
+  if (qsb) potentiometer = std::make_unique<Potentiometer>(editor.page<ChannelSetupPage>(), *this, editor.record());
 }
 
 LimiterPage::~LimiterPage() {
@@ -150,11 +150,11 @@ LimiterPage::~LimiterPage() {
 
 Gtk::Widget* LimiterPage::build_channel(int n) {
   const bool qsb = channels_ == kQSB61;
-  const channel_block& c = preset.channel[n];
+  const channel_block& c = editor_.record().channel[n];
   lock_registry& locks = editor_.locks();
 
   Gtk::Box* box = nullptr;
-  Gtk::EventBox* frame = make_channel_box(channels_, n, labels_li[n], labels_li2[n], box);
+  Gtk::EventBox* frame = make_channel_box(editor_.record(), channels_, n, labels_li[n], labels_li2[n], box);
 
   spin_button_attack[n] = make_spinbutton(0, kAttackMax, 1, 3, c.lim_attack, 90);
   spin_button_rel[n] = make_spinbutton(0, kReleaseMaxMs, 10, 4, c.lim_release * 10, 90);
@@ -181,7 +181,7 @@ Gtk::Widget* LimiterPage::build_channel(int n) {
     // The potentiometer may own the threshold; no lock exists on the QSB61,
     // the rule is recorded for the factory and lock walks all the same.
     locks.add_widget(*spin_button_thres[n], kLockDynamics, false,
-                     [n] { return !pot_controls_threshold(preset.potmode, n); });
+                     [this, n] { return !pot_controls_threshold(editor_.record().potmode, n); });
     if (n < kPotChannels) {
       combo_potia[n] = make_combobox(tr("no", "nein").c_str(), tr("yes", "ja").c_str(), nullptr, 91, 0);
       right->pack_start(*field_row(tr("Poti Active:", "Poti Aktiv:"), kLabelRight, true,
@@ -259,7 +259,7 @@ void LimiterPage::reload_from_record() {
   {
     handlers_blocked guard(*this);
     for (int n = 0; n < channels_; ++n) {
-      const channel_block& c = preset.channel[n];
+      const channel_block& c = editor_.record().channel[n];
       spin_button_attack[n]->set_value(c.lim_attack);
       spin_button_rel[n]->set_value(c.lim_release * 10);
       spin_button_thres[n]->set_value(c.lim_threshold);
@@ -269,7 +269,7 @@ void LimiterPage::reload_from_record() {
   }
   // The power the restored limiter lets through, in the impedance shown.
   if (channels_ != kQSB61)
-    for (int n = 0; n < channels_; ++n) Calc_Output(rated_power(channels_), n, preset.channel[n].lim_threshold);
+    for (int n = 0; n < channels_; ++n) Calc_Output(rated_power(channels_), n, editor_.record().channel[n].lim_threshold);
   if (potentiometer) potentiometer->reload();
 }
 
@@ -277,33 +277,34 @@ void LimiterPage::reload_from_record() {
 
 void LimiterPage::change_limiter_attack(int n) {
   mark_preset_changed();
-  preset.channel[n].lim_attack = static_cast<std::uint8_t>(spin_button_attack[n]->get_value_as_int());
+  editor_.record().channel[n].lim_attack = static_cast<std::uint8_t>(spin_button_attack[n]->get_value_as_int());
 }
 
 void LimiterPage::change_limiter_release(int n) {
   mark_preset_changed();
-  preset.channel[n].lim_release =
+  editor_.record().channel[n].lim_release =
       static_cast<std::uint8_t>(spin_button_rel[n]->get_value_as_int() / 10);
 }
 
 void LimiterPage::refresh_threshold_activity() {
-  aktiv[0] = 0;
+  std::uint32_t& mask = display().activity.limiter;
+  mask = 0;
   for (int i = 0; i < channels_; ++i)
-    if (preset.channel[i].lim_threshold != 0) aktiv[0] |= 1u << i;
+    if (editor_.record().channel[i].lim_threshold != 0) mask |= 1u << i;
 }
 
 void LimiterPage::change_limiter_threshold(int n) {
   mark_preset_changed();
-  channel_block& c = preset.channel[n];
+  channel_block& c = editor_.record().channel[n];
   c.lim_threshold = static_cast<std::int8_t>(spin_button_thres[n]->get_value_as_int());
-  std::snprintf(dyn_values[n], sizeof dyn_values[n], "%3i dB", static_cast<int>(c.lim_threshold));
+  std::snprintf(display().dyn_values[n], kValueText, "%3i dB", static_cast<int>(c.lim_threshold));
   refresh_threshold_activity();
   if (channels_ != kQSB61) Calc_Output(rated_power(channels_), n, c.lim_threshold);
 }
 
 void LimiterPage::change_limiter_gain(int n) {
   mark_preset_changed();
-  channel_block& c = preset.channel[n];
+  channel_block& c = editor_.record().channel[n];
   c.lim_gain = static_cast<std::int8_t>(spin_button_gain[n]->get_value_as_int());
   if (!check_gen_thres->get_active())
     Calc_Output(rated_power(channels_), n, c.lim_threshold);
@@ -372,12 +373,12 @@ void LimiterPage::calc_threshold(Gtk::Widget* widget, int n) {
   {
     blocked guard(conn_thres_[n]);
     spin_button_thres[n]->set_value(thr);
-    channel_block& c = preset.channel[n];
+    channel_block& c = editor_.record().channel[n];
     const auto stored = static_cast<std::int8_t>(spin_button_thres[n]->get_value_as_int());
     // Passing through the entry without a new power is no change.
     if (stored != c.lim_threshold) mark_preset_changed();
     c.lim_threshold = stored;
-    std::snprintf(dyn_values[n], sizeof dyn_values[n], "%3i dB", static_cast<int>(c.lim_threshold));
+    std::snprintf(display().dyn_values[n], kValueText, "%3i dB", static_cast<int>(c.lim_threshold));
     refresh_threshold_activity();
   }
   Calc_Output(P, n, thr);

@@ -7,7 +7,6 @@
 #include "ui/input_mode.h"
 #include "ui/signal_guard.h"
 #include "link/routs.h"
-#include "model/preset.h"
 #include "model/routing.h"
 #include "pages/titled_box.h"
 #include "ui/make_widgets.h"
@@ -30,9 +29,9 @@ LinkSimulationPage::LinkSimulationPage(EditorHost& editor) : EditorPage(editor, 
 
   combobox_lsim_im = make_combobox(nullptr, nullptr, nullptr, kComboWidth, 0);
   for (int m = 0; m < input_mode_count(type); ++m) combobox_lsim_im->append(input_mode_name(type, m));
-  combobox_lsim_im->set_active(current_input_mode(type));
+  combobox_lsim_im->set_active(display().input_mode);
   combobox_lsim_lma = make_combobox(nullptr, nullptr, nullptr, kComboWidth, rk856 ? 11 : 12);
-  combobox_lsim_lma->set_active(0);
+  combobox_lsim_lma->set_active(display().link_modes[0]);
 
   auto* groups = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, kGroupSpacing));
   groups->set_border_width(10);
@@ -40,12 +39,12 @@ LinkSimulationPage::LinkSimulationPage(EditorHost& editor) : EditorPage(editor, 
   groups->pack_start(*titled_box(tr("Channel A Link:", "Kanal A Link:"), *combobox_lsim_lma), false, false, 0);
   if (rk856) {
     combobox_lsim_lmb = make_combobox(nullptr, nullptr, nullptr, kComboWidth, 11);
-    combobox_lsim_lmb->set_active(0);
+    combobox_lsim_lmb->set_active(display().link_modes[1]);
     groups->pack_start(*titled_box(tr("Channel B Link:", "Kanal B Link:"), *combobox_lsim_lmb), false, false, 0);
   }
   content->pack_start(*groups, false, false, 0);
 
-  drawing_area_lsim = make_link_view(type);
+  drawing_area_lsim = make_link_view(type, display());
   auto* drawing_row = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 0));
   drawing_row->pack_start(*drawing_area_lsim, false, false, 10);
   content->pack_start(*drawing_row, false, false, 0);
@@ -84,17 +83,26 @@ LinkSimulationPage::~LinkSimulationPage() {
 
 void LinkSimulationPage::change_link() {
   const int type = editor_.type();
-  link_mode[0] = std::max(0, combobox_lsim_lma->get_active_row_number());
-  if (combobox_lsim_lmb != nullptr) link_mode[1] = std::max(0, combobox_lsim_lmb->get_active_row_number());
+  display_state& d = display();
+  d.link_modes[0] = std::max(0, combobox_lsim_lma->get_active_row_number());
+  if (combobox_lsim_lmb != nullptr) d.link_modes[1] = std::max(0, combobox_lsim_lmb->get_active_row_number());
   // The routing page follows through the shared input mode.
-  set_input_mode(type, std::max(0, combobox_lsim_im->get_active_row_number()));
+  set_input_mode(d.input_mode, type, std::max(0, combobox_lsim_im->get_active_row_number()));
   drawing_area_lsim->queue_draw();
   queue_overview_redraw();
 }
 
-void LinkSimulationPage::save_view_state(edit_view_state& view) const { view.in_mode = in_mode; }
-
-void LinkSimulationPage::load_view_state(const edit_view_state& view) { set_input_mode(editor_.type(), view.in_mode); }
+void LinkSimulationPage::reload_from_record() {
+  // Nothing of the record shows here, and neither the link modes nor the
+  // input mode are part of an edit: the combos keep the user's choice, and
+  // the matrix is drawn for it.
+  blocked guard({&conn_im_, &conn_lma_, &conn_lmb_});
+  const display_state& d = display();
+  combobox_lsim_im->set_active(d.input_mode);
+  combobox_lsim_lma->set_active(d.link_modes[0]);
+  if (combobox_lsim_lmb != nullptr) combobox_lsim_lmb->set_active(d.link_modes[1]);
+  drawing_area_lsim->queue_draw();
+}
 
 void LinkSimulationPage::show_input_mode(int mode) {
   // A window being torn down keeps its pages until the loop is idle; its

@@ -1,6 +1,6 @@
 // The Link Simulation page (RK614 and RK856): how linked amplifiers pass their
 // inputs on. The input mode chosen here is the editor's input mode, shared
-// with the routing page; the link modes live while the window lives. Nothing
+// with the routing page; both live in the editor state (display_state). Nothing
 // of this page is part of the preset.
 #pragma once
 
@@ -21,11 +21,9 @@ class LinkSimulationPage : public EditorPage {
   // it) and the link modes, then a redraw of the matrix.
   void change_link();
 
-  // The input mode is editor state that undo gives back with the record.
-  void save_view_state(edit_view_state& view) const override;
-  void load_view_state(const edit_view_state& view) override;
-  // Nothing of the record shows here; the input mode comes with the view state.
-  void reload_from_record() override {}
+  // Undo and redo: the combos show the editor state's link modes and input
+  // mode, which no edit changes.
+  void reload_from_record() override;
   bool can_reload() const override { return true; }
 
   Gtk::ComboBoxText* combobox_lsim_im = nullptr;

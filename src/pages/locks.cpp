@@ -11,19 +11,19 @@ namespace norvia {
 
 namespace {
 
-bool is_locked(std::uint8_t lock) { return (preset.lock & lock) != 0; }
+bool is_locked(const preset_record& r, std::uint8_t lock) { return (r.lock & lock) != 0; }
 
 void apply(EditorHost& editor, std::size_t first_box, std::size_t first_widget) {
   lock_registry& locks = editor.locks();
   for (std::size_t i = first_box; i < locks.boxes().size(); ++i) {
     const lock_box& entry = locks.boxes()[i];
-    entry.box->set_name(is_locked(entry.lock) ? "tlocked" : "tunlocked");
+    entry.box->set_name(is_locked(editor.record(), entry.lock) ? "tlocked" : "tunlocked");
   }
   for (std::size_t i = first_widget; i < locks.widgets().size(); ++i) {
     const locked_widget& entry = locks.widgets()[i];
     // Widgets only the factory state greys out are not the locks' business.
     if (entry.lock == 0) continue;
-    if (is_locked(entry.lock))
+    if (is_locked(editor.record(), entry.lock))
       entry.widget->set_sensitive(false);
     else
       entry.widget->set_sensitive(!entry.sensitive_when_unlocked || entry.sensitive_when_unlocked());
@@ -35,9 +35,9 @@ void apply(EditorHost& editor, std::size_t first_box, std::size_t first_widget) 
 void change_lock(EditorHost& editor, Gtk::CheckButton& toggle, std::uint8_t lock) {
   mark_preset_changed();
   if (toggle.get_active())
-    preset.lock = static_cast<std::uint8_t>(preset.lock | lock);
+    editor.record().lock = static_cast<std::uint8_t>(editor.record().lock | lock);
   else
-    preset.lock = static_cast<std::uint8_t>(preset.lock & ~lock);
+    editor.record().lock = static_cast<std::uint8_t>(editor.record().lock & ~lock);
   // The other boxes follow; each runs this handler in turn and finds the
   // bit in its state already, and GTK emits "toggled" only on a real
   // change, so the chain ends after one round.
@@ -68,7 +68,7 @@ void reload_locks(EditorHost& editor) {
   if (editor.type() == kQSB61) return;
   for (lock_box& entry : editor.locks().boxes()) {
     blocked guard(entry.toggled);
-    entry.box->set_active(is_locked(entry.lock));
+    entry.box->set_active(is_locked(editor.record(), entry.lock));
   }
   process_lock(editor);
 }

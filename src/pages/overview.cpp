@@ -27,21 +27,18 @@ bool eq_section_on(EditorHost& editor, int ch, int section) {
     else if (section == kSectionHighShelf)
       box = eq->hs_onoff[ch];
   }
-  return box != nullptr ? box->get_active() : record_section_on(preset, editor.type(), ch, section);
+  return box != nullptr ? box->get_active() : record_section_on(editor.record(), editor.type(), ch, section);
 }
 
 }  // namespace
 
 overview_state editor_overview(EditorHost& editor, const copy_highlight* tools) {
   overview_state s;
-  s.record = &preset;
+  s.record = &editor.record();
   s.type = editor.type();
-  s.mode = current_input_mode(editor.type());
+  s.mode = editor.state().display.input_mode;
   s.language = txt_language;
-  s.aktiv = aktiv;
-  s.level_values = level_values;
-  s.dyn_values = dyn_values;
-  s.delay_values = delay_values;
+  s.display = &editor.state().display;
   const DelayPage* delay = editor.built_page<DelayPage>();
   s.delay_unit = delay != nullptr ? delay->unit : kUnitMetre;
   s.tools = tools;
@@ -52,8 +49,10 @@ overview_state editor_overview(EditorHost& editor, const copy_highlight* tools) 
 overview_areas make_overview(EditorHost& editor, int routing_events, int chain_events,
                              const copy_highlight* tools) {
   overview_areas areas;
-  areas.routing = make_drawing_area(static_cast<int>(draw_sizes[0]), static_cast<int>(draw_sizes[1]), routing_events);
-  areas.chain = make_drawing_area(static_cast<int>(draw_sizes[4]), static_cast<int>(draw_sizes[5]), chain_events);
+  areas.routing = make_drawing_area(static_cast<int>(display_state::kRoutingWidth),
+                                    static_cast<int>(display_state::kRoutingHeight), routing_events);
+  areas.chain = make_drawing_area(static_cast<int>(display_state::kChainWidth),
+                                  static_cast<int>(display_state::kChainHeight), chain_events);
   auto state = [&editor, tools] { return editor_overview(editor, tools); };
   connect_overview(*areas.routing, overview_diagram::routing, state);
   connect_overview(*areas.chain, overview_diagram::chain, state);

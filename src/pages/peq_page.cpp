@@ -469,9 +469,9 @@ void PeqPage::change_peq_type_rk(Gtk::CheckButton& toggle, int ch) {
   }
 
   if (any_on)
-    aktiv[1] |= 1u << ch;
+    editor_.state().display.activity.eq |= 1u << ch;
   else
-    aktiv[1] &= ~(1u << ch);
+    editor_.state().display.activity.eq &= ~(1u << ch);
 }
 
 void PeqPage::change_peq_type_qsb(Gtk::CheckButton& toggle, int ch) {
@@ -576,9 +576,9 @@ void PeqPage::change_peq_type_qsb(Gtk::CheckButton& toggle, int ch) {
   bool any_on = false;
   for (int j = 0; j < (sub ? 4 : 3); ++j) any_on = any_on || eqonoff[base + j]->get_active();
   if (any_on)
-    aktiv[1] |= 1u << ch;
+    editor_.state().display.activity.eq |= 1u << ch;
   else
-    aktiv[1] &= ~(1u << ch);
+    editor_.state().display.activity.eq &= ~(1u << ch);
 }
 
 // ---- undo and redo ----------------------------------------------------------------
@@ -609,9 +609,9 @@ void PeqPage::reload_from_record() {
       for (const shelf_section& shelf : c.shelf) any_on = any_on || shelf.gain != 0;
     }
     if (any_on)
-      aktiv[1] |= 1u << ch;
+      editor_.state().display.activity.eq |= 1u << ch;
     else
-      aktiv[1] &= ~(1u << ch);
+      editor_.state().display.activity.eq &= ~(1u << ch);
   }
   // The editor has computed the curves of the restored record.
   for (Gtk::DrawingArea* area : drawing_area_peq)

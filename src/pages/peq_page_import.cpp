@@ -105,10 +105,7 @@ void PeqPage::apply_gain(const eq_import_result& result) {
   if (setup.spinner_gain[ch] == nullptr) return;
   const bool qsb = editor_.type() == kQSB61;
   const double db = qsb ? result.preamp.gain : result.preamp.gain / 10.0;
-  if (qsb)
-    gain_tempqsb[ch] = result.preamp.gain;
-  else
-    gain_temp[ch] = db;
+  editor_.state().display.last_gain[ch] = db;
   setup.spinner_gain[ch]->set_value(db);
 }
 

@@ -13,8 +13,8 @@ bool pot_controls_threshold(std::uint8_t potmode, int n) {
   return (potmode & kPotModeLimiter) != 0 && (potmode & (1u << n)) != 0;
 }
 
-Potentiometer::Potentiometer(ChannelSetupPage& setup, LimiterPage& limiter)
-    : setup_(setup), limiter_(limiter) {
+Potentiometer::Potentiometer(ChannelSetupPage& setup, LimiterPage& limiter, preset_record& record)
+    : setup_(setup), limiter_(limiter), record_(record) {
   // Nothing is connected yet: this only shows the record.
   show_record();
 
@@ -34,9 +34,9 @@ Potentiometer::Potentiometer(ChannelSetupPage& setup, LimiterPage& limiter)
 }
 
 void Potentiometer::show_record() {
-  const bool limiter_mode = (preset.potmode & kPotModeLimiter) != 0;
+  const bool limiter_mode = (record_.potmode & kPotModeLimiter) != 0;
   for (int n = 0; n < kPotChannels; ++n) {
-    const int active = (preset.potmode & (1u << n)) != 0 ? 1 : 0;
+    const int active = (record_.potmode & (1u << n)) != 0 ? 1 : 0;
     if (setup_.combo_poti[n] != nullptr) setup_.combo_poti[n]->set_active(active);
     if (limiter_.combo_potia[n] != nullptr) limiter_.combo_potia[n]->set_active(active);
   }
@@ -66,10 +66,10 @@ void Potentiometer::change_potactive(Gtk::ComboBoxText* combo, int n) {
   const bool active = combo->get_active_row_number() == 1;
   const auto bit = static_cast<std::uint8_t>(1u << n);
   if (active)
-    preset.potmode = static_cast<std::uint8_t>(preset.potmode | bit);
+    record_.potmode = static_cast<std::uint8_t>(record_.potmode | bit);
   else
-    preset.potmode = static_cast<std::uint8_t>(preset.potmode & ~bit);
-  if ((preset.potmode & kPotModeLimiter) != 0 && limiter_.spin_button_thres[n] != nullptr)
+    record_.potmode = static_cast<std::uint8_t>(record_.potmode & ~bit);
+  if ((record_.potmode & kPotModeLimiter) != 0 && limiter_.spin_button_thres[n] != nullptr)
     limiter_.spin_button_thres[n]->set_sensitive(!active);
   if (other != nullptr) other->set_active(active ? 1 : 0);
 }
@@ -83,9 +83,9 @@ void Potentiometer::change_potmode(int data) {
     const bool limiter_mode = !gain->get_active();
     set_combo_sensitivity(limiter_mode);
     if (limiter_mode)
-      preset.potmode = static_cast<std::uint8_t>(preset.potmode | kPotModeLimiter);
+      record_.potmode = static_cast<std::uint8_t>(record_.potmode | kPotModeLimiter);
     else
-      preset.potmode = static_cast<std::uint8_t>(preset.potmode & ~kPotModeLimiter);
+      record_.potmode = static_cast<std::uint8_t>(record_.potmode & ~kPotModeLimiter);
     Gtk::RadioButton* follow =
         data == 0 ? (limiter_mode ? limiter_.radio_potmode2a : limiter_.radio_potmode1a)
                   : (limiter_mode ? setup_.radio_potmode2 : setup_.radio_potmode1);
@@ -106,7 +106,7 @@ void Potentiometer::set_combo_sensitivity(bool limiter_mode) {
 void Potentiometer::refresh_thresholds() {
   for (int n = 0; n < kPotChannels; ++n)
     if (limiter_.spin_button_thres[n] != nullptr)
-      limiter_.spin_button_thres[n]->set_sensitive(!pot_controls_threshold(preset.potmode, n));
+      limiter_.spin_button_thres[n]->set_sensitive(!pot_controls_threshold(record_.potmode, n));
 }
 
 }  // namespace norvia

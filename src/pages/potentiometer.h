@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+#include "model/preset.h"
+
 namespace norvia {
 
 class ChannelSetupPage;
@@ -28,7 +30,7 @@ class Potentiometer : public sigc::trackable {
  public:
   // Sets both pages' controls from POTMODE and connects their handlers. The
   // Limiter page builds it last, when every widget it wires exists.
-  Potentiometer(ChannelSetupPage& setup, LimiterPage& limiter);
+  Potentiometer(ChannelSetupPage& setup, LimiterPage& limiter, preset_record& record);
   ~Potentiometer();
   Potentiometer(const Potentiometer&) = delete;
   Potentiometer& operator=(const Potentiometer&) = delete;
@@ -49,6 +51,7 @@ class Potentiometer : public sigc::trackable {
 
   ChannelSetupPage& setup_;
   LimiterPage& limiter_;
+  preset_record& record_;
   sigc::connection conn_poti_[kPotChannels];
   sigc::connection conn_potia_[kPotChannels];
   sigc::connection conn_mode_[4];  // setup Gain, Limiter; limiter page Gain, Limiter

@@ -9,7 +9,6 @@
 #include "ui/make_widgets.h"
 #include "ui/signal_guard.h"
 #include "ui/text.h"
-#include "views/display_state.h"
 #include "views/routing_view.h"
 
 namespace norvia {
@@ -98,10 +97,7 @@ RoutingPage::RoutingPage(EditorHost& editor) : EditorPage(editor, kPageId), chan
 
   // The combos show the record and the input mode before any handler runs:
   // building the page is no change of the preset's.
-  const int mode = saved_input_mode();
-  combo_input->set_active(mode);
-  set_input_mode(type, mode);
-  tools_save.input_mode_index = static_cast<std::uint8_t>(mode);
+  combo_input->set_active(display().input_mode);
   fill_route_combos();
   for (int n = 0; n < channels_; ++n)
     conn_rout_[n] = combobox_rout[n]->signal_changed().connect([this, n] { change_routing(n); });
@@ -119,24 +115,17 @@ RoutingPage::~RoutingPage() {
   for (sigc::connection& c : conn_rout_) c.disconnect();
 }
 
-int RoutingPage::saved_input_mode() const {
-  const int mode = tools_save.input_mode_index;
-  if (mode < input_mode_count(channels_)) return mode;
-  // A choice made for another model: the model's own start.
-  return channels_ == kQSB61 ? 2 : 0;
-}
-
 void RoutingPage::fill_route_combo(int n) {
   blocked guard(conn_rout_[n]);
   combobox_rout[n]->remove_all();
-  const int mode = current_input_mode(channels_);
+  const int mode = display().input_mode;
   for (int r = 0; r < route_count(channels_); ++r) combobox_rout[n]->append(route_name(channels_, mode, r));
 }
 
 void RoutingPage::select_route(int n) {
   // A route beyond the model's table (a damaged or foreign file) shows no
   // entry and stays as it is.
-  const int route = preset.channel[n].route;
+  const int route = editor_.record().channel[n].route;
   combobox_rout[n]->set_active(route < route_count(channels_) ? route : -1);
 }
 
@@ -153,9 +142,9 @@ void RoutingPage::change_routing(int data) {
     const int route = combobox_rout[data]->get_active_row_number();
     // No entry chosen: nothing the record could hold. Choosing a channel's
     // route again after a refill is no change of the preset's.
-    if (route >= 0 && route != preset.channel[data].route) {
+    if (route >= 0 && route != editor_.record().channel[data].route) {
       mark_preset_changed();
-      preset.channel[data].route = static_cast<std::uint8_t>(route);
+      editor_.record().channel[data].route = static_cast<std::uint8_t>(route);
     }
   } else if (data == kInputModeData) {
     // The input mode is set on the amplifier, not stored in the preset: a
@@ -163,8 +152,7 @@ void RoutingPage::change_routing(int data) {
     const int mode = combo_input->get_active_row_number();
     if (mode < 0) return;
     // The Link Simulation page follows.
-    set_input_mode(channels_, mode);
-    tools_save.input_mode_index = static_cast<std::uint8_t>(mode);
+    set_input_mode(display().input_mode, channels_, mode);
     // Refilled with the handlers blocked, then each channel's route chosen
     // again with its handler running, which stores the same route.
     for (int n = 0; n < channels_; ++n) {
@@ -178,18 +166,13 @@ void RoutingPage::change_routing(int data) {
 void RoutingPage::reload_from_record() {
   {
     blocked guard(conn_input_);
-    combo_input->set_active(current_input_mode(channels_));
+    combo_input->set_active(display().input_mode);
   }
   fill_route_combos();
   // This page exists whenever the editor does, so it shows the locks again
   // for every page's boxes.
   reload_locks(editor_);
   queue_overview_redraw();
-}
-
-void RoutingPage::load_view_state(const edit_view_state& view) {
-  set_input_mode(channels_, channels_ == kQSB61 ? view.in_modeqsb : view.in_mode);
-  tools_save.input_mode_index = static_cast<std::uint8_t>(current_input_mode(channels_));
 }
 
 }  // namespace norvia

@@ -22,12 +22,10 @@ class RoutingPage : public EditorPage {
   // every route list refilled with its names, the same routes chosen.
   void change_routing(int data);
 
-  // Shows the record's routes and the editor's input mode again, handlers
-  // blocked.
+  // Shows the record's routes again, handlers blocked. The input mode is
+  // no part of any edit: undo and redo leave it as the user chose it.
   void reload_from_record() override;
   bool can_reload() const override { return true; }
-  // The input mode of an undone or redone edit's state.
-  void load_view_state(const edit_view_state& view) override;
 
   // RK614 and RK856 header.
   Gtk::CheckButton* check_lock_rout = nullptr;
@@ -48,8 +46,6 @@ class RoutingPage : public EditorPage {
   void select_route(int n);
   // Both for every channel, handlers blocked.
   void fill_route_combos();
-  // The input mode combo's index for the saved choice, within the model.
-  int saved_input_mode() const;
 
   int channels_;
   sigc::connection conn_input_;

@@ -4,7 +4,6 @@
 
 #include <glibmm/main.h>
 
-#include "model/routing.h"
 
 namespace norvia {
 
@@ -20,8 +19,6 @@ void commit_edit() { edits().commit(); }
 edit_snapshot edit_model::capture() const {
   edit_snapshot s;
   s.record = preset;
-  s.view.in_mode = in_mode;
-  s.view.in_modeqsb = in_modeqsb;
   if (hooks_.capture) hooks_.capture(s.view);
   s.revision = current_.revision;
   return s;
@@ -147,8 +144,6 @@ void edit_model::restore(const entry& e) {
   restoring_ = true;
   current_ = e.state;
   preset = e.state.record;
-  in_mode = e.state.view.in_mode;
-  in_modeqsb = e.state.view.in_modeqsb;
   if (hooks_.restore) hooks_.restore(e.state, e.place);
   // What the pages show now is the state: showing it may round a value
   // (a unit conversion), which is no edit of the user's.

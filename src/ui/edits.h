@@ -32,9 +32,6 @@ namespace norvia {
 // What pages show that the record does not hold. Each page that owns such a
 // choice writes and reads its field (EditorPage::save_view_state).
 struct edit_view_state {
-  int in_mode = 0;
-  int in_modeqsb = 0;
-  int input_mode_index = 0;
   // The defaults are what a page shows when it is built, so a page built
   // after a snapshot does not count as a change.
   int delay_unit = 0;

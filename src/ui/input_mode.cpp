@@ -1,13 +1,11 @@
 #include "ui/input_mode.h"
 
-#include "model/preset.h"
 #include "model/routing.h"
 
 namespace norvia {
 
-void set_input_mode(int type, int mode) {
+void set_input_mode(int& current, int type, int mode) {
   if (mode < 0 || mode >= input_mode_count(type)) return;
-  int& current = type == kQSB61 ? in_modeqsb : in_mode;
   if (current == mode) return;
   current = mode;
   input_mode_changed().emit(mode);

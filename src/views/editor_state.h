@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "model/preset.h"
+#include "views/display_state.h"
 
 namespace norvia {
 
@@ -20,7 +21,7 @@ struct editor_state {
 
 
   // ---- routing, link modes, input mode, overview texts, Channel Tools ----
-
+  display_state display;
 
 };
 

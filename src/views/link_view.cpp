@@ -54,9 +54,9 @@ std::uint16_t input_sources(int i, bool digital) {
 }
 
 // Dim an input only while its link is set to something that leaves it unused.
-double input_alpha(int i, bool digital) {
-  const bool used = (link_activity & input_sources(i, digital)) != 0;
-  return !used && link_mode[i] != 0 ? kFaded : 1.0;
+double input_alpha(const link_view_state& v, std::uint16_t activity, int i, bool digital) {
+  const bool used = (activity & input_sources(i, digital)) != 0;
+  return !used && v.link_modes[i] != 0 ? kFaded : 1.0;
 }
 
 void draw_analog_input(const context_ptr& cr, int i, double alpha) {
@@ -145,15 +145,15 @@ void draw_pass_through(const context_ptr& cr, double y, bool digital) {
 }
 
 // The lines into link channel k's left (upper) and right (lower) outputs.
-void draw_link_lines(const context_ptr& cr, int type, int k, bool digital) {
+void draw_link_lines(const context_ptr& cr, const link_view_state& v, int type, int k, bool digital) {
   const double y = row(k);
-  if (link_mode[k] == 0) {
+  if (v.link_modes[k] == 0) {
     draw_pass_through(cr, y, digital);
     return;
   }
   int active_l[kSources] = {}, active_r[kSources] = {};
   double coord_l[kSources] = {}, coord_r[kSources] = {};
-  get_link_coord(in_mode, link_mode[k], type, active_l, active_r, coord_l, coord_r);
+  get_link_coord(v.input_mode, v.link_modes[k], type, active_l, active_r, coord_l, coord_r);
   for (int i = 0; i < 8; ++i) {
     if (active_l[i]) matrix_line(cr, kMatrixRight, y - kPairOffset, kMatrixLeft, coord_l[i] + kFirstRow);
     if (active_r[i]) matrix_line(cr, kMatrixRight, y + kPairOffset, kMatrixLeft, coord_r[i] + kFirstRow);
@@ -176,13 +176,13 @@ int link_digital_inputs(int type, int mode) {
   }
 }
 
-bool draw_link_matrix(const context_ptr& cr, int type) {
+bool draw_link_matrix(const context_ptr& cr, int type, const link_view_state& v) {
   const bool rk856 = type == kRK856;
   const int inputs = rk856 ? 4 : 2;
-  const int digital = link_digital_inputs(type, in_mode);
+  const int digital = link_digital_inputs(type, v.input_mode);
   auto is_digital = [digital](int i) { return i < 2 && (digital >> i) & 1; };
 
-  set_link_activity(inputs);
+  const std::uint16_t activity = link_activity(inputs, v.input_mode, v.link_modes);
   cr->save();
   cr->set_antialias(Cairo::ANTIALIAS_DEFAULT);
   cr->set_line_width(2);
@@ -192,20 +192,20 @@ bool draw_link_matrix(const context_ptr& cr, int type) {
 
   cr->set_source(matrix_block(type), kCacheLeft, kCacheTop);
   cr->paint();
-  draw_dante(cr, 190.5, rk856 ? 290.5 : 180.5, (link_activity & kSrcOption) != 0 ? 1.0 : kFaded);
+  draw_dante(cr, 190.5, rk856 ? 290.5 : 180.5, (activity & kSrcOption) != 0 ? 1.0 : kFaded);
 
   for (int i = 0; i < inputs; ++i) {
-    const double alpha = input_alpha(i, is_digital(i));
+    const double alpha = input_alpha(v, activity, i, is_digital(i));
     if (is_digital(i))
       draw_digital_input(cr, i, alpha);
     else
       draw_analog_input(cr, i, alpha);
   }
-  for (int i = 0; i < inputs; ++i) draw_link_output(cr, i, link_mode[i] != 0 || is_digital(i));
+  for (int i = 0; i < inputs; ++i) draw_link_output(cr, i, v.link_modes[i] != 0 || is_digital(i));
 
   // The connectors of A and B carry the analogue input and the digital pair.
-  auto connector_alpha = [](int i, std::uint16_t sources) {
-    return (link_activity & sources) == 0 && link_mode[i] != 0 ? kFaded : 1.0;
+  auto connector_alpha = [&v, activity](int i, std::uint16_t sources) {
+    return (activity & sources) == 0 && v.link_modes[i] != 0 ? kFaded : 1.0;
   };
   text(cr, "A", 50.5, 56.5, 16, connector_alpha(0, kSrcA | kSrcD1L | kSrcD1R));
   text(cr, "B", 50.5, 126.5, 16, connector_alpha(1, kSrcB | kSrcD2L | kSrcD2R));
@@ -224,16 +224,18 @@ bool draw_link_matrix(const context_ptr& cr, int type) {
   } else {
     matrix_line(cr, kMatrixLeft, 120.5, kMatrixRight, 120.5);
   }
-  for (int k = 0; k < (rk856 ? 2 : 1); ++k) draw_link_lines(cr, type, k, is_digital(k));
+  for (int k = 0; k < (rk856 ? 2 : 1); ++k) draw_link_lines(cr, v, type, k, is_digital(k));
 
   cr->restore();
   return false;
 }
 
-Gtk::DrawingArea* make_link_view(int type) {
+Gtk::DrawingArea* make_link_view(int type, const display_state& state) {
   auto* area = Gtk::manage(new Gtk::DrawingArea());
   area->set_size_request(kLinkViewWidth, kLinkViewHeight);
-  area->signal_draw().connect([type](const Cairo::RefPtr<Cairo::Context>& cr) { return draw_link_matrix(cr, type); });
+  area->signal_draw().connect([type, &state](const Cairo::RefPtr<Cairo::Context>& cr) {
+    return draw_link_matrix(cr, type, {state.input_mode, state.link_modes});
+  });
   return area;
 }
 

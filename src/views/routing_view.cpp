@@ -65,9 +65,14 @@ bool locked(const overview_state& s, std::uint8_t bit) {
   return amplifier(s.type) && (s.record->lock & bit) != 0;
 }
 
-std::uint32_t mask(const overview_state& s, int index) { return s.aktiv != nullptr ? s.aktiv[index] : 0; }
+const block_activity& activity(const overview_state& s) {
+  static const block_activity none;
+  return s.display != nullptr ? s.display->activity : none;
+}
 
-const char* value_text(const char (*values)[16], int ch) { return values != nullptr ? values[ch] : ""; }
+const char* value_text(const overview_state& s, const char (display_state::*values)[kChannels][kValueText], int ch) {
+  return s.display != nullptr ? (s.display->*values)[ch] : "";
+}
 
 // ---- input routing diagram -------------------------------------------------------------
 
@@ -267,18 +272,21 @@ void chain_row(const context& cr, const overview_state& s, const chain_geometry&
   const std::uint32_t bit = 1u << ch;
   const double yt = g.t0 + 66 * ch;
   const double yl = g.l0 + 66 * ch;
-  auto fade = [&](int index) { return (mask(s, index) & bit) != 0 ? 1.0 : kFadeChain; };
-  const double a_delay = fade(3), a_level = fade(4), a_eq = fade(1), a_dyn = fade(0);
+  auto fade = [bit](std::uint32_t mask) { return (mask & bit) != 0 ? 1.0 : kFadeChain; };
+  const block_activity& active = activity(s);
+  // The bass system's channels cannot be muted.
+  const double a_delay = fade(active.delay), a_level = qsb ? 1.0 : fade(active.unmuted);
+  const double a_eq = fade(active.eq), a_dyn = fade(active.limiter);
 
   chain_box(cr, s, ch, 0.5, yt, 60, a_delay, kCopyDelay, kLockDelay, "DELAY", 7.5);
-  text(cr, value_text(s.delay_values, ch), s.delay_unit == 0 ? 9.5 : 7.5, yt + 33, 9, kBlack, a_delay);
+  text(cr, value_text(s, &display_state::delay_values, ch), s.delay_unit == 0 ? 9.5 : 7.5, yt + 33, 9, kBlack, a_delay);
 
   chain_box(cr, s, ch, 90.5, yt, 60, a_level, kCopyLevel, kLockLink, "LEVEL", 98.5);
   const bool muted = !qsb && (s.record->mute & bit) != 0;
   if (muted)
     text(cr, "mute", 108.5, yt + 33, 9, kBlack, a_level);
   else
-    text(cr, value_text(s.level_values, ch), qsb ? 103.5 : 100.5, yt + 33, 9, kBlack, a_level);
+    text(cr, value_text(s, &display_state::level_values, ch), qsb ? 103.5 : 100.5, yt + 33, 9, kBlack, a_level);
 
   chain_box(cr, s, ch, 180.5, yt, 50, 1.0, kCopyXover, kLockXover, "XO", 194.5);
   if (qsb && ch == 0)
@@ -291,7 +299,7 @@ void chain_row(const context& cr, const overview_state& s, const chain_geometry&
   chain_box(cr, s, ch, 260.5, yt, 60, a_eq, kCopyEq, kLockPeq, "EQ", 280.5);
 
   chain_box(cr, s, ch, 350.5, yt, 50, a_dyn, kCopyDynamics, kLockDynamics, "DYN", 359.5);
-  text(cr, value_text(s.dyn_values, ch), 359.5, yt + 33, 9, kBlack, a_dyn);
+  text(cr, value_text(s, &display_state::dyn_values, ch), 359.5, yt + 33, 9, kBlack, a_dyn);
 
   const double joins[6][2] = {{60.5, 90.5}, {150.5, 180.5}, {230.5, 260.5},
                               {320.5, 350.5}, {400.5, 430.5}, {458.5, 480.5}};
@@ -429,14 +437,10 @@ bool record_section_on(const preset_record& r, int type, int ch, int section) {
   }
 }
 
-void set_route_activity(const overview_state& s) {
-  route_activity = source_activity(*s.record, s.type, s.mode);
-}
-
 bool expose_event_routing(const Cairo::RefPtr<Cairo::Context>& cr, const overview_state& s) {
   const routing_geometry g = routing_geometry_of(s.type);
-  set_route_activity(s);
-  const routing_layer_key key = {s.type, s.mode, s.language == 1, route_activity, locked(s, kLockRouting)};
+  const std::uint16_t used = source_activity(*s.record, s.type, s.mode);
+  const routing_layer_key key = {s.type, s.mode, s.language == 1, used, locked(s, kLockRouting)};
   paint_routing_layer(cr, key, g);
   route_lines(cr, s, g);
   return false;
@@ -447,7 +451,6 @@ bool expose_event_routing2(const Cairo::RefPtr<Cairo::Context>& cr, const overvi
   bold_face(cr);
   cr->set_antialias(Cairo::ANTIALIAS_NONE);
   cr->set_line_width(2);
-  if (s.type == kQSB61 && s.aktiv != nullptr) s.aktiv[4] = 0xF;
 
   const int channels = channel_count(s.type);
   for (int ch = 0; ch < channels; ++ch) chain_row(cr, s, g, ch);

@@ -9,10 +9,9 @@
 // Blocks that do nothing for a channel are faded, locked blocks are tinted,
 // and on the Channel Tools page the source and target of a copy are
 // coloured. The same drawing serves the Routing & Overview, Channel Tools and
-// Create Preset pages; the diagrams keep no state of their own apart from
-// route_activity (and the bass system's aktiv[4]), both rewritten on every
-// redraw. The page that places them says what they read through
-// overview_state, gathered anew for every draw, so they follow every edit.
+// Create Preset pages; the diagrams keep no state of their own. The page
+// that places them says what they read through overview_state, gathered anew
+// for every draw, so they follow every edit.
 #pragma once
 
 #include <cairomm/context.h>
@@ -22,20 +21,14 @@
 #include <functional>
 
 #include "model/preset.h"
+#include "views/display_state.h"
 
 namespace norvia {
 
-// The Channel Tools choices that colour the diagrams on that page, as
-// tools_save keeps them: the parameter mask (bit 0 routing, 1 delay, 2 level,
-// 3 crossover, 4 EQ, 5 dynamics, 6 name), the copy source and destination.
-// On the bass system source and destination hold the channel index minus 1
-// (its Sub channel cannot be copied); on the two amplifiers a destination
-// equal to the channel count means all channels.
-struct copy_highlight {
-  std::uint16_t param_mask = 0;
-  int copy_src = 0;
-  int copy_dest = 0;
-};
+// The Channel Tools choices colour the diagrams on that page: the parameter
+// mask (bit 0 routing, 1 delay, 2 level, 3 crossover, 4 EQ, 5 dynamics, 6
+// name), the copy source and destination (display_state.h).
+using copy_highlight = channel_tools_choices;
 
 // Parameter bits of copy_highlight::param_mask that the diagrams show.
 enum : std::uint16_t {
@@ -56,19 +49,13 @@ enum : int { kQsbSectionPeq1 = 0, kQsbSectionPeq2 = 1, kQsbSectionHighShelf = 2,
 
 // Everything the two diagrams read.
 struct overview_state {
-  const preset_record* record = &preset;
-  int type = kRK856;  // device type code of the open editor (rk_type)
-  int mode = 0;       // in_mode, or in_modeqsb on the bass system
+  const preset_record* record = nullptr;
+  int type = kRK856;  // device type code of the open editor
+  int mode = 0;       // the editor's input mode
   int language = 0;   // txt_language: 1 German
-  // The five activity masks (bit n = channel n): [0] limiter threshold set,
-  // [1] an EQ section with gain, [3] delay set, [4] channel not muted. The
-  // chain diagram sets [4] to 0xF on the bass system, whose channels are
-  // never muted.
-  std::uint32_t* aktiv = nullptr;
-  // Per-channel value texts: level, limiter threshold, total delay.
-  const char (*level_values)[16] = nullptr;
-  const char (*dyn_values)[16] = nullptr;
-  const char (*delay_values)[16] = nullptr;
+  // The activity bits and the per-channel value texts (level, limiter
+  // threshold, total delay). Null: every block faded, no texts.
+  const display_state* display = nullptr;
   int delay_unit = 0;  // 0 metres; the others shift the delay text left
   // Set only for the diagrams of the Channel Tools page.
   const copy_highlight* tools = nullptr;
@@ -83,10 +70,6 @@ struct overview_state {
 // the dynamic EQ is on and band 2 has gain, and then band 2 and the high
 // shelf count as off.
 bool record_section_on(const preset_record& r, int type, int ch, int section);
-
-// route_activity = the union of the sources of channels 0 .. type-1 under
-// the state's input mode.
-void set_route_activity(const overview_state& s);
 
 // "draw" handlers of the two diagrams; they return false.
 bool expose_event_routing(const Cairo::RefPtr<Cairo::Context>& cr, const overview_state& s);

@@ -10,7 +10,6 @@
 #include "model/routing.h"
 #include "ui/text.h"
 #include "views/diagram_paint.h"
-#include "views/display_state.h"
 
 namespace norvia {
 
@@ -162,8 +161,6 @@ void output_row(const context& cr, const preset_record& record, const wizard_dia
   const double y = base + 60 * ch;
   const double row = y + offset;  // where the row's boxes, texts and dot are
 
-  tools_save.input_mode_index = static_cast<std::uint8_t>(mode);
-
   int active[kSources] = {};
   double coord[kSources] = {};
   get_route_coord(mode, record.channel[ch].route, model, 1, active, coord);
@@ -208,9 +205,9 @@ void output_row(const context& cr, const preset_record& record, const wizard_dia
 
 }  // namespace
 
-void stupid_set_route_activity(const preset_record& record, const wizard_diagram_state& state) {
+std::uint16_t wizard_route_activity(const preset_record& record, const wizard_diagram_state& state) {
   const int model = model_of(state.type);
-  route_activity = source_activity(record, model, wizard_input_mode(model, state.input_type));
+  return source_activity(record, model, wizard_input_mode(model, state.input_type));
 }
 
 void library_speakers_draw_channels(const Cairo::RefPtr<Cairo::Context>& cr, const preset_record& record,
@@ -221,8 +218,7 @@ void library_speakers_draw_channels(const Cairo::RefPtr<Cairo::Context>& cr, con
   const int mode = wizard_input_mode(model, input_type);
   const frame f = frame_of(model);
 
-  stupid_set_route_activity(record, state);
-  const std::uint16_t act = route_activity;
+  const std::uint16_t act = wizard_route_activity(record, state);
 
   cr->save();
   cr->select_font_face("sans-serif", Cairo::FONT_SLANT_NORMAL, Cairo::FONT_WEIGHT_BOLD);

@@ -5,13 +5,13 @@
 //
 // The diagram keeps no state. Every draw starts from the record (routes and
 // channel names) and from what the wizard's widgets say (wizard_diagram_state,
-// gathered anew for each draw); it writes route_activity and the input mode
-// that the editor opened by Create starts in (tools_save.input_mode_index).
+// gathered anew for each draw).
 #pragma once
 
 #include <cairomm/context.h>
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "model/preset.h"
@@ -34,13 +34,12 @@ struct wizard_diagram_state {
 constexpr int kWizardDiagramWidth = 555;
 constexpr int kWizardDiagramHeight = 330;
 
-// Computes route_activity for the wizard (union of the source masks of channels 0..type-1 under the
-// input mode that goes with state.input_type).
-void stupid_set_route_activity(const preset_record& record, const wizard_diagram_state& state);
+// The sources the wizard's routes use: the union of the source masks of channels 0..type-1 under the
+// input mode that goes with state.input_type.
+std::uint16_t wizard_route_activity(const preset_record& record, const wizard_diagram_state& state);
 
 // The "draw" handler's body: draws the whole diagram for `record` (routes, channel names) and `state`
-// onto `cr` (555 x 330), sets route_activity and stores the input mode of state.input_type in
-// tools_save.input_mode_index, so the editor that Create opens starts in it.
+// onto `cr` (555 x 330).
 void library_speakers_draw_channels(const Cairo::RefPtr<Cairo::Context>& cr,
                                     const preset_record& record,
                                     const wizard_diagram_state& state);
