@@ -50,13 +50,10 @@ void BM_ChannelToolsCopyUntilDrawn(benchmark::State& state) {
 // this reference look cheaper than the page the copy shows.
 void BM_OpenOnChannelToolsUntilDrawn(benchmark::State& state) {
   using namespace norvia;
-  channel_tools_init();
   for (auto _ : state) {
     new_default_record(kRK856);
-    tools_save.x = 100;
-    tools_save.y = 80;
-    tools_save.width = 1175;
-    tools_save.height = 752;
+    display_handover() = display_state{};
+    display_handover().place = {100, 80, 1175, 752};
     const auto start = std::chrono::steady_clock::now();
     rk_start_preset(kRK856, 1);
     wait_for_draw();
@@ -71,18 +68,14 @@ BENCHMARK(BM_ChannelToolsCopyUntilDrawn)->UseManualTime()->Unit(benchmark::kMill
 // The busiest matrix: RK856, both inputs digital, both links set.
 void BM_LinkMatrixFullRedraw(benchmark::State& state) {
   using namespace norvia;
-  in_mode = 3;
-  link_mode[0] = 7;
-  link_mode[1] = 6;
+  const int modes[kLinkChannels] = {7, 6, 0, 0};
   auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, kLinkViewWidth, kLinkViewHeight);
   for (auto _ : state) {
     // GTK hands the handler a fresh context for every paint.
     auto cr = Cairo::Context::create(surface);
-    benchmark::DoNotOptimize(draw_link_matrix(cr, kRK856));
+    benchmark::DoNotOptimize(draw_link_matrix(cr, kRK856, {3, modes}));
     surface->flush();
   }
-  in_mode = 0;
-  link_mode[0] = link_mode[1] = 0;
 }
 BENCHMARK(BM_LinkMatrixFullRedraw)->Unit(benchmark::kMicrosecond);
 

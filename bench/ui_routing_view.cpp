@@ -16,10 +16,7 @@ namespace {
 // Dante route, active and faded blocks, switched-on EQ sections, a lock.
 struct rk856_overview {
   norvia::preset_record record{};
-  std::uint32_t aktiv[5] = {0x5, 0x3, 0xF, 0x9, 0xD};
-  char level_values[4][16] = {};
-  char dyn_values[4][16] = {};
-  char delay_values[4][16] = {};
+  norvia::display_state display;
   norvia::overview_state s;
 
   rk856_overview() {
@@ -30,18 +27,16 @@ struct rk856_overview {
       record.channel[ch].route = routes[ch];
       record.channel[ch].peq[ch].gain = 30;
       record.channel[ch].xo[1].type = static_cast<std::uint8_t>(ch % 2);
-      std::snprintf(level_values[ch], sizeof level_values[ch], "%5.1lf dB", -1.5 * ch);
-      std::snprintf(dyn_values[ch], sizeof dyn_values[ch], "%3i dB", -4 * ch);
-      std::snprintf(delay_values[ch], sizeof delay_values[ch], "%6.2lf m", 0.35 * ch);
+      std::snprintf(display.level_values[ch], kValueText, "%5.1lf dB", -1.5 * ch);
+      std::snprintf(display.dyn_values[ch], kValueText, "%3i dB", -4 * ch);
+      std::snprintf(display.delay_values[ch], kValueText, "%6.2lf m", 0.35 * ch);
     }
     record.mute = 0x2;
     record.lock = kLockPeq;
     s.record = &record;
     s.type = kRK856;
-    s.aktiv = aktiv;
-    s.level_values = level_values;
-    s.dyn_values = dyn_values;
-    s.delay_values = delay_values;
+    display.activity = {0x5, 0x3, 0xF, 0x9, 0xD};
+    s.display = &display;
   }
 };
 

@@ -241,60 +241,39 @@ TEST(GetLinkCoord, SourceAndOutOfRangeMarkNothing) {
   }
 }
 
-// ---- set_link_activity ------------------------------------------------------
+// ---- link_activity -------------------------------------------------------------
 
-class LinkActivity : public ::testing::Test {
- protected:
-  void SetUp() override { reset(); }
-  void TearDown() override { reset(); }
-  static void reset() {
-    in_mode = 0;
-    for (int& m : link_mode) m = 0;
-    link_activity = 0;
-  }
+// The sources the link outputs pass on, as a table: input mode, link modes,
+// expected union.
+struct activity_case {
+  const char* name;
+  int type;
+  int in_mode;
+  int modes[kLinkChannels];
+  std::uint16_t expected;
 };
 
-TEST_F(LinkActivity, BothSourceUsesNothing) {
-  link_activity = 0xFFF;
-  set_link_activity(kRK856);
-  EXPECT_EQ(link_activity, 0);
+void PrintTo(const activity_case& c, std::ostream* os) { *os << c.name; }
+
+class LinkActivity : public ::testing::TestWithParam<activity_case> {};
+
+TEST_P(LinkActivity, UnionOfTheLinkChannelsLeftAndRightSources) {
+  const activity_case& c = GetParam();
+  EXPECT_EQ(link_activity(c.type, c.in_mode, c.modes), c.expected);
 }
 
-TEST_F(LinkActivity, Rk856UnionOfBothChannelsAndSides) {
-  in_mode = 3;
-  link_mode[0] = 7;  // "A+B+C+D" -> C+D
-  link_mode[1] = 2;  // "B:D/d2" -> d2 L / d2 R
-  set_link_activity(kRK856);
-  EXPECT_EQ(link_activity, 0x0CC);
-}
-
-TEST_F(LinkActivity, OptionCardUse) {
-  link_mode[0] = 10;  // "O(1:2)"
-  set_link_activity(kRK856);
-  EXPECT_EQ(link_activity, 0x300);
-  EXPECT_NE(link_activity & kSrcOption, 0);
-}
-
-TEST_F(LinkActivity, Rk614UsesItsTablesAndTwoChannels) {
-  in_mode = 1;
-  link_mode[0] = 1;   // "A:B/d1" -> d1 L / d1 R
-  link_mode[1] = 0;
-  link_mode[2] = 10;  // beyond channels 0..1, must not count
-  link_mode[3] = 5;
-  set_link_activity(kRK614);
-  EXPECT_EQ(link_activity, 0x030);
-}
-
-TEST_F(LinkActivity, ModesBeyondTheTableAddNothing) {
-  link_mode[0] = 99;
-  link_mode[1] = -3;
-  set_link_activity(kRK856);
-  EXPECT_EQ(link_activity, 0);
-  in_mode = 7;
-  link_mode[0] = 1;
-  set_link_activity(kRK856);
-  EXPECT_EQ(link_activity, 0);
-}
+const activity_case kActivityCases[] = {
+    {"BothSourceUsesNothing", kRK856, 0, {0, 0, 0, 0}, 0},
+    // "A+B+C+D" in mode 3 -> C+D; "B:D/d2" -> d2 L / d2 R.
+    {"Rk856UnionOfBothChannelsAndSides", kRK856, 3, {7, 2, 0, 0}, 0x0CC},
+    {"OptionCardUse", kRK856, 0, {10, 0, 0, 0}, 0x300},
+    // "A:B/d1" -> d1 L / d1 R; modes beyond channels 0..1 must not count.
+    {"Rk614UsesItsTablesAndTwoChannels", kRK614, 1, {1, 0, 10, 5}, 0x030},
+    {"ModesBeyondTheTableAddNothing", kRK856, 0, {99, -3, 0, 0}, 0},
+    {"InputModeBeyondTheTableAddsNothing", kRK856, 7, {1, 0, 0, 0}, 0},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, LinkActivity, ::testing::ValuesIn(kActivityCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace norvia

@@ -379,25 +379,11 @@ TEST(SourceActivity, UnionOverTheModelsChannelsOnly) {
   EXPECT_EQ(source_activity(with_routes(0, 1, 0, 0), kRK614, 3), 0);
 }
 
-TEST(SourceActivity, CurrentInputModeFollowsTheModel) {
-  in_mode = 3;
-  in_modeqsb = 5;
-  EXPECT_EQ(current_input_mode(kRK856), 3);
-  EXPECT_EQ(current_input_mode(kRK614), 3);
-  EXPECT_EQ(current_input_mode(kQSB61), 5);
-  in_mode = 0;
-  in_modeqsb = 0;
-}
-
 // ---- Dante conversion -------------------------------------------------------
 
 class DanteConversion : public ::testing::Test {
  protected:
-  void SetUp() override {
-    route_converted = 0;
-    for (int& r : route_conv) r = 0;
-  }
-  void TearDown() override { SetUp(); }
+  saved_routes saved_;  // what the wizard keeps
 };
 
 TEST_F(DanteConversion, Rk856EveryRouteAndIdempotent) {
@@ -452,35 +438,35 @@ TEST_F(DanteConversion, QsbHasNoOptionCard) {
 TEST_F(DanteConversion, WizardRestoresTheBasisRoutes) {
   const preset_record basis = with_routes(0, 6, 10, 4);
   preset_record r = basis;
-  dante_convert_saved(&r, kRK856);
-  EXPECT_EQ(route_converted, 1);
+  dante_convert_saved(&r, kRK856, saved_);
+  EXPECT_TRUE(saved_.held);
   EXPECT_EQ(r, with_routes(13, 17, 20, 15));
-  EXPECT_TRUE(dante_restore(&r, kRK856));
-  EXPECT_EQ(route_converted, 0);
+  EXPECT_TRUE(dante_restore(&r, kRK856, saved_));
+  EXPECT_FALSE(saved_.held);
   EXPECT_EQ(r, basis);
   // Nothing saved any more: a second restore changes nothing.
   r = with_routes(1, 1, 1, 1);
-  EXPECT_FALSE(dante_restore(&r, kRK856));
+  EXPECT_FALSE(dante_restore(&r, kRK856, saved_));
   EXPECT_EQ(r, with_routes(1, 1, 1, 1));
 }
 
 TEST_F(DanteConversion, AnotherBasisUnderDanteRestoresTheNewBasis) {
   preset_record r = with_routes(0, 1, 0, 0);
-  dante_convert_saved(&r, kRK614);
+  dante_convert_saved(&r, kRK614, saved_);
   const preset_record second = with_routes(3, 2, 0, 0);
   r = second;  // a freshly loaded basis setup
-  dante_convert_saved(&r, kRK614);
+  dante_convert_saved(&r, kRK614, saved_);
   EXPECT_EQ(r, with_routes(9, 6, 0, 0));
-  EXPECT_TRUE(dante_restore(&r, kRK614));
+  EXPECT_TRUE(dante_restore(&r, kRK614, saved_));
   EXPECT_EQ(r, second);
 }
 
 TEST_F(DanteConversion, ReversibleKeepsDamagedRoutes) {
   const preset_record basis = with_routes(0, 44, 2, 200);
   preset_record r = basis;
-  dante_convert_saved(&r, kRK856);
+  dante_convert_saved(&r, kRK856, saved_);
   EXPECT_EQ(r, with_routes(13, 44, 14, 200));
-  dante_restore(&r, kRK856);
+  dante_restore(&r, kRK856, saved_);
   EXPECT_EQ(r, basis);
 }
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "ui/input_mode.h"
+#include "pages/routing_page.h"
 #include "filters/calc_filters.h"
 #include "shell/shell.h"
 #include "ui/edits.h"
@@ -74,15 +74,15 @@ TEST_F(ToolsTest, CopyToAllByItsButtonReopensOnChannelToolsWhereTheWindowWas) {
     const test::window_place p = place_of(window_preset->window());
     return p.x == 60 && p.y == 40 && p.width == 1250 && p.height == 800;
   })) << "the window moved or changed its size";
-  EXPECT_EQ(in_mode, 2);
+  EXPECT_EQ(window_preset->state().display.input_mode, 2);
   EXPECT_EQ(static_cast<LinkSimulationPage*>(window_preset->page(kPageLinkSimulation))->combobox_lsim_im->get_active_row_number(), 2);
 
   tools = &window_preset->page<ChannelToolsPage>();
   EXPECT_EQ(tools->combo_src->get_active_row_number(), 0);
   EXPECT_EQ(tools->combo_dest->get_active_row_number(), 4);
-  EXPECT_EQ(tools_save.param_mask, kDefaultToolsSelection & ~kGroupPhase);
+  EXPECT_EQ(window_preset->state().display.tools.param_mask, kDefaultToolsSelection & ~kGroupPhase);
   for (int bit = 0; bit < kParamGroups; ++bit)
-    EXPECT_EQ(tools->check_param[bit]->get_active(), ((tools_save.param_mask >> bit) & 1) != 0) << "group " << bit;
+    EXPECT_EQ(tools->check_param[bit]->get_active(), ((window_preset->state().display.tools.param_mask >> bit) & 1) != 0) << "group " << bit;
 
   for (int t = 1; t < 4; ++t) {
     SCOPED_TRACE("channel " + std::to_string(t));
@@ -200,7 +200,7 @@ TEST_F(ToolsTest, ListsFollowTheChannelNames) {
   for (Gtk::ComboBoxText* combo : {tools.combo_src, tools.combo_dest, tools.combo_res})
     EXPECT_EQ(items(*combo)[1], "B: Kick     ");
   EXPECT_EQ(tools.combo_src->get_active_row_number(), 1);
-  EXPECT_EQ(tools_save.copy_src, 1);
+  EXPECT_EQ(window_preset->state().display.tools.copy_src, 1);
 }
 
 TEST_F(ToolsTest, ModelListsAndTheirAllEntries) {
@@ -230,7 +230,7 @@ TEST_F(ToolsTest, Qsb61CopyBetweenOutputsAndSubResetReachTheSavedFile) {
   preset.dyn_ratio = 6;
   preset.dyn_attack = 20;
   ChannelToolsPage* tools = &open_on_tools(kQSB61);
-  set_input_mode(kQSB61, 4);
+  window_preset->page<RoutingPage>().combo_input->set_active(4);  // "Digital Right"
 
   tools->check_param[6]->set_active(true);  // with "Name"
   tools->combo_src->set_active(0);          // "OUT A: "
@@ -238,7 +238,7 @@ TEST_F(ToolsTest, Qsb61CopyBetweenOutputsAndSubResetReachTheSavedFile) {
   tools->butt_copy->clicked();
   ASSERT_NE(window_preset, nullptr);
   EXPECT_EQ(window_preset->notebook->get_current_page(), 6);
-  EXPECT_EQ(in_modeqsb, 4);
+  EXPECT_EQ(window_preset->state().display.input_mode, 4);
   EXPECT_EQ(preset.channel[2].gain, -6);
   EXPECT_EQ(preset.channel[2].delay, 300);
   EXPECT_EQ(preset.channel[2].peq[0].gain, 50);
@@ -328,15 +328,15 @@ TEST_F(ToolsTest, UndoOfACopyGivesTheChannelsBackInOneStep) {
   ASSERT_EQ(copied.channel[3].gain, -35);
   ASSERT_TRUE(speichern->get_sensitive());
   ASSERT_EQ(edits().undo_depth(), 1u);
-  ASSERT_NE(aktiv[1] & (1u << 3), 0u) << "D's EQ is on in the overview after the copy";
+  ASSERT_NE(window_preset->state().display.activity.eq & (1u << 3), 0u) << "D's EQ is on in the overview after the copy";
 
   rueckgaengig->activate();  // Edit > Undo
   test::pump();
   EXPECT_EQ(preset, before);
   // The Parametric EQ page was never built, so only the editor can put the
   // overview's EQ mark of D back off.
-  EXPECT_EQ(aktiv[1] & (1u << 3), 0u) << "D's EQ is off again in the overview";
-  EXPECT_NE(aktiv[1] & 1u, 0u) << "A's EQ stays on";
+  EXPECT_EQ(window_preset->state().display.activity.eq & (1u << 3), 0u) << "D's EQ is off again in the overview";
+  EXPECT_NE(window_preset->state().display.activity.eq & 1u, 0u) << "A's EQ stays on";
   EXPECT_FALSE(edits().can_undo());
   EXPECT_FALSE(speichern->get_sensitive()) << "back at the saved state";
   // The pages show it, and every channel's curves are the flat ones again.

@@ -227,7 +227,7 @@ TEST_P(HighPassType, WritesTypeAndItsQAndComputesTheMatchingSection) {
   EXPECT_NEAR(pnt_to_pix_hp[2][200], c.db200, 0.001);
   EXPECT_NEAR(pnt_to_pix_hp[2][202], c.db200, 0.001) << "each point is repeated on the next even index";
   EXPECT_EQ(xo_select, 0);
-  EXPECT_EQ(aktiv[2], 0xFu);
+  EXPECT_EQ(window_preset->state().display.activity.crossover, 0xFu);
   EXPECT_TRUE(hp_spin(2).get_sensitive());
 }
 

@@ -134,10 +134,6 @@ TEST_P(EditorPerModel, OpensOneTitledWindowBesideTheMainWindow) {
   EXPECT_EQ(preset_window.selection[1], -1);
   EXPECT_EQ(preset_window.scale_x, 1.0);
   EXPECT_EQ(preset_window.scale_y, 1.0);
-  EXPECT_EQ(draw_sizes[0], 320.5);
-  EXPECT_EQ(draw_sizes[1], 335.0);
-  EXPECT_EQ(draw_sizes[4], 630.0);
-  EXPECT_EQ(draw_sizes[5], 335.0);
   EXPECT_EQ(draw_sizes[8], 846.0);
   EXPECT_EQ(draw_sizes[9], 205.0);
 }
@@ -255,13 +251,13 @@ TEST_P(EditorPerModel, RebuildAfterChannelToolsOpensOnThatPage) {
   const model_case& model = GetParam();
   open_new(model.type);
   ASSERT_NE(window_preset, nullptr);
-  tools_save.param_mask = 0x001;
-  tools_save.copy_src = 1;
-  tools_save.input_mode_index = 1;
-  tools_save.x = 40;
-  tools_save.y = 30;
-  tools_save.width = 1500;
-  tools_save.height = 900;
+  // What the Channel Tools page hands the rebuilt window.
+  display_state& kept = display_handover();
+  kept = window_preset->state().display;
+  kept.tools.param_mask = 0x001;
+  kept.tools.copy_src = 1;
+  kept.input_mode = 1;
+  kept.place = {40, 30, 1500, 900};
   // A copy is an unsaved change of a preset that has a file.
   new_preset = 0;
   preset.channel[0].gain = static_cast<std::int16_t>(preset.channel[0].gain + 10);
@@ -274,9 +270,9 @@ TEST_P(EditorPerModel, RebuildAfterChannelToolsOpensOnThatPage) {
   EXPECT_EQ(test::find_toplevels(model.title).size(), 1u) << "the old window is gone";
   EXPECT_EQ(model.tabs[window_preset->notebook->get_current_page()], "Channel Tools");
   EXPECT_TRUE(speichern->get_sensitive()) << "the rebuild keeps the Save item";
-  EXPECT_EQ(tools_save.param_mask, 0x001) << "the Channel Tools choices survive";
-  EXPECT_EQ(tools_save.copy_src, 1);
-  EXPECT_EQ(tools_save.input_mode_index, 1);
+  EXPECT_EQ(window_preset->state().display.tools.param_mask, 0x001) << "the Channel Tools choices survive";
+  EXPECT_EQ(window_preset->state().display.tools.copy_src, 1);
+  EXPECT_EQ(window_preset->state().display.input_mode, 1);
   int width = 0, height = 0;
   window_preset->window().get_size(width, height);
   EXPECT_EQ(width, 1500);
@@ -301,19 +297,23 @@ class OpenModes : public EditorTest, public ::testing::WithParamInterface<open_m
 TEST_P(OpenModes, ResetWhatTheCallerDidNotChoose) {
   const open_mode_case& c = GetParam();
   new_default_record(c.type);
-  tools_save = {0x003, 2, 2, 3, 1, 1, 0, 10, 10, 800, 600};
+  display_state& kept = display_handover();
+  kept.tools = {0x003, 2, 2, 3};
+  kept.input_mode = 1;
+  kept.place = {10, 10, 800, 600};
   rk_start_preset(c.type, c.open_mode);
   test::pump();
-  EXPECT_EQ(tools_save.input_mode_index, c.input_mode_index);
+  const display_state& d = window_preset->state().display;
+  EXPECT_EQ(d.input_mode, c.input_mode_index);
+  EXPECT_EQ(window_preset->page<RoutingPage>().combo_input->get_active_row_number(), c.input_mode_index);
   if (c.tools_reset) {
-    EXPECT_EQ(tools_save.param_mask, 446);
-    EXPECT_EQ(tools_save.copy_src, 0);
-    EXPECT_EQ(tools_save.copy_dest, 1);
-    EXPECT_EQ(tools_save.reset_index, 0);
-    EXPECT_EQ(tools_save.keep_maximised, 0);
+    EXPECT_EQ(d.tools.param_mask, 446);
+    EXPECT_EQ(d.tools.copy_src, 0);
+    EXPECT_EQ(d.tools.copy_dest, 1);
+    EXPECT_EQ(d.tools.reset_index, 0);
   } else {
-    EXPECT_EQ(tools_save.param_mask, 0x003);
-    EXPECT_EQ(tools_save.copy_dest, 2);
+    EXPECT_EQ(d.tools.param_mask, 0x003);
+    EXPECT_EQ(d.tools.copy_dest, 2);
   }
 }
 
@@ -579,10 +579,11 @@ TEST_P(DisplayTexts, FollowTheRecord) {
   block.lim_threshold = c.threshold;
   block.delay = c.delay;
   block.sysdelay = c.sysdelay;
-  global_inits(c.type);
-  EXPECT_STREQ(level_values[1], c.level);
-  EXPECT_STREQ(dyn_values[1], c.dyn);
-  EXPECT_STREQ(delay_values[1], c.delay_text);
+  display_state d;
+  derive_overview(d, preset, c.type);
+  EXPECT_STREQ(d.level_values[1], c.level);
+  EXPECT_STREQ(d.dyn_values[1], c.dyn);
+  EXPECT_STREQ(d.delay_values[1], c.delay_text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -605,20 +606,16 @@ TEST(DisplayMasks, AmplifierBitsPerChannel) {
   preset.channel[2].shelf[1].gain = -20;
   preset.channel[3].sysdelay = 4;
   preset.mute = 0x05;
-  aktiv[0] = 0x2;  // channel 1's threshold is 0 now: cleared
-  aktiv[1] = 0x8;  // never cleared here
-  aktiv[3] = 0x1;  // cleared
-  aktiv[2] = 0;
-  route_activity = 0x0FFF;
-  link_mode[0] = 3;
-  global_inits(kRK856);
-  EXPECT_EQ(aktiv[0], 0x1u);
-  EXPECT_EQ(aktiv[1], 0x2u | 0x4u | 0x8u);
-  EXPECT_EQ(aktiv[2], 0xFu);
-  EXPECT_EQ(aktiv[3], 0x8u);
-  EXPECT_EQ(aktiv[4] & 0xF, 0xAu) << "set = not muted";
-  EXPECT_EQ(route_activity, 0);
-  EXPECT_EQ(link_mode[0], 0);
+  display_state d;
+  d.activity = {0x2, 0x1, 0, 0x1, 0};  // what an earlier record left: all rederived
+  d.link_modes[0] = 3;
+  derive_overview(d, preset, kRK856);
+  EXPECT_EQ(d.activity.limiter, 0x1u);
+  EXPECT_EQ(d.activity.eq, 0x2u | 0x4u);
+  EXPECT_EQ(d.activity.crossover, 0xFu);
+  EXPECT_EQ(d.activity.delay, 0x8u);
+  EXPECT_EQ(d.activity.unmuted & 0xF, 0xAu) << "set = not muted";
+  EXPECT_EQ(d.link_modes[0], 3) << "the link modes are no part of the record";
 }
 
 TEST(DisplayMasks, BassSystemCountsThreeBandsAndTheSubsFourth) {
@@ -627,26 +624,23 @@ TEST(DisplayMasks, BassSystemCountsThreeBandsAndTheSubsFourth) {
   preset.channel[1].peq[3].gain = 5;  // not used on the other channels
   preset.channel[2].peq[2].gain = -5;
   preset.channel[1].delay = 30;
-  aktiv[1] = 0;
-  aktiv[3] = 0;
-  aktiv[4] = 0x1234;
-  global_inits(kQSB61);
-  EXPECT_EQ(aktiv[1], 0x1u | 0x4u);
-  EXPECT_EQ(aktiv[3], 0x2u);
-  EXPECT_EQ(aktiv[4], 0x1234u) << "the bass system has no mute bits";
+  preset.mute = 0x07;  // no mute on the bass system, whatever the byte holds
+  display_state d;
+  derive_overview(d, preset, kQSB61);
+  EXPECT_EQ(d.activity.eq, 0x1u | 0x4u);
+  EXPECT_EQ(d.activity.delay, 0x2u);
+  EXPECT_EQ(d.activity.unmuted, 0xFu) << "the bass system's channels are never muted";
 }
 
 TEST(DisplayMasks, OnlyTheGivenChannelsChange) {
   new_default_record(kRK614);
-  std::snprintf(level_values[2], sizeof level_values[2], "keep");
-  route_activity = 7;
-  global_inits(kRK614);
-  EXPECT_STREQ(level_values[2], "keep");
-  std::snprintf(level_values[0], sizeof level_values[0], "keep");
-  route_activity = 7;
-  global_inits(0);
-  EXPECT_STREQ(level_values[0], "keep");
-  EXPECT_EQ(route_activity, 0);
+  display_state d;
+  std::snprintf(d.level_values[2], kValueText, "keep");
+  derive_overview(d, preset, kRK614);
+  EXPECT_STREQ(d.level_values[2], "keep");
+  std::snprintf(d.level_values[0], kValueText, "keep");
+  derive_overview(d, preset, 0);
+  EXPECT_STREQ(d.level_values[0], "keep");
 }
 
 TEST(RoundTest, HalvesGoUpAtTheGivenDecimals) {

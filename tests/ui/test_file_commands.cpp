@@ -538,7 +538,6 @@ TEST_F(FileCommands, EditorCloseButtonAsksAndKeepsTheProgramRunning) {
   EXPECT_EQ(test::find_toplevel("RK856 Preset-Editor"), nullptr);
   expect_no_editor();
   EXPECT_FALSE(quit_requested);
-  for (std::uint32_t mask : aktiv) EXPECT_EQ(mask, 0u);
 }
 
 TEST_F(FileCommands, SavedPresetClosesWithoutQuestion) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ui/input_mode.h"
+#include "pages/routing_page.h"
 #include "link/routs.h"
 #include "model/routing.h"
 #include "pages/link_simulation_page.h"
@@ -44,16 +45,16 @@ TEST_F(LinkSimulation, CombosPerModel) {
   EXPECT_EQ(static_cast<LinkSimulationPage*>(window_preset->page(kPageLinkSimulation)), nullptr);
 }
 
-TEST_F(LinkSimulation, LinkCombosSetTheLinkModesUntilTheWindowIsBuiltAgain) {
+TEST_F(LinkSimulation, LinkCombosSetTheLinkModesUntilTheNextOpen) {
   LinkSimulationPage& page = open_link_page(kRK856);
   page.combobox_lsim_lma->set_active(7);
   page.combobox_lsim_lmb->set_active(10);
-  EXPECT_EQ(link_mode[0], 7);
-  EXPECT_EQ(link_mode[1], 10);
+  EXPECT_EQ(window_preset->state().display.link_modes[0], 7);
+  EXPECT_EQ(window_preset->state().display.link_modes[1], 10);
   close_editor();
   open_link_page(kRK856);
-  EXPECT_EQ(link_mode[0], 0);
-  EXPECT_EQ(link_mode[1], 0);
+  EXPECT_EQ(window_preset->state().display.link_modes[0], 0);
+  EXPECT_EQ(window_preset->state().display.link_modes[1], 0);
 }
 
 TEST_F(LinkSimulation, InputModeIsSharedBothWays) {
@@ -64,14 +65,14 @@ TEST_F(LinkSimulation, InputModeIsSharedBothWays) {
   // Chosen here: the editor's input mode, and every other page is told.
   page.combobox_lsim_lma->set_active(3);
   page.combobox_lsim_im->set_active(3);
-  EXPECT_EQ(in_mode, 3);
+  EXPECT_EQ(window_preset->state().display.input_mode, 3);
   EXPECT_EQ(heard, 3);
 
   // Chosen elsewhere: shown here, the link modes untouched.
-  set_input_mode(kRK856, 1);
+  window_preset->page<RoutingPage>().combo_input->set_active(1);
   EXPECT_EQ(page.combobox_lsim_im->get_active_row_number(), 1);
-  EXPECT_EQ(in_mode, 1);
-  EXPECT_EQ(link_mode[0], 3);
+  EXPECT_EQ(window_preset->state().display.input_mode, 1);
+  EXPECT_EQ(window_preset->state().display.link_modes[0], 3);
   listener.disconnect();
 }
 
@@ -80,7 +81,7 @@ TEST_F(LinkSimulation, EveryPlainOpenStartsInTheFirstInputMode) {
   first.combobox_lsim_im->set_active(2);
   close_editor();
   LinkSimulationPage& again = open_link_page(kRK856);
-  EXPECT_EQ(in_mode, 0);
+  EXPECT_EQ(window_preset->state().display.input_mode, 0);
   EXPECT_EQ(again.combobox_lsim_im->get_active_row_number(), 0);
 }
 

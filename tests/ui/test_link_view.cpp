@@ -58,17 +58,10 @@ struct matrix_case {
 
 class LinkMatrix : public ::testing::TestWithParam<matrix_case> {
  protected:
-  void TearDown() override {
-    in_mode = 0;
-    for (int& m : link_mode) m = 0;
-  }
-
   static white_canvas draw(int type, int input_mode, int link_a, int link_b) {
-    in_mode = input_mode;
-    link_mode[0] = link_a;
-    link_mode[1] = link_b;
+    const int modes[kLinkChannels] = {link_a, link_b, 0, 0};
     white_canvas c(kLinkViewWidth, kLinkViewHeight);
-    EXPECT_FALSE(draw_link_matrix(c.cr, type));
+    EXPECT_FALSE(draw_link_matrix(c.cr, type, {input_mode, modes}));
     return c;
   }
 };

@@ -9,6 +9,7 @@
 #include "pages/link_simulation_page.h"
 #include "pages/peq_page.h"
 #include "routing_fixture.h"
+#include "views/display_state.h"
 
 namespace norvia {
 namespace {
@@ -31,8 +32,8 @@ class RoutingPerModel : public RoutingTest, public ::testing::WithParamInterface
 
 TEST_P(RoutingPerModel, CombosShowTheModelsModesAndTheRecordsRoutes) {
   const int type = GetParam().type;
-  in_mode = 3;  // left over from an earlier preset
-  in_modeqsb = 5;
+  // A mode left over from an earlier preset of another model.
+  display_handover().input_mode = 5;
   open(type, [&](preset_record& r) {
     for (int ch = 0; ch < type; ++ch) r.channel[ch].route = static_cast<std::uint8_t>(route_count(type) - 1 - ch);
   });
@@ -40,7 +41,7 @@ TEST_P(RoutingPerModel, CombosShowTheModelsModesAndTheRecordsRoutes) {
   const int start = type == kQSB61 ? 2 : 0;
   EXPECT_EQ(static_cast<int>(entries(*p.combo_input).size()), input_mode_count(type));
   EXPECT_EQ(p.combo_input->get_active_row_number(), start);
-  EXPECT_EQ(current_input_mode(type), start) << "the input mode starts over at every open";
+  EXPECT_EQ(window_preset->state().display.input_mode, start) << "the input mode starts over at every open";
   for (int ch = 0; ch < kChannels; ++ch) {
     SCOPED_TRACE("channel " + std::to_string(ch));
     if (ch >= type) {
@@ -70,14 +71,13 @@ TEST_F(RoutingTest, ModeChangeRefillsTheNamesAndKeepsTheRoute) {
   open(kRK856, [](preset_record& r) { r.channel[0].route = 6; });
   RoutingPage& p = routing();
   p.combo_input->set_active(1);
-  EXPECT_EQ(in_mode, 1);
+  EXPECT_EQ(window_preset->state().display.input_mode, 1);
   EXPECT_EQ(preset.channel[0].route, 6);
   EXPECT_EQ(p.combobox_rout[0]->get_active_row_number(), 6);
   EXPECT_EQ(entries(*p.combobox_rout[0])[0], "d1(L)") << "the names of mode 1";
   EXPECT_EQ(p.combobox_rout[0]->get_active_text(), "A+B/d1(L+R)");
   p.combo_input->set_active(3);
   EXPECT_EQ(entries(*p.combobox_rout[3])[10], "d1+d2");
-  EXPECT_EQ(tools_save.input_mode_index, 3) << "kept for a rebuild of the window";
   EXPECT_FALSE(speichern->get_sensitive()) << "the input mode is no part of the preset";
 }
 
@@ -91,8 +91,8 @@ TEST_F(RoutingTest, AnotherModelsModeNeverOutlivesTheOpen) {
   rk_start_preset(kRK614, 2);
   test::pump();
   EXPECT_EQ(routing().combo_input->get_active_row_number(), 0);
-  EXPECT_EQ(in_mode, 0);
-  EXPECT_EQ(route_mask(kRK614, in_mode, preset.channel[1].route), kSrcB) << "routes have sources";
+  EXPECT_EQ(window_preset->state().display.input_mode, 0);
+  EXPECT_EQ(route_mask(kRK614, window_preset->state().display.input_mode, preset.channel[1].route), kSrcB) << "routes have sources";
 }
 
 TEST_F(RoutingTest, RouteBeyondTheTableStaysAsItIs) {
@@ -114,7 +114,7 @@ TEST_F(RoutingTest, LinkSimulationAndRoutingShareTheInputMode) {
   EXPECT_EQ(p.combobox_rout[1]->get_active_text(), "d2(L)+C+D") << "refilled with mode 2's names";
   p.combo_input->set_active(1);
   EXPECT_EQ(link.combobox_lsim_im->get_active_row_number(), 1);
-  EXPECT_EQ(in_mode, 1);
+  EXPECT_EQ(window_preset->state().display.input_mode, 1);
   EXPECT_EQ(preset.channel[1].route, 9);
 }
 
@@ -190,12 +190,12 @@ TEST_F(RoutingTest, DiagramFollowsTheRouteCombo) {
     return s;
   };
   p.combobox_rout[0]->set_active(16);  // O4
-  draw();
-  EXPECT_EQ(route_activity & kSrcOption, kSrcO4);
+  const overview_state before = draw();
+  EXPECT_EQ(source_activity(*before.record, before.type, before.mode) & kSrcOption, kSrcO4);
   p.combo_input->set_active(2);
   const overview_state s = draw();
   EXPECT_EQ(s.mode, 2);
-  EXPECT_NE(route_activity & kSrcD2L, 0) << "channel B's route 1 is d2(L) in mode 2";
+  EXPECT_NE(source_activity(*s.record, s.type, s.mode) & kSrcD2L, 0) << "channel B's route 1 is d2(L) in mode 2";
 }
 
 }  // namespace

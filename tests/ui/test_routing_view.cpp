@@ -28,10 +28,7 @@ using test::Surface;
 // drawn onto image surfaces as large as the editor's drawing areas.
 struct overview_fixture {
   preset_record record{};
-  std::uint32_t aktiv[5] = {};
-  char level_values[4][16] = {};
-  char dyn_values[4][16] = {};
-  char delay_values[4][16] = {};
+  display_state display;
   copy_highlight tools{};
   overview_state s{};
 
@@ -41,17 +38,14 @@ struct overview_fixture {
     else
       Create_Default_Preset(&record);
     for (int ch = 0; ch < kChannels; ++ch) {
-      std::snprintf(level_values[ch], sizeof level_values[ch], "  0.0 dB");
-      std::snprintf(dyn_values[ch], sizeof dyn_values[ch], "  0 dB");
-      std::snprintf(delay_values[ch], sizeof delay_values[ch], "  0.00 m");
+      std::snprintf(display.level_values[ch], kValueText, "  0.0 dB");
+      std::snprintf(display.dyn_values[ch], kValueText, "  0 dB");
+      std::snprintf(display.delay_values[ch], kValueText, "  0.00 m");
     }
-    aktiv[4] = 0xF;
+    display.activity.unmuted = 0xF;
     s.record = &record;
     s.type = type;
-    s.aktiv = aktiv;
-    s.level_values = level_values;
-    s.dyn_values = dyn_values;
-    s.delay_values = delay_values;
+    s.display = &display;
   }
 
   // Draws onto a transparent surface, or a white one (for colours).
@@ -111,7 +105,6 @@ TEST(RoutingDiagram, AnalogRoutesFadeTheUnusedInputsAndTheCard) {
   const std::uint8_t routes[4] = {0, 1, 6, 0};  // A, B, A+B, A
   for (int ch = 0; ch < 4; ++ch) f.record.channel[ch].route = routes[ch];
   const Surface s = f.routing();
-  EXPECT_EQ(route_activity, kSrcA | kSrcB);
   const Surface w = f.routing(true);
   // Connector letters at x 15.5: "A" at y0 + 6, "C" at y0 + 138, "D" at y0 + 204.
   EXPECT_EQ(max_alpha(s, 15, 54, 30, 66), 255) << "A is used";
@@ -216,7 +209,6 @@ TEST(RoutingDiagram, BassSystemDigitalModesShowTheLRPair) {
   const Surface s = f.routing(true);
   const pixel box = argb_at(s, 80, 88);
   EXPECT_GT(box.b, box.r) << "the digital pair at y0";
-  EXPECT_EQ(route_activity, kSrcD1L | kSrcD1R);
   // Analogue B (y0 + 66) is unused: its dot (below its line) is faded.
   EXPECT_NEAR(argb_at(s, 148, 179).r, 201, 3) << "dark grey at 0.3 over white";
 }
@@ -226,9 +218,9 @@ TEST(RoutingDiagram, BassSystemDigitalModesShowTheLRPair) {
 TEST(ChainDiagram, MutedChannelFadesLevelOutputAndName) {
   overview_fixture f(kRK856);
   f.record.mute = 0x02;
-  f.aktiv[4] = static_cast<std::uint8_t>(~f.record.mute);
-  std::snprintf(f.level_values[0], sizeof f.level_values[0], "-88.8 dB");
-  std::snprintf(f.level_values[1], sizeof f.level_values[1], "-88.8 dB");
+  f.display.activity.unmuted = static_cast<std::uint8_t>(~f.record.mute);
+  std::snprintf(f.display.level_values[0], kValueText, "-88.8 dB");
+  std::snprintf(f.display.level_values[1], kValueText, "-88.8 dB");
   const Surface s = f.chain();
   // Rows: channel A's boxes at yt 40.5, channel B's at 106.5.
   EXPECT_EQ(argb_at(s, 140, 43).a, 255) << "A's LEVEL block";
@@ -255,14 +247,14 @@ TEST(ChainDiagram, FadedEqBlockKeepsTheDotsOfSwitchedOnSectionsBlack) {
   EXPECT_NEAR(argb_at(s, 277, 65).r, 188, 3);
   EXPECT_NEAR(argb_at(s, 286, 65).r, 234, 3);
   // The same with the EQ block active: the dot is black.
-  f.aktiv[1] = 0x1;
+  f.display.activity.eq = 0x1;
   expect_colour(argb_at(f.chain(true), 277, 65), 0, 0, 0, "switched on, block active");
 }
 
 TEST(ChainDiagram, SwitchesDefaultToTheRecord) {
   overview_fixture f(kRK614);
   f.record.channel[1].peq[7].gain = 30;
-  f.aktiv[1] = 0x3;
+  f.display.activity.eq = 0x3;
   const Surface s = f.chain(true);
   // Channel B (yt 156.5): band 8 in the second row at (304.5, 190.5), band 4 above it.
   expect_colour(argb_at(s, 304, 190), 0, 0, 0, "band 8 has gain");
@@ -273,13 +265,15 @@ TEST(ChainDiagram, BassDynDotIsYellowWhileTheDynamicEqIsOn) {
   overview_fixture f(kQSB61);
   f.record.channel[0].peq[1].gain = 40;
   f.record.dyn_ratio = 4;
-  f.aktiv[1] = 0x1;
+  f.display.activity.eq = 0x1;
+  f.display.activity.unmuted = 0;
   // Sub row: yt 90.5, dots at yt + 6 + 25; "Bass Dyn." at x 295.5.
   const pixel p = argb_at(f.chain(true), 295, 121);
   EXPECT_GT(p.r, 240);
   EXPECT_GT(p.g, 240);
   EXPECT_LT(p.b, 80);
-  EXPECT_EQ(f.aktiv[4], 0xFu) << "the bass system's channels count as not muted";
+  // Sub's LEVEL block (boxes at yt 90.5) as channel A's in the muted-channel test.
+  EXPECT_EQ(argb_at(f.chain(), 140, 93).a, 255) << "the bass system's channels count as not muted";
 }
 
 struct fill_case {
@@ -298,7 +292,7 @@ class BlockFill : public ::testing::TestWithParam<fill_case> {};
 TEST_P(BlockFill, CopyColoursThenLockTintThenWhite) {
   const fill_case& c = GetParam();
   overview_fixture f(c.type);
-  for (std::uint32_t& m : f.aktiv) m = 0xF;
+  f.display.activity = {0xF, 0xF, 0xF, 0xF, 0xF};
   f.record.lock = c.lock;
   f.tools = c.tools;
   if (c.on_tools_page) f.s.tools = &f.tools;

@@ -179,7 +179,7 @@ void expect_peq(const preset_record& r, int type) {
       if (on[2]) expect_handle(p, type, ch, 2, c.shelf[1].freq, c.shelf[1].gain);
       for (const bool b : on) any_on = any_on || b;
     }
-    EXPECT_EQ((aktiv[1] >> ch) & 1, any_on ? 1u : 0u) << "the overview's EQ activity";
+    EXPECT_EQ((window_preset->state().display.activity.eq >> ch) & 1, any_on ? 1u : 0u) << "the overview's EQ activity";
   }
 }
 
@@ -228,7 +228,7 @@ void expect_delay(const preset_record& r, int type) {
     EXPECT_EQ(p.label_unit[n]->get_text(), delay_unit_suffix(p.unit) + 1);
     expect_delay_value(*p.spin_button_delay[n], c.delay, p.unit, false);
     if (type != kQSB61) expect_delay_value(*p.spin_button_sysdelay[n], c.sysdelay, p.unit, true);
-    EXPECT_EQ((aktiv[3] >> n) & 1, c.delay != 0 || (type != kQSB61 && c.sysdelay != 0) ? 1u : 0u);
+    EXPECT_EQ((window_preset->state().display.activity.delay >> n) & 1, c.delay != 0 || (type != kQSB61 && c.sysdelay != 0) ? 1u : 0u);
   }
 }
 

@@ -1,6 +1,7 @@
 // The Fast Configuration wizard: New opens it; its basis setup pages, the
 // input type with the reversible Dante conversion, Create, Skip, closing,
 // the library errors and the texts of both languages.
+#include "pages/routing_page.h"
 #include "wizard_fixture.h"
 #include "shell/outside_files.h"
 
@@ -79,7 +80,7 @@ TEST_F(WizardTest, SkipOpensTheEditorOnTheDefaultWhateverWasLoaded) {
   preset_record expected = preset_defqsb61;
   normalise_on_open(&expected, kQSB61);
   EXPECT_EQ(preset, expected);
-  EXPECT_EQ(in_modeqsb, 2) << "Skip starts in the editor's own default input mode";
+  EXPECT_EQ(window_preset->state().display.input_mode, 2) << "Skip starts in the editor's own default input mode";
   EXPECT_EQ(new_preset, 1);
 }
 
@@ -214,8 +215,8 @@ TEST_P(WizardInputMode, TheEditorCreateOpensStartsInTheInputTypesMode) {
   ASSERT_NE(window_preset, nullptr);
   EXPECT_EQ(window_stupid, nullptr);
   EXPECT_EQ(rk_type, c.type);
-  EXPECT_EQ(tools_save.input_mode_index, c.mode);
-  EXPECT_EQ(current_input_mode(c.type), c.mode);
+  EXPECT_EQ(window_preset->state().display.input_mode, c.mode);
+  EXPECT_EQ(window_preset->page<RoutingPage>().combo_input->get_active_row_number(), c.mode);
   EXPECT_EQ(new_preset, 1);
   EXPECT_FALSE(speichern->get_sensitive());
   EXPECT_TRUE(speichern_u->get_sensitive());
@@ -286,7 +287,7 @@ TEST_F(WizardTest, AMissingIndexFileShowsLibraryErrorAndBuildsNoSteps) {
   pump();
   click(w.button_speakers);
   ASSERT_NE(window_preset, nullptr);
-  EXPECT_EQ(in_mode, 1);
+  EXPECT_EQ(window_preset->state().display.input_mode, 1);
 }
 
 TEST_F(WizardTest, AFailedReadFallsBackOnlyToTheSameModelsCompleteLists) {

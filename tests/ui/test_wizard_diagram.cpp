@@ -200,11 +200,10 @@ TEST_P(WizardLayout, InputsRouterCardAndOutputRows) {
   wizard_diagram_state state;
   state.type = c.type;
   state.input_type = c.input_type;
-  tools_save.input_mode_index = 99;
   const Surface s = draw(record, state);
 
-  EXPECT_EQ(route_activity, c.activity);
-  EXPECT_EQ(tools_save.input_mode_index, c.mode) << "the editor opened by Create starts in this mode";
+  EXPECT_EQ(wizard_route_activity(record, state), c.activity);
+  EXPECT_EQ(wizard_input_mode(c.type, c.input_type), c.mode) << "the mode the diagram looks the routes up in";
 
   for (const probe& p : c.inputs) expect_look(s, p, c.shift, "input");
 
@@ -483,17 +482,14 @@ TEST(WizardActivity, UnionOfTheChannelsUnderTheInputTypesMode) {
   record.channel[3].route = 2;        // ... and C / d1 R
   wizard_diagram_state state;
   state.input_type = kInputAnalog;
-  stupid_set_route_activity(record, state);
-  EXPECT_EQ(route_activity, 0x00F);
+  EXPECT_EQ(wizard_route_activity(record, state), 0x00F);
   state.input_type = kInputDigital;
-  stupid_set_route_activity(record, state);
-  EXPECT_EQ(route_activity, 0x0F0);
+  EXPECT_EQ(wizard_route_activity(record, state), 0x0F0);
   // Channels past the model's count do not count: on the RK614 only A and B.
   state.type = kRK614;
   state.input_type = kInputAnalog;
   set_routes(record, {0, 0, 1, 1});
-  stupid_set_route_activity(record, state);
-  EXPECT_EQ(route_activity, kSrcA);
+  EXPECT_EQ(wizard_route_activity(record, state), kSrcA);
 }
 
 // ---- in a real drawing area -----------------------------------------------------------
@@ -591,14 +587,12 @@ class WizardDiagramArea : public ::testing::Test {
 };
 
 TEST_F(WizardDiagramArea, FollowsTheInputTypeAndTheImportBox) {
-  EXPECT_EQ(tools_save.input_mode_index, 0);
   EXPECT_FALSE(blue(82, 63)) << "analog input A, not a digital pair";
   // Row B's first setting text: faded "Routing Setup" (no pixel near black).
   EXPECT_GT(darkest(326, 115, 420, 128), 90);
 
   input_.set_active(1);  // "Digital"
   wait_for_draw(1, false);
-  EXPECT_EQ(tools_save.input_mode_index, 3) << "\"Inputs A & B Digital\" for the editor";
   EXPECT_TRUE(blue(82, 63)) << "digital pair 1";
   EXPECT_TRUE(blue(82, 133)) << "digital pair 2";
 

@@ -313,7 +313,7 @@ TEST_F(WizardTest, AUserBuildsAPresetInTheRealWindowAndSavesIt) {
 
   ASSERT_NE(window_preset, nullptr);
   EXPECT_EQ(window_preset->window().get_title(), "RK856 Preset-Editor");
-  EXPECT_EQ(in_mode, 3);
+  EXPECT_EQ(window_preset->state().display.input_mode, 3);
   speichern_u->activate();
   pump();
   EXPECT_TRUE(user.finished());
