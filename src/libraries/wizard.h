@@ -5,8 +5,8 @@
 //
 // The wizard works on the global `preset` directly: a chosen basis setup is
 // read into it at once, the input type "Dante Option" converts its routes
-// (reversibly, keeping the routes it replaced), and Create lays the channel imports over
-// it and opens the editor. Skip opens the editor on the model's default;
+// (reversibly, keeping the routes it replaced), and Create lays the channel
+// imports over it and opens the editor. Skip opens the editor on the model's default;
 // closing the window goes back to the main window.
 #pragma once
 

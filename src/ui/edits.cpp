@@ -4,7 +4,6 @@
 
 #include <glibmm/main.h>
 
-
 namespace norvia {
 
 edit_model& edits() {

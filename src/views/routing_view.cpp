@@ -47,7 +47,7 @@ bool amplifier(int type) { return type != kQSB61; }
 
 int channel_count(int type) { return std::clamp(type, 0, kChannels); }
 
-// The channel that tools_save's source or destination index names.
+// The channel that the Channel Tools choice's source or destination index names.
 int copy_channel(int type, int index) { return type == kQSB61 ? index + 1 : index; }
 
 // The Channel Tools role of channel ch for the parameter bit: 1 copy source,
