@@ -5,6 +5,7 @@
 
 #include <cairomm/surface.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -94,16 +95,22 @@ TEST_F(UndoDisplay, AfterUndoAndRedoTheLinkMatrixDrawsWhatItsCombosShow) {
 // names.
 struct mode_case {
   const char* name;
+  int type;
   bool mode_before_edit;  // else chosen after the edit, before the undo
+  int mode;
+  const char* mode_text;
 };
+
+void PrintTo(const mode_case& c, std::ostream* os) { *os << c.name; }
 
 class UndoInputMode : public UndoDisplay, public ::testing::WithParamInterface<mode_case> {};
 
 TEST_P(UndoInputMode, AnUndoOfAnUnrelatedEditLeavesTheInputModeAsItIs) {
-  open(kRK856);
-  const auto set_mode = [this] {
+  const mode_case& c = GetParam();
+  open(c.type);
+  const auto set_mode = [&] {
     show(kPageRouting);
-    routing().combo_input->set_active(2);  // "Input B Digital"
+    routing().combo_input->set_active(c.mode);
     test::pump();
   };
   const auto edit = [this] {
@@ -111,7 +118,7 @@ TEST_P(UndoInputMode, AnUndoOfAnUnrelatedEditLeavesTheInputModeAsItIs) {
     setup().spinner_gain[1]->set_value(-3.0);
     test::pump();
   };
-  if (GetParam().mode_before_edit) {
+  if (c.mode_before_edit) {
     set_mode();
     edit();
   } else {
@@ -119,19 +126,25 @@ TEST_P(UndoInputMode, AnUndoOfAnUnrelatedEditLeavesTheInputModeAsItIs) {
     set_mode();
   }
   ASSERT_TRUE(edits().can_undo());
+  const int edited_gain = c.type == kQSB61 ? -3 : -30;
+  const std::string route = route_name(c.type, c.mode, preset.channel[1].route);
   for (step s : {step::undo, step::redo, step::undo}) {
     SCOPED_TRACE(s == step::undo ? "undo" : "redo");
     (s == step::undo ? rueckgaengig : wiederholen)->activate();
     test::pump();
-    EXPECT_EQ(preset.channel[1].gain, s == step::undo ? 0 : -30);
-    EXPECT_EQ(routing().combo_input->get_active_text().raw(), "Input B Digital");
-    EXPECT_EQ(link().combobox_lsim_im->get_active_text().raw(), "Input B Digital");
-    // Channel B's route 1 is "d2(L)" in that mode.
-    EXPECT_EQ(routing().combobox_rout[1]->get_active_text().raw(), "d2(L)");
+    EXPECT_EQ(preset.channel[1].gain, s == step::undo ? 0 : edited_gain);
+    EXPECT_EQ(routing().combo_input->get_active_text().raw(), c.mode_text);
+    if (c.type != kQSB61) EXPECT_EQ(link().combobox_lsim_im->get_active_text().raw(), c.mode_text);
+    EXPECT_EQ(routing().combobox_rout[1]->get_active_text().raw(), route) << "the route named in that mode";
   }
 }
 
-const mode_case kModeCases[] = {{"ChosenBeforeTheEdit", true}, {"ChosenAfterTheEdit", false}};
+const mode_case kModeCases[] = {
+    {"Rk856ChosenBeforeTheEdit", kRK856, true, 2, "Input B Digital"},
+    {"Rk856ChosenAfterTheEdit", kRK856, false, 2, "Input B Digital"},
+    {"Rk614ChosenAfterTheEdit", kRK614, false, 1, "Input A Digital"},
+    {"Qsb61ChosenAfterTheEdit", kQSB61, false, 4, "Digital Right"},
+};
 INSTANTIATE_TEST_SUITE_P(Order, UndoInputMode, ::testing::ValuesIn(kModeCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
