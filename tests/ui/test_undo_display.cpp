@@ -134,7 +134,9 @@ TEST_P(UndoInputMode, AnUndoOfAnUnrelatedEditLeavesTheInputModeAsItIs) {
     test::pump();
     EXPECT_EQ(preset.channel[1].gain, s == step::undo ? 0 : edited_gain);
     EXPECT_EQ(routing().combo_input->get_active_text().raw(), c.mode_text);
-    if (c.type != kQSB61) EXPECT_EQ(link().combobox_lsim_im->get_active_text().raw(), c.mode_text);
+    if (c.type != kQSB61) {
+      EXPECT_EQ(link().combobox_lsim_im->get_active_text().raw(), c.mode_text);
+    }
     EXPECT_EQ(routing().combobox_rout[1]->get_active_text().raw(), route) << "the route named in that mode";
   }
 }
