@@ -46,25 +46,25 @@ class LockScreen : public RoutingTest {
     return *shown;
   }
 
-  // What the screen shows of `widget` once the window has drawn itself.
+  // `widget` as its header band draws it, rendered into an image of our
+  // own: other test processes' windows may lie over it on the shared screen.
   static Glib::RefPtr<Gdk::Pixbuf> screen_shot(Gtk::Widget& widget) {
-    Gtk::Window& window = *dynamic_cast<Gtk::Window*>(widget.get_toplevel());
-    bool drawn = false;
-    sigc::connection watch = widget.signal_draw().connect(
-        [&](const Cairo::RefPtr<Cairo::Context>&) {
-          drawn = true;
-          return false;
-        },
-        true);
-    window.queue_draw();
-    EXPECT_TRUE(test::wait_for([&] { return drawn; })) << "the window never drew the switch";
-    watch.disconnect();
     for (int i = 0; i < 5; ++i) pump();
-    window.get_display()->sync();
+    Gtk::Widget* band = &widget;
+    while (band->get_parent() != nullptr && band->get_name() != "tblue1" && band->get_name() != "tbackoff")
+      band = band->get_parent();
+    const int width = band->get_allocated_width(), height = band->get_allocated_height();
+    auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_RGB24, width, height);
+    {
+      auto cr = Cairo::Context::create(surface);
+      gtk_widget_draw(band->gobj(), cr->cobj());
+    }
+    surface->flush();
     int x = 0, y = 0;
-    widget.translate_coordinates(window, 0, 0, x, y);
-    return Gdk::Pixbuf::create(window.get_window(), x, y, widget.get_allocated_width(),
-                               widget.get_allocated_height());
+    widget.translate_coordinates(*band, 0, 0, x, y);
+    auto whole = Gdk::Pixbuf::create(surface, 0, 0, width, height);
+    return Gdk::Pixbuf::create_subpixbuf(whole, x, y, widget.get_allocated_width(), widget.get_allocated_height())
+        ->copy();
   }
 };
 
@@ -87,6 +87,11 @@ TEST_P(HeaderLock, TextReadsAtLeastFourAndAHalfToOne) {
   hide->load_from_data("label { color: transparent; text-shadow: none; }");
   auto screen = Gdk::Screen::get_default();
   Gtk::StyleContext::add_provider_for_screen(screen, hide, GTK_STYLE_PROVIDER_PRIORITY_USER);
+  // The new style reaches the label with the next frame.
+  EXPECT_TRUE(test::wait_for([&] {
+    auto style = label.get_style_context();
+    return style->get_color(style->get_state()).get_alpha() == 0;
+  }));
   const Glib::RefPtr<Gdk::Pixbuf> behind = screen_shot(label);
   Gtk::StyleContext::remove_provider_for_screen(screen, hide);
   ASSERT_TRUE(text && behind);
