@@ -535,6 +535,7 @@ TEST_F(UpdateBench, BodyOf300MiBStopsAtTheCapWithoutFillingMemory) {
   const long before = peak_resident_kilobytes();
   const update_outcome outcome = check();
   const long rise = peak_resident_kilobytes() - before;
+  RecordProperty("peak_rise_kB", static_cast<int>(rise));
   EXPECT_EQ(outcome.result, update_result::longer_than_offered);
   EXPECT_LT(rise, 100 * 1024) << "peak memory rose by " << rise << " kB";
   ASSERT_FALSE(progress.empty());
