@@ -223,10 +223,16 @@ void update_dialog::on_wake(session& from) {
   if (progress) show_progress(*progress);
   if (!outcome) return;
   from.worker.join();
-  if (outcome->result == update_result::ok)
-    offer_to_start(outcome->path);
-  else if (outcome->result != update_result::cancelled)
+  if (outcome->result == update_result::ok) {
+    // The question runs a modal loop, in which the closed session may be
+    // deleted: it is asked once this wake-up of the session has returned.
+    const std::weak_ptr<int> alive = alive_;
+    Glib::signal_idle().connect_once([this, alive, checked = &from, path = outcome->path] {
+      if (!alive.expired() && session_.get() == checked) offer_to_start(path);
+    });
+  } else if (outcome->result != update_result::cancelled) {
     end_status("tred", update_result_text(outcome->result));
+  }
 }
 
 void update_dialog::open() {

@@ -608,7 +608,8 @@ TEST_F(InfoDialog, MainLoopKeepsRunningDuringAFastDownload) {
           if (fractions.empty() || fractions.back() != shown.progress->get_fraction())
             fractions.push_back(shown.progress->get_fraction());
         }
-        if (asked || !update_check_running()) loop->quit();
+        const bool failed = shown.status != nullptr && shown.status->get_name() == "tred";
+        if (asked || failed) loop->quit();
         return true;
       },
       5);
