@@ -183,10 +183,9 @@ class reply_body {
     message_ = std::move(message);
     stream_.reset(stream);
     finished_ = false;
-    const SoupMessageHeaders* headers = soup_message_get_response_headers(message_.get());
-    if (soup_message_headers_get_encoding(const_cast<SoupMessageHeaders*>(headers)) == SOUP_ENCODING_CONTENT_LENGTH)
-      length_ = static_cast<std::uint64_t>(
-          soup_message_headers_get_content_length(const_cast<SoupMessageHeaders*>(headers)));
+    SoupMessageHeaders* headers = soup_message_get_response_headers(message_.get());
+    if (soup_message_headers_get_encoding(headers) == SOUP_ENCODING_CONTENT_LENGTH)
+      length_ = static_cast<std::uint64_t>(soup_message_headers_get_content_length(headers));
     else
       length_.reset();
   }
