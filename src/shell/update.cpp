@@ -1,10 +1,13 @@
 #include "shell/update.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "editor/file_commands.h"
 #include "platform/platform.h"
@@ -41,6 +44,42 @@ constexpr const char* kCopyright = "Copyright \xc2\xa9 2019 Norvia. All rights r
 std::atomic<int> workers_running{0};
 file_starter starter_in_use;
 
+// The checks whose workers may still run. The program does not wait for an
+// open dialog when it ends; what is still running then is stopped and
+// waited for, so that a half-done download does not stay behind.
+class running_checks {
+ public:
+  ~running_checks() { stop_all(); }
+  void add(update_cancel* cancel) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    cancels_.push_back(cancel);
+  }
+  void remove(update_cancel* cancel) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    cancels_.erase(std::remove(cancels_.begin(), cancels_.end(), cancel), cancels_.end());
+  }
+  void stop_all() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      for (update_cancel* cancel : cancels_) cancel->cancel();
+    }
+    // A cancelled check ends at its next wait; a worker stuck anyway is not
+    // worth hanging the end of the program for.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (workers_running > 0 && std::chrono::steady_clock::now() < limit)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<update_cancel*> cancels_;
+};
+
+running_checks& checks() {
+  static running_checks running;
+  return running;
+}
+
 Glib::ustring kilobytes(std::uint64_t bytes) {
   char line[32];
   std::snprintf(line, sizeof line, "%llu kB", static_cast<unsigned long long>((bytes + 1023) / 1024));
@@ -68,7 +107,9 @@ struct update_dialog::session {
   sigc::connection heard;
   std::thread worker;
 
+  session() { checks().add(&cancel); }
   ~session() {
+    checks().remove(&cancel);
     cancel.cancel();
     if (worker.joinable()) worker.join();
   }
@@ -133,6 +174,8 @@ Glib::ustring update_result_text(update_result result) {
 }
 
 bool update_check_running() { return workers_running > 0; }
+
+void stop_update_checks() { checks().stop_all(); }
 
 void set_update_starter(file_starter starter) { starter_in_use = std::move(starter); }
 

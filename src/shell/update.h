@@ -61,6 +61,10 @@ Glib::ustring update_result_text(update_result result);
 
 // True while a check's worker runs (for tests and for quitting).
 bool update_check_running();
+// Stops every running check and waits (a few seconds at most) for its
+// worker, which removes what it had downloaded. Runs by itself when the
+// program ends.
+void stop_update_checks();
 
 // How a verified download is started; shell_execute unless a test records
 // the start instead (GLib reads the desktop's settings once per process,

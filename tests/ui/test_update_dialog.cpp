@@ -565,6 +565,26 @@ TEST_F(UnsavedPreset, RealQuestionsAnsweredWithTheirYesButtons) {
   EXPECT_EQ(started_.size(), 1u);
 }
 
+// The program may end while a download runs (Quit does not wait for the
+// dialog): what the check had written goes with it.
+TEST_F(InfoDialog, EndingTheProgramDuringADownloadLeavesNothing) {
+  offer("29");
+  reply stalled;
+  stalled.pieces = {"HTTP/1.0 200 OK\r\n\r\n" + kContent.substr(0, 3000)};
+  stalled.end = reply::ending::silence;
+  server_.route(kFolder + kName, stalled);
+  setenv("NORVIA_UPDATE_TIMEOUT_MS", "60000", 1);
+  info->activate();
+  ASSERT_TRUE(wait_for([this] {
+    const std::vector<std::string> files = left();
+    return files.size() == 1 && fs::file_size(temp_ / files[0]) == 3000;
+  })) << "the download never started";
+  stop_update_checks();
+  EXPECT_FALSE(update_check_running());
+  EXPECT_EQ(left(), std::vector<std::string>{});
+  EXPECT_TRUE(fs::is_empty(temp_)) << "the private folder went too";
+}
+
 // ---- a fast download keeps the interface running ----------------------------------------------
 
 // A download at full loopback speed: the main loop never stalls, measured by
