@@ -221,6 +221,9 @@ class http_client {
     soup_session_set_idle_timeout(session_.get(), 0);
     // Which release a user runs is nobody's business on the network.
     soup_session_set_user_agent(session_.get(), "NorviaPresetEditor");
+    // The bytes that arrive are the file's own: what the cap counts and the
+    // signature covers, never a compressed form that expands on the way.
+    soup_session_remove_feature_by_type(session_.get(), SOUP_TYPE_CONTENT_DECODER);
   }
   ~http_client() { soup_session_abort(session_.get()); }
   http_client(const http_client&) = delete;

@@ -218,6 +218,11 @@ std::vector<std::string> loopback_server::requests() const {
   return requests_;
 }
 
+std::vector<std::string> loopback_server::request_texts() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return request_texts_;
+}
+
 std::vector<std::string> loopback_server::paths() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return paths_;
@@ -255,6 +260,7 @@ void loopback_server::serve() {
     {
       std::lock_guard<std::mutex> lock(mutex_);
       requests_.push_back(line);
+      request_texts_.push_back(request);
       const std::size_t start = line.find(' ');
       const std::size_t end = line.rfind(' ');
       if (line.rfind("GET ", 0) == 0 && end > start) {

@@ -61,6 +61,8 @@ class loopback_server {
   std::vector<std::string> requests() const;
   // The paths of the GET requests so far, decoded, in order.
   std::vector<std::string> paths() const;
+  // The whole requests so far (request line and header lines), in order.
+  std::vector<std::string> request_texts() const;
 
  private:
   void serve();
@@ -73,6 +75,7 @@ class loopback_server {
   std::map<std::string, reply> routes_;
   std::vector<std::string> requests_;
   std::vector<std::string> paths_;
+  std::vector<std::string> request_texts_;
   std::thread thread_;
 };
 

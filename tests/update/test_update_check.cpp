@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -392,6 +394,23 @@ TEST_F(UpdateBench, NewerRevisionIsDownloadedVerifiedAndKept) {
   EXPECT_EQ(progress.back().total, kContent.size());
 }
 
+// The requests tell the server nothing of the running release, and ask for
+// the file's own bytes, not a compressed form.
+TEST_F(UpdateBench, RequestsNameNoReleaseAndNoCompression) {
+  offer("29", kName, kContent);
+  ASSERT_EQ(check().result, update_result::ok);
+  const std::vector<std::string> sent = server.request_texts();
+  ASSERT_EQ(sent.size(), 4u);
+  for (const std::string& request : sent) {
+    std::string lower(request);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    EXPECT_EQ(lower.find("accept-encoding"), std::string::npos) << request;
+    EXPECT_EQ(request.find(kOwnRevision), std::string::npos) << request;
+    EXPECT_EQ(request.find("V2.00"), std::string::npos) << request;
+    EXPECT_NE(lower.find("\r\nhost: 127.0.0.1:"), std::string::npos) << request;
+  }
+}
+
 // Whoever answers for the update server may replay an older release with
 // its valid signatures: it is no update.
 TEST_F(UpdateBench, ReplayedOlderSignedOfferIsNoUpdate) {
@@ -607,8 +626,10 @@ TEST_F(UpdateOverHttps, BareHostMeansHttps) {
   settings.timeout = 1s;
   test::publish(server, keys, "29", kName, kContent);
   EXPECT_NE(check().result, update_result::ok) << "the plain server does not speak TLS";
-  EXPECT_EQ(server.paths(), std::vector<std::string>{}) << "no plain request went out";
-  EXPECT_FALSE(server.requests().empty()) << "but a TLS handshake did";
+  // The server notes what it got once the client has given up.
+  for (int i = 0; i < 500 && server.requests().empty(); ++i) std::this_thread::sleep_for(10ms);
+  EXPECT_FALSE(server.requests().empty()) << "a TLS handshake went out";
+  EXPECT_EQ(server.paths(), std::vector<std::string>{}) << "no plain request did";
 }
 
 TEST_F(UpdateOverHttps, RedirectToHttpIsRefused) {
