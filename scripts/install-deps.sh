@@ -7,10 +7,12 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libgtkmm-3.0-dev librsvg2-dev libsodium-dev nlohmann-json3-dev
+  libsoup-3.0-dev glib-networking ca-certificates
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth xdotool imagemagick fonts-dejavu-core locales
   desktop-file-utils appstream libxml2-utils shared-mime-info dbus-daemon
+  openssl
 )
 
 missing=()

@@ -4,15 +4,16 @@ pkg_check_modules(GTKMM REQUIRED IMPORTED_TARGET gtkmm-3.0)
 pkg_check_modules(RSVG REQUIRED IMPORTED_TARGET librsvg-2.0)
 pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)
 pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
+pkg_check_modules(SOUP REQUIRED IMPORTED_TARGET libsoup-3.0)
 
-# The platform layer and the update check's protocol: GLib, GIO and
-# libsodium, no GTK, so their tests need no display.
+# The platform layer and the update check's protocol: GLib, GIO, libsoup
+# and libsodium, no GTK, so their tests need no display.
 file(GLOB NORVIA_UPDATE_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/src/platform/*.cpp
   ${CMAKE_SOURCE_DIR}/src/shell/update_check*.cpp)
 add_library(norvia_update STATIC ${NORVIA_UPDATE_SOURCES})
 target_include_directories(norvia_update PUBLIC ${CMAKE_SOURCE_DIR}/src)
-target_link_libraries(norvia_update PUBLIC PkgConfig::GIO PkgConfig::SODIUM)
+target_link_libraries(norvia_update PUBLIC PkgConfig::GIO PkgConfig::SOUP PkgConfig::SODIUM)
 
 file(GLOB NORVIA_UI_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/src/drawing/*.cpp

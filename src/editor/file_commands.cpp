@@ -394,32 +394,34 @@ save_answer ask_to_save() {
 
 }  // namespace
 
+bool settle_unsaved_changes() {
+  if (window_preset == nullptr) return true;
+  // A value still being typed belongs to the preset that is closed, and
+  // a change still being gathered to the question below.
+  commit_pending_edit();
+  edits().flush();
+  if (!edits().unsaved() && new_preset != 1) return true;
+  switch (ask_to_save()) {
+    case save_answer::cancel:
+      return false;  // the editor stays open with its changes
+    case save_answer::yes:
+      save_file(new_preset == 1 ? 1 : 0);
+      // The QSB61's slot dialog returns at once; the close waits until
+      // it has written a slot or been dismissed.
+      while (dialog_save != nullptr) run_dialog(*dialog_save);
+      // A save that was cancelled or failed leaves the changes where
+      // they are: closing now would throw away what the user asked to
+      // keep.
+      return !edits().unsaved() && new_preset != 1;
+    case save_answer::no:
+      break;
+  }
+  return true;
+}
+
 bool close_func(int mode) {
   const bool open = window_preset != nullptr;
-  if (open) {
-    // A value still being typed belongs to the preset that is closed, and
-    // a change still being gathered to the question below.
-    commit_pending_edit();
-    edits().flush();
-    if (edits().unsaved() || new_preset == 1) {
-      switch (ask_to_save()) {
-        case save_answer::cancel:
-          return false;  // the editor stays open with its changes
-        case save_answer::yes:
-          save_file(new_preset == 1 ? 1 : 0);
-          // The QSB61's slot dialog returns at once; the close waits until
-          // it has written a slot or been dismissed.
-          while (dialog_save != nullptr) run_dialog(*dialog_save);
-          // A save that was cancelled or failed leaves the changes where
-          // they are: closing now would throw away what the user asked to
-          // keep.
-          if (edits().unsaved() || new_preset == 1) return false;
-          break;
-        case save_answer::no:
-          break;
-      }
-    }
-  }
+  if (!settle_unsaved_changes()) return false;
   if (mode > 1) destroy_editor_window();
   if (open) {
     edits().reset();

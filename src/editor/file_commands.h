@@ -36,6 +36,11 @@ bool open_from_outside(const std::string& path);
 void save_file(int mode);          // 0 Save, 1 Save As; fills empty names first
 void save_file_button(int mode);   // the Create Preset page's button: as save_file
 void close_schliessen(int mode);   // 3 Close Preset, 0 Quit
+// The save question of Close Preset and Quit, asked when the open preset has
+// unsaved changes or is new; Yes saves. False when the user cancelled or the
+// save did not happen: the changes are still there. True when nothing is
+// open, nothing was unsaved, the user said No, or the save succeeded.
+bool settle_unsaved_changes();
 // 0, 1 end the program; 2, 3 close the editor. False when the user cancelled
 // the save question: the editor stays open with its changes.
 bool close_func(int mode);

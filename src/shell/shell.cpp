@@ -239,7 +239,9 @@ Gtk::MenuBar* create_menubar() {
 
   // ---- Other ----
   info = Gtk::manage(new Gtk::MenuItem(tr("Check for Updates...", "Auf Updates pr\xfc" "fen...")));
-  info->signal_activate().connect(sigc::ptr_fun(&show_info));
+  // The update dialog belongs to the item that opens it and goes with it.
+  auto updates = std::make_shared<update_dialog>();
+  info->signal_activate().connect([updates] { updates->open(); });
   pe_help = stock_item("gtk-help", false);
   pe_help->signal_activate().connect(sigc::ptr_fun(&show_help));
 

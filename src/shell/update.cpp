@@ -1,24 +1,21 @@
 #include "shell/update.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
-#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
+#include "editor/file_commands.h"
 #include "platform/platform.h"
-#include "shell/update_check.h"
 #include "ui/dialogs.h"
 #include "ui/text.h"
 #include "ui/windows.h"
 
 namespace norvia {
-
-Gtk::Dialog* dialogu = nullptr;
-Gtk::Spinner* spinner1 = nullptr;
-Gtk::Label* label_up = nullptr;
-Gtk::ProgressBar* progress_up = nullptr;
 
 namespace {
 
@@ -28,7 +25,6 @@ Glib::ustring text_downloading() {
   return tr("Update found. Downloading...", "Update gefunden. Download wird ausgef\xfchrt...");
 }
 Glib::ustring text_complete() { return tr("Download complete.", "Download abgeschlossen."); }
-Glib::ustring text_no_update() { return tr("No update available", "Kein Update vorhanden"); }
 Glib::ustring text_question() {
   return tr("Do you want to close Norvia Preset Editor to start the Update?",
             "Wollen Sie Norvia Preset Editor beenden, um das Update durchzuf\xfchren?");
@@ -37,33 +33,52 @@ Glib::ustring text_question_title() { return tr("Download complete!", "Download 
 Glib::ustring text_start_failed() {
   return tr("The update could not be started:", "Das Update konnte nicht gestartet werden:");
 }
+Glib::ustring text_offer_refused(const char* english, const char* german) {
+  return tr("The update offer was refused: ", "Das Update-Angebot wurde abgelehnt: ") + tr(english, german);
+}
 
 constexpr const char* kDialogTitle = "Check for Updates...";
 constexpr const char* kProgramName = "Norvia Preset Editor";
 constexpr const char* kCopyright = "Copyright \xc2\xa9 2019 Norvia. All rights reserved.";
 
-// One check: its worker and what the worker has reported so far. The worker
-// only fills the shared fields and wakes the main loop; every widget is
-// touched on the main thread.
-struct session {
-  update_settings settings = update_settings_from_environment();
-  update_cancel cancel;
-  std::mutex mutex;
-  std::optional<update_progress> progress;  // newest report not yet shown
-  std::optional<update_outcome> outcome;
-  Glib::Dispatcher wake;
-  std::thread worker;
-  bool downloading_shown = false;
-
-  ~session() {
-    cancel.cancel();
-    if (worker.joinable()) worker.join();
-  }
-};
-
-std::unique_ptr<session> current;
 std::atomic<int> workers_running{0};
 file_starter starter_in_use;
+
+// The checks whose workers may still run. The program does not wait for an
+// open dialog when it ends; what is still running then is stopped and
+// waited for, so that a half-done download does not stay behind.
+class running_checks {
+ public:
+  ~running_checks() { stop_all(); }
+  void add(update_cancel* cancel) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    cancels_.push_back(cancel);
+  }
+  void remove(update_cancel* cancel) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    cancels_.erase(std::remove(cancels_.begin(), cancels_.end(), cancel), cancels_.end());
+  }
+  void stop_all() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      for (update_cancel* cancel : cancels_) cancel->cancel();
+    }
+    // A cancelled check ends at its next wait; a worker stuck anyway is not
+    // worth hanging the end of the program for.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (workers_running > 0 && std::chrono::steady_clock::now() < limit)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<update_cancel*> cancels_;
+};
+
+running_checks& checks() {
+  static running_checks running;
+  return running;
+}
 
 Glib::ustring kilobytes(std::uint64_t bytes) {
   char line[32];
@@ -71,64 +86,163 @@ Glib::ustring kilobytes(std::uint64_t bytes) {
   return line;
 }
 
-void show_progress(const update_progress& p) {
-  if (p.at != update_progress::stage::checking && !current->downloading_shown) {
-    current->downloading_shown = true;
-    label_up->set_text(text_downloading());
-    progress_up->show();
-  }
-  if (p.at == update_progress::stage::checking) return;
-  if (p.total && *p.total > 0) {
-    progress_up->set_fraction(std::min(1.0, static_cast<double>(p.received) / static_cast<double>(*p.total)));
-    progress_up->set_text(kilobytes(p.received) + " / " + kilobytes(*p.total));
-  } else {
-    progress_up->pulse();
-    progress_up->set_text(kilobytes(p.received));
-  }
+Gtk::Label* dialog_line(Gtk::Box& box, const Glib::ustring& line) {
+  auto* label = Gtk::manage(new Gtk::Label(line));
+  box.pack_start(*label, false, false, 10);
+  return label;
 }
 
-void close_info_dialog() {
-  if (current) {
+}  // namespace
+
+// One check: its worker and what the worker has reported so far. The worker
+// only fills the shared fields and wakes the main loop; every widget is
+// touched on the main thread.
+struct update_dialog::session {
+  update_settings settings = update_settings_from_environment();
+  update_cancel cancel;
+  std::mutex mutex;
+  std::optional<update_progress> progress;  // newest report not yet shown
+  std::optional<update_outcome> outcome;
+  Glib::Dispatcher wake;
+  sigc::connection heard;
+  std::thread worker;
+
+  session() { checks().add(&cancel); }
+  ~session() {
+    checks().remove(&cancel);
+    cancel.cancel();
+    if (worker.joinable()) worker.join();
+  }
+};
+
+Glib::ustring update_result_text(update_result result) {
+  switch (result) {
+    case update_result::ok:
+      return text_complete();
+    case update_result::not_newer:
+      return tr("No update available", "Kein Update vorhanden");
+    case update_result::bad_server:
+      return tr("The update server setting is not valid.", "Die Einstellung des Update-Servers ist ung\xfcltig.");
+    case update_result::bad_key:
+      return tr("The update key setting is not valid.", "Der eingestellte Update-Schl\xfcssel ist ung\xfcltig.");
+    case update_result::bad_ca_file:
+      return tr("The certificate file for updates cannot be read.",
+                "Die Zertifikatsdatei f\xfcr Updates kann nicht gelesen werden.");
+    case update_result::connect_failed:
+      return tr("The update server cannot be reached.", "Der Update-Server ist nicht erreichbar.");
+    case update_result::tls_failed:
+      return tr("The update server's certificate is not trusted.",
+                "Dem Zertifikat des Update-Servers wird nicht vertraut.");
+    case update_result::read_failed:
+    case update_result::no_status_ok:
+      return tr("The update server did not answer properly.", "Der Update-Server hat nicht richtig geantwortet.");
+    case update_result::timed_out:
+      return tr("The update server did not answer in time.", "Der Update-Server hat nicht rechtzeitig geantwortet.");
+    case update_result::bad_redirect:
+      return tr("The update server redirected to another server; the update was refused.",
+                "Der Update-Server hat auf einen anderen Server umgeleitet; das Update wurde abgelehnt.");
+    case update_result::offer_too_large:
+      return text_offer_refused("it is too large.", "es ist zu gro\xdf.");
+    case update_result::offer_unsigned:
+      return text_offer_refused("it is not signed.", "es ist nicht signiert.");
+    case update_result::offer_bad_signature:
+      return text_offer_refused("its signature is wrong.", "seine Signatur ist falsch.");
+    case update_result::no_revision:
+    case update_result::no_filename:
+    case update_result::no_size:
+      return text_offer_refused("it is incomplete.", "es ist unvollst\xe4ndig.");
+    case update_result::bad_filename:
+      return text_offer_refused("it names no plain file name.", "es nennt keinen einfachen Dateinamen.");
+    case update_result::too_large:
+      return text_offer_refused("the update is larger than 256 MiB.", "das Update ist gr\xf6\xdf" "er als 256 MiB.");
+    case update_result::no_signature:
+      return tr("The update was refused: it is not signed.", "Das Update wurde abgelehnt: es ist nicht signiert.");
+    case update_result::longer_than_offered:
+    case update_result::shorter_than_offered:
+      return tr("The download did not have the size the update offer states and was deleted.",
+                "Der Download hatte nicht die im Update-Angebot genannte Gr\xf6\xdf" "e und wurde gel\xf6scht.");
+    case update_result::bad_signature:
+      return tr("The downloaded update could not be verified and was deleted.",
+                "Das heruntergeladene Update konnte nicht gepr\xfc" "ft werden und wurde gel\xf6scht.");
+    case update_result::file_failed:
+      return tr("The update could not be stored in the temporary folder.",
+                "Das Update konnte nicht im tempor\xe4ren Ordner gespeichert werden.");
+    case update_result::cancelled:
+      break;
+  }
+  return {};
+}
+
+bool update_check_running() { return workers_running > 0; }
+
+void stop_update_checks() { checks().stop_all(); }
+
+void set_update_starter(file_starter starter) { starter_in_use = std::move(starter); }
+
+update_dialog::update_dialog() = default;
+
+update_dialog::~update_dialog() { close(); }
+
+void update_dialog::close() {
+  if (session_) {
     // The session may be the one whose wake-up is running right now: it
-    // goes once the main loop is idle. Its check stops at once.
-    session* ended = current.release();
+    // goes once the main loop is idle, and is no longer heard. Its check
+    // stops at once.
+    session* ended = session_.release();
+    ended->heard.disconnect();
     ended->cancel.cancel();
     Glib::signal_idle().connect_once([ended] { delete ended; });
   }
-  if (dialogu != nullptr) {
-    Gtk::Dialog* dialog = dialogu;
-    dialogu = nullptr;
-    spinner1 = nullptr;
-    label_up = nullptr;
-    progress_up = nullptr;
+  hide_connection_.disconnect();
+  if (dialog_ != nullptr) {
+    Gtk::Dialog* dialog = dialog_;
+    dialog_ = nullptr;
+    spinner_ = nullptr;
+    status_ = nullptr;
+    progress_ = nullptr;
     dispose_window(dialog);
   }
 }
 
-void show_error(const Glib::ustring& message) {
-  Gtk::MessageDialog error(message, false, Gtk::MESSAGE_ERROR, Gtk::BUTTONS_OK, true);
-  if (window_main != nullptr) error.set_transient_for(*window_main);
-  error.set_title("Error!");
-  run_dialog(error);
+void update_dialog::show_progress(const update_progress& p) {
+  if (p.at != update_progress::stage::checking && !downloading_shown_) {
+    downloading_shown_ = true;
+    status_->set_text(text_downloading());
+    progress_->show();
+  }
+  if (p.at == update_progress::stage::checking) return;
+  if (p.total && *p.total > 0) {
+    progress_->set_fraction(std::min(1.0, static_cast<double>(p.received) / static_cast<double>(*p.total)));
+    progress_->set_text(kilobytes(p.received) + " / " + kilobytes(*p.total));
+  } else {
+    progress_->pulse();
+    progress_->set_text(kilobytes(p.received));
+  }
 }
 
 // The status line's final state: red when nothing is to be had.
-void end_status(const char* style, const Glib::ustring& message) {
-  label_up->set_name(style);
-  spinner1->stop();
-  label_up->set_text(message);
+void update_dialog::end_status(const char* style, const Glib::ustring& message) {
+  status_->set_name(style);
+  spinner_->stop();
+  status_->set_text(message);
 }
 
-void offer_to_start(const std::string& path) {
+void update_dialog::offer_to_start(const std::string& path) {
   end_status("tgreen", text_complete());
-  progress_up->set_fraction(1.0);
+  progress_->set_fraction(1.0);
   Gtk::MessageDialog question(text_question(), false, Gtk::MESSAGE_QUESTION, Gtk::BUTTONS_YES_NO, true);
   if (window_main != nullptr) question.set_transient_for(*window_main);
   question.set_title(text_question_title());
+  const std::weak_ptr<int> alive = alive_;
   const int answer = run_dialog(question);
   question.hide();
-  close_info_dialog();
+  if (alive.expired()) return;  // the main window went during the question
+  close();
   if (answer != Gtk::RESPONSE_YES) return;
+  // Ending the program for the update must not lose the open preset's
+  // changes: the same question as Quit, and nothing starts unless it is
+  // settled.
+  if (!settle_unsaved_changes()) return;
   std::string why;
   const bool started = starter_in_use ? starter_in_use(path, &why) : shell_execute(path, &why);
   if (!started) {
@@ -141,49 +255,41 @@ void offer_to_start(const std::string& path) {
 }
 
 // Main thread: the worker has news.
-void on_wake() {
+void update_dialog::on_wake(session& from) {
   std::optional<update_progress> progress;
   std::optional<update_outcome> outcome;
   {
-    std::lock_guard<std::mutex> lock(current->mutex);
-    progress.swap(current->progress);
-    outcome.swap(current->outcome);
+    std::lock_guard<std::mutex> lock(from.mutex);
+    progress.swap(from.progress);
+    outcome.swap(from.outcome);
   }
   if (progress) show_progress(*progress);
   if (!outcome) return;
-  current->worker.join();
-  if (outcome->result == update_result::ok)
-    offer_to_start(outcome->path);
-  else if (outcome->result != update_result::cancelled)
-    end_status("tred", text_no_update());
+  from.worker.join();
+  if (outcome->result == update_result::ok) {
+    // The question runs a modal loop, in which the closed session may be
+    // deleted: it is asked once this wake-up of the session has returned.
+    const std::weak_ptr<int> alive = alive_;
+    Glib::signal_idle().connect_once([this, alive, checked = &from, path = outcome->path] {
+      if (!alive.expired() && session_.get() == checked) offer_to_start(path);
+    });
+  } else if (outcome->result != update_result::cancelled) {
+    end_status("tred", update_result_text(outcome->result));
+  }
 }
 
-Gtk::Label* dialog_line(Gtk::Box& box, const Glib::ustring& line) {
-  auto* label = Gtk::manage(new Gtk::Label(line));
-  box.pack_start(*label, false, false, 10);
-  return label;
-}
-
-}  // namespace
-
-bool update_check_running() { return workers_running > 0; }
-
-void set_update_starter(file_starter starter) { starter_in_use = std::move(starter); }
-
-void show_info() {
+void update_dialog::open() {
   // Each opening starts a new check; an open dialog and its check end first.
-  close_info_dialog();
+  close();
+  downloading_shown_ = false;
 
-  dialogu = new Gtk::Dialog(kDialogTitle, false);
-  if (window_main != nullptr) dialogu->set_transient_for(*window_main);
-  dialogu->property_destroy_with_parent() = true;
-  dialogu->set_resizable(false);
-  dialogu->signal_response().connect([](int) { close_info_dialog(); });
+  dialog_ = new Gtk::Dialog(kDialogTitle, false);
+  if (window_main != nullptr) dialog_->set_transient_for(*window_main);
+  dialog_->property_destroy_with_parent() = true;
+  dialog_->set_resizable(false);
+  dialog_->signal_response().connect([this](int) { close(); });
   // Destroyed with the main window: the check ends with it.
-  Gtk::Dialog* dialog = dialogu;
-  dialogu->signal_hide().connect([dialog] {
-    if (dialogu == dialog) close_info_dialog();
-  });
+  hide_connection_ = dialog_->signal_hide().connect([this] { close(); });
 
   auto* box = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 0));
   box->set_border_width(10);
@@ -191,26 +297,30 @@ void show_info() {
   dialog_line(*box, kVersionLine);
   dialog_line(*box, kCopyright);
   auto* row = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 10));
-  spinner1 = Gtk::manage(new Gtk::Spinner());
-  label_up = Gtk::manage(new Gtk::Label(text_checking()));
-  label_up->set_name("titalic");
-  row->pack_start(*spinner1, false, false, 0);
-  row->pack_start(*label_up, false, false, 0);
+  spinner_ = Gtk::manage(new Gtk::Spinner());
+  status_ = Gtk::manage(new Gtk::Label(text_checking()));
+  status_->set_name("titalic");
+  // A reason may be a sentence: it wraps instead of widening the dialog.
+  status_->set_line_wrap(true);
+  status_->set_max_width_chars(45);
+  status_->set_justify(Gtk::JUSTIFY_CENTER);
+  row->pack_start(*spinner_, false, false, 0);
+  row->pack_start(*status_, false, false, 0);
   row->set_halign(Gtk::ALIGN_CENTER);
   box->pack_start(*row, false, false, 10);
-  progress_up = Gtk::manage(new Gtk::ProgressBar());
-  progress_up->set_show_text(true);
-  progress_up->set_no_show_all(true);  // shown once the download starts
-  box->pack_start(*progress_up, false, false, 0);
-  dialogu->get_content_area()->pack_start(*box, true, true, 0);
-  dialogu->show_all();
-  spinner1->start();
+  progress_ = Gtk::manage(new Gtk::ProgressBar());
+  progress_->set_show_text(true);
+  progress_->set_no_show_all(true);  // shown once the download starts
+  box->pack_start(*progress_, false, false, 0);
+  dialog_->get_content_area()->pack_start(*box, true, true, 0);
+  dialog_->show_all();
+  spinner_->start();
 
-  current = std::make_unique<session>();
-  session* s = current.get();
+  session_ = std::make_unique<session>();
+  session* s = session_.get();
   // A check that was closed may still wake the loop once: it is not heard.
-  s->wake.connect([s] {
-    if (current.get() == s) on_wake();
+  s->heard = s->wake.connect([this, s] {
+    if (session_.get() == s) on_wake(*s);
   });
   ++workers_running;
   s->worker = std::thread([s] {

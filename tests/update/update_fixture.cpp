@@ -23,15 +23,29 @@ std::string key_pair::public_hex() const {
 }
 
 std::string key_pair::sign(const std::string& message) const {
+  crypto_sign_ed25519ph_state state;
+  crypto_sign_ed25519ph_init(&state);
+  crypto_sign_ed25519ph_update(&state, reinterpret_cast<const unsigned char*>(message.data()), message.size());
   unsigned char signature[crypto_sign_BYTES];
-  crypto_sign_detached(signature, nullptr, reinterpret_cast<const unsigned char*>(message.data()),
-                       message.size(), secret_key);
+  crypto_sign_ed25519ph_final_create(&state, signature, nullptr, secret_key);
   return std::string(reinterpret_cast<const char*>(signature), sizeof signature);
 }
 
-std::string upgrade_txt(const std::string& revision, const std::string& file_name) {
+std::string upgrade_txt(const std::string& revision, const std::string& file_name, std::uint64_t size) {
   return "[Preset Editor]\r\nRevision: \"" + revision + "\"\r\nDate: \"2026-12-01\"\r\nFilename: \"" +
-         file_name + "\"\r\n";
+         file_name + "\"\r\nSize: \"" + std::to_string(size) + "\"\r\n";
+}
+
+void publish_offer(loopback_server& server, const key_pair& keys, const std::string& offer) {
+  server.route(kFolder + "upgrade.txt", reply::ok(offer));
+  server.route(kFolder + "upgrade.txt.sig", reply::ok(keys.sign(offer)));
+}
+
+void publish(loopback_server& server, const key_pair& keys, const std::string& revision,
+             const std::string& file_name, const std::string& content) {
+  publish_offer(server, keys, upgrade_txt(revision, file_name, content.size()));
+  server.route(kFolder + file_name, reply::ok(content));
+  server.route(kFolder + file_name + ".sig", reply::ok(keys.sign(content)));
 }
 
 fake_desktop::fake_desktop(const std::filesystem::path& folder) : marker_(folder / "started-with.txt") {
@@ -66,6 +80,14 @@ std::filesystem::path make_test_folder(const char* prefix) {
   return folder;
 }
 
+std::vector<std::string> files_below(const std::filesystem::path& folder) {
+  std::vector<std::string> found;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+    if (!entry.is_directory()) found.push_back(std::filesystem::relative(entry.path(), folder).string());
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
 void UpdateBench::SetUp() {
   ASSERT_GE(sodium_init(), 0);
   root = make_test_folder("norvia-update");
@@ -81,9 +103,7 @@ void UpdateBench::SetUp() {
 void UpdateBench::TearDown() { std::filesystem::remove_all(root); }
 
 void UpdateBench::offer(const std::string& revision, const std::string& file_name, const std::string& content) {
-  server.route(kFolder + "upgrade.txt", reply::ok(upgrade_txt(revision, file_name)));
-  server.route(kFolder + file_name, reply::ok(content));
-  server.route(kFolder + file_name + ".sig", reply::ok(keys.sign(content)));
+  publish(server, keys, revision, file_name, content);
 }
 
 update_outcome UpdateBench::check() {
@@ -91,12 +111,6 @@ update_outcome UpdateBench::check() {
       settings, [this](const update_progress& p) { progress.push_back(p); }, cancel);
 }
 
-std::vector<std::string> UpdateBench::files() const {
-  std::vector<std::string> found;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
-    if (!entry.is_directory()) found.push_back(std::filesystem::relative(entry.path(), root).string());
-  std::sort(found.begin(), found.end());
-  return found;
-}
+std::vector<std::string> UpdateBench::files() const { return files_below(root); }
 
 }  // namespace norvia::test

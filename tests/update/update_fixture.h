@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sodium.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -22,7 +23,8 @@ struct key_pair {
   unsigned char secret_key[crypto_sign_SECRETKEYBYTES];
   key_pair() { crypto_sign_keypair(public_key, secret_key); }
   std::string public_hex() const;
-  std::string sign(const std::string& message) const;  // 64 raw bytes
+  // The prehashed Ed25519 signature of `message`, 64 raw bytes.
+  std::string sign(const std::string& message) const;
 };
 
 std::string to_hex(const std::string& bytes);
@@ -43,7 +45,19 @@ class fake_desktop {
  private:
   std::filesystem::path marker_;
 };
-std::string upgrade_txt(const std::string& revision, const std::string& file_name);
+
+// An offer as a publisher writes it.
+std::string upgrade_txt(const std::string& revision, const std::string& file_name, std::uint64_t size);
+
+// Puts a complete signed release on `server`: the offer and its signature,
+// the file and its signature.
+void publish(loopback_server& server, const key_pair& keys, const std::string& revision,
+             const std::string& file_name, const std::string& content);
+// Only the offer text `offer`, with its signature.
+void publish_offer(loopback_server& server, const key_pair& keys, const std::string& offer);
+
+// Every file below `folder`, as paths relative to it, sorted.
+std::vector<std::string> files_below(const std::filesystem::path& folder);
 
 class UpdateBench : public ::testing::Test {
  public:
