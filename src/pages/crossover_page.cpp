@@ -10,7 +10,7 @@
 #include "filters/geometry.h"
 #include "model/name_codec.h"
 #include "model/preset.h"
-#include "pages/control_ranges.h"
+#include "model/control_ranges.h"
 #include "ui/channel_names.h"
 #include "ui/edits.h"
 #include "ui/make_widgets.h"
@@ -365,6 +365,19 @@ void CrossoverPage::invalidate_curve(int n) {
 void CrossoverPage::show_channel_name(int n) {
   if (n < 0 || n >= kChannels || labels_xo[n] == nullptr) return;
   show_text(*labels_xo[n], name_text(preset.channel[n].name, kChannelNameSize - 1));
+}
+
+Gtk::Widget* CrossoverPage::widget_for(const field_ref& ref) {
+  const int n = ref.channel;
+  if (n < 0 || n >= kChannels) return ref.field == field_id::lock && ref.index == kLockXover ? check_lock_xo : nullptr;
+  switch (ref.field) {
+    case field_id::hp_type: return combobox_crossover[crossover_slot(n, kHighPass)];
+    case field_id::hp_freq: return spin_button_xo[crossover_slot(n, kHighPass)];
+    case field_id::lp_type: return combobox_crossover[crossover_slot(n, kLowPass)];
+    case field_id::lp_freq: return spin_button_xo[crossover_slot(n, kLowPass)];
+    case field_id::lock: return ref.index == kLockXover ? check_lock_xo : nullptr;
+    default: return nullptr;  // the Q follows the type and has no control
+  }
 }
 
 }  // namespace norvia

@@ -58,6 +58,7 @@ class CrossoverPage : public EditorPage {
 
  public:
   ChannelTabs* channel_tabs() override { return tabs_.get(); }
+  Gtk::Widget* widget_for(const field_ref& ref) override;
 };
 
 }  // namespace norvia

@@ -10,7 +10,8 @@
 #include "filters/geometry.h"
 #include "model/name_codec.h"
 #include "model/preset.h"
-#include "pages/control_ranges.h"
+#include "model/control_ranges.h"
+#include "model/eq_sections.h"
 #include "model/round.h"
 #include "ui/channel_names.h"
 #include "ui/edits.h"
@@ -46,10 +47,9 @@ constexpr std::int16_t kOffRowBand = 40;
 constexpr std::int16_t kOffRowShelf = 0;
 constexpr std::int16_t kOffRowQsb = 0;
 
-constexpr std::uint8_t kDynEqOn = 6;
-constexpr int kQsbPeq2 = 1;
-constexpr int kQsbHighShelf = 2;
-constexpr int kQsbBassDyn = 3;
+constexpr int kQsbPeq2 = kQsbSectionPeq2;
+constexpr int kQsbHighShelf = kQsbSectionHighShelf;
+constexpr int kQsbBassDyn = kQsbSectionBassDyn;
 
 // Record integers from spin values: tenths through Round, then truncated.
 int tenths(double v) { return static_cast<int>(std::trunc(Round(v * 10, 1))); }
@@ -113,17 +113,18 @@ Gtk::Separator* vertical_separator() { return Gtk::manage(new Gtk::Separator(Gtk
 const char* const kBandTitles[kPeqBands] = {"PEQ 1", "PEQ 2", "PEQ 3", "PEQ 4",
                                             "PEQ 5", "PEQ 6", "PEQ 7", "PEQ 8"};
 
+// Whether the Sub channel's switch of `column` may be used while its
+// switches (`sub`, the four columns) stand as they do ("Bass Dyn." excludes
+// "PEQ 2" and "High Shelf").
+bool selectable(Gtk::CheckButton* const* sub, int column) {
+  bool on[4] = {};
+  for (int k = 0; k < 4; ++k) on[k] = sub[k]->get_active();
+  return qsb_column_selectable(0, column, on);
+}
 
-// Which QSB61 columns are on by the record: "Bass Dyn." (Sub only) takes
-// band 2 and excludes "PEQ 2" and "High Shelf".
-struct qsb_sections {
-  bool bass_dyn;
-  bool on[4];
-};
-
-qsb_sections qsb_on(const channel_block& c, bool sub) {
-  const bool bass_dyn = sub && preset.dyn_ratio != kDynEqOff && c.peq[1].gain != 0;
-  return {bass_dyn, {c.peq[0].gain != 0, c.peq[1].gain != 0 && !bass_dyn, c.shelf[1].gain != 0 && !bass_dyn, bass_dyn}};
+// Makes the Sub channel's switches of `columns` usable or not by that rule.
+void show_selectable(Gtk::CheckButton* const* sub, std::initializer_list<int> columns) {
+  for (const int column : columns) sub[column]->set_sensitive(selectable(sub, column));
 }
 
 void set_spin(Gtk::SpinButton* spin, double value) {
@@ -284,8 +285,7 @@ void PeqPage::build_qsb_sections(int ch, Gtk::Box& row) {
   const char* const titles[4] = {"PEQ 1", "PEQ 2", "High Shelf", "Bass Dyn."};
 
   // "Bass Dyn." shares band 2 with "PEQ 2" and excludes it and the high shelf.
-  const qsb_sections sections = qsb_on(c, sub);
-  const bool bass_dyn = sections.bass_dyn;
+  const qsb_eq_sections sections = qsb_sections_on(preset, ch);
   const bool* on = sections.on;
 
   for (int k = 0; k < columns; ++k) {
@@ -318,23 +318,13 @@ void PeqPage::build_qsb_sections(int ch, Gtk::Box& row) {
     row.pack_start(*box, false, false, 0);
   }
 
-  if (sub) {
-    if (bass_dyn) {
-      eqonoff[kQsbPeq2]->set_sensitive(false);
-      eqonoff[kQsbHighShelf]->set_sensitive(false);
-    } else if (on[kQsbPeq2] || on[kQsbHighShelf]) {
-      eqonoff[kQsbBassDyn]->set_sensitive(false);
-    }
-  }
+  if (sub) show_selectable(eqonoff, {kQsbPeq2, kQsbHighShelf, kQsbBassDyn});
 
   for (int k = 0; k < columns; ++k) {
     const int idx = ch * 8 + k;
     connect_section(ch, eqonoff[idx], onoff_toggled_[idx], peq_spin_freq[idx], peq_spin_q[idx], peq_spin_gain[idx]);
     std::function<bool()> box_rule;
-    if (sub && (k == kQsbPeq2 || k == kQsbHighShelf))
-      box_rule = [this] { return !eqonoff[kQsbBassDyn]->get_active(); };
-    else if (sub && k == kQsbBassDyn)
-      box_rule = [this] { return !eqonoff[kQsbPeq2]->get_active() && !eqonoff[kQsbHighShelf]->get_active(); };
+    if (sub && k != 0) box_rule = [this, k] { return selectable(eqonoff, k); };
     register_locks(eqonoff[idx], peq_spin_freq[idx], peq_spin_q[idx], peq_spin_gain[idx], box_rule,
                    [this, idx] { return eqonoff[idx]->get_active(); });
   }
@@ -494,13 +484,13 @@ void PeqPage::change_peq_type_qsb(Gtk::CheckButton& toggle, int ch) {
 
   // "Bass Dyn." made off by "PEQ 2" or "High Shelf".
   auto bass_dyn_off = [&] {
-    eqonoff[kQsbBassDyn]->set_sensitive(false);
     show_section(evbox_peq[kQsbBassDyn], false,
                  {peq_spin_freq[kQsbBassDyn], peq_spin_q[kQsbBassDyn], peq_spin_gain[kQsbBassDyn]});
     if (eqonoff[kQsbBassDyn]->get_active()) {
       eqonoff[kQsbBassDyn]->set_active(false);
       preset.dyn_ratio = kDynEqOff;
     }
+    show_selectable(eqonoff, {kQsbBassDyn});
   };
 
   if (!sub || k == 0) {
@@ -532,7 +522,7 @@ void PeqPage::change_peq_type_qsb(Gtk::CheckButton& toggle, int ch) {
       y_peq[1] = kOffRowQsb;
       if (!eqonoff[kQsbBassDyn]->get_active()) band.gain = 0;
       show_section(evbox_peq[idx], false, {freq, q, gain});
-      if (!eqonoff[kQsbHighShelf]->get_active()) eqonoff[kQsbBassDyn]->set_sensitive(true);
+      show_selectable(eqonoff, {kQsbBassDyn});
     }
     Calc_Peq(0, 1, rk_type);
   } else if (k == kQsbHighShelf) {
@@ -546,7 +536,7 @@ void PeqPage::change_peq_type_qsb(Gtk::CheckButton& toggle, int ch) {
       y_peq[2] = kOffRowQsb;
       c.shelf[1].gain = 0;
       show_section(evbox_peq[idx], false, {freq, gain});
-      if (!eqonoff[kQsbPeq2]->get_active()) eqonoff[kQsbBassDyn]->set_sensitive(true);
+      show_selectable(eqonoff, {kQsbBassDyn});
     }
     Calc_HighShelf(0, rk_type);
   } else if (k == kQsbBassDyn) {
@@ -560,15 +550,13 @@ void PeqPage::change_peq_type_qsb(Gtk::CheckButton& toggle, int ch) {
       x_peq[1] = freq_to_column(band.freq);
       y_peq[1] = gain_row(band.gain);
       show_section(evbox_peq[idx], true, {freq, q, gain});
-      eqonoff[kQsbPeq2]->set_sensitive(false);
-      eqonoff[kQsbHighShelf]->set_sensitive(false);
+      show_selectable(eqonoff, {kQsbPeq2, kQsbHighShelf});
     } else {
       y_peq[1] = kOffRowQsb;
       preset.dyn_ratio = kDynEqOff;
       band.gain = 0;
       show_section(evbox_peq[idx], false, {freq, q, gain});
-      eqonoff[kQsbPeq2]->set_sensitive(true);
-      eqonoff[kQsbHighShelf]->set_sensitive(true);
+      show_selectable(eqonoff, {kQsbPeq2, kQsbHighShelf});
     }
     Calc_Peq(0, 1, rk_type);
   }
@@ -602,7 +590,7 @@ void PeqPage::reload_from_record() {
     const channel_block& c = preset.channel[ch];
     bool any_on = false;
     if (type == kQSB61) {
-      const qsb_sections q = qsb_on(c, ch == 0);
+      const qsb_eq_sections q = qsb_sections_on(preset, ch);
       for (const bool on : q.on) any_on = any_on || on;
     } else {
       for (const peq_band& band : c.peq) any_on = any_on || band.gain != 0;
@@ -647,7 +635,7 @@ void PeqPage::reload_rk_sections(int ch) {
 void PeqPage::reload_qsb_sections(int ch) {
   const channel_block& c = preset.channel[ch];
   const bool sub = ch == 0;
-  const qsb_sections q = qsb_on(c, sub);
+  const qsb_eq_sections q = qsb_sections_on(preset, ch);
   const int columns = sub ? 4 : 3;
   for (int k = 0; k < columns; ++k) {
     const int idx = ch * 8 + k;
@@ -669,12 +657,8 @@ void PeqPage::reload_qsb_sections(int ch) {
     eqonoff[idx]->set_active(q.on[k]);
     show_section(evbox_peq[idx], q.on[k], {peq_spin_freq[idx], peq_spin_q[idx], peq_spin_gain[idx]});
   }
-  if (sub) {
-    // The exclusions as the build leaves them.
-    eqonoff[kQsbPeq2]->set_sensitive(!q.bass_dyn);
-    eqonoff[kQsbHighShelf]->set_sensitive(!q.bass_dyn);
-    eqonoff[kQsbBassDyn]->set_sensitive(!q.on[kQsbPeq2] && !q.on[kQsbHighShelf]);
-  }
+  // The exclusions as the build leaves them.
+  if (sub) show_selectable(eqonoff, {kQsbPeq2, kQsbHighShelf, kQsbBassDyn});
 }
 
 // ---- handlers ---------------------------------------------------------------------
@@ -781,6 +765,41 @@ void PeqPage::invalidate_curve(int ch) {
 void PeqPage::show_channel_name(int ch) {
   if (!valid_channel(ch) || labels_peq[ch] == nullptr) return;
   show_text(*labels_peq[ch], name_text(preset.channel[ch].name, kChannelNameSize - 1));
+}
+
+Gtk::Widget* PeqPage::widget_for(const field_ref& ref) {
+  if (ref.field == field_id::lock) return ref.index == kLockPeq ? check_lock_peq : nullptr;
+  const int ch = ref.channel;
+  if (!valid_channel(ch)) return nullptr;
+  const bool qsb = editor_.type() == kQSB61;
+  const bool bands = ref.field == field_id::band_freq || ref.field == field_id::band_q ||
+                     ref.field == field_id::band_gain;
+  const bool shelves = ref.field == field_id::shelf_freq || ref.field == field_id::shelf_gain;
+  // The column that shows the section: on the QSB61 band 2 of the Sub
+  // channel sits under "Bass Dyn." while that is on, the high shelf in
+  // column 2.
+  int column = -1;
+  if (bands && ref.index >= 0 && ref.index < eq_band_count(editor_.type()))
+    column = qsb && ref.index == 1 && bass_dyn_on(editor_.record(), ch) ? kQsbBassDyn : ref.index;
+  else if (shelves && qsb && ref.index == 1)
+    column = kQsbHighShelf;
+  const int slot = eq_column_slot(ch, column);
+  switch (ref.field) {
+    case field_id::band_freq: return column >= 0 ? peq_spin_freq[slot] : nullptr;
+    case field_id::band_q: return column >= 0 ? peq_spin_q[slot] : nullptr;
+    case field_id::band_gain: return column >= 0 ? peq_spin_gain[slot] : nullptr;
+    case field_id::shelf_freq:
+      if (column >= 0) return peq_spin_freq[slot];
+      if (qsb) return nullptr;
+      return ref.index == 0 ? ls_spin_freq[ch] : ref.index == 1 ? hs_spin_freq[ch] : nullptr;
+    case field_id::shelf_gain:
+      if (column >= 0) return peq_spin_gain[slot];
+      if (qsb) return nullptr;
+      return ref.index == 0 ? ls_spin_gain[ch] : ref.index == 1 ? hs_spin_gain[ch] : nullptr;
+    case field_id::dyn_ratio:
+      return qsb && ch == 0 ? eqonoff[eq_column_slot(0, kQsbBassDyn)] : nullptr;
+    default: return nullptr;
+  }
 }
 
 }  // namespace norvia

@@ -26,6 +26,7 @@ class RoutingPage : public EditorPage {
   // blocked.
   void reload_from_record() override;
   bool can_reload() const override { return true; }
+  Gtk::Widget* widget_for(const field_ref& ref) override;
   // The input mode of an undone or redone edit's state.
   void load_view_state(const edit_view_state& view) override;
 

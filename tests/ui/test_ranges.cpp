@@ -9,7 +9,7 @@
 #include "files/xml_read.h"
 #include "filters/geometry.h"
 #include "views/response_views.h"
-#include "pages/control_ranges.h"
+#include "model/control_ranges.h"
 #include "pages/crossover_page.h"
 #include "pages/limiter_page.h"
 #include "pages/peq_page.h"

@@ -1,6 +1,8 @@
-#include "pages/control_ranges.h"
+#include "model/control_ranges.h"
 
 #include <algorithm>
+
+#include "model/eq_sections.h"
 
 namespace norvia {
 
@@ -46,7 +48,7 @@ bool bring_into_range(preset_record& r, int type) {
 
     // Crossover: the Sub channel has no high-pass and an always active
     // low-pass on pair 1; elsewhere the low-pass type 0 is off.
-    if (sub) {
+    if (!has_high_pass(type, n)) {
       into(c.xo[1].freq[0], kXoFreqMin, kXoFreqMaxSub, changed);
     } else {
       into(c.xo[0].freq[pair_of(c.xo[0])], kXoFreqMin, kXoFreqMax, changed);
@@ -62,7 +64,7 @@ bool bring_into_range(preset_record& r, int type) {
     } else {
       const double max_freq = sub ? kEqFreqMaxSub : kEqFreqMaxShelf;
       // "Bass Dyn." uses the Sub's band 2 and excludes PEQ 2 and the high shelf.
-      const bool bass_dyn = sub && r.dyn_ratio != kDynEqOff && c.peq[1].gain != 0;
+      const bool bass_dyn = bass_dyn_on(r, n);
       if (c.peq[0].gain != 0) eq_band(c.peq[0], max_freq, -kEqGainMax, kEqGainMax, changed);
       if (bass_dyn)
         eq_band(c.peq[1], kEqFreqMaxBassDyn, 0, kEqGainMaxBassDyn, changed);
