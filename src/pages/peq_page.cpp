@@ -8,6 +8,7 @@
 
 #include "filters/calc_filters.h"
 #include "filters/geometry.h"
+#include "model/field_ref.h"
 #include "model/name_codec.h"
 #include "model/preset.h"
 #include "model/control_ranges.h"
@@ -96,7 +97,7 @@ Gtk::SpinButton* gain_spin(double min, double max, int gain) {
 template <typename W>
 int column_of(W* const (&widgets)[32], int ch, const Gtk::Widget* widget) {
   for (int k = 0; k < kPeqBands; ++k)
-    if (widgets[ch * 8 + k] == widget) return k;
+    if (widgets[eq_column_slot(ch, k)] == widget) return k;
   return -1;
 }
 
@@ -213,8 +214,8 @@ void PeqPage::build_rk_sections(int ch, Gtk::Box& row) {
 
   Gtk::Widget* band_boxes[kPeqBands] = {};
   for (int b = 0; b < kPeqBands; ++b) {
-    const int idx = ch * 8 + b;
-    const int slot = ch * 10 + b;
+    const int idx = eq_column_slot(ch, b);
+    const int slot = eq_handle_slot(ch, b);
     const peq_band& band = c.peq[b];
     peq_spin_freq[idx] = freq_spin(kMaxFreqBand, band.freq);
     peq_spin_q[idx] = q_spin(band.q);
@@ -235,7 +236,7 @@ void PeqPage::build_rk_sections(int ch, Gtk::Box& row) {
   Gtk::Widget* shelf_boxes[2] = {};
   for (int s = 0; s < 2; ++s) {
     const shelf_section& shelf = c.shelf[s];
-    const int slot = ch * 10 + 8 + s;
+    const int slot = eq_handle_slot(ch, kSectionLowShelf + s);
     Gtk::CheckButton*& onoff = s == 0 ? ls_onoff[ch] : hs_onoff[ch];
     Gtk::SpinButton*& freq = s == 0 ? ls_spin_freq[ch] : hs_spin_freq[ch];
     Gtk::SpinButton*& gain = s == 0 ? ls_spin_gain[ch] : hs_spin_gain[ch];
@@ -289,7 +290,7 @@ void PeqPage::build_qsb_sections(int ch, Gtk::Box& row) {
   const bool* on = sections.on;
 
   for (int k = 0; k < columns; ++k) {
-    const int idx = ch * 8 + k;
+    const int idx = eq_column_slot(ch, k);
     Gtk::SpinButton*& freq = peq_spin_freq[idx];
     Gtk::SpinButton*& q = peq_spin_q[idx];
     Gtk::SpinButton*& gain = peq_spin_gain[idx];
@@ -306,7 +307,7 @@ void PeqPage::build_qsb_sections(int ch, Gtk::Box& row) {
       gain = gain_spin(-kMaxGain, kMaxGain, c.peq[k].gain);
     }
     if (k < kQsbBassDyn) {
-      const int slot = ch * 10 + k;
+      const int slot = eq_handle_slot(ch, k);
       const bool shelf = k == kQsbHighShelf;
       x_peq[slot] = freq_to_column(shelf ? c.shelf[1].freq : c.peq[k].freq);
       y_peq[slot] = gain_row(shelf ? c.shelf[1].gain : c.peq[k].gain);
@@ -321,7 +322,7 @@ void PeqPage::build_qsb_sections(int ch, Gtk::Box& row) {
   if (sub) show_selectable(eqonoff, {kQsbPeq2, kQsbHighShelf, kQsbBassDyn});
 
   for (int k = 0; k < columns; ++k) {
-    const int idx = ch * 8 + k;
+    const int idx = eq_column_slot(ch, k);
     connect_section(ch, eqonoff[idx], onoff_toggled_[idx], peq_spin_freq[idx], peq_spin_q[idx], peq_spin_gain[idx]);
     std::function<bool()> box_rule;
     if (sub && k != 0) box_rule = [this, k] { return selectable(eqonoff, k); };
@@ -420,16 +421,16 @@ void PeqPage::change_peq_type_rk(Gtk::CheckButton& toggle, int ch) {
 
   // Every section of the channel follows its switch.
   for (int b = 0; b < kPeqBands; ++b) {
-    const int idx = ch * 8 + b;
+    const int idx = eq_column_slot(ch, b);
     const bool on = eqonoff[idx]->get_active();
     if (on) {
-      take_spins(c.peq[b], peq_spin_freq[idx], peq_spin_q[idx], ch * 10 + b);
+      take_spins(c.peq[b], peq_spin_freq[idx], peq_spin_q[idx], eq_handle_slot(ch, b));
       c.peq[b].gain = gain_of(peq_spin_gain[idx]);
-      y_peq[ch * 10 + b] = gain_row(c.peq[b].gain);
+      y_peq[eq_handle_slot(ch, b)] = gain_row(c.peq[b].gain);
       any_on = true;
     } else {
       c.peq[b].gain = 0;
-      y_peq[ch * 10 + b] = kOffRowBand;
+      y_peq[eq_handle_slot(ch, b)] = kOffRowBand;
     }
     show_section(evbox_peq[idx], on, {peq_spin_freq[idx], peq_spin_q[idx], peq_spin_gain[idx]});
   }
@@ -438,13 +439,13 @@ void PeqPage::change_peq_type_rk(Gtk::CheckButton& toggle, int ch) {
     Gtk::SpinButton* gain = s == 0 ? ls_spin_gain[ch] : hs_spin_gain[ch];
     const bool on = onoff->get_active();
     if (on) {
-      take_spin(c.shelf[s], s == 0 ? ls_spin_freq[ch] : hs_spin_freq[ch], ch * 10 + 8 + s);
+      take_spin(c.shelf[s], s == 0 ? ls_spin_freq[ch] : hs_spin_freq[ch], eq_handle_slot(ch, kSectionLowShelf + s));
       c.shelf[s].gain = gain_of(gain);
-      y_peq[ch * 10 + 8 + s] = gain_row(c.shelf[s].gain);
+      y_peq[eq_handle_slot(ch, kSectionLowShelf + s)] = gain_row(c.shelf[s].gain);
       any_on = true;
     } else {
       c.shelf[s].gain = 0;
-      y_peq[ch * 10 + 8 + s] = kOffRowShelf;
+      y_peq[eq_handle_slot(ch, kSectionLowShelf + s)] = kOffRowShelf;
     }
     show_section(s == 0 ? evbox_ls[ch] : evbox_hs[ch], on, {s == 0 ? ls_spin_freq[ch] : hs_spin_freq[ch], gain});
   }
@@ -467,7 +468,7 @@ void PeqPage::change_peq_type_rk(Gtk::CheckButton& toggle, int ch) {
 void PeqPage::change_peq_type_qsb(Gtk::CheckButton& toggle, int ch) {
   // The exclusions below change the channel's other switches; their
   // handlers must not run on top of this one.
-  const int base = ch * 8;
+  const int base = eq_column_slot(ch, 0);
   blocked guard{&onoff_toggled_[base], &onoff_toggled_[base + 1], &onoff_toggled_[base + 2],
                 &onoff_toggled_[base + 3]};
 
@@ -494,7 +495,7 @@ void PeqPage::change_peq_type_qsb(Gtk::CheckButton& toggle, int ch) {
   };
 
   if (!sub || k == 0) {
-    const int slot = ch * 10 + k;
+    const int slot = eq_handle_slot(ch, k);
     if (k == kQsbHighShelf) {
       if (on) take_spin(c.shelf[1], freq, slot);
       c.shelf[1].gain = on ? gain_of(gain) : 0;
@@ -514,12 +515,12 @@ void PeqPage::change_peq_type_qsb(Gtk::CheckButton& toggle, int ch) {
       band.gain = gain_of(gain);
       band.q = q_of(q);
       band.freq = freq_of(freq);
-      x_peq[1] = freq_to_column(band.freq);
-      y_peq[1] = gain_row(band.gain);
+      x_peq[eq_handle_slot(0, kQsbPeq2)] = freq_to_column(band.freq);
+      y_peq[eq_handle_slot(0, kQsbPeq2)] = gain_row(band.gain);
       show_section(evbox_peq[idx], true, {freq, q, gain});
       bass_dyn_off();
     } else {
-      y_peq[1] = kOffRowQsb;
+      y_peq[eq_handle_slot(0, kQsbPeq2)] = kOffRowQsb;
       if (!eqonoff[kQsbBassDyn]->get_active()) band.gain = 0;
       show_section(evbox_peq[idx], false, {freq, q, gain});
       show_selectable(eqonoff, {kQsbBassDyn});
@@ -527,13 +528,13 @@ void PeqPage::change_peq_type_qsb(Gtk::CheckButton& toggle, int ch) {
     Calc_Peq(0, 1, rk_type);
   } else if (k == kQsbHighShelf) {
     if (on) {
-      take_spin(c.shelf[1], freq, 2);
+      take_spin(c.shelf[1], freq, eq_handle_slot(0, kQsbHighShelf));
       c.shelf[1].gain = gain_of(gain);
-      y_peq[2] = gain_row(c.shelf[1].gain);
+      y_peq[eq_handle_slot(0, kQsbHighShelf)] = gain_row(c.shelf[1].gain);
       show_section(evbox_peq[idx], true, {freq, gain});
       bass_dyn_off();
     } else {
-      y_peq[2] = kOffRowQsb;
+      y_peq[eq_handle_slot(0, kQsbHighShelf)] = kOffRowQsb;
       c.shelf[1].gain = 0;
       show_section(evbox_peq[idx], false, {freq, gain});
       show_selectable(eqonoff, {kQsbBassDyn});
@@ -547,12 +548,12 @@ void PeqPage::change_peq_type_qsb(Gtk::CheckButton& toggle, int ch) {
       band.freq = freq_of(freq);
       // The Q shown beside it is the one the curve uses.
       band.q = q_of(q);
-      x_peq[1] = freq_to_column(band.freq);
-      y_peq[1] = gain_row(band.gain);
+      x_peq[eq_handle_slot(0, kQsbPeq2)] = freq_to_column(band.freq);
+      y_peq[eq_handle_slot(0, kQsbPeq2)] = gain_row(band.gain);
       show_section(evbox_peq[idx], true, {freq, q, gain});
       show_selectable(eqonoff, {kQsbPeq2, kQsbHighShelf});
     } else {
-      y_peq[1] = kOffRowQsb;
+      y_peq[eq_handle_slot(0, kQsbPeq2)] = kOffRowQsb;
       preset.dyn_ratio = kDynEqOff;
       band.gain = 0;
       show_section(evbox_peq[idx], false, {freq, q, gain});
@@ -609,13 +610,13 @@ void PeqPage::reload_from_record() {
 void PeqPage::reload_rk_sections(int ch) {
   const channel_block& c = preset.channel[ch];
   for (int b = 0; b < kPeqBands; ++b) {
-    const int idx = ch * 8 + b;
+    const int idx = eq_column_slot(ch, b);
     const peq_band& band = c.peq[b];
     set_spin(peq_spin_freq[idx], band.freq);
     set_spin(peq_spin_q[idx], spin_of_tenths(band.q));
     set_spin(peq_spin_gain[idx], spin_of_tenths(band.gain));
-    x_peq[ch * 10 + b] = freq_to_column(band.freq);
-    y_peq[ch * 10 + b] = gain_row(band.gain);
+    x_peq[eq_handle_slot(ch, b)] = freq_to_column(band.freq);
+    y_peq[eq_handle_slot(ch, b)] = gain_row(band.gain);
     eqonoff[idx]->set_active(band.gain != 0);
     show_section(evbox_peq[idx], band.gain != 0, {peq_spin_freq[idx], peq_spin_q[idx], peq_spin_gain[idx]});
   }
@@ -625,8 +626,8 @@ void PeqPage::reload_rk_sections(int ch) {
     Gtk::SpinButton* gain = s == 0 ? ls_spin_gain[ch] : hs_spin_gain[ch];
     set_spin(freq, shelf.freq);
     set_spin(gain, spin_of_tenths(shelf.gain));
-    x_peq[ch * 10 + 8 + s] = freq_to_column(shelf.freq);
-    y_peq[ch * 10 + 8 + s] = gain_row(shelf.gain);
+    x_peq[eq_handle_slot(ch, kSectionLowShelf + s)] = freq_to_column(shelf.freq);
+    y_peq[eq_handle_slot(ch, kSectionLowShelf + s)] = gain_row(shelf.gain);
     (s == 0 ? ls_onoff : hs_onoff)[ch]->set_active(shelf.gain != 0);
     show_section(s == 0 ? evbox_ls[ch] : evbox_hs[ch], shelf.gain != 0, {freq, gain});
   }
@@ -638,7 +639,7 @@ void PeqPage::reload_qsb_sections(int ch) {
   const qsb_eq_sections q = qsb_sections_on(preset, ch);
   const int columns = sub ? 4 : 3;
   for (int k = 0; k < columns; ++k) {
-    const int idx = ch * 8 + k;
+    const int idx = eq_column_slot(ch, k);
     if (k == kQsbHighShelf) {
       set_spin(peq_spin_freq[idx], c.shelf[1].freq);
       set_spin(peq_spin_gain[idx], spin_of_tenths(c.shelf[1].gain));
@@ -651,8 +652,8 @@ void PeqPage::reload_qsb_sections(int ch) {
     }
     if (k < kQsbBassDyn) {
       const bool shelf = k == kQsbHighShelf;
-      x_peq[ch * 10 + k] = freq_to_column(shelf ? c.shelf[1].freq : c.peq[k].freq);
-      y_peq[ch * 10 + k] = gain_row(shelf ? c.shelf[1].gain : c.peq[k].gain);
+      x_peq[eq_handle_slot(ch, k)] = freq_to_column(shelf ? c.shelf[1].freq : c.peq[k].freq);
+      y_peq[eq_handle_slot(ch, k)] = gain_row(shelf ? c.shelf[1].gain : c.peq[k].gain);
     }
     eqonoff[idx]->set_active(q.on[k]);
     show_section(evbox_peq[idx], q.on[k], {peq_spin_freq[idx], peq_spin_q[idx], peq_spin_gain[idx]});
@@ -675,28 +676,28 @@ void PeqPage::change_peq_freq(Gtk::SpinButton& spin, int ch) {
   if (editor_.type() == kQSB61) {
     if (k == 0 || k == kQsbPeq2) {
       c.peq[k].freq = f;
-      x_peq[ch * 10 + k] = column;
+      x_peq[eq_handle_slot(ch, k)] = column;
       Calc_Peq(channel, static_cast<std::uint16_t>(k), rk_type);
     } else if (k == kQsbHighShelf) {
       c.shelf[1].freq = f;
-      x_peq[ch * 10 + 2] = column;
+      x_peq[eq_handle_slot(ch, kQsbHighShelf)] = column;
       if (c.shelf[1].gain != 0) Calc_HighShelf(channel, rk_type);
     } else if (k == kQsbBassDyn) {
       c.peq[1].freq = f;
-      x_peq[ch * 10 + 1] = column;
+      x_peq[eq_handle_slot(ch, kQsbPeq2)] = column;
       Calc_Peq(channel, 1, rk_type);
     }
   } else if (k >= 0) {
     c.peq[k].freq = f;
-    x_peq[ch * 10 + k] = column;
+    x_peq[eq_handle_slot(ch, k)] = column;
     Calc_Peq(channel, static_cast<std::uint16_t>(k), rk_type);
   } else if (&spin == ls_spin_freq[ch]) {
     c.shelf[0].freq = f;
-    x_peq[ch * 10 + 8] = column;
+    x_peq[eq_handle_slot(ch, kSectionLowShelf)] = column;
     Calc_LowShelf(channel, rk_type);
   } else if (&spin == hs_spin_freq[ch]) {
     c.shelf[1].freq = f;
-    x_peq[ch * 10 + 9] = column;
+    x_peq[eq_handle_slot(ch, kSectionHighShelf)] = column;
     Calc_HighShelf(channel, rk_type);
   }
   invalidate_curve(ch);
@@ -727,28 +728,28 @@ void PeqPage::change_peq_gain(Gtk::SpinButton& spin, int ch) {
   if (editor_.type() == kQSB61) {
     if (k == 0 || k == kQsbPeq2) {
       c.peq[k].gain = g;
-      y_peq[ch * 10 + k] = row;
+      y_peq[eq_handle_slot(ch, k)] = row;
       Calc_Peq(channel, static_cast<std::uint16_t>(k), rk_type);
     } else if (k == kQsbHighShelf) {
       c.shelf[1].gain = g;
-      y_peq[ch * 10 + 2] = row;
+      y_peq[eq_handle_slot(ch, kQsbHighShelf)] = row;
       Calc_HighShelf(channel, rk_type);
     } else if (k == kQsbBassDyn) {
       c.peq[1].gain = g;
-      y_peq[ch * 10 + 1] = row;
+      y_peq[eq_handle_slot(ch, kQsbPeq2)] = row;
       Calc_Peq(channel, 1, rk_type);
     }
   } else if (k >= 0) {
     c.peq[k].gain = g;
-    y_peq[ch * 10 + k] = row;
+    y_peq[eq_handle_slot(ch, k)] = row;
     Calc_Peq(channel, static_cast<std::uint16_t>(k), rk_type);
   } else if (&spin == ls_spin_gain[ch]) {
     c.shelf[0].gain = g;
-    y_peq[ch * 10 + 8] = row;
+    y_peq[eq_handle_slot(ch, kSectionLowShelf)] = row;
     Calc_LowShelf(channel, rk_type);
   } else if (&spin == hs_spin_gain[ch]) {
     c.shelf[1].gain = g;
-    y_peq[ch * 10 + 9] = row;
+    y_peq[eq_handle_slot(ch, kSectionHighShelf)] = row;
     Calc_HighShelf(channel, rk_type);
   }
   invalidate_curve(ch);
