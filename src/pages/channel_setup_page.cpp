@@ -468,7 +468,7 @@ Gtk::Widget* ChannelSetupPage::widget_for(const field_ref& ref) {
     case field_id::mute_group: return widget_at(combo_mute, n);
     case field_id::potmode:
       if (n >= 0) return widget_at(combo_poti, n);
-      return radio_potmode2 != nullptr && radio_potmode2->get_active() ? radio_potmode2 : radio_potmode1;
+      return chosen_radio(radio_potmode1, radio_potmode2);
     case field_id::lock:
       if (ref.index == kLockLink) return check_lock_mutelvl;
       if (ref.index == kLockNames) return check_lock_names;

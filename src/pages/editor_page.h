@@ -146,6 +146,10 @@ W* widget_at(W* const (&widgets)[N], int i) {
   return i >= 0 && static_cast<std::size_t>(i) < N ? widgets[i] : nullptr;
 }
 
+// The radio button of a pair that is chosen (the first while neither is):
+// where the focus goes for the field the pair shows.
+Gtk::RadioButton* chosen_radio(Gtk::RadioButton* first, Gtk::RadioButton* second);
+
 // Sets a label's text unless it shows that text already: a new text lays the
 // window out again, and an undo sets every channel's name labels.
 void show_text(Gtk::Label& label, const Glib::ustring& text);

@@ -425,7 +425,7 @@ Gtk::Widget* LimiterPage::widget_for(const field_ref& ref) {
     case field_id::limiter_gain: return widget_at(spin_button_gain, n);
     case field_id::potmode:
       if (n >= 0) return widget_at(combo_potia, n);
-      return radio_potmode2a != nullptr && radio_potmode2a->get_active() ? radio_potmode2a : radio_potmode1a;
+      return chosen_radio(radio_potmode1a, radio_potmode2a);
     case field_id::lock: return ref.index == kLockDynamics ? check_lock_dyn : nullptr;
     default: return nullptr;
   }

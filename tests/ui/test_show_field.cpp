@@ -93,6 +93,14 @@ INSTANTIATE_TEST_SUITE_P(
                   [](E& e) { return e.page<ChannelSetupPage>().combo_mute[1]; }},
         jump_case{"channel_setup_poti_active", kQSB61, {}, ref_to(field_id::potmode, 2), -1,
                   [](E& e) { return e.page<ChannelSetupPage>().combo_poti[2]; }},
+        jump_case{"channel_setup_potmode_in_limiter_mode", kQSB61, [](R& r) { r.potmode |= 0x08; },
+                  ref_to(field_id::potmode), -1, [](E& e) { return e.page<ChannelSetupPage>().radio_potmode2; }},
+        jump_case{"limiter_potmode_in_gain_mode", kQSB61, [](R& r) { r.potmode &= 0x07; },
+                  [] {
+                    field_ref r = ref_to(field_id::potmode);
+                    r.page = field_page::limiter;
+                    return r;
+                  }(), -1, [](E& e) { return e.page<LimiterPage>().radio_potmode1a; }},
         jump_case{"crossover_low_pass_frequency", kRK856, [](R& r) { r.channel[3].xo[1].type = 1; },
                   ref_to(field_id::lp_freq, 3), 3,
                   [](E& e) { return e.page<CrossoverPage>().spin_button_xo[crossover_slot(3, kLowPass)]; }},
