@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "model/control_ranges.h"
 #include "model/preset.h"
@@ -79,8 +80,12 @@ TEST_P(FieldIntoRange, MovesToTheNearestEndOrStays) {
   const field_case& c = GetParam();
   preset_record r = c.type == kQSB61 ? preset_defqsb61 : preset_def;
   c.prepare(r);
+  const preset_record before = r;
+  const std::vector<range_fix> fixes = out_of_range_fields(r, c.type);
+  EXPECT_EQ(r, before) << "the report leaves the record as it is";
   EXPECT_EQ(bring_into_range(r, c.type), c.moves);
   EXPECT_EQ(c.field(r), c.expected);
+  EXPECT_EQ(fixes.size(), c.moves ? 1u : 0u);
 }
 
 using R = preset_record;
@@ -229,6 +234,25 @@ INSTANTIATE_TEST_SUITE_P(
         field_case{"delay_above", kRK614, [](R& r) { r.channel[1].delay = 40001; },
                    [](const R& r) { return int{r.channel[1].delay}; }, 40000, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The report names each field the opening moves, with the value the file
+// holds and the one the editor shows, in the record's integers.
+TEST(OutOfRangeFields, NameEachMovedFieldWithBothValues) {
+  preset_record r = preset_defqsb61;
+  r.dyn_ratio = 6;
+  r.channel[0].peq[1].gain = 100;  // "Bass Dyn.": 0..6 dB
+  r.channel[0].peq[1].freq = 2000;
+  r.channel[2].lim_release = 200;
+  r.channel[1].gain = 9;
+  const std::vector<range_fix> expected = {
+      {ref_to(field_id::band_freq, 0, 1), 2000, 1000},
+      {ref_to(field_id::band_gain, 0, 1), 100, 60},
+      {ref_to(field_id::gain, 1), 9, 6},
+      {ref_to(field_id::limiter_release, 2), 200, 127},
+  };
+  EXPECT_EQ(out_of_range_fields(r, kQSB61), expected);
+  EXPECT_TRUE(out_of_range_fields(preset_defqsb61, kQSB61).empty());
+}
 
 }  // namespace
 }  // namespace norvia
