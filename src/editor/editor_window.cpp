@@ -14,7 +14,7 @@
 #include "model/routing.h"
 #include "pages/channel_setup_page.h"
 #include "pages/channel_tools_page.h"
-#include "pages/control_ranges.h"
+#include "model/control_ranges.h"
 #include "pages/create_preset_page.h"
 #include "pages/crossover_page.h"
 #include "pages/delay_page.h"
@@ -432,6 +432,15 @@ void EditorWindow::capture(edit_view_state& view) {
     if (p != nullptr) p->save_view_state(view);
 }
 
+namespace {
+
+// Where an edit was, as the page and channel tab it names.
+field_ref place_ref(const edit_place& where) {
+  return where.page < 0 ? field_ref{} : page_ref(field_page_of(where.page), where.tab);
+}
+
+}  // namespace
+
 edit_place EditorWindow::place() {
   edit_place where;
   where.page = current_page();
@@ -450,16 +459,20 @@ bool EditorWindow::reload_pages(const edit_view_state& view) {
   return true;
 }
 
-void EditorWindow::show_place(const edit_place& where) {
-  if (where.page < 0) return;
-  show_page(where.page);
-  if (where.tab < 0) return;
-  if (EditorPage* p = built_page(where.page)) {
-    if (ChannelTabs* tabs = p->channel_tabs()) {
-      tabs->ensure(where.tab);
-      tabs->notebook()->set_current_page(where.tab);
-    }
+void EditorWindow::show_field(const field_ref& ref) {
+  const int id = page_id_of(page_of(ref));
+  if (!has_page(id) || !model_has_field(type_, ref)) return;
+  show_page(id);
+  EditorPage* p = built_page(id);
+  if (p == nullptr) return;
+  if (ChannelTabs* tabs = p->channel_tabs(); tabs != nullptr && ref.channel >= 0) {
+    // Built the way a user's switch to the tab builds it, so that what it
+    // adds honours the locks and the factory state.
+    extend([tabs, &ref] { tabs->ensure(ref.channel); });
+    tabs->notebook()->set_current_page(ref.channel);
   }
+  if (ref.field == field_id::none) return;
+  if (Gtk::Widget* widget = p->widget_for(ref)) widget->grab_focus();
 }
 
 void EditorWindow::restore(const edit_snapshot& snapshot, const edit_place& where) {
@@ -470,7 +483,7 @@ void EditorWindow::restore(const edit_snapshot& snapshot, const edit_place& wher
   // Channel tabs not built yet draw from the arrays when they are.
   compute_open_curves(preset, type_);
   if (reload_pages(snapshot.view)) {
-    show_place(where);
+    show_field(place_ref(where));
     return;
   }
   // A page that cannot reload itself: the window is built again, where it
@@ -488,7 +501,7 @@ void EditorWindow::restore(const edit_snapshot& snapshot, const edit_place& wher
   editor->state().display = state_.display;
   window_preset = editor;
   editor->build_first_page();
-  editor->show_place(where);
+  editor->show_field(place_ref(where));
   // The pages that show a choice outside the record are built now, so that
   // they show the restored one; none is needed while every choice is the
   // one a page starts with.

@@ -76,6 +76,7 @@ class EditorWindow final : public EditorHost {
   bool has_page(int id) const override { return page_index(type_, id) >= 0; }
   void show_page(int id) override;
   int current_page() const override;
+  void show_field(const field_ref& ref) override;
   EditorPage* page(int id) override;
   EditorPage* built_page(int id) override;
   using EditorHost::built_page;
@@ -86,8 +87,6 @@ class EditorWindow final : public EditorHost {
   // again where it was. Either way the page (and channel tab) of the edit is
   // shown.
   void restore(const edit_snapshot& snapshot, const edit_place& place);
-  // Shows the page and inner channel tab of an edit.
-  void show_place(const edit_place& place);
   // What the edit model records with each edit: the pages' view state and
   // where the user is (page, inner channel tab).
   void capture(edit_view_state& view);

@@ -449,4 +449,24 @@ void ChannelSetupPage::change_lvl_group(int n) {
   c.groups = static_cast<std::uint8_t>((c.groups & 0xF0) | (index & 0x0F));
 }
 
+Gtk::Widget* ChannelSetupPage::widget_for(const field_ref& ref) {
+  const int n = ref.channel;
+  switch (ref.field) {
+    case field_id::channel_name: return widget_at(ch_name, n);
+    case field_id::gain: return widget_at(spinner_gain, n);
+    case field_id::polarity: return widget_at(combobox, n);
+    case field_id::mute: return widget_at(button_mute, n);
+    case field_id::level_group: return widget_at(combo_lvl, n);
+    case field_id::mute_group: return widget_at(combo_mute, n);
+    case field_id::potmode:
+      if (n >= 0) return widget_at(combo_poti, n);
+      return chosen_radio(radio_potmode1, radio_potmode2);
+    case field_id::lock:
+      if (ref.index == kLockLink) return check_lock_mutelvl;
+      if (ref.index == kLockNames) return check_lock_names;
+      return nullptr;
+    default: return nullptr;
+  }
+}
+
 }  // namespace norvia

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "model/preset.h"
-#include "pages/control_ranges.h"
+#include "model/control_ranges.h"
 #include "pages/editor_host.h"
 #include "pages/editor_page.h"
 
@@ -67,6 +67,7 @@ class ChannelSetupPage : public EditorPage {
   // Shows the record again (undo, redo), handlers blocked.
   void reload_from_record() override;
   bool can_reload() const override { return true; }
+  Gtk::Widget* widget_for(const field_ref& ref) override;
 
  private:
   void build_column(Gtk::Box& row, int n);

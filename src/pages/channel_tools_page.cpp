@@ -171,7 +171,7 @@ bool ChannelToolsPage::on_routing_press(GdkEventButton* event) {
 }
 
 bool ChannelToolsPage::on_chain_press(GdkEventButton* event) {
-  open_chain_block(editor_, event);
+  show_chain_block(editor_, event);
   return false;
 }
 

@@ -133,4 +133,19 @@ void CreatePresetPage::reload_from_record() {
   preset_name->set_text(name_text(editor_.record().name, kPresetNameSize, true));
 }
 
+Gtk::Widget* CreatePresetPage::widget_for(const field_ref& ref) {
+  if (ref.field == field_id::preset_name) return preset_name;
+  if (ref.field != field_id::lock) return nullptr;
+  switch (ref.index) {
+    case kLockRouting: return check_system_rout;
+    case kLockLink: return check_system_link;
+    case kLockNames: return check_system_names;
+    case kLockPeq: return check_system_peq;
+    case kLockDynamics: return check_system_dyn;
+    case kLockXover: return check_system_xo;
+    case kLockDelay: return check_system_del;
+    default: return nullptr;
+  }
+}
+
 }  // namespace norvia

@@ -23,6 +23,7 @@ class CreatePresetPage : public EditorPage {
   // locks' business).
   void reload_from_record() override;
   bool can_reload() const override { return true; }
+  Gtk::Widget* widget_for(const field_ref& ref) override;
 
   Gtk::Entry* preset_name = nullptr;
   // RK614 and RK856 only.

@@ -8,9 +8,10 @@
 
 #include "filters/calc_filters.h"
 #include "filters/geometry.h"
+#include "model/field_ref.h"
 #include "model/name_codec.h"
 #include "model/preset.h"
-#include "pages/control_ranges.h"
+#include "model/control_ranges.h"
 #include "ui/channel_names.h"
 #include "ui/edits.h"
 #include "ui/make_widgets.h"
@@ -109,12 +110,12 @@ void CrossoverPage::build_channel(int n, Gtk::Box& tab) {
   // always shows pair 1).
   for (int s = 0; s < 2; ++s) {
     const double f = shown_freq(c.xo[s], sub);
-    spin_button_xo[n + 4 * s] =
+    spin_button_xo[crossover_slot(n, s)] =
         make_spinbutton(kMinFreq, sub ? kMaxFreqSub : kMaxFreq, 1, 4, f, kSpinWidth);
-    x[n + 4 * s] = freq_to_column(f);
+    x[crossover_slot(n, s)] = freq_to_column(f);
   }
   Gtk::SpinButton& hp_spin = *spin_button_xo[n];
-  Gtk::SpinButton& lp_spin = *spin_button_xo[n + 4];
+  Gtk::SpinButton& lp_spin = *spin_button_xo[crossover_slot(n, kLowPass)];
 
   // High-pass type.
   Gtk::ComboBoxText* hp_combo = nullptr;
@@ -144,7 +145,7 @@ void CrossoverPage::build_channel(int n, Gtk::Box& tab) {
     lp_spin.set_sensitive(false);
 
   combobox_crossover[n] = hp_combo;
-  combobox_crossover[n + 4] = lp_combo;
+  combobox_crossover[crossover_slot(n, kLowPass)] = lp_combo;
 
   // The locks and the factory state grey these out; unlocking gives back
   // only what the page itself allows.
@@ -257,14 +258,14 @@ void CrossoverPage::reload_from_record() {
       const channel_block& c = preset.channel[n];
       const bool sub = is_qsb_sub(type, n);
       // The handles of a tab not built yet are placed when it is.
-      for (int s = 0; s < 2; ++s) x[n + 4 * s] = freq_to_column(shown_freq(c.xo[s], sub));
+      for (int s = 0; s < 2; ++s) x[crossover_slot(n, s)] = freq_to_column(shown_freq(c.xo[s], sub));
       show_channel_name(n);
       if (!tabs_->built(n)) continue;
-      for (int s = 0; s < 2; ++s) spin_button_xo[n + 4 * s]->set_value(shown_freq(c.xo[s], sub));
+      for (int s = 0; s < 2; ++s) spin_button_xo[crossover_slot(n, s)]->set_value(shown_freq(c.xo[s], sub));
       if (!sub) combobox_crossover[n]->set_active(hp_index_of_type(c.xo[0].type));
       const bool lp_on = c.xo[1].type != 0;
-      combobox_crossover[n + 4]->set_active(lp_index_of_type(c.xo[1].type, sub));
-      spin_button_xo[n + 4]->set_sensitive(lp_on && crossover_editable(type));
+      combobox_crossover[crossover_slot(n, kLowPass)]->set_active(lp_index_of_type(c.xo[1].type, sub));
+      spin_button_xo[crossover_slot(n, kLowPass)]->set_sensitive(lp_on && crossover_editable(type));
       evbox_xo2lp[n]->set_name(sub || lp_on ? "tover" : "bg_small");
     }
   }
@@ -292,7 +293,7 @@ void CrossoverPage::change_xo_freq(Gtk::SpinButton& spin, int n) {
     // A low-pass that is off keeps its frequency as it was.
     if (lp.type == 1 || lp.type == 2) {
       lp.freq[0] = lp.freq[1] = f;
-      x[n + 4] = freq_to_column(f);
+      x[crossover_slot(n, kLowPass)] = freq_to_column(f);
       Calc_LowPass(ch, squared(lp.type));
     }
   }
@@ -327,27 +328,27 @@ void CrossoverPage::change_xo_type(Gtk::ComboBoxText& combo, int n) {
     if (k == 1 || k == 2) {
       // A low-pass switched on with a frequency outside its spin button's
       // range (kept while it was off) takes the value the button shows.
-      Gtk::SpinButton& lp_spin = *spin_button_xo[n + 4];
+      Gtk::SpinButton& lp_spin = *spin_button_xo[crossover_slot(n, kLowPass)];
       const auto f = static_cast<std::uint16_t>(std::trunc(lp_spin.get_value()));
       double lo = 0, hi = 0;
       lp_spin.get_range(lo, hi);
       const double kept = lp.freq[!sub && k == 2 ? 1 : 0];
       if (kept < lo || kept > hi) {
         lp.freq[0] = lp.freq[1] = f;
-        x[n + 4] = freq_to_column(f);
+        x[crossover_slot(n, kLowPass)] = freq_to_column(f);
       }
       lp.type = static_cast<std::uint8_t>(k);
       if (k == 1)
         lp.q[0] = kQ07;
       else
         lp.q[1] = kQ07;
-      spin_button_xo[n + 4]->set_sensitive(crossover_editable(type));
+      spin_button_xo[crossover_slot(n, kLowPass)]->set_sensitive(crossover_editable(type));
       evbox_xo2lp[n]->set_name("tover");
       Calc_LowPass(ch, squared(k));
       editor_.state().display.activity.crossover |= (1u << type) - 1;
     } else if (k == 0) {
       lp.type = 0;
-      spin_button_xo[n + 4]->set_sensitive(false);
+      spin_button_xo[crossover_slot(n, kLowPass)]->set_sensitive(false);
       evbox_xo2lp[n]->set_name("bg_small");
     }
   }
@@ -365,6 +366,19 @@ void CrossoverPage::invalidate_curve(int n) {
 void CrossoverPage::show_channel_name(int n) {
   if (n < 0 || n >= kChannels || labels_xo[n] == nullptr) return;
   show_text(*labels_xo[n], name_text(preset.channel[n].name, kChannelNameSize - 1));
+}
+
+Gtk::Widget* CrossoverPage::widget_for(const field_ref& ref) {
+  const int n = ref.channel;
+  if (n < 0 || n >= kChannels) return ref.field == field_id::lock && ref.index == kLockXover ? check_lock_xo : nullptr;
+  switch (ref.field) {
+    case field_id::hp_type: return combobox_crossover[crossover_slot(n, kHighPass)];
+    case field_id::hp_freq: return spin_button_xo[crossover_slot(n, kHighPass)];
+    case field_id::lp_type: return combobox_crossover[crossover_slot(n, kLowPass)];
+    case field_id::lp_freq: return spin_button_xo[crossover_slot(n, kLowPass)];
+    case field_id::lock: return ref.index == kLockXover ? check_lock_xo : nullptr;
+    default: return nullptr;  // the Q follows the type and has no control
+  }
 }
 
 }  // namespace norvia

@@ -24,18 +24,16 @@ class CrossoverPage : public EditorPage {
   void reload_from_record() override;
   bool can_reload() const override { return true; }
 
-  // "value-changed" of the HP (spin_button_xo[n]) and LP (spin_button_xo[4 + n])
-  // frequency spin buttons of channel n.
+  // "value-changed" of the HP and LP frequency spin buttons of channel n.
   void change_xo_freq(Gtk::SpinButton& spin, int n);
-  // "changed" of the HP (combobox_crossover[n]) and LP (combobox_crossover[4 + n])
-  // type combos of channel n.
+  // "changed" of the HP and LP type combos of channel n.
   void change_xo_type(Gtk::ComboBoxText& combo, int n);
 
   // RK614 and RK856 header.
   Gtk::CheckButton* check_lock_xo = nullptr;
 
-  // One tab per channel of the model; index n high-pass, 4 + n low-pass. A
-  // tab's widgets exist once the tab has been built.
+  // One tab per channel of the model; the sections' widgets are indexed by
+  // crossover_slot(n, section). A tab's widgets exist once it is built.
   Gtk::Notebook* notebook_xo = nullptr;
   Gtk::Label* labels_xo[4] = {};
   xo_spin_buttons spin_button_xo = {};
@@ -58,6 +56,7 @@ class CrossoverPage : public EditorPage {
 
  public:
   ChannelTabs* channel_tabs() override { return tabs_.get(); }
+  Gtk::Widget* widget_for(const field_ref& ref) override;
 };
 
 }  // namespace norvia

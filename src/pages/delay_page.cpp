@@ -7,7 +7,7 @@
 
 #include "model/round.h"
 #include "pages/channel_setup_page.h"
-#include "pages/control_ranges.h"
+#include "model/control_ranges.h"
 #include "ui/channel_names.h"
 #include "ui/edits.h"
 #include "ui/make_widgets.h"
@@ -388,6 +388,18 @@ void DelayPage::change_delay_unit() {
   // A moved system delay is stored again from what its spin shows now, as
   // its own handler does; DELAY waits for the next delay edit.
   if (sysdelay_moved) change_sysdelay(0);
+}
+
+Gtk::Widget* DelayPage::widget_for(const field_ref& ref) {
+  switch (ref.field) {
+    case field_id::delay: return widget_at(spin_button_delay, ref.channel);
+    case field_id::system_delay: return widget_at(spin_button_sysdelay, ref.channel);
+    case field_id::lock:
+      if (ref.index == kLockDelay) return check_lock_dly;
+      if (ref.index == kLockXover) return check_lock_xo2;
+      return nullptr;
+    default: return nullptr;
+  }
 }
 
 }  // namespace norvia

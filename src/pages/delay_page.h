@@ -67,6 +67,7 @@ class DelayPage : public EditorPage, public sigc::trackable {
   // Shows the record again in the unit shown (undo, redo), handlers blocked.
   void reload_from_record() override;
   bool can_reload() const override { return true; }
+  Gtk::Widget* widget_for(const field_ref& ref) override;
 
  private:
   Gtk::Widget* build_channel(int n);

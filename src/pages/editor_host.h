@@ -13,6 +13,7 @@
 
 #include <functional>
 
+#include "model/field_ref.h"
 #include "model/preset.h"
 #include "ui/lock_registry.h"
 #include "views/editor_state.h"
@@ -37,6 +38,19 @@ enum page_id : int {
   kPageCreatePreset = 8,
 };
 constexpr int kPageCount = 9;
+
+// A field_ref names the pages by the same numbers.
+static_assert(static_cast<int>(field_page::routing) == kPageRouting &&
+              static_cast<int>(field_page::link_simulation) == kPageLinkSimulation &&
+              static_cast<int>(field_page::channel_setup) == kPageChannelSetup &&
+              static_cast<int>(field_page::crossover) == kPageCrossover &&
+              static_cast<int>(field_page::peq) == kPagePeq &&
+              static_cast<int>(field_page::limiter) == kPageLimiter &&
+              static_cast<int>(field_page::delay) == kPageDelay &&
+              static_cast<int>(field_page::channel_tools) == kPageChannelTools &&
+              static_cast<int>(field_page::create_preset) == kPageCreatePreset);
+constexpr int page_id_of(field_page p) { return static_cast<int>(p); }
+constexpr field_page field_page_of(int id) { return static_cast<field_page>(id); }
 
 class EditorHost {
  public:
@@ -75,6 +89,11 @@ class EditorHost {
   // Shows page `id` (building it when needed); the page id shown now.
   virtual void show_page(int id) = 0;
   virtual int current_page() const = 0;
+  // Jumps to a field: shows its page (building it when needed) and the
+  // channel's inner tab, and gives the widget that shows the field the
+  // focus. A reference without a field shows the page and tab only; one the
+  // model does not have, or whose page the model lacks, changes nothing.
+  virtual void show_field(const field_ref& ref) = 0;
 
   // The page, built completely on first use; null when the model lacks it.
   virtual EditorPage* page(int id) = 0;

@@ -74,6 +74,10 @@ bool ChannelTabs::build_pending() {
   return false;
 }
 
+Gtk::RadioButton* chosen_radio(Gtk::RadioButton* first, Gtk::RadioButton* second) {
+  return second != nullptr && second->get_active() ? second : first;
+}
+
 void show_text(Gtk::Label& label, const Glib::ustring& text) {
   if (label.get_text() != text) label.set_text(text);
 }

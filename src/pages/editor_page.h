@@ -5,10 +5,12 @@
 
 #include <gtkmm.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <vector>
 
+#include "model/field_ref.h"
 #include "model/preset.h"
 #include "pages/editor_host.h"
 #include "ui/edits.h"
@@ -49,6 +51,10 @@ class EditorPage {
   virtual void load_view_state(const edit_view_state& /*view*/) {}
   // The page's inner channel tabs, if it has them (the place of an edit).
   virtual ChannelTabs* channel_tabs() { return nullptr; }
+  // The widget that shows the field `ref` names on this page, once the page
+  // (and the channel's tab) is built; null for a field the page does not
+  // show. EditorHost::show_field builds what is needed and focuses it.
+  virtual Gtk::Widget* widget_for(const field_ref& /*ref*/) { return nullptr; }
 
   // The page container (vbox_notebook[id]).
   Gtk::Box* page_box = nullptr;
@@ -134,6 +140,17 @@ class ChannelTabs {
   bool built_[kChannels] = {};
   sigc::connection switch_page_;
 };
+
+// Entry i of a page's per-channel (or per-slot) widget array; null outside
+// it, so widget_for can index with a reference's channel as it comes.
+template <typename W, std::size_t N>
+W* widget_at(W* const (&widgets)[N], int i) {
+  return i >= 0 && static_cast<std::size_t>(i) < N ? widgets[i] : nullptr;
+}
+
+// The radio button of a pair that is chosen (the first while neither is):
+// where the focus goes for the field the pair shows.
+Gtk::RadioButton* chosen_radio(Gtk::RadioButton* first, Gtk::RadioButton* second);
 
 // Sets a label's text unless it shows that text already: a new text lays the
 // window out again, and an undo sets every channel's name labels.

@@ -10,7 +10,7 @@
 
 #include "model/round.h"
 #include "pages/channel_setup_page.h"
-#include "pages/control_ranges.h"
+#include "model/control_ranges.h"
 #include "pages/potentiometer.h"
 #include "ui/channel_names.h"
 #include "ui/edits.h"
@@ -415,6 +415,21 @@ void LimiterPage::info_thres(const Glib::ustring& first_line, const Glib::ustrin
   // Any answer closes it; nothing waits for it.
   dialog->signal_response().connect([dialog](int) { dispose_window(dialog); });
   dialog->show_all();
+}
+
+Gtk::Widget* LimiterPage::widget_for(const field_ref& ref) {
+  const int n = ref.channel;
+  switch (ref.field) {
+    case field_id::limiter_attack: return widget_at(spin_button_attack, n);
+    case field_id::limiter_release: return widget_at(spin_button_rel, n);
+    case field_id::limiter_threshold: return widget_at(spin_button_thres, n);
+    case field_id::limiter_gain: return widget_at(spin_button_gain, n);
+    case field_id::potmode:
+      if (n >= 0) return widget_at(combo_potia, n);
+      return chosen_radio(radio_potmode1a, radio_potmode2a);
+    case field_id::lock: return ref.index == kLockDynamics ? check_lock_dyn : nullptr;
+    default: return nullptr;
+  }
 }
 
 }  // namespace norvia

@@ -73,6 +73,7 @@ class LimiterPage : public EditorPage, public sigc::trackable {
   // Threshold" stays as it is (it is no part of the record).
   void reload_from_record() override;
   bool can_reload() const override { return true; }
+  Gtk::Widget* widget_for(const field_ref& ref) override;
   // The impedance choices are part of every undo step.
   void save_view_state(edit_view_state& view) const override;
   void load_view_state(const edit_view_state& view) override;

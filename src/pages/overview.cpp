@@ -1,8 +1,9 @@
 // The routing overview diagrams on the pages.
 #include "pages/overview.h"
 
+#include "model/eq_sections.h"
+#include "model/field_ref.h"
 #include "model/routing.h"
-#include "pages/crossover_page.h"
 #include "pages/delay_page.h"
 #include "pages/editor_host.h"
 #include "pages/peq_page.h"
@@ -16,18 +17,18 @@ namespace {
 
 // The switch of EQ section `section` of channel ch on the Parametric EQ
 // page, once its tab exists; the record's reading before.
-bool eq_section_on(EditorHost& editor, int ch, int section) {
+bool section_switch_on(EditorHost& editor, int ch, int section) {
   const PeqPage* eq = editor.built_page<PeqPage>();
   const Gtk::CheckButton* box = nullptr;
   if (eq != nullptr && ch >= 0 && ch < kChannels) {
     if (editor.type() == kQSB61 || section < kPeqBands)
-      box = section >= 0 && section < 8 ? eq->eqonoff[ch * 8 + section] : nullptr;
+      box = section >= 0 && section < kEqColumns ? eq->eqonoff[eq_column_slot(ch, section)] : nullptr;
     else if (section == kSectionLowShelf)
       box = eq->ls_onoff[ch];
     else if (section == kSectionHighShelf)
       box = eq->hs_onoff[ch];
   }
-  return box != nullptr ? box->get_active() : record_section_on(editor.record(), editor.type(), ch, section);
+  return box != nullptr ? box->get_active() : eq_section_on(editor.record(), editor.type(), ch, section);
 }
 
 }  // namespace
@@ -42,7 +43,7 @@ overview_state editor_overview(EditorHost& editor, const copy_highlight* tools) 
   const DelayPage* delay = editor.built_page<DelayPage>();
   s.delay_unit = delay != nullptr ? delay->unit : kUnitMetre;
   s.tools = tools;
-  s.section_on = [&editor](int ch, int section) { return eq_section_on(editor, ch, section); };
+  s.section_on = [&editor](int ch, int section) { return section_switch_on(editor, ch, section); };
   return s;
 }
 
@@ -62,36 +63,29 @@ overview_areas make_overview(EditorHost& editor, int routing_events, int chain_e
   return areas;
 }
 
-bool open_chain_block(EditorHost& editor, const GdkEventButton* event) {
-  const chain_hit hit =
-      routing_press2(event->x, event->y, editor.type(), preset_window.scale_x, preset_window.scale_y);
-  int id = -1;
+field_ref chain_block_ref(const chain_hit& hit) {
   switch (hit.block) {
     case chain_block::delay:
-      id = kPageDelay;
-      break;
+      return page_ref(field_page::delay);
     case chain_block::level:
-      id = kPageChannelSetup;
-      break;
+      return page_ref(field_page::channel_setup);
     case chain_block::xover:
-      id = kPageCrossover;
-      break;
+      return page_ref(field_page::crossover, hit.channel);
     case chain_block::eq:
-      id = kPagePeq;
-      break;
+      return page_ref(field_page::peq, hit.channel);
     case chain_block::dynamics:
-      id = kPageLimiter;
-      break;
+      return page_ref(field_page::limiter);
     case chain_block::none:
-      return false;
+      break;
   }
-  editor.show_page(id);
-  // The inner tab builds itself when it is first shown.
-  if (hit.block == chain_block::xover) {
-    if (CrossoverPage* xo = editor.built_page<CrossoverPage>()) xo->notebook_xo->set_current_page(hit.channel);
-  } else if (hit.block == chain_block::eq) {
-    if (PeqPage* eq = editor.built_page<PeqPage>()) eq->notebook_peq->set_current_page(hit.channel);
-  }
+  return {};
+}
+
+bool show_chain_block(EditorHost& editor, const GdkEventButton* event) {
+  const chain_hit hit =
+      routing_press2(event->x, event->y, editor.type(), preset_window.scale_x, preset_window.scale_y);
+  if (hit.block == chain_block::none) return false;
+  editor.show_field(chain_block_ref(hit));
   return true;
 }
 

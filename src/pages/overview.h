@@ -5,6 +5,7 @@
 
 #include <gtkmm.h>
 
+#include "model/field_ref.h"
 #include "views/routing_view.h"
 
 namespace norvia {
@@ -28,9 +29,12 @@ struct overview_areas {
 overview_areas make_overview(EditorHost& editor, int routing_events, int chain_events,
                              const copy_highlight* tools = nullptr);
 
-// A press on a chain diagram: opens the page of the block hit (and the
-// channel's tab on the Crossover and Parametric EQ pages), building it when
-// needed. Changes nothing else.
-bool open_chain_block(EditorHost& editor, const GdkEventButton* event);
+// The page (and on the Crossover and Parametric EQ pages the channel's tab)
+// a click on a chain block opens; no reference for chain_block::none.
+field_ref chain_block_ref(const chain_hit& hit);
+
+// A press on a chain diagram: shows what chain_block_ref names, building it
+// when needed. Changes nothing else.
+bool show_chain_block(EditorHost& editor, const GdkEventButton* event);
 
 }  // namespace norvia

@@ -8,9 +8,11 @@
 
 #include "filters/calc_filters.h"
 #include "filters/geometry.h"
+#include "model/field_ref.h"
 #include "model/name_codec.h"
 #include "model/preset.h"
-#include "pages/control_ranges.h"
+#include "model/control_ranges.h"
+#include "model/eq_sections.h"
 #include "model/round.h"
 #include "ui/channel_names.h"
 #include "ui/edits.h"
@@ -46,10 +48,9 @@ constexpr std::int16_t kOffRowBand = 40;
 constexpr std::int16_t kOffRowShelf = 0;
 constexpr std::int16_t kOffRowQsb = 0;
 
-constexpr std::uint8_t kDynEqOn = 6;
-constexpr int kQsbPeq2 = 1;
-constexpr int kQsbHighShelf = 2;
-constexpr int kQsbBassDyn = 3;
+constexpr int kQsbPeq2 = kQsbSectionPeq2;
+constexpr int kQsbHighShelf = kQsbSectionHighShelf;
+constexpr int kQsbBassDyn = kQsbSectionBassDyn;
 
 // Record integers from spin values: tenths through Round, then truncated.
 int tenths(double v) { return static_cast<int>(std::trunc(Round(v * 10, 1))); }
@@ -96,7 +97,7 @@ Gtk::SpinButton* gain_spin(double min, double max, int gain) {
 template <typename W>
 int column_of(W* const (&widgets)[32], int ch, const Gtk::Widget* widget) {
   for (int k = 0; k < kPeqBands; ++k)
-    if (widgets[ch * 8 + k] == widget) return k;
+    if (widgets[eq_column_slot(ch, k)] == widget) return k;
   return -1;
 }
 
@@ -113,17 +114,18 @@ Gtk::Separator* vertical_separator() { return Gtk::manage(new Gtk::Separator(Gtk
 const char* const kBandTitles[kPeqBands] = {"PEQ 1", "PEQ 2", "PEQ 3", "PEQ 4",
                                             "PEQ 5", "PEQ 6", "PEQ 7", "PEQ 8"};
 
+// Whether the Sub channel's switch of `column` may be used while its
+// switches (`sub`, the four columns) stand as they do ("Bass Dyn." excludes
+// "PEQ 2" and "High Shelf").
+bool selectable(Gtk::CheckButton* const* sub, int column) {
+  bool on[4] = {};
+  for (int k = 0; k < 4; ++k) on[k] = sub[k]->get_active();
+  return qsb_column_selectable(0, column, on);
+}
 
-// Which QSB61 columns are on by the record: "Bass Dyn." (Sub only) takes
-// band 2 and excludes "PEQ 2" and "High Shelf".
-struct qsb_sections {
-  bool bass_dyn;
-  bool on[4];
-};
-
-qsb_sections qsb_on(const channel_block& c, bool sub) {
-  const bool bass_dyn = sub && preset.dyn_ratio != kDynEqOff && c.peq[1].gain != 0;
-  return {bass_dyn, {c.peq[0].gain != 0, c.peq[1].gain != 0 && !bass_dyn, c.shelf[1].gain != 0 && !bass_dyn, bass_dyn}};
+// Makes the Sub channel's switches of `columns` usable or not by that rule.
+void show_selectable(Gtk::CheckButton* const* sub, std::initializer_list<int> columns) {
+  for (const int column : columns) sub[column]->set_sensitive(selectable(sub, column));
 }
 
 void set_spin(Gtk::SpinButton* spin, double value) {
@@ -212,8 +214,8 @@ void PeqPage::build_rk_sections(int ch, Gtk::Box& row) {
 
   Gtk::Widget* band_boxes[kPeqBands] = {};
   for (int b = 0; b < kPeqBands; ++b) {
-    const int idx = ch * 8 + b;
-    const int slot = ch * 10 + b;
+    const int idx = eq_column_slot(ch, b);
+    const int slot = eq_handle_slot(ch, b);
     const peq_band& band = c.peq[b];
     peq_spin_freq[idx] = freq_spin(kMaxFreqBand, band.freq);
     peq_spin_q[idx] = q_spin(band.q);
@@ -234,7 +236,7 @@ void PeqPage::build_rk_sections(int ch, Gtk::Box& row) {
   Gtk::Widget* shelf_boxes[2] = {};
   for (int s = 0; s < 2; ++s) {
     const shelf_section& shelf = c.shelf[s];
-    const int slot = ch * 10 + 8 + s;
+    const int slot = eq_handle_slot(ch, kSectionLowShelf + s);
     Gtk::CheckButton*& onoff = s == 0 ? ls_onoff[ch] : hs_onoff[ch];
     Gtk::SpinButton*& freq = s == 0 ? ls_spin_freq[ch] : hs_spin_freq[ch];
     Gtk::SpinButton*& gain = s == 0 ? ls_spin_gain[ch] : hs_spin_gain[ch];
@@ -284,12 +286,11 @@ void PeqPage::build_qsb_sections(int ch, Gtk::Box& row) {
   const char* const titles[4] = {"PEQ 1", "PEQ 2", "High Shelf", "Bass Dyn."};
 
   // "Bass Dyn." shares band 2 with "PEQ 2" and excludes it and the high shelf.
-  const qsb_sections sections = qsb_on(c, sub);
-  const bool bass_dyn = sections.bass_dyn;
+  const qsb_eq_sections sections = qsb_sections_on(preset, ch);
   const bool* on = sections.on;
 
   for (int k = 0; k < columns; ++k) {
-    const int idx = ch * 8 + k;
+    const int idx = eq_column_slot(ch, k);
     Gtk::SpinButton*& freq = peq_spin_freq[idx];
     Gtk::SpinButton*& q = peq_spin_q[idx];
     Gtk::SpinButton*& gain = peq_spin_gain[idx];
@@ -306,7 +307,7 @@ void PeqPage::build_qsb_sections(int ch, Gtk::Box& row) {
       gain = gain_spin(-kMaxGain, kMaxGain, c.peq[k].gain);
     }
     if (k < kQsbBassDyn) {
-      const int slot = ch * 10 + k;
+      const int slot = eq_handle_slot(ch, k);
       const bool shelf = k == kQsbHighShelf;
       x_peq[slot] = freq_to_column(shelf ? c.shelf[1].freq : c.peq[k].freq);
       y_peq[slot] = gain_row(shelf ? c.shelf[1].gain : c.peq[k].gain);
@@ -318,23 +319,13 @@ void PeqPage::build_qsb_sections(int ch, Gtk::Box& row) {
     row.pack_start(*box, false, false, 0);
   }
 
-  if (sub) {
-    if (bass_dyn) {
-      eqonoff[kQsbPeq2]->set_sensitive(false);
-      eqonoff[kQsbHighShelf]->set_sensitive(false);
-    } else if (on[kQsbPeq2] || on[kQsbHighShelf]) {
-      eqonoff[kQsbBassDyn]->set_sensitive(false);
-    }
-  }
+  if (sub) show_selectable(eqonoff, {kQsbPeq2, kQsbHighShelf, kQsbBassDyn});
 
   for (int k = 0; k < columns; ++k) {
-    const int idx = ch * 8 + k;
+    const int idx = eq_column_slot(ch, k);
     connect_section(ch, eqonoff[idx], onoff_toggled_[idx], peq_spin_freq[idx], peq_spin_q[idx], peq_spin_gain[idx]);
     std::function<bool()> box_rule;
-    if (sub && (k == kQsbPeq2 || k == kQsbHighShelf))
-      box_rule = [this] { return !eqonoff[kQsbBassDyn]->get_active(); };
-    else if (sub && k == kQsbBassDyn)
-      box_rule = [this] { return !eqonoff[kQsbPeq2]->get_active() && !eqonoff[kQsbHighShelf]->get_active(); };
+    if (sub && k != 0) box_rule = [this, k] { return selectable(eqonoff, k); };
     register_locks(eqonoff[idx], peq_spin_freq[idx], peq_spin_q[idx], peq_spin_gain[idx], box_rule,
                    [this, idx] { return eqonoff[idx]->get_active(); });
   }
@@ -430,16 +421,16 @@ void PeqPage::change_peq_type_rk(Gtk::CheckButton& toggle, int ch) {
 
   // Every section of the channel follows its switch.
   for (int b = 0; b < kPeqBands; ++b) {
-    const int idx = ch * 8 + b;
+    const int idx = eq_column_slot(ch, b);
     const bool on = eqonoff[idx]->get_active();
     if (on) {
-      take_spins(c.peq[b], peq_spin_freq[idx], peq_spin_q[idx], ch * 10 + b);
+      take_spins(c.peq[b], peq_spin_freq[idx], peq_spin_q[idx], eq_handle_slot(ch, b));
       c.peq[b].gain = gain_of(peq_spin_gain[idx]);
-      y_peq[ch * 10 + b] = gain_row(c.peq[b].gain);
+      y_peq[eq_handle_slot(ch, b)] = gain_row(c.peq[b].gain);
       any_on = true;
     } else {
       c.peq[b].gain = 0;
-      y_peq[ch * 10 + b] = kOffRowBand;
+      y_peq[eq_handle_slot(ch, b)] = kOffRowBand;
     }
     show_section(evbox_peq[idx], on, {peq_spin_freq[idx], peq_spin_q[idx], peq_spin_gain[idx]});
   }
@@ -448,13 +439,13 @@ void PeqPage::change_peq_type_rk(Gtk::CheckButton& toggle, int ch) {
     Gtk::SpinButton* gain = s == 0 ? ls_spin_gain[ch] : hs_spin_gain[ch];
     const bool on = onoff->get_active();
     if (on) {
-      take_spin(c.shelf[s], s == 0 ? ls_spin_freq[ch] : hs_spin_freq[ch], ch * 10 + 8 + s);
+      take_spin(c.shelf[s], s == 0 ? ls_spin_freq[ch] : hs_spin_freq[ch], eq_handle_slot(ch, kSectionLowShelf + s));
       c.shelf[s].gain = gain_of(gain);
-      y_peq[ch * 10 + 8 + s] = gain_row(c.shelf[s].gain);
+      y_peq[eq_handle_slot(ch, kSectionLowShelf + s)] = gain_row(c.shelf[s].gain);
       any_on = true;
     } else {
       c.shelf[s].gain = 0;
-      y_peq[ch * 10 + 8 + s] = kOffRowShelf;
+      y_peq[eq_handle_slot(ch, kSectionLowShelf + s)] = kOffRowShelf;
     }
     show_section(s == 0 ? evbox_ls[ch] : evbox_hs[ch], on, {s == 0 ? ls_spin_freq[ch] : hs_spin_freq[ch], gain});
   }
@@ -477,7 +468,7 @@ void PeqPage::change_peq_type_rk(Gtk::CheckButton& toggle, int ch) {
 void PeqPage::change_peq_type_qsb(Gtk::CheckButton& toggle, int ch) {
   // The exclusions below change the channel's other switches; their
   // handlers must not run on top of this one.
-  const int base = ch * 8;
+  const int base = eq_column_slot(ch, 0);
   blocked guard{&onoff_toggled_[base], &onoff_toggled_[base + 1], &onoff_toggled_[base + 2],
                 &onoff_toggled_[base + 3]};
 
@@ -494,17 +485,17 @@ void PeqPage::change_peq_type_qsb(Gtk::CheckButton& toggle, int ch) {
 
   // "Bass Dyn." made off by "PEQ 2" or "High Shelf".
   auto bass_dyn_off = [&] {
-    eqonoff[kQsbBassDyn]->set_sensitive(false);
     show_section(evbox_peq[kQsbBassDyn], false,
                  {peq_spin_freq[kQsbBassDyn], peq_spin_q[kQsbBassDyn], peq_spin_gain[kQsbBassDyn]});
     if (eqonoff[kQsbBassDyn]->get_active()) {
       eqonoff[kQsbBassDyn]->set_active(false);
       preset.dyn_ratio = kDynEqOff;
     }
+    show_selectable(eqonoff, {kQsbBassDyn});
   };
 
   if (!sub || k == 0) {
-    const int slot = ch * 10 + k;
+    const int slot = eq_handle_slot(ch, k);
     if (k == kQsbHighShelf) {
       if (on) take_spin(c.shelf[1], freq, slot);
       c.shelf[1].gain = on ? gain_of(gain) : 0;
@@ -524,29 +515,29 @@ void PeqPage::change_peq_type_qsb(Gtk::CheckButton& toggle, int ch) {
       band.gain = gain_of(gain);
       band.q = q_of(q);
       band.freq = freq_of(freq);
-      x_peq[1] = freq_to_column(band.freq);
-      y_peq[1] = gain_row(band.gain);
+      x_peq[eq_handle_slot(0, kQsbPeq2)] = freq_to_column(band.freq);
+      y_peq[eq_handle_slot(0, kQsbPeq2)] = gain_row(band.gain);
       show_section(evbox_peq[idx], true, {freq, q, gain});
       bass_dyn_off();
     } else {
-      y_peq[1] = kOffRowQsb;
+      y_peq[eq_handle_slot(0, kQsbPeq2)] = kOffRowQsb;
       if (!eqonoff[kQsbBassDyn]->get_active()) band.gain = 0;
       show_section(evbox_peq[idx], false, {freq, q, gain});
-      if (!eqonoff[kQsbHighShelf]->get_active()) eqonoff[kQsbBassDyn]->set_sensitive(true);
+      show_selectable(eqonoff, {kQsbBassDyn});
     }
     Calc_Peq(0, 1, rk_type);
   } else if (k == kQsbHighShelf) {
     if (on) {
-      take_spin(c.shelf[1], freq, 2);
+      take_spin(c.shelf[1], freq, eq_handle_slot(0, kQsbHighShelf));
       c.shelf[1].gain = gain_of(gain);
-      y_peq[2] = gain_row(c.shelf[1].gain);
+      y_peq[eq_handle_slot(0, kQsbHighShelf)] = gain_row(c.shelf[1].gain);
       show_section(evbox_peq[idx], true, {freq, gain});
       bass_dyn_off();
     } else {
-      y_peq[2] = kOffRowQsb;
+      y_peq[eq_handle_slot(0, kQsbHighShelf)] = kOffRowQsb;
       c.shelf[1].gain = 0;
       show_section(evbox_peq[idx], false, {freq, gain});
-      if (!eqonoff[kQsbPeq2]->get_active()) eqonoff[kQsbBassDyn]->set_sensitive(true);
+      show_selectable(eqonoff, {kQsbBassDyn});
     }
     Calc_HighShelf(0, rk_type);
   } else if (k == kQsbBassDyn) {
@@ -557,18 +548,16 @@ void PeqPage::change_peq_type_qsb(Gtk::CheckButton& toggle, int ch) {
       band.freq = freq_of(freq);
       // The Q shown beside it is the one the curve uses.
       band.q = q_of(q);
-      x_peq[1] = freq_to_column(band.freq);
-      y_peq[1] = gain_row(band.gain);
+      x_peq[eq_handle_slot(0, kQsbPeq2)] = freq_to_column(band.freq);
+      y_peq[eq_handle_slot(0, kQsbPeq2)] = gain_row(band.gain);
       show_section(evbox_peq[idx], true, {freq, q, gain});
-      eqonoff[kQsbPeq2]->set_sensitive(false);
-      eqonoff[kQsbHighShelf]->set_sensitive(false);
+      show_selectable(eqonoff, {kQsbPeq2, kQsbHighShelf});
     } else {
-      y_peq[1] = kOffRowQsb;
+      y_peq[eq_handle_slot(0, kQsbPeq2)] = kOffRowQsb;
       preset.dyn_ratio = kDynEqOff;
       band.gain = 0;
       show_section(evbox_peq[idx], false, {freq, q, gain});
-      eqonoff[kQsbPeq2]->set_sensitive(true);
-      eqonoff[kQsbHighShelf]->set_sensitive(true);
+      show_selectable(eqonoff, {kQsbPeq2, kQsbHighShelf});
     }
     Calc_Peq(0, 1, rk_type);
   }
@@ -602,7 +591,7 @@ void PeqPage::reload_from_record() {
     const channel_block& c = preset.channel[ch];
     bool any_on = false;
     if (type == kQSB61) {
-      const qsb_sections q = qsb_on(c, ch == 0);
+      const qsb_eq_sections q = qsb_sections_on(preset, ch);
       for (const bool on : q.on) any_on = any_on || on;
     } else {
       for (const peq_band& band : c.peq) any_on = any_on || band.gain != 0;
@@ -621,13 +610,13 @@ void PeqPage::reload_from_record() {
 void PeqPage::reload_rk_sections(int ch) {
   const channel_block& c = preset.channel[ch];
   for (int b = 0; b < kPeqBands; ++b) {
-    const int idx = ch * 8 + b;
+    const int idx = eq_column_slot(ch, b);
     const peq_band& band = c.peq[b];
     set_spin(peq_spin_freq[idx], band.freq);
     set_spin(peq_spin_q[idx], spin_of_tenths(band.q));
     set_spin(peq_spin_gain[idx], spin_of_tenths(band.gain));
-    x_peq[ch * 10 + b] = freq_to_column(band.freq);
-    y_peq[ch * 10 + b] = gain_row(band.gain);
+    x_peq[eq_handle_slot(ch, b)] = freq_to_column(band.freq);
+    y_peq[eq_handle_slot(ch, b)] = gain_row(band.gain);
     eqonoff[idx]->set_active(band.gain != 0);
     show_section(evbox_peq[idx], band.gain != 0, {peq_spin_freq[idx], peq_spin_q[idx], peq_spin_gain[idx]});
   }
@@ -637,8 +626,8 @@ void PeqPage::reload_rk_sections(int ch) {
     Gtk::SpinButton* gain = s == 0 ? ls_spin_gain[ch] : hs_spin_gain[ch];
     set_spin(freq, shelf.freq);
     set_spin(gain, spin_of_tenths(shelf.gain));
-    x_peq[ch * 10 + 8 + s] = freq_to_column(shelf.freq);
-    y_peq[ch * 10 + 8 + s] = gain_row(shelf.gain);
+    x_peq[eq_handle_slot(ch, kSectionLowShelf + s)] = freq_to_column(shelf.freq);
+    y_peq[eq_handle_slot(ch, kSectionLowShelf + s)] = gain_row(shelf.gain);
     (s == 0 ? ls_onoff : hs_onoff)[ch]->set_active(shelf.gain != 0);
     show_section(s == 0 ? evbox_ls[ch] : evbox_hs[ch], shelf.gain != 0, {freq, gain});
   }
@@ -647,10 +636,10 @@ void PeqPage::reload_rk_sections(int ch) {
 void PeqPage::reload_qsb_sections(int ch) {
   const channel_block& c = preset.channel[ch];
   const bool sub = ch == 0;
-  const qsb_sections q = qsb_on(c, sub);
+  const qsb_eq_sections q = qsb_sections_on(preset, ch);
   const int columns = sub ? 4 : 3;
   for (int k = 0; k < columns; ++k) {
-    const int idx = ch * 8 + k;
+    const int idx = eq_column_slot(ch, k);
     if (k == kQsbHighShelf) {
       set_spin(peq_spin_freq[idx], c.shelf[1].freq);
       set_spin(peq_spin_gain[idx], spin_of_tenths(c.shelf[1].gain));
@@ -663,18 +652,14 @@ void PeqPage::reload_qsb_sections(int ch) {
     }
     if (k < kQsbBassDyn) {
       const bool shelf = k == kQsbHighShelf;
-      x_peq[ch * 10 + k] = freq_to_column(shelf ? c.shelf[1].freq : c.peq[k].freq);
-      y_peq[ch * 10 + k] = gain_row(shelf ? c.shelf[1].gain : c.peq[k].gain);
+      x_peq[eq_handle_slot(ch, k)] = freq_to_column(shelf ? c.shelf[1].freq : c.peq[k].freq);
+      y_peq[eq_handle_slot(ch, k)] = gain_row(shelf ? c.shelf[1].gain : c.peq[k].gain);
     }
     eqonoff[idx]->set_active(q.on[k]);
     show_section(evbox_peq[idx], q.on[k], {peq_spin_freq[idx], peq_spin_q[idx], peq_spin_gain[idx]});
   }
-  if (sub) {
-    // The exclusions as the build leaves them.
-    eqonoff[kQsbPeq2]->set_sensitive(!q.bass_dyn);
-    eqonoff[kQsbHighShelf]->set_sensitive(!q.bass_dyn);
-    eqonoff[kQsbBassDyn]->set_sensitive(!q.on[kQsbPeq2] && !q.on[kQsbHighShelf]);
-  }
+  // The exclusions as the build leaves them.
+  if (sub) show_selectable(eqonoff, {kQsbPeq2, kQsbHighShelf, kQsbBassDyn});
 }
 
 // ---- handlers ---------------------------------------------------------------------
@@ -691,28 +676,28 @@ void PeqPage::change_peq_freq(Gtk::SpinButton& spin, int ch) {
   if (editor_.type() == kQSB61) {
     if (k == 0 || k == kQsbPeq2) {
       c.peq[k].freq = f;
-      x_peq[ch * 10 + k] = column;
+      x_peq[eq_handle_slot(ch, k)] = column;
       Calc_Peq(channel, static_cast<std::uint16_t>(k), rk_type);
     } else if (k == kQsbHighShelf) {
       c.shelf[1].freq = f;
-      x_peq[ch * 10 + 2] = column;
+      x_peq[eq_handle_slot(ch, kQsbHighShelf)] = column;
       if (c.shelf[1].gain != 0) Calc_HighShelf(channel, rk_type);
     } else if (k == kQsbBassDyn) {
       c.peq[1].freq = f;
-      x_peq[ch * 10 + 1] = column;
+      x_peq[eq_handle_slot(ch, kQsbPeq2)] = column;
       Calc_Peq(channel, 1, rk_type);
     }
   } else if (k >= 0) {
     c.peq[k].freq = f;
-    x_peq[ch * 10 + k] = column;
+    x_peq[eq_handle_slot(ch, k)] = column;
     Calc_Peq(channel, static_cast<std::uint16_t>(k), rk_type);
   } else if (&spin == ls_spin_freq[ch]) {
     c.shelf[0].freq = f;
-    x_peq[ch * 10 + 8] = column;
+    x_peq[eq_handle_slot(ch, kSectionLowShelf)] = column;
     Calc_LowShelf(channel, rk_type);
   } else if (&spin == hs_spin_freq[ch]) {
     c.shelf[1].freq = f;
-    x_peq[ch * 10 + 9] = column;
+    x_peq[eq_handle_slot(ch, kSectionHighShelf)] = column;
     Calc_HighShelf(channel, rk_type);
   }
   invalidate_curve(ch);
@@ -743,28 +728,28 @@ void PeqPage::change_peq_gain(Gtk::SpinButton& spin, int ch) {
   if (editor_.type() == kQSB61) {
     if (k == 0 || k == kQsbPeq2) {
       c.peq[k].gain = g;
-      y_peq[ch * 10 + k] = row;
+      y_peq[eq_handle_slot(ch, k)] = row;
       Calc_Peq(channel, static_cast<std::uint16_t>(k), rk_type);
     } else if (k == kQsbHighShelf) {
       c.shelf[1].gain = g;
-      y_peq[ch * 10 + 2] = row;
+      y_peq[eq_handle_slot(ch, kQsbHighShelf)] = row;
       Calc_HighShelf(channel, rk_type);
     } else if (k == kQsbBassDyn) {
       c.peq[1].gain = g;
-      y_peq[ch * 10 + 1] = row;
+      y_peq[eq_handle_slot(ch, kQsbPeq2)] = row;
       Calc_Peq(channel, 1, rk_type);
     }
   } else if (k >= 0) {
     c.peq[k].gain = g;
-    y_peq[ch * 10 + k] = row;
+    y_peq[eq_handle_slot(ch, k)] = row;
     Calc_Peq(channel, static_cast<std::uint16_t>(k), rk_type);
   } else if (&spin == ls_spin_gain[ch]) {
     c.shelf[0].gain = g;
-    y_peq[ch * 10 + 8] = row;
+    y_peq[eq_handle_slot(ch, kSectionLowShelf)] = row;
     Calc_LowShelf(channel, rk_type);
   } else if (&spin == hs_spin_gain[ch]) {
     c.shelf[1].gain = g;
-    y_peq[ch * 10 + 9] = row;
+    y_peq[eq_handle_slot(ch, kSectionHighShelf)] = row;
     Calc_HighShelf(channel, rk_type);
   }
   invalidate_curve(ch);
@@ -781,6 +766,41 @@ void PeqPage::invalidate_curve(int ch) {
 void PeqPage::show_channel_name(int ch) {
   if (!valid_channel(ch) || labels_peq[ch] == nullptr) return;
   show_text(*labels_peq[ch], name_text(preset.channel[ch].name, kChannelNameSize - 1));
+}
+
+Gtk::Widget* PeqPage::widget_for(const field_ref& ref) {
+  if (ref.field == field_id::lock) return ref.index == kLockPeq ? check_lock_peq : nullptr;
+  const int ch = ref.channel;
+  if (!valid_channel(ch)) return nullptr;
+  const bool qsb = editor_.type() == kQSB61;
+  const bool bands = ref.field == field_id::band_freq || ref.field == field_id::band_q ||
+                     ref.field == field_id::band_gain;
+  const bool shelves = ref.field == field_id::shelf_freq || ref.field == field_id::shelf_gain;
+  // The column that shows the section: on the QSB61 band 2 of the Sub
+  // channel sits under "Bass Dyn." while that is on, the high shelf in
+  // column 2.
+  int column = -1;
+  if (bands && ref.index >= 0 && ref.index < eq_band_count(editor_.type()))
+    column = qsb && ref.index == 1 && bass_dyn_on(editor_.record(), ch) ? kQsbBassDyn : ref.index;
+  else if (shelves && qsb && ref.index == 1)
+    column = kQsbHighShelf;
+  const int slot = eq_column_slot(ch, column);
+  switch (ref.field) {
+    case field_id::band_freq: return column >= 0 ? peq_spin_freq[slot] : nullptr;
+    case field_id::band_q: return column >= 0 ? peq_spin_q[slot] : nullptr;
+    case field_id::band_gain: return column >= 0 ? peq_spin_gain[slot] : nullptr;
+    case field_id::shelf_freq:
+      if (column >= 0) return peq_spin_freq[slot];
+      if (qsb) return nullptr;
+      return ref.index == 0 ? ls_spin_freq[ch] : ref.index == 1 ? hs_spin_freq[ch] : nullptr;
+    case field_id::shelf_gain:
+      if (column >= 0) return peq_spin_gain[slot];
+      if (qsb) return nullptr;
+      return ref.index == 0 ? ls_spin_gain[ch] : ref.index == 1 ? hs_spin_gain[ch] : nullptr;
+    case field_id::dyn_ratio:
+      return qsb && ch == 0 ? eqonoff[eq_column_slot(0, kQsbBassDyn)] : nullptr;
+    default: return nullptr;
+  }
 }
 
 }  // namespace norvia

@@ -102,6 +102,7 @@ class PeqPage : public EditorPage, public peq_widgets {
 
  public:
   ChannelTabs* channel_tabs() override { return tabs_.get(); }
+  Gtk::Widget* widget_for(const field_ref& ref) override;
 };
 
 }  // namespace norvia

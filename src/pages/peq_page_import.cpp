@@ -3,6 +3,7 @@
 #include <string>
 
 #include "filters/eq_parse.h"
+#include "model/field_ref.h"
 #include "pages/channel_setup_page.h"
 #include "pages/eq_import_dialog.h"
 #include "pages/peq_page.h"
@@ -76,7 +77,7 @@ void PeqPage::apply_sections(const eq_import_result& result) {
     set_switch(box, g10 != 0);
   };
   if (editor_.type() == kQSB61) {
-    const int base = ch * 8;
+    const int base = eq_column_slot(ch, 0);
     // "Bass Dyn." first: while it is on, "PEQ 2" and "High Shelf" cannot be.
     if (ch == 0) set_switch(eqonoff[kQsbBassDyn], false);
     for (int k = 0; k < 2; ++k)
@@ -86,7 +87,7 @@ void PeqPage::apply_sections(const eq_import_result& result) {
             c.shelf[1].gain);
   } else {
     for (int b = 0; b < kPeqBands; ++b) {
-      const int idx = ch * 8 + b;
+      const int idx = eq_column_slot(ch, b);
       section(eqonoff[idx], peq_spin_freq[idx], peq_spin_q[idx], peq_spin_gain[idx], c.peq[b].freq, c.peq[b].q,
               c.peq[b].gain);
     }

@@ -90,7 +90,7 @@ RoutingPage::RoutingPage(EditorHost& editor) : EditorPage(editor, kPageId), chan
   draw_area_routing2 = areas.chain;
   draw_area_routing2->set_tooltip_text(tr("Click on the icons to edit.", "Klicken Sie auf die Icons zum editieren."));
   draw_area_routing2->signal_button_press_event().connect(
-      [&editor](GdkEventButton* event) { return open_chain_block(editor, event); });
+      [&editor](GdkEventButton* event) { return show_chain_block(editor, event); });
   areas.row->set_margin_start(10);
   areas.row->set_margin_top(20);
   content->pack_start(*areas.row, false, false, 0);
@@ -173,6 +173,12 @@ void RoutingPage::reload_from_record() {
   // for every page's boxes.
   reload_locks(editor_);
   queue_overview_redraw();
+}
+
+Gtk::Widget* RoutingPage::widget_for(const field_ref& ref) {
+  if (ref.field == field_id::route) return widget_at(combobox_rout, ref.channel);
+  if (ref.field == field_id::lock && ref.index == kLockRouting) return check_lock_rout;
+  return nullptr;
 }
 
 }  // namespace norvia

@@ -26,6 +26,7 @@ class RoutingPage : public EditorPage {
   // no part of any edit: undo and redo leave it as the user chose it.
   void reload_from_record() override;
   bool can_reload() const override { return true; }
+  Gtk::Widget* widget_for(const field_ref& ref) override;
 
   // RK614 and RK856 header.
   Gtk::CheckButton* check_lock_rout = nullptr;

@@ -11,6 +11,8 @@
 #include "drawing/draw.h"
 #include "filters/calc_filters.h"
 #include "filters/geometry.h"
+#include "model/eq_sections.h"
+#include "model/field_ref.h"
 #include "model/round.h"
 #include "views/response_views.h"
 
@@ -136,7 +138,7 @@ void draw_handles(const Cairo::RefPtr<Cairo::Context>& cr, int ch, const peq_wid
   for (int i = 0; i < peq_cnt; ++i) {
     if (!peq_handle_on(w, rk_type, ch, i)) continue;
     const peq_handle_range r = peq_handle_limits(w, rk_type, ch, i);
-    const int slot = ch * 10 + i;
+    const int slot = eq_handle_slot(ch, i);
     const int column = std::clamp<int>(x_peq[slot], r.min_column, r.max_column);
     const int row = std::clamp<int>(y_peq[slot], r.min_row, r.max_row);
     x_peq[slot] = static_cast<std::int16_t>(column);
@@ -163,17 +165,17 @@ void set_spin(Gtk::SpinButton* spin, double v) {
 // pointer, its spin buttons to the column's grid frequency and the row's gain.
 void move_handle(int column, int row, int ch, const peq_widgets& w) {
   if (peq_select < 0 || peq_select >= peq_cnt) return;
-  const int slot = ch * 10 + peq_select;
+  const int slot = eq_handle_slot(ch, peq_select);
   x_peq[slot] = static_cast<std::int16_t>(column);
   y_peq[slot] = static_cast<std::int16_t>(row);
 
   Gtk::SpinButton* freq = nullptr;
   Gtk::SpinButton* gain = nullptr;
   if (peq_select < kPeqBands) {
-    const int index = ch * 8 + peq_select + peq_qsbbd;
+    const int index = eq_column_slot(ch, peq_select + peq_qsbbd);
     freq = w.peq_spin_freq[index];
     gain = w.peq_spin_gain[index];
-  } else if (peq_select == 8) {
+  } else if (peq_select == kSectionLowShelf) {
     freq = w.ls_spin_freq[ch];
     gain = w.ls_spin_gain[ch];
   } else {
@@ -198,10 +200,10 @@ bool peq_handle_on(const peq_widgets& w, int type, int ch, int i) {
   if (!valid_channel(ch) || i < 0 || i >= peq_handle_count(type)) return false;
   if (type == kQSB61) {
     if (ch == 0 && i == 1 && bass_dyn_switch_on(w, type, ch)) return true;
-    return is_on(w.eqonoff[ch * 8 + i]);
+    return is_on(w.eqonoff[eq_column_slot(ch, i)]);
   }
-  if (i < kPeqBands) return is_on(w.eqonoff[ch * 8 + i]);
-  return is_on(i == 8 ? w.ls_onoff[ch] : w.hs_onoff[ch]);
+  if (i < kPeqBands) return is_on(w.eqonoff[eq_column_slot(ch, i)]);
+  return is_on(i == kSectionLowShelf ? w.ls_onoff[ch] : w.hs_onoff[ch]);
 }
 
 peq_handle_range peq_handle_limits(const peq_widgets& w, int type, int ch, int i) {
@@ -229,8 +231,8 @@ peq_pick pick_peq_handle(const peq_widgets& w, int type, int column, int ch) {
   if (type != kQSB61) p.count_off += (is_on(w.ls_onoff[ch]) ? 0 : 1) + (is_on(w.hs_onoff[ch]) ? 0 : 1);
 
   int d[10] = {};
-  for (int i = 0; i < count; ++i) d[i] = std::abs(column - x_peq[ch * 10 + i]);
-  if (!is_on(w.eqonoff[ch * 8])) d[0] = kFarAway;
+  for (int i = 0; i < count; ++i) d[i] = std::abs(column - x_peq[eq_handle_slot(ch, i)]);
+  if (!is_on(w.eqonoff[eq_column_slot(ch, 0)])) d[0] = kFarAway;
 
   for (int i = 0; i < count; ++i) {
     // Strictly nearer: a tie keeps the lower index.
@@ -245,7 +247,7 @@ peq_pick pick_peq_handle(const peq_widgets& w, int type, int column, int ch) {
         p.qsbbd = 0;
       }
     }
-    if ((type == kQSB61 || i < kPeqBands) && !is_on(w.eqonoff[ch * 8 + i])) ++p.count_off;
+    if ((type == kQSB61 || i < kPeqBands) && !is_on(w.eqonoff[eq_column_slot(ch, i)])) ++p.count_off;
   }
   return p;
 }

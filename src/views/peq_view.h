@@ -16,7 +16,7 @@
 namespace norvia {
 
 // The Parametric EQ page's controls that the view reads and sets. Bands and
-// QSB61 columns are indexed channel * 8 + column, the amplifiers' shelves by
+// QSB61 columns are indexed eq_column_slot(ch, column), the amplifiers' shelves by
 // channel. On the QSB61 column 2 is the high shelf and, on the Sub channel,
 // column 3 "Bass Dyn.".
 struct peq_widgets {

@@ -15,9 +15,9 @@ constexpr int kResponseViewWidth = 846;
 constexpr int kResponseViewHeight = 205;
 constexpr int kResponseScaleHeight = 12;
 
-// Crossover handles: x[ch] high-pass, x[ch + 4] low-pass (pixel columns).
+// Crossover handles by crossover_slot(ch, section) (pixel columns).
 extern std::int16_t x[8];
-// EQ handles, slot ch * 10 + i: bands 0..7, low shelf 8, high shelf 9
+// EQ handles by eq_handle_slot(ch, i): bands 0..7, low shelf 8, high shelf 9
 // (QSB61: band 1, band 2 or "Bass Dyn.", high shelf in slots 0..2).
 extern std::int16_t x_peq[40];
 extern std::int16_t y_peq[40];

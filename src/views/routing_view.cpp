@@ -233,7 +233,7 @@ void eq_dot(const context& cr, double x, double y, colour fill, double fill_alph
 }
 
 bool section_switch(const overview_state& s, int ch, int section) {
-  return s.section_on ? s.section_on(ch, section) : record_section_on(*s.record, s.type, ch, section);
+  return s.section_on ? s.section_on(ch, section) : eq_section_on(*s.record, s.type, ch, section);
 }
 
 void eq_dots(const context& cr, const overview_state& s, int ch, double yt, double offset, double alpha) {
@@ -411,31 +411,6 @@ void* forget_area(void* data) {
 }
 
 }  // namespace
-
-bool record_section_on(const preset_record& r, int type, int ch, int section) {
-  if (ch < 0 || ch >= kChannels) return false;
-  const channel_block& c = r.channel[ch];
-  if (type != kQSB61) {
-    if (section >= 0 && section < kPeqBands) return c.peq[section].gain != 0;
-    if (section == kSectionLowShelf) return c.shelf[0].gain != 0;
-    if (section == kSectionHighShelf) return c.shelf[1].gain != 0;
-    return false;
-  }
-  // "Bass Dyn." shares band 2 with "PEQ 2" and excludes it and the high shelf.
-  const bool bass_dyn = ch == 0 && r.dyn_ratio != kDynEqOff && c.peq[1].gain != 0;
-  switch (section) {
-    case kQsbSectionPeq1:
-      return c.peq[0].gain != 0;
-    case kQsbSectionPeq2:
-      return c.peq[1].gain != 0 && !bass_dyn;
-    case kQsbSectionHighShelf:
-      return c.shelf[1].gain != 0 && !bass_dyn;
-    case kQsbSectionBassDyn:
-      return bass_dyn;
-    default:
-      return false;
-  }
-}
 
 bool expose_event_routing(const Cairo::RefPtr<Cairo::Context>& cr, const overview_state& s) {
   const routing_geometry g = routing_geometry_of(s.type);

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "model/eq_sections.h"
 #include "model/preset.h"
 #include "views/display_state.h"
 
@@ -41,11 +42,7 @@ enum : std::uint16_t {
   kCopyName = 0x40,
 };
 
-// EQ sections of a channel as the dots show them. Amplifiers: bands 0..7,
-// 8 low shelf, 9 high shelf. Bass system (its EQ page's columns): 0 band 1,
-// 1 band 2, 2 high shelf, 3 "Bass Dyn." (Sub channel only).
-enum : int { kSectionLowShelf = 8, kSectionHighShelf = 9 };
-enum : int { kQsbSectionPeq1 = 0, kQsbSectionPeq2 = 1, kQsbSectionHighShelf = 2, kQsbSectionBassDyn = 3 };
+// EQ sections of a channel as the dots show them: model/eq_sections.h.
 
 // Everything the two diagrams read.
 struct overview_state {
@@ -60,16 +57,11 @@ struct overview_state {
   // Set only for the diagrams of the Channel Tools page.
   const copy_highlight* tools = nullptr;
   // Whether EQ section `section` of channel `ch` is switched on (its "ON"
-  // box on the EQ page). Empty: taken from the record, as the EQ page
-  // starts from it.
+  // box on the EQ page). Empty: taken from the record (eq_section_on), as
+  // the EQ page starts from it.
   std::function<bool(int ch, int section)> section_on;
 };
 
-// The record's reading of an EQ section's switch: a section is on while its
-// gain is not 0; on the bass system's Sub channel "Bass Dyn." is on while
-// the dynamic EQ is on and band 2 has gain, and then band 2 and the high
-// shelf count as off.
-bool record_section_on(const preset_record& r, int type, int ch, int section);
 
 // "draw" handlers of the two diagrams; they return false.
 bool expose_event_routing(const Cairo::RefPtr<Cairo::Context>& cr, const overview_state& s);

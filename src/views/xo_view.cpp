@@ -8,6 +8,7 @@
 #include "filters/calc_filters.h"
 #include "filters/geometry.h"
 #include "filters/preset_curves.h"
+#include "model/field_ref.h"
 #include "model/preset.h"
 #include "model/round.h"
 #include "views/response_views.h"
@@ -111,12 +112,14 @@ void draw_handles(const Cairo::RefPtr<Cairo::Context>& cr, int ch) {
 
   // The Sub channel's high-pass is fixed off: its column is kept in range
   // but nothing is drawn for it.
-  x[ch] = xo_clamp_column(x[ch], rk_type, ch);
-  if (!is_qsb_sub(ch)) draw_handle(cr, x[ch], xo_handle_row(c.xo[0].type), "HP");
+  const int hp = crossover_slot(ch, kHighPass);
+  x[hp] = xo_clamp_column(x[hp], rk_type, ch);
+  if (!is_qsb_sub(ch)) draw_handle(cr, x[hp], xo_handle_row(c.xo[0].type), "HP");
 
   if (low_pass_on(ch)) {
-    x[ch + 4] = xo_clamp_column(x[ch + 4], rk_type, ch);
-    draw_handle(cr, x[ch + 4], xo_handle_row(c.xo[1].type), "LP");
+    const int lp = crossover_slot(ch, kLowPass);
+    x[lp] = xo_clamp_column(x[lp], rk_type, ch);
+    draw_handle(cr, x[lp], xo_handle_row(c.xo[1].type), "LP");
   }
 }
 
@@ -124,7 +127,7 @@ void draw_handles(const Cairo::RefPtr<Cairo::Context>& cr, int ch) {
 // pointer's column, the spin button to that column's grid frequency (to the
 // spin button's digits, so the record and the display agree).
 void move_handle(int column, int ch, xo_spin_buttons& spins) {
-  const int index = ch + 4 * xo_select;
+  const int index = crossover_slot(ch, xo_select);
   x[index] = static_cast<std::int16_t>(column);
   Gtk::SpinButton* spin = spins[index];
   if (spin == nullptr) return;
@@ -156,7 +159,9 @@ int xo_handle_at(int column, int ch) {
   if (!low_pass_on(ch)) return is_qsb_sub(ch) ? -1 : 0;
   if (is_qsb_sub(ch)) return 1;
   // A tie goes to the low-pass.
-  return std::abs(column - x[ch + 4]) <= std::abs(column - x[ch]) ? 1 : 0;
+  const int lp = crossover_slot(ch, kLowPass);
+  const int hp = crossover_slot(ch, kHighPass);
+  return std::abs(column - x[lp]) <= std::abs(column - x[hp]) ? 1 : 0;
 }
 
 bool on_expose_event_xo(const Cairo::RefPtr<Cairo::Context>& cr, int ch) {

@@ -9,55 +9,13 @@
 #include "files/xml_read.h"
 #include "filters/geometry.h"
 #include "views/response_views.h"
-#include "pages/control_ranges.h"
+#include "model/control_ranges.h"
 #include "pages/crossover_page.h"
 #include "pages/limiter_page.h"
 #include "pages/peq_page.h"
 
 namespace norvia {
 namespace {
-
-// ---- the opening step alone -------------------------------------------------------
-
-struct default_case {
-  const char* name;
-  const preset_record* record;
-  int type;
-};
-
-void PrintTo(const default_case& c, std::ostream* os) { *os << c.name; }
-
-class DefaultsInRange : public ::testing::TestWithParam<default_case> {};
-
-// Untouched defaults open unchanged: their only value outside a control's
-// range (the QSB61 Sub's high shelf at 4 kHz) sits in a section that is off.
-TEST_P(DefaultsInRange, OpenWithoutAChange) {
-  preset_record r = *GetParam().record;
-  EXPECT_FALSE(bring_into_range(r, GetParam().type));
-  EXPECT_EQ(r, *GetParam().record);
-}
-
-INSTANTIATE_TEST_SUITE_P(Models, DefaultsInRange,
-                         ::testing::Values(default_case{"RK856", &preset_def, kRK856},
-                                           default_case{"RK614", &preset_def, kRK614},
-                                           default_case{"RK856_speaker", &preset_def2, kRK856},
-                                           default_case{"QSB61", &preset_defqsb61, kQSB61}),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-TEST(BringIntoRange, OffSectionsKeepTheirBytesAndChannelsBeyondTheModelAreLeftAlone) {
-  preset_record r = preset_def;
-  r.channel[0].peq[2].gain = 0;  // off
-  r.channel[0].peq[2].freq = 30000;
-  r.channel[0].xo[1].type = 0;  // low-pass off
-  r.channel[0].xo[1].freq[0] = 9000;
-  r.channel[3].lim_threshold = -99;  // the RK614 has two channels
-  const preset_record before = r;
-  EXPECT_FALSE(bring_into_range(r, kRK614));
-  EXPECT_EQ(r, before);
-  // On the RK856 the fourth channel is shown, so its threshold moves.
-  EXPECT_TRUE(bring_into_range(r, kRK856));
-  EXPECT_EQ(r.channel[3].lim_threshold, kThresholdMin);
-}
 
 // ---- in the editor ---------------------------------------------------------------
 

@@ -3,6 +3,10 @@
 // and stored bytes always agree.
 #pragma once
 
+#include <iosfwd>
+#include <vector>
+
+#include "model/field_ref.h"
 #include "model/preset.h"
 
 namespace norvia {
@@ -44,5 +48,17 @@ constexpr int kMaxDelay = 40000;
 // `type`. Sections that are switched off keep their values: they are brought
 // into range when the user switches them on. True when anything changed.
 bool bring_into_range(preset_record& r, int type);
+
+// What bring_into_range would move, in the order it moves it: the field, the
+// record's value and the value the opening gives it (the record's integers).
+struct range_fix {
+  field_ref ref;
+  int stored;
+  int brought;
+  bool operator==(const range_fix&) const = default;
+};
+std::vector<range_fix> out_of_range_fields(const preset_record& r, int type);
+// "limiter_release ch 2: 200 -> 127": for test failures.
+std::ostream& operator<<(std::ostream& os, const range_fix& f);
 
 }  // namespace norvia
