@@ -188,7 +188,7 @@ void FastConfigWindow::build() {
   evbox_stupid2->set_name("tover");
   evbox_stupid2->set_size_request(-1, 38);
   // The bass system has no option card.
-  combobox_stupid_in = make_combobox("Analog", "Digital", type_ == kQSB61 ? nullptr : "Dante Option", 165, 0);
+  combobox_stupid_in = make_combobox("Analog", "Digital", type_ == kQSB61 ? nullptr : "Dante Option", 165);
   combobox_stupid_in->set_active(kInputAnalog);
   combobox_stupid_in->set_halign(Gtk::ALIGN_CENTER);
   combobox_stupid_in->set_valign(Gtk::ALIGN_CENTER);

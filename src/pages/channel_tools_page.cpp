@@ -73,9 +73,9 @@ ChannelToolsPage::ChannelToolsPage(EditorHost& editor) : EditorPage(editor, kPag
   content->pack_start(*diagrams, false, false, 0);
 
   // Copy: source, "to:", destination, the button.
-  combo_src = make_combobox(nullptr, nullptr, nullptr, kListWidth, 0);
-  combo_dest = make_combobox(nullptr, nullptr, nullptr, kListWidth, 0);
-  combo_res = make_combobox(nullptr, nullptr, nullptr, kResetListWidth, 0);
+  combo_src = make_combobox(nullptr, nullptr, nullptr, kListWidth);
+  combo_dest = make_combobox(nullptr, nullptr, nullptr, kListWidth);
+  combo_res = make_combobox(nullptr, nullptr, nullptr, kResetListWidth);
   fill_lists();
   butt_copy = make_button(tr("Copy Channel", "Kopieren"), 120, 30, 1);
   butt_res = make_button("Reset", 80, 25, 1);

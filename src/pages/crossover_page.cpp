@@ -120,12 +120,12 @@ void CrossoverPage::build_channel(int n, Gtk::Box& tab) {
   Gtk::ComboBoxText* hp_combo = nullptr;
   if (sub) {
     // The Sub channel has no high-pass of its own.
-    hp_combo = make_combobox("OFF", "Linkwitz-Riley 4.", "OFF", kComboWidth, 0);
+    hp_combo = make_combobox("OFF", "Linkwitz-Riley 4.", "OFF", kComboWidth);
     hp_combo->set_active(0);
     hp_combo->set_sensitive(false);
     hp_spin.set_sensitive(false);
   } else {
-    hp_combo = make_combobox("Butterworth 2.", "Linkwitz-Riley 4.", "Q 1.2", kComboWidth, 0);
+    hp_combo = make_combobox("Butterworth 2.", "Linkwitz-Riley 4.", "Q 1.2", kComboWidth);
     const int index = hp_index_of_type(c.xo[0].type);
     if (index >= 0) hp_combo->set_active(index);
   }
@@ -133,8 +133,8 @@ void CrossoverPage::build_channel(int n, Gtk::Box& tab) {
 
   // Low-pass type; the Sub channel's combo has no "OFF", so its index is TYPE - 1.
   Gtk::ComboBoxText* lp_combo =
-      sub ? make_combobox("Butterworth 2.", "Linkwitz-Riley 4.", nullptr, kComboWidth, 0)
-          : make_combobox("OFF", "Butterworth 2.", "Linkwitz-Riley 4.", kComboWidth, 0);
+      sub ? make_combobox("Butterworth 2.", "Linkwitz-Riley 4.", nullptr, kComboWidth)
+          : make_combobox("OFF", "Butterworth 2.", "Linkwitz-Riley 4.", kComboWidth);
   const int lp_type = c.xo[1].type;
   const int lp_index = lp_index_of_type(lp_type, sub);
   if (lp_index >= 0) lp_combo->set_active(lp_index);
