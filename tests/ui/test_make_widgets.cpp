@@ -10,6 +10,7 @@
 #include "model/preset.h"
 #include "shell/shell.h"
 #include "ui/make_widgets.h"
+#include "ui_test_support.h"
 
 namespace norvia {
 namespace {
@@ -41,16 +42,7 @@ class Factory : public ::testing::Test {
   preset_record saved_preset_{};
 };
 
-std::vector<std::string> entries(Gtk::ComboBoxText& combo) {
-  std::vector<std::string> texts;
-  Glib::RefPtr<Gtk::TreeModel> model = combo.get_model();
-  for (const Gtk::TreeRow& row : model->children()) {
-    Glib::ustring text;
-    row.get_value(combo.get_entry_text_column(), text);
-    texts.push_back(text);
-  }
-  return texts;
-}
+using test::combo_texts;
 
 void set_channel_name(preset_record& record, int channel, const char* name) {
   char* field = record.channel[channel].name;
@@ -62,14 +54,14 @@ void set_channel_name(preset_record& record, int channel, const char* name) {
 
 TEST_F(Factory, ComboboxWithTwoTextsHasTwoEntriesAndNoneSelected) {
   Gtk::ComboBoxText* combo = held(make_combobox("no", "yes", nullptr, 91));
-  EXPECT_EQ(entries(*combo), (std::vector<std::string>{"no", "yes"}));
+  EXPECT_EQ(combo_texts(*combo), (std::vector<std::string>{"no", "yes"}));
   EXPECT_EQ(combo->get_active_row_number(), -1);
   int w = 0, h = 0;
   combo->get_size_request(w, h);
   EXPECT_EQ(w, 91);
   EXPECT_EQ(h, -1);
   Gtk::ComboBoxText* gap = held(make_combobox("one", nullptr, "three", -1));
-  EXPECT_EQ(entries(*gap), (std::vector<std::string>{"one", "three"}));
+  EXPECT_EQ(combo_texts(*gap), (std::vector<std::string>{"one", "three"}));
 }
 
 // The combo boxes of a kind, each with the entries it lists.
@@ -88,7 +80,7 @@ TEST_P(ComboboxKind, ListsItsEntriesInOrderWithNoneSelected) {
   const kind_case& c = GetParam();
   txt_language = c.language;
   Gtk::ComboBoxText* combo = held(c.make());
-  EXPECT_EQ(entries(*combo), c.listed);
+  EXPECT_EQ(combo_texts(*combo), c.listed);
   EXPECT_EQ(combo->get_active_row_number(), -1);
   int w = 0, h = 0;
   combo->get_size_request(w, h);
@@ -127,7 +119,7 @@ TEST_F(Factory, ChannelListNamesEveryChannelThenAll) {
     txt_language = language;
     Gtk::ComboBoxText* combo = make_channel_combo(record, true, 150);
     // The names come from the record passed in, not from the one being edited.
-    const std::vector<std::string> listed = entries(*combo);
+    const std::vector<std::string> listed = combo_texts(*combo);
     ASSERT_EQ(listed.size(), 5u);
     EXPECT_EQ(listed[0], "A: Top Left");
     EXPECT_EQ(listed[3], "D: Sub Left");
@@ -135,8 +127,8 @@ TEST_F(Factory, ChannelListNamesEveryChannelThenAll) {
     delete combo;
   }
   Gtk::ComboBoxText* without_all = held(make_channel_combo(record, false, -1));
-  EXPECT_EQ(entries(*without_all).size(), 4u);
-  EXPECT_EQ(entries(*without_all).back(), "D: Sub Left");
+  EXPECT_EQ(combo_texts(*without_all).size(), 4u);
+  EXPECT_EQ(combo_texts(*without_all).back(), "D: Sub Left");
 }
 
 TEST_F(Factory, ChannelListKeepsBlanksAndShowsRecordBytesAsText) {
@@ -146,7 +138,7 @@ TEST_F(Factory, ChannelListKeepsBlanksAndShowsRecordBytesAsText) {
   set_channel_name(record, 2, "Sub      ");
   set_channel_name(record, 3, "\x80 Caf\xe9");
   Gtk::ComboBoxText* combo = held(make_channel_combo(record, false, -1));
-  const std::vector<std::string> listed = entries(*combo);
+  const std::vector<std::string> listed = combo_texts(*combo);
   ASSERT_EQ(listed.size(), 4u);
   EXPECT_EQ(listed[2], "C: Sub      ");
   EXPECT_EQ(listed[3], "D: \xe2\x86\x90 Caf\xc3\xa9");
@@ -159,7 +151,7 @@ TEST_F(Factory, ChannelListReadsNoFurtherThanTheNameField) {
   std::memset(record.channel[3].name, 'x', kChannelNameSize);
   record.channel[3].route = 'y';
   Gtk::ComboBoxText* combo = held(make_channel_combo(record, false, -1));
-  EXPECT_EQ(entries(*combo).back(), "D: xxxxxxxxx");
+  EXPECT_EQ(combo_texts(*combo).back(), "D: xxxxxxxxx");
 }
 
 // ---- make_entry ---------------------------------------------------------------
