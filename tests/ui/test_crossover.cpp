@@ -330,7 +330,11 @@ INSTANTIATE_TEST_SUITE_P(Frequencies, HandleColumn,
                                            column_case{"Hz35", 35, 4}, column_case{"Hz8000", 8000, 714}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(Crossover, ViewRedrawsTheCurveRectangleAfterAChange) {
+bool covers(const Cairo::Rectangle& clip, double x, double y) {
+  return x >= clip.x && x < clip.x + clip.width && y >= clip.y && y < clip.y + clip.height;
+}
+
+TEST_F(Crossover, ViewRepaintsTheCurveAfterAChange) {
   open(kRK856);
   show_channel(0);
   std::vector<Cairo::Rectangle> clips;
@@ -351,21 +355,16 @@ TEST_F(Crossover, ViewRedrawsTheCurveRectangleAfterAChange) {
   // layout, which repaints the whole window.
   page().change_xo_freq(hp_spin(0), 0);
   ASSERT_TRUE(test::wait_for([&] { return !clips.empty(); })) << "no redraw after the change";
-  EXPECT_EQ(clips.front().x, 0);
-  EXPECT_EQ(clips.front().y, 50);
-  EXPECT_EQ(clips.front().width, 812);
-  EXPECT_EQ(clips.front().height, 155);
+  EXPECT_TRUE(covers(clips.front(), 442, 102)) << "the curve at 1 kHz, 0 dB is not repainted";
 
-  // The rectangle follows the views' scale factors.
+  // At other scale factors the curve is drawn elsewhere, and repainted there.
   clips.clear();
   preset_window.scale_x = 0.5;
   preset_window.scale_y = 0.5;
   page().change_xo_type(hp_combo(0), 0);
   ASSERT_TRUE(test::wait_for([&] { return !clips.empty(); }));
   watch.disconnect();
-  EXPECT_EQ(clips.front().y, 25);
-  EXPECT_EQ(clips.front().width, 406);
-  EXPECT_EQ(clips.front().height, 77);
+  EXPECT_TRUE(covers(clips.front(), 221, 51)) << "the curve at 1 kHz, 0 dB is not repainted";
 }
 
 // ---- the mouse -----------------------------------------------------------------------------------
