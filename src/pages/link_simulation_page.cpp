@@ -48,15 +48,12 @@ LinkSimulationPage::LinkSimulationPage(EditorHost& editor) : EditorPage(editor, 
   drawing_row->pack_start(*drawing_area_lsim, false, false, 10);
   content->pack_start(*drawing_row, false, false, 0);
 
-  const bool german = txt_language == 1;
   const Glib::ustring notes[2] = {
-      german ? latin1_to_utf8("Die Link Simulation dient zur Veranschaulichung des Link Routings. Link Modi und "
-                              "Eingangsmodus sind nicht Bestandteil des Presets,")
-             : Glib::ustring("The Link Simulation illustrates the Link Routing. Link Mode and Input Mode are not "
-                             "part of the preset"),
-      german ? latin1_to_utf8("sondern m\xfcssen direkt am Ger\xe4t oder mit Hilfe des Remote Control Moduls "
-                              "eingestellt werden.")
-             : Glib::ustring("and must be set on device or by the Remote Control Module."),
+      tr("The Link Simulation illustrates the Link Routing. Link Mode and Input Mode are not part of the preset",
+         "Die Link Simulation dient zur Veranschaulichung des Link Routings. Link Modi und "
+         "Eingangsmodus sind nicht Bestandteil des Presets,"),
+      tr("and must be set on device or by the Remote Control Module.",
+         "sondern m\xfcssen direkt am Ger\xe4t oder mit Hilfe des Remote Control Moduls eingestellt werden."),
   };
   for (const Glib::ustring& line : notes) {
     auto* note = Gtk::manage(new Gtk::Label(line));

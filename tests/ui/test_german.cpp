@@ -149,10 +149,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         model_case{"RK856", kRK856,
                    {"Routing & \xc3\x9c" "berblick", "Hochpass", "Tiefpass", "Frequenz:", "Filter Typ:",
-                    "Delay Einheit:"}},
+                    "Delay Einheit:", "Ausgang D: ",
+                    "sondern m\xc3\xbc" "ssen direkt am Ger\xc3\xa4t oder mit Hilfe des Remote Control Moduls "
+                    "eingestellt werden."}},
         model_case{"RK614", kRK614,
-                   {"Routing & \xc3\x9c" "berblick", "Hochpass", "Tiefpass", "Frequenz:", "Delay Einheit:"}},
-        model_case{"QSB61", kQSB61, {"Routing & \xc3\x9c" "berblick", "Hochpass", "Tiefpass", "Poti Aktiv:"}}),
+                   {"Routing & \xc3\x9c" "berblick", "Hochpass", "Tiefpass", "Frequenz:", "Delay Einheit:",
+                    "Ausgang B: "}},
+        model_case{"QSB61", kQSB61,
+                   {"Routing & \xc3\x9c" "berblick", "Hochpass", "Tiefpass", "Poti Aktiv:", "Subwoofer: "}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The spin buttons show a decimal comma here; a typed point is a decimal
