@@ -234,7 +234,7 @@ bool open_from_outside(const std::string& path) {
 // A name counts as empty when it holds no text at all; a blank name is a name.
 void fill_empty_names() {
   if (preset.name[0] == '\0') fill_name(preset.name, kPresetNameSize, "Preset");
-  for (int n = 0; n < rk_type && n < kChannels; ++n)
+  for (int n = 0; n < channel_count(rk_type); ++n)
     if (preset.channel[n].name[0] == '\0')
       fill_name(preset.channel[n].name, kChannelNameSize, "Out      ");
 }

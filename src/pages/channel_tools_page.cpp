@@ -44,7 +44,7 @@ Glib::ustring all_item(int type) { return type == kRK614 ? Glib::ustring("ALL") 
 
 void refill(Gtk::ComboBoxText& combo, const preset_record& r, int type, int first, bool with_all, int active) {
   combo.remove_all();
-  for (int ch = first; ch < type; ++ch) combo.append(item(r, type, ch));
+  for (int ch = first; ch < channel_count(type); ++ch) combo.append(item(r, type, ch));
   if (with_all) combo.append(all_item(type));
   combo.set_active(active);
 }

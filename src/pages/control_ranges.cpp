@@ -35,7 +35,7 @@ bool bring_into_range(preset_record& r, int type) {
   if (!valid_device_type(type)) return false;
   const bool qsb = type == kQSB61;
   bool changed = false;
-  for (int n = 0; n < type && n < kChannels; ++n) {
+  for (int n = 0; n < channel_count(type); ++n) {
     channel_block& c = r.channel[n];
     const bool sub = qsb && n == 0;
 

@@ -84,7 +84,7 @@ CrossoverPage::CrossoverPage(EditorHost& editor) : EditorPage(editor, kPageId) {
     add_header_separator();
   }
 
-  for (int n = 0; n < type && n < kChannels; ++n)
+  for (int n = 0; n < channel_count(type); ++n)
     labels_xo[n] = Gtk::manage(new Gtk::Label(name_text(preset.channel[n].name, kChannelNameSize - 1)));
   tabs_ = std::make_unique<ChannelTabs>(editor, type, labels_xo,
                                         [this](int n, Gtk::Box& tab) { build_channel(n, tab); });
@@ -253,7 +253,7 @@ void CrossoverPage::reload_from_record() {
   const int type = editor_.type();
   {
     handlers_blocked guard(*this);
-    for (int n = 0; n < type && n < kChannels; ++n) {
+    for (int n = 0; n < channel_count(type); ++n) {
       const channel_block& c = preset.channel[n];
       const bool sub = is_qsb_sub(type, n);
       // The handles of a tab not built yet are placed when it is.
