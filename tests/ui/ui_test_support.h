@@ -40,35 +40,57 @@ inline int max_alpha(const Surface& s, int x0, int y0, int x1, int y1) {
 
 // ---- pointer events -------------------------------------------------------------
 
-inline GdkDevice* pointer_device() {
-  return gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default()));
+// A new pointer event for `window` at (x, y), from the seat's pointer
+// device, as the X server reports them: the pointer entering the window, a
+// press or release of button 1, or a motion with button 1 held. The caller
+// frees it with gdk_event_free.
+inline GdkEvent* new_pointer_event(GdkEventType type, GdkWindow* window, double x, double y) {
+  GdkEvent* event = gdk_event_new(type);
+  window = GDK_WINDOW(g_object_ref(window));
+  if (type == GDK_ENTER_NOTIFY) {
+    event->crossing.window = window;
+    event->crossing.x = x;
+    event->crossing.y = y;
+    event->crossing.mode = GDK_CROSSING_NORMAL;
+    event->crossing.detail = GDK_NOTIFY_ANCESTOR;
+    event->crossing.time = GDK_CURRENT_TIME;
+  } else if (type == GDK_MOTION_NOTIFY) {
+    event->motion.window = window;
+    event->motion.x = x;
+    event->motion.y = y;
+    event->motion.state = GDK_BUTTON1_MASK;
+    event->motion.time = GDK_CURRENT_TIME;
+  } else {
+    event->button.window = window;
+    event->button.x = x;
+    event->button.y = y;
+    event->button.button = 1;
+    event->button.time = GDK_CURRENT_TIME;
+    if (type == GDK_BUTTON_RELEASE) event->button.state = GDK_BUTTON1_MASK;
+  }
+  gdk_event_set_device(event,
+                       gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_window_get_display(window))));
+  return event;
 }
 
-// Delivers a pointer event to the widget as GTK delivers them from the X
-// server: a press or release of button 1, or a motion with button 1 held.
+// Delivers a pointer event (see new_pointer_event) straight to the widget.
 // Returns whether a handler took the event.
 inline bool send_pointer(Gtk::Widget& widget, GdkEventType type, double x, double y) {
   EXPECT_TRUE(widget.get_realized()) << "the widget is not on screen";
   if (!widget.get_realized()) return false;
-  GdkEvent* event = gdk_event_new(type);
-  GdkWindow* window = GDK_WINDOW(g_object_ref(widget.get_window()->gobj()));
-  if (type == GDK_MOTION_NOTIFY) {
-    event->motion.window = window;
-    event->motion.send_event = TRUE;
-    event->motion.x = x;
-    event->motion.y = y;
-    event->motion.state = GDK_BUTTON1_MASK;
-  } else {
-    event->button.window = window;
-    event->button.send_event = TRUE;
-    event->button.x = x;
-    event->button.y = y;
-    event->button.button = 1;
-  }
-  gdk_event_set_device(event, pointer_device());
+  GdkEvent* event = new_pointer_event(type, widget.get_window()->gobj(), x, y);
+  event->any.send_event = TRUE;
   const bool handled = gtk_widget_event(widget.gobj(), event) != 0;
   gdk_event_free(event);
   return handled;
+}
+
+// Puts a pointer event (see new_pointer_event) for `target` into GDK's
+// queue, where the X server's events arrive.
+inline void put_pointer_event(GdkEventType type, GdkWindow* target, double x, double y) {
+  GdkEvent* event = new_pointer_event(type, target, x, y);
+  gdk_event_put(event);
+  gdk_event_free(event);
 }
 
 // The events a view's handlers receive, for calling the handlers directly:
