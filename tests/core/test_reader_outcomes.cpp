@@ -140,7 +140,8 @@ TEST(ReaderOutcomes, TheRecordingCoversEverySeedAndReaderFixture) {
   for (const char* dir : {"fuzz/corpus", "tests/fixtures/reader"}) {
     for (const auto& e : fs::directory_iterator(kSourceDir / dir)) {
       const std::string path = e.path().lexically_relative(kSourceDir).generic_string();
-      EXPECT_TRUE(whole.count(path)) << path << " is not recorded whole";
+      EXPECT_TRUE(whole.count(path)) << path << " is not recorded whole: record again "
+                                     << "(tests/tools/record_reader_outcomes.cpp) after adding a seed or fixture";
       EXPECT_GE(swept_to[path], fs::file_size(e.path())) << path << " is not swept to its end";
     }
   }
