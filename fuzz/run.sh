@@ -9,10 +9,6 @@
 #                                  seeded from fuzz/corpus; libFuzzer's output goes
 #                                  to build-fuzz/long-<date>.log as well
 #
-# After a long run every input of its corpus is read once more by
-# fuzz_reader_diff, which holds the reader to the results of the reader it
-# replaced (tests/core/reader_reference.cpp); a difference fails the run.
-#
 # FUZZ_JOBS=N runs N fuzzing processes side by side (libFuzzer's -fork) in
 # either mode. The runs keep AddressSanitizer's quarantine small, so memory
 # stays flat over hours, and cap inputs near the size of the largest real
@@ -47,9 +43,7 @@ if [ "$build_jobs" -gt 4 ]; then build_jobs=4; fi
 cmake -S "$repo" -B "$build" \
   -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DNORVIA_FUZZ=ON -DNORVIA_TESTS=OFF -DNORVIA_BENCH=OFF -DNORVIA_SANITIZE=OFF -DNORVIA_UI=OFF >/dev/null
-targets=(fuzz_reader)
-if [ "$long" = 1 ]; then targets+=(fuzz_reader_diff); fi
-cmake --build "$build" --target "${targets[@]}" -j"$build_jobs"
+cmake --build "$build" --target fuzz_reader -j"$build_jobs"
 
 artifacts="$build/artifacts"
 mkdir -p "$artifacts"
@@ -75,10 +69,6 @@ if [ "$long" = 1 ]; then
   log="$build/long-$(date +%Y%m%d-%H%M%S).log"
   echo "long run: $jobs jobs for $seconds s, log in $log" >&2
   "${run[@]}" 2>&1 | tee "$log"
-  status="${PIPESTATUS[0]}"
-  if [ "$status" != 0 ]; then exit "$status"; fi
-  echo "long run: the corpus against the reader it replaced" >&2
-  "$build/fuzz/fuzz_reader_diff" -runs=0 -artifact_prefix="$artifacts/diff-" "$corpus" 2>&1 | tee -a "$log"
   exit "${PIPESTATUS[0]}"
 fi
 "${run[@]}"

@@ -35,7 +35,7 @@ int run_response(const nvp_args& a, const nvp_command& c, std::ostream& out, std
   compute_open_curves(r, type);
 
   std::string text = "channel,point,freq_hz,xo_db,eq_db\n";
-  for (int ch = 0; ch < type; ++ch) {
+  for (int ch = 0; ch < channel_count(type); ++ch) {
     for (int x = 0; x <= 808; x += 4) {
       text += std::to_string(ch + 1) + "," + std::to_string(x) + "," + fixed(grid_freq(x), 3) + ",";
       double xo = 0.0;

@@ -25,7 +25,7 @@ std::vector<response_curve> summed_responses(const preset_record& r, int type) {
   Calc_Filters_Init();
   compute_open_curves(n, type);
   std::vector<response_curve> curves(static_cast<std::size_t>(type));
-  for (int ch = 0; ch < type; ++ch) {
+  for (int ch = 0; ch < channel_count(type); ++ch) {
     // The crossover curve holds every fourth grid point; drawing only those
     // keeps its line smooth instead of stepped.
     for (int x = 0; x < kEqPoints; x += 4) {
@@ -125,7 +125,7 @@ void draw_chart(cairo_t* cr, const preset_record& r, int type, int channel) {
   // The curves, clipped to the frame, and the legend.
   double legend_x = F::kLeft + 10;
   const std::vector<response_curve> curves = summed_responses(r, type);
-  for (int ch = 0; ch < type; ++ch) {
+  for (int ch = 0; ch < channel_count(type); ++ch) {
     if (channel >= 0 && ch != channel) continue;
     const rgb c = kChannelColours[ch];
     cairo_save(cr);

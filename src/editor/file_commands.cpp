@@ -234,7 +234,7 @@ bool open_from_outside(const std::string& path) {
 // A name counts as empty when it holds no text at all; a blank name is a name.
 void fill_empty_names() {
   if (preset.name[0] == '\0') fill_name(preset.name, kPresetNameSize, "Preset");
-  for (int n = 0; n < rk_type && n < kChannels; ++n)
+  for (int n = 0; n < channel_count(rk_type); ++n)
     if (preset.channel[n].name[0] == '\0')
       fill_name(preset.channel[n].name, kChannelNameSize, "Out      ");
 }
@@ -346,7 +346,7 @@ void save_file_qsb(int mode) {
   auto* row = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 10));
   auto* label = Gtk::manage(new Gtk::Label("Choose a Filename:"));
   // The fourth slot name comes with the factory's extra 7.
-  combo_preset = make_combobox("QSB61UP1.nvp", "QSB61UP2.nvp", "QSB61UP3.nvp", -1, 7);
+  combo_preset = make_user_preset_combo(-1);
   combo_preset->set_active(0);
   row->pack_start(*label, false, false, 0);
   row->pack_start(*combo_preset, false, false, 0);

@@ -177,7 +177,7 @@ void write_body(xml_out* state, const preset_record& record, int type) {
   } else {
     put_int_element(state, "LOCK", record.lock, 0);
   }
-  for (int c = 0; c < type; ++c) write_channel(state, record, c, type);
+  for (int c = 0; c < channel_count(type); ++c) write_channel(state, record, c, type);
   xml_write_tag(state, "PRESET", nullptr, true);
 }
 

@@ -36,7 +36,7 @@ void set_style(Gtk::Widget& w, const char* name) {
 // A combo of the frame's column keeps its width: a long speaker name is cut
 // short with an ellipsis (the open list and the diagram show it whole).
 Gtk::ComboBoxText* column_combo(const char* first) {
-  Gtk::ComboBoxText* combo = make_combobox(first, nullptr, nullptr, kComboWidth, 0);
+  Gtk::ComboBoxText* combo = make_combobox(first, nullptr, nullptr, kComboWidth);
   combo->set_halign(Gtk::ALIGN_START);
   for (Gtk::CellRenderer* cell : combo->get_cells()) {
     if (auto* text = dynamic_cast<Gtk::CellRendererText*>(cell)) {

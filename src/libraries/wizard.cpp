@@ -188,7 +188,7 @@ void FastConfigWindow::build() {
   evbox_stupid2->set_name("tover");
   evbox_stupid2->set_size_request(-1, 38);
   // The bass system has no option card.
-  combobox_stupid_in = make_combobox("Analog", "Digital", type_ == kQSB61 ? nullptr : "Dante Option", 165, 0);
+  combobox_stupid_in = make_combobox("Analog", "Digital", type_ == kQSB61 ? nullptr : "Dante Option", 165);
   combobox_stupid_in->set_active(kInputAnalog);
   combobox_stupid_in->set_halign(Gtk::ALIGN_CENTER);
   combobox_stupid_in->set_valign(Gtk::ALIGN_CENTER);
@@ -256,7 +256,7 @@ void FastConfigWindow::build() {
   auto* imports = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, type_ == kRK856 ? 48 : 0));
   body->pack_start(*imports, false, false, 0);
   int frames_built = 0;
-  for (int ch = 0; ch < type_ && ch < kChannels; ++ch) {
+  for (int ch = 0; ch < channel_count(type_); ++ch) {
     Create_Default_Preset_Speaker(&preset_import[ch]);
     if (type_ == kQSB61 && ch == 0) continue;
     frames_[ch] = std::make_unique<ChannelImportFrame>(type_, ch, [this] { library_speakers_changed(); });
@@ -434,7 +434,7 @@ wizard_diagram_state FastConfigWindow::diagram_state() const {
   wizard_diagram_state state;
   state.type = type_;
   state.input_type = input_type();
-  for (int ch = 0; ch < type_ && ch < kChannels; ++ch)
+  for (int ch = 0; ch < channel_count(type_); ++ch)
     if (frames_[ch]) state.rows[static_cast<std::size_t>(ch)] = frames_[ch]->row();
   return state;
 }
@@ -455,7 +455,7 @@ void FastConfigWindow::library_speakers_load_preset() {
   // The imports are laid over a copy: a library file that cannot be read
   // leaves the preset as the wizard shows it, and the user is told.
   preset_record built = preset;
-  for (int ch = 0; ch < type_ && ch < kChannels; ++ch) {
+  for (int ch = 0; ch < channel_count(type_); ++ch) {
     if (frames_[ch] && !frames_[ch]->apply(built)) {
       library_error();
       return;

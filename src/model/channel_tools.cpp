@@ -18,9 +18,11 @@ int copy_offset(int type) { return type == kQSB61 ? 1 : 0; }
 
 channel_range targets(int type, int index, int offset) {
   if (!valid_device_type(type)) return {0, 0};
-  if (index == type) return {offset, type};
+  // The index after the last channel is "ALL".
+  const int channels = channel_count(type);
+  if (index == channels) return {offset, channels};
   const int ch = index + offset;
-  if (index < 0 || ch >= type) return {0, 0};
+  if (index < 0 || ch >= channels) return {0, 0};
   return {ch, ch + 1};
 }
 

@@ -51,7 +51,7 @@ bool walk(preset_record& r, int type, std::vector<range_fix>* fixes) {
   if (!valid_device_type(type)) return false;
   const bool qsb = type == kQSB61;
   range_walk w(fixes);
-  for (int n = 0; n < type && n < kChannels; ++n) {
+  for (int n = 0; n < channel_count(type); ++n) {
     channel_block& c = r.channel[n];
     const bool sub = qsb && n == 0;
 

@@ -17,6 +17,10 @@ namespace norvia {
 enum : int { kRK614 = 2, kQSB61 = 3, kRK856 = 4 };
 
 constexpr int kChannels = 4;        // channel blocks in every record
+
+// The number of channels of a model: its device type code, kept within the
+// record's channel blocks for a code no model has.
+constexpr int channel_count(int model) { return model < 0 ? 0 : model > kChannels ? kChannels : model; }
 constexpr int kPeqBands = 8;
 constexpr std::size_t kPresetNameSize = 13;   // 12 characters + NUL
 constexpr std::size_t kChannelNameSize = 10;  // 9 characters + NUL

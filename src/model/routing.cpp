@@ -176,7 +176,7 @@ void get_route_coord(int in_mode, int route, int type, int fc, int active[kSourc
 
 std::uint16_t source_activity(const preset_record& r, int type, int mode) {
   std::uint16_t used = 0;
-  const int channels = clamp_channels(type);
+  const int channels = channel_count(type);
   for (int ch = 0; ch < channels; ++ch) used |= route_mask(type, mode, r.channel[ch].route);
   return used;
 }

@@ -165,7 +165,7 @@ void ChannelSetupPage::build_column(Gtk::Box& row, int n) {
   // 1. Name and polarity.
   ch_name[n] = make_entry(static_cast<int>(kNameChars), 90, n);
   ch_name[n]->set_text(name_text(c.name, kChannelNameSize, true));
-  combobox[n] = make_combobox("0\xc2\xb0", "180\xc2\xb0", nullptr, 87, 0);
+  combobox[n] = make_combobox("0\xc2\xb0", "180\xc2\xb0", nullptr, 87);
 
   if (!qsb) {
     // 2. Mute, level and the groups of the amplifiers (0.1 dB).
@@ -173,9 +173,8 @@ void ChannelSetupPage::build_column(Gtk::Box& row, int n) {
     const double db = shown_gain(c, false);
     spinner_gain[n] = make_spinbutton(kGainMin, kGainMax, 0.1, 5, db, 85);
     vscale[n] = make_vscale(kGainMin, kGainMax + 0.1, 0.1, db, 80, 208);
-    combo_lvl[n] = make_combobox("independ.", "Gr 1", type == kRK856 ? "Gr 2" : nullptr, 90, 0);
-    combo_mute[n] =
-        make_combobox("independ.", "Gr 1 strong", "Gr 1 weak", 90, type == kRK856 ? 4 : 0);
+    combo_lvl[n] = make_combobox("independ.", "Gr 1", type == kRK856 ? "Gr 2" : nullptr, 90);
+    combo_mute[n] = make_mute_group_combo(type, 90);
     set_active_index(*combobox[n], c.phase);
     set_active_index(*combo_mute[n], mute_index(c.groups));
     set_active_index(*combo_lvl[n], c.groups & 0x0F);
@@ -186,7 +185,7 @@ void ChannelSetupPage::build_column(Gtk::Box& row, int n) {
     vscale[n] = make_vscale(kGainMin, kGainMax + 1, 1, db, 80, 208);
     set_active_index(*combobox[n], c.phase);
     if (n < kQsbPotChannels) {
-      combo_poti[n] = make_combobox(tr("no", "nein").c_str(), tr("yes", "ja").c_str(), nullptr, 87, 0);
+      combo_poti[n] = make_combobox(tr("no", "nein").c_str(), tr("yes", "ja").c_str(), nullptr, 87);
       combo_poti[n]->set_active((editor_.record().potmode >> n) & 1);
       label_potimode[n] = fixed_label(tr("Poti Active:", "Poti Aktiv:"), 88, 0.0f);
     }

@@ -44,7 +44,7 @@ Glib::ustring all_item(int type) { return type == kRK614 ? Glib::ustring("ALL") 
 
 void refill(Gtk::ComboBoxText& combo, const preset_record& r, int type, int first, bool with_all, int active) {
   combo.remove_all();
-  for (int ch = first; ch < type; ++ch) combo.append(item(r, type, ch));
+  for (int ch = first; ch < channel_count(type); ++ch) combo.append(item(r, type, ch));
   if (with_all) combo.append(all_item(type));
   combo.set_active(active);
 }
@@ -73,9 +73,9 @@ ChannelToolsPage::ChannelToolsPage(EditorHost& editor) : EditorPage(editor, kPag
   content->pack_start(*diagrams, false, false, 0);
 
   // Copy: source, "to:", destination, the button.
-  combo_src = make_combobox(nullptr, nullptr, nullptr, kListWidth, 0);
-  combo_dest = make_combobox(nullptr, nullptr, nullptr, kListWidth, 0);
-  combo_res = make_combobox(nullptr, nullptr, nullptr, kResetListWidth, 0);
+  combo_src = make_combobox(nullptr, nullptr, nullptr, kListWidth);
+  combo_dest = make_combobox(nullptr, nullptr, nullptr, kListWidth);
+  combo_res = make_combobox(nullptr, nullptr, nullptr, kResetListWidth);
   fill_lists();
   butt_copy = make_button(tr("Copy Channel", "Kopieren"), 120, 30, 1);
   butt_res = make_button("Reset", 80, 25, 1);

@@ -85,7 +85,7 @@ CrossoverPage::CrossoverPage(EditorHost& editor) : EditorPage(editor, kPageId) {
     add_header_separator();
   }
 
-  for (int n = 0; n < type && n < kChannels; ++n)
+  for (int n = 0; n < channel_count(type); ++n)
     labels_xo[n] = Gtk::manage(new Gtk::Label(name_text(preset.channel[n].name, kChannelNameSize - 1)));
   tabs_ = std::make_unique<ChannelTabs>(editor, type, labels_xo,
                                         [this](int n, Gtk::Box& tab) { build_channel(n, tab); });
@@ -121,12 +121,12 @@ void CrossoverPage::build_channel(int n, Gtk::Box& tab) {
   Gtk::ComboBoxText* hp_combo = nullptr;
   if (sub) {
     // The Sub channel has no high-pass of its own.
-    hp_combo = make_combobox("OFF", "Linkwitz-Riley 4.", "OFF", kComboWidth, 0);
+    hp_combo = make_combobox("OFF", "Linkwitz-Riley 4.", "OFF", kComboWidth);
     hp_combo->set_active(0);
     hp_combo->set_sensitive(false);
     hp_spin.set_sensitive(false);
   } else {
-    hp_combo = make_combobox("Butterworth 2.", "Linkwitz-Riley 4.", "Q 1.2", kComboWidth, 0);
+    hp_combo = make_combobox("Butterworth 2.", "Linkwitz-Riley 4.", "Q 1.2", kComboWidth);
     const int index = hp_index_of_type(c.xo[0].type);
     if (index >= 0) hp_combo->set_active(index);
   }
@@ -134,8 +134,8 @@ void CrossoverPage::build_channel(int n, Gtk::Box& tab) {
 
   // Low-pass type; the Sub channel's combo has no "OFF", so its index is TYPE - 1.
   Gtk::ComboBoxText* lp_combo =
-      sub ? make_combobox("Butterworth 2.", "Linkwitz-Riley 4.", nullptr, kComboWidth, 0)
-          : make_combobox("OFF", "Butterworth 2.", "Linkwitz-Riley 4.", kComboWidth, 0);
+      sub ? make_combobox("Butterworth 2.", "Linkwitz-Riley 4.", nullptr, kComboWidth)
+          : make_combobox("OFF", "Butterworth 2.", "Linkwitz-Riley 4.", kComboWidth);
   const int lp_type = c.xo[1].type;
   const int lp_index = lp_index_of_type(lp_type, sub);
   if (lp_index >= 0) lp_combo->set_active(lp_index);
@@ -254,7 +254,7 @@ void CrossoverPage::reload_from_record() {
   const int type = editor_.type();
   {
     handlers_blocked guard(*this);
-    for (int n = 0; n < type && n < kChannels; ++n) {
+    for (int n = 0; n < channel_count(type); ++n) {
       const channel_block& c = preset.channel[n];
       const bool sub = is_qsb_sub(type, n);
       // The handles of a tab not built yet are placed when it is.

@@ -152,7 +152,7 @@ DelayPage::DelayPage(EditorHost& editor) : EditorPage(editor, kPageId), channels
   unit_row->set_border_width(10);
   unit_row->pack_start(*Gtk::manage(new Gtk::Label(tr("Delay Unit:", "Delay Einheit:"))), false,
                        false, 0);
-  combo_delay = make_combobox("m", "ms", "ft", 50, 0);
+  combo_delay = make_combobox("m", "ms", "ft", 50);
   combo_delay->set_active(kUnitMetre);
   unit_row->pack_start(*combo_delay, false, false, 0);
   content->pack_start(*unit_row, false, false, 0);

@@ -111,9 +111,9 @@ static const char* const kCaptionsQsb[2][3] = {
     {"Subwoofer: ", "Ausgang A: ", "Ausgang B: "},
 };
 
-const char* channel_caption(int type, int n) {
-  const int language = txt_language == 1 ? 1 : 0;
-  return type == kQSB61 && n < 3 ? kCaptionsQsb[language][n] : kCaptions[language][n];
+Glib::ustring channel_caption(int type, int n) {
+  if (type == kQSB61 && n < 3) return tr(kCaptionsQsb[0][n], kCaptionsQsb[1][n]);
+  return tr(kCaptions[0][n], kCaptions[1][n]);
 }
 
 Gtk::EventBox* make_channel_box(const preset_record& r, int type, int n, Gtk::Label*& caption, Gtk::Label*& name, Gtk::Box*& box) {

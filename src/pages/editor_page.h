@@ -158,7 +158,7 @@ void show_text(Gtk::Label& label, const Glib::ustring& text);
 
 // The caption of channel n's box on the Limiter and Delay pages ("Out A: ",
 // German "Ausgang A: "); the QSB61's channels are Sub, A and B.
-const char* channel_caption(int type, int n);
+Glib::ustring channel_caption(int type, int n);
 
 // A channel's box on the Limiter and Delay pages: a "bg_small" frame with a
 // blue band holding the caption and the channel name ("tbig", "tbigg").

@@ -183,7 +183,7 @@ Gtk::Widget* LimiterPage::build_channel(int n) {
     locks.add_widget(*spin_button_thres[n], kLockDynamics, false,
                      [this, n] { return !pot_controls_threshold(editor_.record().potmode, n); });
     if (n < kPotChannels) {
-      combo_potia[n] = make_combobox(tr("no", "nein").c_str(), tr("yes", "ja").c_str(), nullptr, 91, 0);
+      combo_potia[n] = make_combobox(tr("no", "nein").c_str(), tr("yes", "ja").c_str(), nullptr, 91);
       right->pack_start(*field_row(tr("Poti Active:", "Poti Aktiv:"), kLabelRight, true,
                                    *combo_potia[n], ""),
                         false, false, 0);
@@ -211,7 +211,7 @@ Gtk::Widget* LimiterPage::build_channel(int n) {
   output->pack_start(*star, false, false, 0);
   right->pack_start(*output, false, false, 0);
 
-  combo_box_impedance[n] = make_combobox("4Ohm", "8Ohm", "16Ohm", 94, 0);
+  combo_box_impedance[n] = make_combobox("4Ohm", "8Ohm", "16Ohm", 94);
   combo_box_impedance[n]->set_active(0);
   locks.add_widget(*combo_box_impedance[n], kLockDynamics);
   right->pack_start(

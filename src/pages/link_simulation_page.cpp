@@ -27,10 +27,9 @@ LinkSimulationPage::LinkSimulationPage(EditorHost& editor) : EditorPage(editor, 
   const int type = editor.type();
   const bool rk856 = type == kRK856;
 
-  combobox_lsim_im = make_combobox(nullptr, nullptr, nullptr, kComboWidth, 0);
-  for (int m = 0; m < input_mode_count(type); ++m) combobox_lsim_im->append(input_mode_name(type, m));
+  combobox_lsim_im = make_input_mode_combo(type, kComboWidth);
   combobox_lsim_im->set_active(display().input_mode);
-  combobox_lsim_lma = make_combobox(nullptr, nullptr, nullptr, kComboWidth, rk856 ? 11 : 12);
+  combobox_lsim_lma = make_link_mode_combo(type, kComboWidth);
   combobox_lsim_lma->set_active(display().link_modes[0]);
 
   auto* groups = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, kGroupSpacing));
@@ -38,7 +37,7 @@ LinkSimulationPage::LinkSimulationPage(EditorHost& editor) : EditorPage(editor, 
   groups->pack_start(*titled_box(tr("Input-Mode:", "Eingangsmodus:"), *combobox_lsim_im), false, false, 0);
   groups->pack_start(*titled_box(tr("Channel A Link:", "Kanal A Link:"), *combobox_lsim_lma), false, false, 0);
   if (rk856) {
-    combobox_lsim_lmb = make_combobox(nullptr, nullptr, nullptr, kComboWidth, 11);
+    combobox_lsim_lmb = make_link_mode_combo(kRK856, kComboWidth);
     combobox_lsim_lmb->set_active(display().link_modes[1]);
     groups->pack_start(*titled_box(tr("Channel B Link:", "Kanal B Link:"), *combobox_lsim_lmb), false, false, 0);
   }
@@ -49,15 +48,12 @@ LinkSimulationPage::LinkSimulationPage(EditorHost& editor) : EditorPage(editor, 
   drawing_row->pack_start(*drawing_area_lsim, false, false, 10);
   content->pack_start(*drawing_row, false, false, 0);
 
-  const bool german = txt_language == 1;
   const Glib::ustring notes[2] = {
-      german ? latin1_to_utf8("Die Link Simulation dient zur Veranschaulichung des Link Routings. Link Modi und "
-                              "Eingangsmodus sind nicht Bestandteil des Presets,")
-             : Glib::ustring("The Link Simulation illustrates the Link Routing. Link Mode and Input Mode are not "
-                             "part of the preset"),
-      german ? latin1_to_utf8("sondern m\xfcssen direkt am Ger\xe4t oder mit Hilfe des Remote Control Moduls "
-                              "eingestellt werden.")
-             : Glib::ustring("and must be set on device or by the Remote Control Module."),
+      tr("The Link Simulation illustrates the Link Routing. Link Mode and Input Mode are not part of the preset",
+         "Die Link Simulation dient zur Veranschaulichung des Link Routings. Link Modi und "
+         "Eingangsmodus sind nicht Bestandteil des Presets,"),
+      tr("and must be set on device or by the Remote Control Module.",
+         "sondern m\xfcssen direkt am Ger\xe4t oder mit Hilfe des Remote Control Moduls eingestellt werden."),
   };
   for (const Glib::ustring& line : notes) {
     auto* note = Gtk::manage(new Gtk::Label(line));

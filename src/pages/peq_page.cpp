@@ -141,7 +141,7 @@ PeqPage::PeqPage(EditorHost& editor) : EditorPage(editor, kPageId) {
     add_header_separator();
   }
 
-  for (int ch = 0; ch < type && ch < kChannels; ++ch)
+  for (int ch = 0; ch < channel_count(type); ++ch)
     labels_peq[ch] = Gtk::manage(new Gtk::Label(name_text(preset.channel[ch].name, kChannelNameSize - 1)));
   tabs_ = std::make_unique<ChannelTabs>(editor, type, labels_peq,
                                         [this](int ch, Gtk::Box& tab) { build_channel(ch, tab); });
@@ -576,7 +576,7 @@ void PeqPage::reload_from_record() {
   const int type = editor_.type();
   {
     handlers_blocked guard(*this);
-    for (int ch = 0; ch < type && ch < kChannels; ++ch) {
+    for (int ch = 0; ch < channel_count(type); ++ch) {
       show_channel_name(ch);
       if (tabs_->built(ch)) {
         if (type == kQSB61)
@@ -587,7 +587,7 @@ void PeqPage::reload_from_record() {
     }
   }
   // The channel's EQ activity as its switches now show it.
-  for (int ch = 0; ch < type && ch < kChannels; ++ch) {
+  for (int ch = 0; ch < channel_count(type); ++ch) {
     const channel_block& c = preset.channel[ch];
     bool any_on = false;
     if (type == kQSB61) {

@@ -39,11 +39,11 @@ Gtk::Widget* titled(const Glib::ustring& title, Gtk::Widget& body) {
 Gtk::ComboBoxText* make_input_combo(int type) {
   switch (type) {
     case kRK614:
-      return make_combobox(input_mode_names614[0], input_mode_names614[1], nullptr, 150, 0);
+      return make_input_mode_combo(kRK614, 150);
     case kQSB61:
-      return make_combobox(input_mode_names61[0], input_mode_names61[1], input_mode_names61[2], 150, 6);
+      return make_input_mode_combo(kQSB61, 150);
     default:
-      return make_combobox(input_mode_names856[0], input_mode_names856[1], input_mode_names856[2], -1, 3);
+      return make_input_mode_combo(kRK856, -1);
   }
 }
 
@@ -72,7 +72,7 @@ RoutingPage::RoutingPage(EditorHost& editor) : EditorPage(editor, kPageId), chan
   combo_input = make_input_combo(type);
   controls->pack_start(*titled(tr("Input-Mode:", "Eingangsmodus:"), *combo_input), false, false, 0);
   for (int n = 0; n < channels_; ++n) {
-    combobox_rout[n] = make_combobox(nullptr, nullptr, nullptr, type == kQSB61 ? 125 : 120, 0);
+    combobox_rout[n] = make_combobox(nullptr, nullptr, nullptr, type == kQSB61 ? 125 : 120);
     auto* body = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4));
     auto* label = Gtk::manage(new Gtk::Label(tr("Input Routing:", "Eingangsrouting:")));
     label->set_halign(Gtk::ALIGN_START);

@@ -321,7 +321,7 @@ void build_main_window() {
   create_menubar();
   Create_Menushortcuts();
 
-  banner = Gtk::manage(new Gtk::Image(txt_language == 1 ? kBannerGerman : kBannerEnglish));
+  banner = Gtk::manage(new Gtk::Image(tr(kBannerEnglish, kBannerGerman).raw()));
   // The picture keeps its own size in the middle of the free space, so the
   // style sheet can frame exactly the picture.
   banner->set_halign(Gtk::ALIGN_CENTER);

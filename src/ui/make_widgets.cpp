@@ -11,23 +11,12 @@
 
 #include "link/routs.h"
 #include "model/preset.h"
+#include "model/routing.h"
 #include "ui/text.h"
 
 namespace norvia {
 
-Glib::ustring copy_a, copy_b, copy_c, copy_d;
-
 namespace {
-
-// The pieces of the last page header built; each call overwrites them.
-Gtk::Box* vbox_head1 = nullptr;
-Gtk::EventBox* evbox_head = nullptr;
-Gtk::Box* vbox_head2 = nullptr;
-Gtk::Box* vbox_head3 = nullptr;
-Gtk::Box* hbox_lock = nullptr;
-Gtk::Box* hbox_lospl = nullptr;
-Gtk::Box* hbox_losp = nullptr;
-Gtk::Label* label_for_header = nullptr;
 
 // A spin button's typed text as a number. Both "." and "," count as the
 // decimal separator, whatever the locale shows, so a value typed the other
@@ -97,47 +86,49 @@ Gtk::SpinButton* make_spinbutton(double min, double max, double step, int max_le
   return spin;
 }
 
-Gtk::ComboBoxText* make_combobox(const char* text1, const char* text2, const char* text3, int width,
-                                 int extra) {
+Gtk::ComboBoxText* make_combobox(const char* text1, const char* text2, const char* text3, int width) {
   auto* combo = Gtk::manage(new Gtk::ComboBoxText());
   for (const char* text : {text1, text2, text3})
     if (text != nullptr) combo->append(text);
-
-  switch (extra) {
-    case 3:
-      combo->append("Inputs A & B Digital");
-      break;
-    case 4:
-      combo->append("Gr 2 strong");
-      combo->append("Gr 2 weak");
-      break;
-    case 6:
-      combo->append("Digital Left");
-      combo->append("Digital Right");
-      combo->append("Digital Stereo");
-      break;
-    case 7:
-      combo->append("QSB61UP4.nvp");
-      break;
-    case 8:
-    case 9:
-      copy_d = "D: " + name_text(preset.channel[3].name, kChannelNameSize - 1);
-      combo->append(copy_d);
-      if (extra == 9) combo->append(tr("ALL", "ALLE"));
-      break;
-    case 10:
-      combo->append(tr("ALL", "ALLE"));
-      break;
-    case 11:
-      for (const char* name : link_names856) combo->append(name);
-      break;
-    case 12:
-      for (const char* name : link_names614) combo->append(name);
-      break;
-    default:
-      break;
-  }
   combo->set_size_request(width, -1);
+  return combo;
+}
+
+Gtk::ComboBoxText* make_input_mode_combo(int model, int width) {
+  Gtk::ComboBoxText* combo = make_combobox(nullptr, nullptr, nullptr, width);
+  for (int mode = 0; mode < input_mode_count(model); ++mode) combo->append(input_mode_name(model, mode));
+  return combo;
+}
+
+Gtk::ComboBoxText* make_mute_group_combo(int model, int width) {
+  Gtk::ComboBoxText* combo = make_combobox("independ.", "Gr 1 strong", "Gr 1 weak", width);
+  if (model == kRK856) {
+    combo->append("Gr 2 strong");
+    combo->append("Gr 2 weak");
+  }
+  return combo;
+}
+
+Gtk::ComboBoxText* make_user_preset_combo(int width) {
+  Gtk::ComboBoxText* combo = make_combobox("QSB61UP1.nvp", "QSB61UP2.nvp", "QSB61UP3.nvp", width);
+  combo->append("QSB61UP4.nvp");
+  return combo;
+}
+
+Gtk::ComboBoxText* make_channel_combo(const preset_record& record, bool with_all, int width) {
+  static const char* const prefixes[kChannels] = {"A: ", "B: ", "C: ", "D: "};
+  Gtk::ComboBoxText* combo = make_combobox(nullptr, nullptr, nullptr, width);
+  // The name field may lack its NUL in a damaged record: read no further
+  // than the field.
+  for (int ch = 0; ch < kChannels; ++ch)
+    combo->append(prefixes[ch] + name_text(record.channel[ch].name, kChannelNameSize - 1));
+  if (with_all) combo->append(tr("ALL", "ALLE"));
+  return combo;
+}
+
+Gtk::ComboBoxText* make_link_mode_combo(int model, int width) {
+  Gtk::ComboBoxText* combo = make_combobox(nullptr, nullptr, nullptr, width);
+  for (int mode = 0; mode < link_mode_count(model); ++mode) combo->append(link_mode_name(model, mode));
   return combo;
 }
 
@@ -179,42 +170,41 @@ Gtk::DrawingArea* make_drawing_area(int width, int height, int events) {
 }
 
 Gtk::Box* editor_add_header(Gtk::Box& page_box, const Glib::ustring& title) {
-  vbox_head1 = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 0));
-  vbox_head1->set_size_request(-1, 10);
-  vbox_head1->pack_end(*Gtk::manage(new Gtk::Separator(Gtk::ORIENTATION_HORIZONTAL)), false, false, 1);
-  page_box.pack_start(*vbox_head1, false, false, 0);
+  auto* top_rule = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 0));
+  top_rule->set_size_request(-1, 10);
+  top_rule->pack_end(*Gtk::manage(new Gtk::Separator(Gtk::ORIENTATION_HORIZONTAL)), false, false, 1);
+  page_box.pack_start(*top_rule, false, false, 0);
 
-  evbox_head = Gtk::manage(new Gtk::EventBox());
-  evbox_head->set_visible_window(true);
-  evbox_head->set_name("tblue1");
-  evbox_head->set_size_request(-1, 36);
-  vbox_head2 = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 0));
-  evbox_head->add(*vbox_head2);
-  page_box.pack_start(*evbox_head, false, false, 0);
+  auto* band = Gtk::manage(new Gtk::EventBox());
+  band->set_visible_window(true);
+  band->set_name("tblue1");
+  band->set_size_request(-1, 36);
+  auto* band_column = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 0));
+  band->add(*band_column);
+  page_box.pack_start(*band, false, false, 0);
 
-  vbox_head3 = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 0));
-  vbox_head3->set_size_request(-1, 2);
-  vbox_head3->pack_start(*Gtk::manage(new Gtk::Separator(Gtk::ORIENTATION_HORIZONTAL)), false, false, 0);
-  page_box.pack_start(*vbox_head3, false, false, 0);
+  auto* bottom_rule = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 0));
+  bottom_rule->set_size_request(-1, 2);
+  bottom_rule->pack_start(*Gtk::manage(new Gtk::Separator(Gtk::ORIENTATION_HORIZONTAL)), false, false, 0);
+  page_box.pack_start(*bottom_rule, false, false, 0);
 
-  hbox_lock = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 0));
-  vbox_head2->pack_start(*hbox_lock, true, false, 0);
-  hbox_lospl = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 0));
-  hbox_lospl->set_size_request(380, 16);
-  hbox_lock->pack_start(*hbox_lospl, false, false, 10);
-  label_for_header = Gtk::manage(new Gtk::Label(title));
-  hbox_lock->pack_start(*label_for_header, true, false, 0);
-  hbox_losp = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 0));
-  hbox_losp->set_size_request(380, 16);
-  hbox_lock->pack_end(*hbox_losp, false, false, 10);
+  auto* band_row = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 0));
+  band_column->pack_start(*band_row, true, false, 0);
+  auto* factory_note_box = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 0));
+  factory_note_box->set_size_request(380, 16);
+  band_row->pack_start(*factory_note_box, false, false, 10);
+  band_row->pack_start(*Gtk::manage(new Gtk::Label(title)), true, false, 0);
+  auto* page_controls = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 0));
+  page_controls->set_size_request(380, 16);
+  band_row->pack_end(*page_controls, false, false, 10);
 
   if (preset.lock & kLockFactory) {
     auto* note = Gtk::manage(
         new Gtk::Label(tr("Factory Preset (not editable)", "Factory Preset (nicht editierbar)")));
     note->set_name("tlred");
-    hbox_lospl->pack_start(*note, false, false, 0);
+    factory_note_box->pack_start(*note, false, false, 0);
   }
-  return hbox_losp;
+  return page_controls;
 }
 
 }  // namespace norvia

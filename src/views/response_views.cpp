@@ -27,13 +27,9 @@ bool response_view_begin(const Cairo::RefPtr<Cairo::Context>& cr) {
   cr->set_source_rgb(1, 1, 1);
   cr->select_font_face("sans-serif", Cairo::FONT_SLANT_NORMAL, Cairo::FONT_WEIGHT_BOLD);
   cr->set_font_size(16);
-  if (txt_language == 1) {
-    cr->move_to(299, 91);
-    cr->show_text("Filter Einstellungen versteckt");
-  } else {
-    cr->move_to(329, 91);
-    cr->show_text("Filter settings hidden");
-  }
+  // The German text is longer and starts further left.
+  cr->move_to(txt_language == 1 ? 299 : 329, 91);
+  cr->show_text(tr("Filter settings hidden", "Filter Einstellungen versteckt").raw());
   return false;
 }
 

@@ -45,8 +45,6 @@ void bold_face(const context& cr) {
 
 bool amplifier(int type) { return type != kQSB61; }
 
-int channel_count(int type) { return std::clamp(type, 0, kChannels); }
-
 // The channel that the Channel Tools choice's source or destination index names.
 int copy_channel(int type, int index) { return type == kQSB61 ? index + 1 : index; }
 

@@ -130,5 +130,14 @@ TEST(Models, NamesAndFileAttributes) {
   EXPECT_EQ(model_name(5), nullptr);
 }
 
+// Every per-channel loop runs over channel_count(model): a code no model has
+// never takes it past the record's four channel blocks.
+TEST(Models, ChannelCountStaysWithinTheRecord) {
+  const struct {
+    int model, channels;
+  } cases[] = {{kRK614, 2}, {kQSB61, 3}, {kRK856, 4}, {0, 0}, {-1, 0}, {5, kChannels}, {255, kChannels}};
+  for (const auto& c : cases) EXPECT_EQ(channel_count(c.model), c.channels) << "model code " << c.model;
+}
+
 }  // namespace
 }  // namespace norvia

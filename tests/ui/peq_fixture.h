@@ -15,50 +15,32 @@
 #include "filters/geometry.h"
 #include "model/round.h"
 #include "pages/peq_page.h"
+#include "ui_test_support.h"
 #include "views/peq_view.h"
 
 namespace norvia::peq_test {
 
-using Surface = Cairo::RefPtr<Cairo::ImageSurface>;
+using test::pixel;
+using test::Surface;
 
 // ---- pixels and events ------------------------------------------------------------
 
-struct px {
-  double r, g, b, a;
-};
+inline pixel pixel_at(const Surface& s, int x, int y) { return test::argb_at(s, x, y); }
 
-inline px pixel_at(const Surface& s, int x, int y) {
-  const unsigned char* row = s->get_data() + y * s->get_stride();
-  const auto v = *reinterpret_cast<const std::uint32_t*>(row + 4 * x);
-  return {((v >> 16) & 0xFF) / 255.0, ((v >> 8) & 0xFF) / 255.0, (v & 0xFF) / 255.0, (v >> 24) / 255.0};
+// The thresholds as fractions of full intensity.
+inline bool is_orange(const pixel& p) {
+  return p.r > 0.9 * 255 && p.g > 0.6 * 255 && p.g < 0.8 * 255 && p.b < 0.15 * 255 && p.a > 0.99 * 255;
 }
+inline bool is_yellow(const pixel& p) { return p.r > 0.9 * 255 && p.g > 0.9 * 255 && p.b < 0.25 * 255 && p.a > 0.99 * 255; }
+inline bool is_white(const pixel& p) { return p.r > 0.9 * 255 && p.g > 0.9 * 255 && p.b > 0.9 * 255 && p.a > 0.99 * 255; }
 
-inline bool is_orange(const px& p) { return p.r > 0.9 && p.g > 0.6 && p.g < 0.8 && p.b < 0.15 && p.a > 0.99; }
-inline bool is_yellow(const px& p) { return p.r > 0.9 && p.g > 0.9 && p.b < 0.25 && p.a > 0.99; }
-inline bool is_white(const px& p) { return p.r > 0.9 && p.g > 0.9 && p.b > 0.9 && p.a > 0.99; }
-
-inline std::string describe(const px& p) {
+inline std::string describe(const pixel& p) {
   return "rgba(" + std::to_string(p.r) + ", " + std::to_string(p.g) + ", " + std::to_string(p.b) + ", " +
          std::to_string(p.a) + ")";
 }
 
-inline GdkEventButton press_event(double x, double y) {
-  GdkEventButton e{};
-  e.type = GDK_BUTTON_PRESS;
-  e.x = x;
-  e.y = y;
-  e.button = 1;
-  return e;
-}
-
-inline GdkEventMotion motion_event(double x, double y) {
-  GdkEventMotion e{};
-  e.type = GDK_MOTION_NOTIFY;
-  e.x = x;
-  e.y = y;
-  e.state = GDK_BUTTON1_MASK;
-  return e;
-}
+using test::motion_event;
+using test::press_event;
 
 inline std::pair<double, double> range_of(Gtk::SpinButton* spin) {
   double lo = 0, hi = 0;

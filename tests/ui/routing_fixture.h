@@ -13,6 +13,7 @@
 #include "model/routing.h"
 #include "pages/create_preset_page.h"
 #include "pages/routing_page.h"
+#include "ui_test_support.h"
 
 namespace norvia::test {
 
@@ -27,14 +28,7 @@ inline const model_case kModels[] = {{"RK856", kRK856}, {"RK614", kRK614}, {"QSB
 
 // A button press as GTK delivers it to the widget's window.
 inline bool press_on(Gtk::Widget& widget, double x, double y) {
-  GdkEventButton e{};
-  e.type = GDK_BUTTON_PRESS;
-  e.window = widget.get_window()->gobj();
-  e.send_event = TRUE;
-  e.x = x;
-  e.y = y;
-  e.button = 1;
-  const bool handled = gtk_widget_event(widget.gobj(), reinterpret_cast<GdkEvent*>(&e)) != 0;
+  const bool handled = send_pointer(widget, GDK_BUTTON_PRESS, x, y);
   pump();
   return handled;
 }

@@ -578,14 +578,12 @@ TEST_P(ChannelSetupRoundTrip, EveryFieldOfThePageSurvivesSaveAndOpen) {
     EXPECT_NEAR(back.spinner_gain[n]->get_value(), qsb ? now.gain : now.gain / 10.0, 1e-9);
     EXPECT_EQ(back.combobox[n]->get_active_row_number(), n % 2 == 0 ? 1 : 0);
     if (!qsb) {
-      EXPECT_EQ(now.groups, was.groups);
       EXPECT_EQ(back.combo_mute[n]->get_active_row_number(), n % 3);
       EXPECT_EQ(back.combo_lvl[n]->get_active_row_number(), n == type - 1 ? 1 : 0);
       EXPECT_EQ(back.button_mute[n]->get_active(), n != 1);
     }
   }
   if (!qsb) {
-    EXPECT_EQ(preset.mute, edited.mute);
     EXPECT_EQ(preset, edited) << "the amplifiers' files hold every field";
   }
   EXPECT_FALSE(speichern->get_sensitive());

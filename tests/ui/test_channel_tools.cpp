@@ -12,7 +12,7 @@
 #include "model/routing.h"
 #include "pages/channel_setup_page.h"
 #include "pages/link_simulation_page.h"
-#include "pixels.h"
+#include "ui_test_support.h"
 #include "tools_fixture.h"
 #include "views/display_state.h"
 
@@ -26,16 +26,7 @@ using test::wait_for;
 
 std::string name_of(const channel_block& c) { return std::string(c.name, 9); }
 
-std::vector<std::string> items(Gtk::ComboBoxText& combo) {
-  std::vector<std::string> out;
-  auto model = combo.get_model();
-  for (const auto& row : model->children()) {
-    Glib::ustring text;
-    row.get_value(0, text);
-    out.push_back(text);
-  }
-  return out;
-}
+using test::combo_texts;
 
 TEST_F(ToolsTest, CopyToAllByItsButtonReopensOnChannelToolsWhereTheWindowWas) {
   new_default_record(kRK856);
@@ -189,16 +180,16 @@ TEST_F(ToolsTest, EveryChannelsCurvesAreCurrentBeforeItsTabIsBuilt) {
 TEST_F(ToolsTest, ListsFollowTheChannelNames) {
   new_default_record(kRK856);
   ChannelToolsPage& tools = open_on_tools(kRK856);
-  EXPECT_EQ(items(*tools.combo_src), (std::vector<std::string>{"A: Out A    ", "B: Out B    ", "C: Out C    ",
+  EXPECT_EQ(combo_texts(*tools.combo_src), (std::vector<std::string>{"A: Out A    ", "B: Out B    ", "C: Out C    ",
                                                                 "D: Out D    "}));
-  EXPECT_EQ(items(*tools.combo_dest).back(), "ALL");
-  EXPECT_EQ(items(*tools.combo_res).size(), 5u);
+  EXPECT_EQ(combo_texts(*tools.combo_dest).back(), "ALL");
+  EXPECT_EQ(combo_texts(*tools.combo_res).size(), 5u);
   tools.combo_src->set_active(1);
 
   window_preset->page<ChannelSetupPage>().ch_name[1]->set_text("Kick");
   test::pump();
   for (Gtk::ComboBoxText* combo : {tools.combo_src, tools.combo_dest, tools.combo_res})
-    EXPECT_EQ(items(*combo)[1], "B: Kick     ");
+    EXPECT_EQ(combo_texts(*combo)[1], "B: Kick     ");
   EXPECT_EQ(tools.combo_src->get_active_row_number(), 1);
   EXPECT_EQ(window_preset->state().display.tools.copy_src, 1);
 }
@@ -206,16 +197,16 @@ TEST_F(ToolsTest, ListsFollowTheChannelNames) {
 TEST_F(ToolsTest, ModelListsAndTheirAllEntries) {
   new_default_record(kRK614);
   ChannelToolsPage& rk614 = open_on_tools(kRK614);
-  EXPECT_EQ(items(*rk614.combo_dest), (std::vector<std::string>{"A: Out A    ", "B: Out B    "}));
-  EXPECT_EQ(items(*rk614.combo_res).back(), "ALL");
+  EXPECT_EQ(combo_texts(*rk614.combo_dest), (std::vector<std::string>{"A: Out A    ", "B: Out B    "}));
+  EXPECT_EQ(combo_texts(*rk614.combo_res).back(), "ALL");
   close_editor();
 
   txt_language = 1;
   new_default_record(kQSB61);
   ChannelToolsPage& qsb = open_on_tools(kQSB61);
-  EXPECT_EQ(items(*qsb.combo_src), (std::vector<std::string>{"OUT A: Out A    ", "OUT B: Out B    "}));
-  EXPECT_EQ(items(*qsb.combo_dest), items(*qsb.combo_src));
-  EXPECT_EQ(items(*qsb.combo_res),
+  EXPECT_EQ(combo_texts(*qsb.combo_src), (std::vector<std::string>{"OUT A: Out A    ", "OUT B: Out B    "}));
+  EXPECT_EQ(combo_texts(*qsb.combo_dest), combo_texts(*qsb.combo_src));
+  EXPECT_EQ(combo_texts(*qsb.combo_res),
             (std::vector<std::string>{"SUB: Bass     ", "OUT A: Out A    ", "OUT B: Out B    ", "ALLE"}));
   EXPECT_EQ(qsb.butt_copy->get_label(), "Kopieren");
 }
@@ -344,7 +335,7 @@ TEST_F(ToolsTest, UndoOfACopyGivesTheChannelsBackInOneStep) {
   EXPECT_DOUBLE_EQ(setup.spinner_gain[3]->get_value(), 0);
   EXPECT_EQ(setup.ch_name[3]->get_text(), "Out D");
   EXPECT_EQ(window_preset->page<ChannelToolsPage>().combo_src->get_active_text(), "A: Lead Vox ");
-  EXPECT_EQ(items(*window_preset->page<ChannelToolsPage>().combo_dest)[3], "D: Out D    ");
+  EXPECT_EQ(combo_texts(*window_preset->page<ChannelToolsPage>().combo_dest)[3], "D: Out D    ");
   for (int i = 0; i < kEqPoints; ++i) ASSERT_DOUBLE_EQ(pnt_to_pix_eq_sum[3][i], pnt_to_pix_eq_sum[1][i]) << i;
 
   ASSERT_TRUE(edits().redo());

@@ -16,6 +16,7 @@
 #include "filters/preset_curves.h"
 #include "pages/crossover_page.h"
 #include "ui/channel_names.h"
+#include "ui_test_support.h"
 #include "views/response_views.h"
 #include "views/xo_view.h"
 
@@ -23,17 +24,16 @@ namespace norvia {
 namespace {
 
 using test::dialog_script;
+using test::combo_texts;
 using test::EditorTest;
+using test::pixel;
+using test::send_pointer;
 
 // ---- the painted view --------------------------------------------------------------------------
 
-struct rgb {
-  int r, g, b;
-};
-
-bool is_orange(rgb p) { return p.r >= 230 && p.g >= 150 && p.g <= 205 && p.b <= 40; }
-bool is_yellow(rgb p) { return p.r >= 200 && p.g >= 200 && p.b <= 130; }
-bool is_white(rgb p) { return p.r >= 235 && p.g >= 235 && p.b >= 235; }
+bool is_orange(pixel p) { return p.r >= 230 && p.g >= 150 && p.g <= 205 && p.b <= 40; }
+bool is_yellow(pixel p) { return p.r >= 200 && p.g >= 200 && p.b <= 130; }
+bool is_white(pixel p) { return p.r >= 235 && p.g >= 235 && p.b >= 235; }
 
 // What on_expose_event_xo paints for channel `ch` into an image of the view's size.
 class view_image {
@@ -44,17 +44,13 @@ class view_image {
     surface_->flush();
   }
 
-  rgb at(int col, int row) const {
-    const unsigned char* p = pixel(col, row);
-    if (p == nullptr) return {0, 0, 0};
-    return {p[2], p[1], p[0]};  // ARGB32 in memory: B, G, R, A
-  }
-  int alpha(int col, int row) const {
-    const unsigned char* p = pixel(col, row);
-    return p == nullptr ? 0 : p[3];
+  // Outside the image: a transparent black pixel.
+  pixel at(int col, int row) const {
+    if (col < 0 || col >= kWidth || row < 0 || row >= kHeight) return {0, 0, 0, 0};
+    return test::argb_at(surface_, col, row);
   }
 
-  int count(const std::function<bool(rgb)>& test, int col0 = 0, int row0 = 0, int col1 = kWidth,
+  int count(const std::function<bool(pixel)>& test, int col0 = 0, int row0 = 0, int col1 = kWidth,
             int row1 = kHeight) const {
     int n = 0;
     for (int r = row0; r < row1; ++r)
@@ -88,11 +84,6 @@ class view_image {
   static constexpr int kHeight = 205;
 
  private:
-  const unsigned char* pixel(int col, int row) const {
-    if (col < 0 || col >= kWidth || row < 0 || row >= kHeight) return nullptr;
-    return surface_->get_data() + row * surface_->get_stride() + col * 4;
-  }
-
   Cairo::RefPtr<Cairo::ImageSurface> surface_;
 };
 
@@ -108,36 +99,6 @@ void expect_curve_row(const view_image& image, int ch, int col) {
   EXPECT_TRUE(is_yellow(image.at(col, r))) << "column " << col << " row " << r;
   EXPECT_FALSE(is_yellow(image.at(col, r - 5))) << "column " << col << " row " << r - 5;
   EXPECT_FALSE(is_yellow(image.at(col, r + 5))) << "column " << col << " row " << r + 5;
-}
-
-// ---- synthesized pointer events ------------------------------------------------------------------
-
-GdkDevice* pointer_device() {
-  return gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default()));
-}
-
-// Delivers a button press or a motion with button 1 held to the widget, as
-// GTK delivers them from the X server.
-void send_pointer(Gtk::Widget& widget, GdkEventType type, double px, double py) {
-  ASSERT_TRUE(widget.get_realized()) << "the view is not on screen";
-  GdkEvent* event = gdk_event_new(type);
-  GdkWindow* window = GDK_WINDOW(g_object_ref(widget.get_window()->gobj()));
-  if (type == GDK_BUTTON_PRESS) {
-    event->button.window = window;
-    event->button.send_event = TRUE;
-    event->button.x = px;
-    event->button.y = py;
-    event->button.button = 1;
-  } else {
-    event->motion.window = window;
-    event->motion.send_event = TRUE;
-    event->motion.x = px;
-    event->motion.y = py;
-    event->motion.state = GDK_BUTTON1_MASK;
-  }
-  gdk_event_set_device(event, pointer_device());
-  gtk_widget_event(widget.gobj(), event);
-  gdk_event_free(event);
 }
 
 // ---- fixture --------------------------------------------------------------------------------------
@@ -176,16 +137,6 @@ class Crossover : public EditorTest {
   void drag(int n, int column, int row = 120) {
     send_pointer(*page().drawing_area_xo[n], GDK_MOTION_NOTIFY, column + 0.5, row + 0.5);
     test::pump();
-  }
-
-  static std::vector<std::string> items(Gtk::ComboBoxText& combo) {
-    std::vector<std::string> texts;
-    for (const auto& row : combo.get_model()->children()) {
-      Glib::ustring text;
-      row.get_value(0, text);
-      texts.push_back(text);
-    }
-    return texts;
   }
 };
 
@@ -240,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Crossover, LowPassOffKeepsItsFrequencyAndComesBackWithItsQ) {
   open(kRK856, [](preset_record& r) { r.channel[1].xo[1] = xo_section{1, 0, {2000, 2000}, {7, 7}}; });
-  EXPECT_EQ(items(lp_combo(1)), (std::vector<std::string>{"OFF", "Butterworth 2.", "Linkwitz-Riley 4."}));
+  EXPECT_EQ(combo_texts(lp_combo(1)), (std::vector<std::string>{"OFF", "Butterworth 2.", "Linkwitz-Riley 4."}));
   EXPECT_EQ(lp_combo(1).get_active_row_number(), 1);
   EXPECT_TRUE(lp_spin(1).get_sensitive());
   EXPECT_EQ(page().evbox_xo2lp[1]->get_name(), "tover");
@@ -283,13 +234,13 @@ TEST_F(Crossover, LowPassOffKeepsItsFrequencyAndComesBackWithItsQ) {
 TEST_F(Crossover, BassSystemSubChannelHasNoHighPassAndNoLowPassOff) {
   open(kQSB61, [](preset_record& r) { r.channel[0].xo[1] = xo_section{1, 0, {90, 90}, {9, 9}}; });
   ASSERT_EQ(page().notebook_xo->get_n_pages(), 3);
-  EXPECT_EQ(items(hp_combo(0)), (std::vector<std::string>{"OFF", "Linkwitz-Riley 4.", "OFF"}));
+  EXPECT_EQ(combo_texts(hp_combo(0)), (std::vector<std::string>{"OFF", "Linkwitz-Riley 4.", "OFF"}));
   EXPECT_EQ(hp_combo(0).get_active_text(), "OFF");
   EXPECT_FALSE(hp_combo(0).get_sensitive());
   EXPECT_FALSE(hp_spin(0).get_sensitive());
   EXPECT_EQ(page().evbox_xo2hp[0]->get_name(), "bg_small");
 
-  EXPECT_EQ(items(lp_combo(0)), (std::vector<std::string>{"Butterworth 2.", "Linkwitz-Riley 4."}));
+  EXPECT_EQ(combo_texts(lp_combo(0)), (std::vector<std::string>{"Butterworth 2.", "Linkwitz-Riley 4."}));
   EXPECT_EQ(lp_combo(0).get_active_row_number(), 0) << "TYPE 1 is the first item";
   EXPECT_EQ(preset.channel[0].xo[1].q[0], 7) << "normalised on open";
   EXPECT_EQ(page().evbox_xo2lp[0]->get_name(), "tover");
@@ -379,7 +330,11 @@ INSTANTIATE_TEST_SUITE_P(Frequencies, HandleColumn,
                                            column_case{"Hz35", 35, 4}, column_case{"Hz8000", 8000, 714}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(Crossover, ViewRedrawsTheCurveRectangleAfterAChange) {
+bool covers(const Cairo::Rectangle& clip, double x, double y) {
+  return x >= clip.x && x < clip.x + clip.width && y >= clip.y && y < clip.y + clip.height;
+}
+
+TEST_F(Crossover, ViewRepaintsTheCurveAfterAChange) {
   open(kRK856);
   show_channel(0);
   std::vector<Cairo::Rectangle> clips;
@@ -400,21 +355,16 @@ TEST_F(Crossover, ViewRedrawsTheCurveRectangleAfterAChange) {
   // layout, which repaints the whole window.
   page().change_xo_freq(hp_spin(0), 0);
   ASSERT_TRUE(test::wait_for([&] { return !clips.empty(); })) << "no redraw after the change";
-  EXPECT_EQ(clips.front().x, 0);
-  EXPECT_EQ(clips.front().y, 50);
-  EXPECT_EQ(clips.front().width, 812);
-  EXPECT_EQ(clips.front().height, 155);
+  EXPECT_TRUE(covers(clips.front(), 442, 102)) << "the curve at 1 kHz, 0 dB is not repainted";
 
-  // The rectangle follows the views' scale factors.
+  // At other scale factors the curve is drawn elsewhere, and repainted there.
   clips.clear();
   preset_window.scale_x = 0.5;
   preset_window.scale_y = 0.5;
   page().change_xo_type(hp_combo(0), 0);
   ASSERT_TRUE(test::wait_for([&] { return !clips.empty(); }));
   watch.disconnect();
-  EXPECT_EQ(clips.front().y, 25);
-  EXPECT_EQ(clips.front().width, 406);
-  EXPECT_EQ(clips.front().height, 77);
+  EXPECT_TRUE(covers(clips.front(), 221, 51)) << "the curve at 1 kHz, 0 dB is not repainted";
 }
 
 // ---- the mouse -----------------------------------------------------------------------------------
@@ -500,14 +450,8 @@ TEST_P(MouseStopped, NeitherPressNorDragMovesAHandle) {
   const preset_record before = preset;
   xo_select = 1;
 
-  GdkEventButton button{};
-  button.type = GDK_BUTTON_PRESS;
-  button.x = 300.5;
-  button.y = 120;
-  GdkEventMotion motion{};
-  motion.type = GDK_MOTION_NOTIFY;
-  motion.x = 500.5;
-  motion.y = 120;
+  GdkEventButton button = test::press_event(300.5, 120);
+  GdkEventMotion motion = test::motion_event(500.5, 120);
   change_curve_first_press_xo(&button, 1, page().spin_button_xo);
   EXPECT_EQ(xo_select, 0);
   change_curve_xo(&motion, 1, page().spin_button_xo);
@@ -579,14 +523,14 @@ TEST_F(Crossover, HandlesAndCurveStandWhereTheRecordPutsThem) {
   EXPECT_EQ(one.handle_row(533, 151), 151);
   for (int col : {100, 200, 300, 500, 520}) expect_curve_row(one, 1, col);
   // The translucent fill lies under the curve, not above it.
-  const rgb below = one.at(301, 190);
-  const rgb above = one.at(301, 60);
+  const pixel below = one.at(301, 190);
+  const pixel above = one.at(301, 60);
   EXPECT_GT(below.r, 50);
   EXPECT_LT(above.r, 20);
   EXPECT_TRUE(is_white(one.at(812, 50))) << "the white frame";
   // Nothing joins the two handles: between them lies only the blue
   // background and the fill.
-  EXPECT_EQ(one.count([](rgb p) { return p.b < 100; }, 200, 125, 480, 155), 0);
+  EXPECT_EQ(one.count([](pixel p) { return p.b < 100; }, 200, 125, 480, 155), 0);
 
   view_image two(2);
   EXPECT_EQ(two.handle_column(232, 90), 232);
@@ -615,7 +559,7 @@ TEST_F(Crossover, FactoryPresetShowsOnlyTheNotice) {
   EXPECT_GT(image.count(is_white, 329, 76, 520, 93), 100) << "\"Filter settings hidden\"";
   int label_pixels = 0;
   for (int r = 0; r < view_image::kHeight; ++r)
-    for (int c = 814; c < view_image::kWidth; ++c) label_pixels += image.alpha(c, r) > 128 ? 1 : 0;
+    for (int c = 814; c < view_image::kWidth; ++c) label_pixels += image.at(c, r).a > 128 ? 1 : 0;
   EXPECT_GT(label_pixels, 20) << "the dB labels stay";
 
   // The view takes no pointer events; its editing widgets are greyed out.

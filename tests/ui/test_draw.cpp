@@ -14,7 +14,7 @@
 
 #include "drawing/draw.h"
 #include "views/response_views.h"
-#include "pixels.h"
+#include "ui_test_support.h"
 #include "shell/shell.h"
 
 namespace norvia {

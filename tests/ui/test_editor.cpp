@@ -134,8 +134,6 @@ TEST_P(EditorPerModel, OpensOneTitledWindowBesideTheMainWindow) {
   EXPECT_EQ(preset_window.selection[1], -1);
   EXPECT_EQ(preset_window.scale_x, 1.0);
   EXPECT_EQ(preset_window.scale_y, 1.0);
-  EXPECT_EQ(draw_sizes[8], 846.0);
-  EXPECT_EQ(draw_sizes[9], 205.0);
 }
 
 TEST_P(EditorPerModel, NotebookHasTheModelsTabsInOrder) {

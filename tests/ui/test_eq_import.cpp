@@ -266,8 +266,8 @@ TEST_F(EqImportPage, PreviewDrawsBothCurvesAndOffersApplyOnlyWithSomethingToTake
   const int file_row = static_cast<int>(std::lround(102 - 8 * r.wanted_db[col]));
   const int channel_row = static_cast<int>(std::lround(102 - 8 * r.result_db[col]));
   ASSERT_GT(channel_row - file_row, 60);
-  const px file = pixel_at(s, col, file_row);
-  EXPECT_TRUE(file.b > 0.9 && file.g > 0.7 && file.r < 0.6) << describe(file);
+  const pixel file = pixel_at(s, col, file_row);
+  EXPECT_TRUE(file.b > 0.9 * 255 && file.g > 0.7 * 255 && file.r < 0.6 * 255) << describe(file);
   EXPECT_TRUE(is_yellow(pixel_at(s, col, channel_row))) << describe(pixel_at(s, col, channel_row));
 
   const eq_import_result none = expected(0, "Filter 1: OFF PK Fc 1000 Hz Gain 6 dB Q 1.4\n");

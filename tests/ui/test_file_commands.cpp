@@ -11,6 +11,7 @@
 #include "files/crc.h"
 #include "files/xml_read.h"
 #include "filters/preset_curves.h"
+#include "ui_test_support.h"
 
 namespace norvia {
 namespace {
@@ -252,14 +253,7 @@ TEST_F(FileCommands, BassSystemSavesIntoTheChosenSlot) {
   EXPECT_EQ(test::find_toplevel("Save Preset..."), dialog_save);
   EXPECT_TRUE(dialog_save->get_modal());
   EXPECT_EQ(dialog_save->get_transient_for(), window_main);
-  std::vector<std::string> slots;
-  auto model = combo_preset->get_model();
-  for (const auto& row : model->children()) {
-    Glib::ustring text;
-    row.get_value(0, text);
-    slots.push_back(text);
-  }
-  EXPECT_EQ(slots, (std::vector<std::string>{"QSB61UP1.nvp", "QSB61UP2.nvp", "QSB61UP3.nvp",
+  EXPECT_EQ(test::combo_texts(combo_preset), (std::vector<std::string>{"QSB61UP1.nvp", "QSB61UP2.nvp", "QSB61UP3.nvp",
                                              "QSB61UP4.nvp"}));
   EXPECT_EQ(combo_preset->get_active_row_number(), 0);
   EXPECT_EQ(save_widgetqsb->get_action(), Gtk::FILE_CHOOSER_ACTION_SELECT_FOLDER);

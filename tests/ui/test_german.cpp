@@ -7,6 +7,7 @@
 
 #include "editor_fixture.h"
 #include "pages/channel_setup_page.h"
+#include "ui_test_support.h"
 
 namespace norvia {
 namespace {
@@ -34,14 +35,8 @@ class German : public test::EditorTest {
 std::vector<std::string> shown_texts(Gtk::Widget* root) {
   std::vector<std::string> texts;
   for (Gtk::Label* label : test::find_all<Gtk::Label>(root)) texts.push_back(label->get_text());
-  for (Gtk::ComboBoxText* combo : test::find_all<Gtk::ComboBoxText>(root)) {
-    Glib::RefPtr<Gtk::TreeModel> model = combo->get_model();
-    for (const Gtk::TreeRow& row : model->children()) {
-      Glib::ustring text;
-      row.get_value(combo->get_entry_text_column(), text);
-      texts.push_back(text);
-    }
-  }
+  for (Gtk::ComboBoxText* combo : test::find_all<Gtk::ComboBoxText>(root))
+    for (const std::string& text : test::combo_texts(*combo)) texts.push_back(text);
   return texts;
 }
 
@@ -154,10 +149,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         model_case{"RK856", kRK856,
                    {"Routing & \xc3\x9c" "berblick", "Hochpass", "Tiefpass", "Frequenz:", "Filter Typ:",
-                    "Delay Einheit:"}},
+                    "Delay Einheit:", "Ausgang D: ",
+                    "sondern m\xc3\xbc" "ssen direkt am Ger\xc3\xa4t oder mit Hilfe des Remote Control Moduls "
+                    "eingestellt werden."}},
         model_case{"RK614", kRK614,
-                   {"Routing & \xc3\x9c" "berblick", "Hochpass", "Tiefpass", "Frequenz:", "Delay Einheit:"}},
-        model_case{"QSB61", kQSB61, {"Routing & \xc3\x9c" "berblick", "Hochpass", "Tiefpass", "Poti Aktiv:"}}),
+                   {"Routing & \xc3\x9c" "berblick", "Hochpass", "Tiefpass", "Frequenz:", "Delay Einheit:",
+                    "Ausgang B: "}},
+        model_case{"QSB61", kQSB61,
+                   {"Routing & \xc3\x9c" "berblick", "Hochpass", "Tiefpass", "Poti Aktiv:", "Subwoofer: "}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The spin buttons show a decimal comma here; a typed point is a decimal

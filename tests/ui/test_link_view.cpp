@@ -10,7 +10,7 @@
 #include "link/routs.h"
 #include "model/preset.h"
 #include "model/routing.h"
-#include "pixels.h"
+#include "ui_test_support.h"
 #include "views/link_view.h"
 
 namespace norvia {

@@ -1,6 +1,7 @@
 // The widget factory: the settings every factory widget gets and the
-// entries make_combobox adds.
+// entries each kind of combo box lists.
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "model/preset.h"
 #include "shell/shell.h"
 #include "ui/make_widgets.h"
+#include "ui_test_support.h"
 
 namespace norvia {
 namespace {
@@ -40,16 +42,7 @@ class Factory : public ::testing::Test {
   preset_record saved_preset_{};
 };
 
-std::vector<std::string> entries(Gtk::ComboBoxText& combo) {
-  std::vector<std::string> texts;
-  Glib::RefPtr<Gtk::TreeModel> model = combo.get_model();
-  for (const Gtk::TreeRow& row : model->children()) {
-    Glib::ustring text;
-    row.get_value(combo.get_entry_text_column(), text);
-    texts.push_back(text);
-  }
-  return texts;
-}
+using test::combo_texts;
 
 void set_channel_name(preset_record& record, int channel, const char* name) {
   char* field = record.channel[channel].name;
@@ -60,84 +53,105 @@ void set_channel_name(preset_record& record, int channel, const char* name) {
 // ---- make_combobox ------------------------------------------------------------
 
 TEST_F(Factory, ComboboxWithTwoTextsHasTwoEntriesAndNoneSelected) {
-  Gtk::ComboBoxText* combo = held(make_combobox("no", "yes", nullptr, 91, 0));
-  EXPECT_EQ(entries(*combo), (std::vector<std::string>{"no", "yes"}));
+  Gtk::ComboBoxText* combo = held(make_combobox("no", "yes", nullptr, 91));
+  EXPECT_EQ(combo_texts(*combo), (std::vector<std::string>{"no", "yes"}));
   EXPECT_EQ(combo->get_active_row_number(), -1);
   int w = 0, h = 0;
   combo->get_size_request(w, h);
   EXPECT_EQ(w, 91);
   EXPECT_EQ(h, -1);
+  Gtk::ComboBoxText* gap = held(make_combobox("one", nullptr, "three", -1));
+  EXPECT_EQ(combo_texts(*gap), (std::vector<std::string>{"one", "three"}));
 }
 
-struct extra_case {
+// The combo boxes of a kind, each with the entries it lists.
+struct kind_case {
   const char* name;
-  int extra;
+  std::function<Gtk::ComboBoxText*()> make;
   int language;
-  std::vector<std::string> added;
+  std::vector<std::string> listed;
 };
 
-void PrintTo(const extra_case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const kind_case& c, std::ostream* os) { *os << c.name; }
 
-class ComboboxExtra : public Factory, public ::testing::WithParamInterface<extra_case> {};
+class ComboboxKind : public Factory, public ::testing::WithParamInterface<kind_case> {};
 
-TEST_P(ComboboxExtra, AddsItsEntriesAfterTheGivenTexts) {
-  const extra_case& c = GetParam();
+TEST_P(ComboboxKind, ListsItsEntriesInOrderWithNoneSelected) {
+  const kind_case& c = GetParam();
   txt_language = c.language;
-  Gtk::ComboBoxText* combo = held(make_combobox("one", nullptr, "three", -1, c.extra));
-  std::vector<std::string> expected = {"one", "three"};
-  expected.insert(expected.end(), c.added.begin(), c.added.end());
-  EXPECT_EQ(entries(*combo), expected);
+  Gtk::ComboBoxText* combo = held(c.make());
+  EXPECT_EQ(combo_texts(*combo), c.listed);
+  EXPECT_EQ(combo->get_active_row_number(), -1);
+  int w = 0, h = 0;
+  combo->get_size_request(w, h);
+  EXPECT_EQ(w, 120);
 }
 
 std::vector<std::string> names(const char* const* list, int n) { return {list, list + n}; }
 
 INSTANTIATE_TEST_SUITE_P(
-    Extras, ComboboxExtra,
+    Kinds, ComboboxKind,
     ::testing::Values(
-        extra_case{"none0", 0, 0, {}}, extra_case{"none2", 2, 0, {}}, extra_case{"noneMinus1", -1, 0, {}},
-        extra_case{"unknown5", 5, 0, {}}, extra_case{"unknown13", 13, 1, {}},
-        extra_case{"digitalAB", 3, 0, {"Inputs A & B Digital"}},
-        extra_case{"group2", 4, 1, {"Gr 2 strong", "Gr 2 weak"}},
-        extra_case{"digital", 6, 0, {"Digital Left", "Digital Right", "Digital Stereo"}},
-        extra_case{"slot4", 7, 0, {"QSB61UP4.nvp"}},
-        extra_case{"allEnglish", 10, 0, {"ALL"}}, extra_case{"allGerman", 10, 1, {"ALLE"}},
-        extra_case{"link856", 11, 0, names(link_names856, kLinkModes856)},
-        extra_case{"link614", 12, 1, names(link_names614, kLinkModes614)}),
+        kind_case{"inputModesRK856", [] { return make_input_mode_combo(kRK856, 120); }, 0,
+                  {"Inputs Analog", "Input A Digital", "Input B Digital", "Inputs A & B Digital"}},
+        kind_case{"inputModesRK614", [] { return make_input_mode_combo(kRK614, 120); }, 1,
+                  {"Inputs Analog", "Input A Digital"}},
+        kind_case{"inputModesQSB61", [] { return make_input_mode_combo(kQSB61, 120); }, 0,
+                  {"Analog A", "Analog B", "Analog Stereo", "Digital Left", "Digital Right", "Digital Stereo"}},
+        kind_case{"muteGroupsRK856", [] { return make_mute_group_combo(kRK856, 120); }, 1,
+                  {"independ.", "Gr 1 strong", "Gr 1 weak", "Gr 2 strong", "Gr 2 weak"}},
+        kind_case{"muteGroupsRK614", [] { return make_mute_group_combo(kRK614, 120); }, 0,
+                  {"independ.", "Gr 1 strong", "Gr 1 weak"}},
+        kind_case{"userPresets", [] { return make_user_preset_combo(120); }, 0,
+                  {"QSB61UP1.nvp", "QSB61UP2.nvp", "QSB61UP3.nvp", "QSB61UP4.nvp"}},
+        kind_case{"linkModesRK856", [] { return make_link_mode_combo(kRK856, 120); }, 0,
+                  names(link_names856, kLinkModes856)},
+        kind_case{"linkModesRK614", [] { return make_link_mode_combo(kRK614, 120); }, 1,
+                  names(link_names614, kLinkModes614)}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(Factory, CopyTargetsNameTheFourthChannelThenAll) {
+TEST_F(Factory, ChannelListNamesEveryChannelThenAll) {
   set_channel_name(preset, 3, "Sub Right");
+  preset_record record = preset;
+  set_channel_name(record, 0, "Top Left");
+  set_channel_name(record, 3, "Sub Left");
   for (int language : {0, 1}) {
     txt_language = language;
-    Gtk::ComboBoxText* combo = make_combobox("A: x", "B: x", "C: x", 150, 9);
-    EXPECT_EQ(entries(*combo), (std::vector<std::string>{"A: x", "B: x", "C: x", "D: Sub Right",
-                                                         language == 1 ? "ALLE" : "ALL"}));
-    EXPECT_EQ(copy_d, "D: Sub Right");
+    Gtk::ComboBoxText* combo = make_channel_combo(record, true, 150);
+    // The names come from the record passed in, not from the one being edited.
+    const std::vector<std::string> listed = combo_texts(*combo);
+    ASSERT_EQ(listed.size(), 5u);
+    EXPECT_EQ(listed[0], "A: Top Left");
+    EXPECT_EQ(listed[3], "D: Sub Left");
+    EXPECT_EQ(listed[4], language == 1 ? "ALLE" : "ALL");
     delete combo;
   }
-  Gtk::ComboBoxText* without_all = held(make_combobox("A: x", nullptr, nullptr, -1, 8));
-  EXPECT_EQ(entries(*without_all), (std::vector<std::string>{"A: x", "D: Sub Right"}));
+  Gtk::ComboBoxText* without_all = held(make_channel_combo(record, false, -1));
+  EXPECT_EQ(combo_texts(*without_all).size(), 4u);
+  EXPECT_EQ(combo_texts(*without_all).back(), "D: Sub Left");
 }
 
-TEST_F(Factory, CopyTargetKeepsBlanksAndShowsRecordBytesAsText) {
+TEST_F(Factory, ChannelListKeepsBlanksAndShowsRecordBytesAsText) {
   // A name padded with blanks stays as it is; the record's arrow bytes and
   // Latin-1 letters reach GTK as valid UTF-8.
-  set_channel_name(preset, 3, "Sub      ");
-  delete make_combobox(nullptr, nullptr, nullptr, -1, 8);
-  EXPECT_EQ(copy_d, "D: Sub      ");
-  set_channel_name(preset, 3, "\x80 Caf\xe9");
-  Gtk::ComboBoxText* combo = held(make_combobox(nullptr, nullptr, nullptr, -1, 8));
-  EXPECT_EQ(copy_d, "D: \xe2\x86\x90 Caf\xc3\xa9");
-  EXPECT_TRUE(copy_d.validate());
-  EXPECT_EQ(entries(*combo), (std::vector<std::string>{copy_d}));
+  preset_record record = preset;
+  set_channel_name(record, 2, "Sub      ");
+  set_channel_name(record, 3, "\x80 Caf\xe9");
+  Gtk::ComboBoxText* combo = held(make_channel_combo(record, false, -1));
+  const std::vector<std::string> listed = combo_texts(*combo);
+  ASSERT_EQ(listed.size(), 4u);
+  EXPECT_EQ(listed[2], "C: Sub      ");
+  EXPECT_EQ(listed[3], "D: \xe2\x86\x90 Caf\xc3\xa9");
+  EXPECT_TRUE(Glib::ustring(listed[3]).validate());
 }
 
-TEST_F(Factory, CopyTargetReadsNoFurtherThanTheNameField) {
+TEST_F(Factory, ChannelListReadsNoFurtherThanTheNameField) {
   // A damaged record without the terminating NUL.
-  std::memset(preset.channel[3].name, 'x', kChannelNameSize);
-  preset.channel[3].route = 'y';
-  delete make_combobox(nullptr, nullptr, nullptr, -1, 8);
-  EXPECT_EQ(copy_d, "D: xxxxxxxxx");
+  preset_record record = preset;
+  std::memset(record.channel[3].name, 'x', kChannelNameSize);
+  record.channel[3].route = 'y';
+  Gtk::ComboBoxText* combo = held(make_channel_combo(record, false, -1));
+  EXPECT_EQ(combo_texts(*combo).back(), "D: xxxxxxxxx");
 }
 
 // ---- make_entry ---------------------------------------------------------------

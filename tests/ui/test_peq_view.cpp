@@ -195,15 +195,7 @@ TEST_F(PeqTest, ViewWidgetRoutesPressesToTheHandler) {
   test::pump();
   Gtk::DrawingArea* area = page().drawing_area_peq[1];
   ASSERT_TRUE(area->get_realized());
-  GdkEvent* event = gdk_event_new(GDK_BUTTON_PRESS);
-  event->button.window = GDK_WINDOW(g_object_ref(area->get_window()->gobj()));
-  event->button.x = 450;
-  event->button.y = 150;
-  event->button.button = 1;
-  GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
-  gdk_event_set_device(event, gdk_seat_get_pointer(seat));
-  gtk_widget_event(GTK_WIDGET(area->gobj()), event);
-  gdk_event_free(event);
+  test::send_pointer(*area, GDK_BUTTON_PRESS, 450, 150);
   EXPECT_EQ(preset.channel[1].peq[1].freq, freq_at_column(450));
   EXPECT_EQ(preset.channel[1].peq[1].gain, -60);
 }
@@ -223,8 +215,8 @@ TEST_F(PeqTest, ViewPaintsTheCurveAndAnOrangeHandle) {
   bool black = false;
   for (int x = 439; x < 445; ++x)
     for (int y = 51; y < 58; ++y) {
-      const px p = pixel_at(s, x, y);
-      black = black || (p.r < 0.2 && p.g < 0.2 && p.b < 0.2);
+      const pixel p = pixel_at(s, x, y);
+      black = black || (p.r < 0.2 * 255 && p.g < 0.2 * 255 && p.b < 0.2 * 255);
     }
   EXPECT_TRUE(black) << "label \"1\"";
   // The curve passes where the sum says, and nowhere near above it.

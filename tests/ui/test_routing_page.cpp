@@ -17,16 +17,7 @@ namespace {
 using test::model_case;
 using test::RoutingTest;
 
-std::vector<std::string> entries(Gtk::ComboBoxText& combo) {
-  std::vector<std::string> texts;
-  auto model = combo.get_model();
-  for (const auto& row : model->children()) {
-    Glib::ustring text;
-    row.get_value(0, text);
-    texts.push_back(text);
-  }
-  return texts;
-}
+using test::combo_texts;
 
 class RoutingPerModel : public RoutingTest, public ::testing::WithParamInterface<model_case> {};
 
@@ -39,7 +30,7 @@ TEST_P(RoutingPerModel, CombosShowTheModelsModesAndTheRecordsRoutes) {
   });
   RoutingPage& p = routing();
   const int start = type == kQSB61 ? 2 : 0;
-  EXPECT_EQ(static_cast<int>(entries(*p.combo_input).size()), input_mode_count(type));
+  EXPECT_EQ(static_cast<int>(combo_texts(*p.combo_input).size()), input_mode_count(type));
   EXPECT_EQ(p.combo_input->get_active_row_number(), start);
   EXPECT_EQ(window_preset->state().display.input_mode, start) << "the input mode starts over at every open";
   for (int ch = 0; ch < kChannels; ++ch) {
@@ -48,7 +39,7 @@ TEST_P(RoutingPerModel, CombosShowTheModelsModesAndTheRecordsRoutes) {
       EXPECT_EQ(p.combobox_rout[ch], nullptr);
       continue;
     }
-    const std::vector<std::string> names = entries(*p.combobox_rout[ch]);
+    const std::vector<std::string> names = combo_texts(*p.combobox_rout[ch]);
     ASSERT_EQ(static_cast<int>(names.size()), route_count(type));
     EXPECT_EQ(names[1], route_name(type, start, 1));
     EXPECT_EQ(p.combobox_rout[ch]->get_active_row_number(), route_count(type) - 1 - ch);
@@ -74,10 +65,10 @@ TEST_F(RoutingTest, ModeChangeRefillsTheNamesAndKeepsTheRoute) {
   EXPECT_EQ(window_preset->state().display.input_mode, 1);
   EXPECT_EQ(preset.channel[0].route, 6);
   EXPECT_EQ(p.combobox_rout[0]->get_active_row_number(), 6);
-  EXPECT_EQ(entries(*p.combobox_rout[0])[0], "d1(L)") << "the names of mode 1";
+  EXPECT_EQ(combo_texts(*p.combobox_rout[0])[0], "d1(L)") << "the names of mode 1";
   EXPECT_EQ(p.combobox_rout[0]->get_active_text(), "A+B/d1(L+R)");
   p.combo_input->set_active(3);
-  EXPECT_EQ(entries(*p.combobox_rout[3])[10], "d1+d2");
+  EXPECT_EQ(combo_texts(*p.combobox_rout[3])[10], "d1+d2");
   EXPECT_FALSE(speichern->get_sensitive()) << "the input mode is no part of the preset";
 }
 
@@ -125,7 +116,7 @@ TEST_F(RoutingTest, ChainDiagramFollowsEditsOnOtherPages) {
     auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, 630, 335);
     expose_event_routing2(Cairo::Context::create(surface), editor_overview(*window_preset));
     surface->flush();
-    return surface->get_data()[y * surface->get_stride() + x * 4 + 3];
+    return test::argb_at(surface, x, y).a;
   };
   // Channel C's row: DELAY block at x 0.5, LEVEL at 90.5, top at 172.5.
   EXPECT_EQ(alpha_at(50, 175), 92) << "no delay yet: faded";

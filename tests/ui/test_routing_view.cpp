@@ -13,7 +13,7 @@
 
 #include "model/preset.h"
 #include "model/routing.h"
-#include "pixels.h"
+#include "ui_test_support.h"
 #include "views/routing_view.h"
 
 namespace norvia {

@@ -13,38 +13,14 @@
 #include "pages/limiter_page.h"
 #include "pages/peq_page.h"
 #include "ui/edits.h"
+#include "ui_test_support.h"
 
 namespace norvia {
 namespace {
 
 using test::PageTest;
 
-GdkDevice* pointer_device() {
-  return gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default()));
-}
-
-// A pointer event as GTK delivers it from the X server.
-void send_pointer(Gtk::Widget& widget, GdkEventType type, double x, double y) {
-  ASSERT_TRUE(widget.get_realized()) << "the view is not on screen";
-  GdkEvent* event = gdk_event_new(type);
-  GdkWindow* window = GDK_WINDOW(g_object_ref(widget.get_window()->gobj()));
-  if (type == GDK_MOTION_NOTIFY) {
-    event->motion.window = window;
-    event->motion.send_event = TRUE;
-    event->motion.x = x;
-    event->motion.y = y;
-    event->motion.state = GDK_BUTTON1_MASK;
-  } else {
-    event->button.window = window;
-    event->button.send_event = TRUE;
-    event->button.x = x;
-    event->button.y = y;
-    event->button.button = 1;
-  }
-  gdk_event_set_device(event, pointer_device());
-  gtk_widget_event(widget.gobj(), event);
-  gdk_event_free(event);
-}
+using test::send_pointer;
 
 // A key press on the window as the X server delivers it: the hardware key
 // code of the key, so that the window's shortcuts match it.

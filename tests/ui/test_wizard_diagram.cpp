@@ -20,7 +20,7 @@
 #include "harness.h"
 #include "model/preset.h"
 #include "model/routing.h"
-#include "pixels.h"
+#include "ui_test_support.h"
 #include "ui/text.h"
 #include "views/display_state.h"
 #include "views/wizard_diagram.h"
@@ -59,21 +59,18 @@ Surface draw(const preset_record& record, const wizard_diagram_state& state) {
   return surface;
 }
 
-struct rgb {
-  int r, g, b;
-};
+// Opaque line colours.
+constexpr pixel kAnalogLine = {255, 204, 153, 255};
+constexpr pixel kDigitalLine = {128, 230, 255, 255};
+constexpr pixel kDanteLine = {77, 92, 110, 255};
 
-constexpr rgb kAnalogLine = {255, 204, 153};
-constexpr rgb kDigitalLine = {128, 230, 255};
-constexpr rgb kDanteLine = {77, 92, 110};
-
-bool is(const pixel& p, rgb c) {
-  return p.a == 255 && std::abs(p.r - c.r) <= 3 && std::abs(p.g - c.g) <= 3 && std::abs(p.b - c.b) <= 3;
+bool is(const pixel& p, pixel c) {
+  return p.a == c.a && std::abs(p.r - c.r) <= 3 && std::abs(p.g - c.g) <= 3 && std::abs(p.b - c.b) <= 3;
 }
 
 // Whether a line of colour c runs from (x0, y0) to (x1, y1): at five points
 // along it, a pixel within one of the point has the colour.
-bool line_drawn(const Surface& s, double x0, double y0, double x1, double y1, rgb c) {
+bool line_drawn(const Surface& s, double x0, double y0, double x1, double y1, pixel c) {
   for (double t : {0.1, 0.3, 0.5, 0.7, 0.9}) {
     const int x = static_cast<int>(std::floor(x0 + t * (x1 - x0)));
     const int y = static_cast<int>(std::floor(y0 + t * (y1 - y0)));
@@ -85,7 +82,7 @@ bool line_drawn(const Surface& s, double x0, double y0, double x1, double y1, rg
   return true;
 }
 
-int pixels_of(const Surface& s, int x0, int y0, int x1, int y1, rgb c) {
+int pixels_of(const Surface& s, int x0, int y0, int x1, int y1, pixel c) {
   int n = 0;
   for (int y = y0; y <= y1; ++y)
     for (int x = x0; x <= x1; ++x) n += is(argb_at(s, x, y), c) ? 1 : 0;

@@ -16,33 +16,9 @@
 #include "editor_fixture.h"
 #include "model/preset.h"
 #include "pages/channel_tools_page.h"
+#include "ui_test_support.h"
 
 namespace norvia::test {
-
-// Puts one pointer event for `target` at (x, y) into GDK's queue, as the
-// X server's events arrive there, from the seat's real pointer device.
-inline void put_pointer_event(GdkEventType type, GdkWindow* target, double x, double y) {
-  GdkEvent* event = gdk_event_new(type);
-  GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_window_get_display(target)));
-  if (type == GDK_ENTER_NOTIFY) {
-    event->crossing.window = GDK_WINDOW(g_object_ref(target));
-    event->crossing.x = x;
-    event->crossing.y = y;
-    event->crossing.mode = GDK_CROSSING_NORMAL;
-    event->crossing.detail = GDK_NOTIFY_ANCESTOR;
-    event->crossing.time = GDK_CURRENT_TIME;
-  } else {
-    event->button.window = GDK_WINDOW(g_object_ref(target));
-    event->button.x = x;
-    event->button.y = y;
-    event->button.button = 1;
-    event->button.time = GDK_CURRENT_TIME;
-    if (type == GDK_BUTTON_RELEASE) event->button.state = GDK_BUTTON1_MASK;
-  }
-  gdk_event_set_device(event, pointer);
-  gdk_event_put(event);
-  gdk_event_free(event);
-}
 
 // The pointer entering `button`, its first button pressed and released at
 // the centre, as a user's click reaches GTK; returns once the button has

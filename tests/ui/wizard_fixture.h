@@ -27,23 +27,13 @@
 #include "real_user.h"
 #include "routing_fixture.h"
 #include "shell/shell.h"
+#include "ui_test_support.h"
 #include "views/display_state.h"
 
 namespace norvia::test {
 
 inline constexpr const char* kWizardTitle = "Fast Configuration";
 inline constexpr const char* kRefusal = "Preset invalid!\nFactory Presets and Presets from other devices cannot be loaded.";
-
-inline std::vector<std::string> combo_texts(Gtk::ComboBoxText* combo) {
-  std::vector<std::string> texts;
-  Glib::RefPtr<Gtk::TreeModel> model = combo->get_model();
-  for (const Gtk::TreeRow& row : model->children()) {
-    Glib::ustring text;
-    row.get_value(combo->get_entry_text_column(), text);
-    texts.push_back(text);
-  }
-  return texts;
-}
 
 // Route of channel c in basis setup i of the fixture libraries: every setup
 // routes differently, so the one loaded shows.
