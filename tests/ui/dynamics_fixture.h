@@ -54,7 +54,7 @@ class PageTest : public EditorTest {
 
   // File > Save, close the editor, File > Open of the same file.
   void save_and_reopen(int type) {
-    ASSERT_NE(window_preset, nullptr);
+    ASSERT_NE(open_editor(), nullptr);
     ASSERT_TRUE(speichern->get_sensitive()) << "nothing to save";
     {
       dialog_script none({});
@@ -63,7 +63,7 @@ class PageTest : public EditorTest {
     }
     ASSERT_FALSE(speichern->get_sensitive()) << "the save failed";
     close_editor();
-    ASSERT_EQ(window_preset, nullptr);
+    ASSERT_EQ(open_editor(), nullptr);
     open_saved(type);
   }
 
@@ -77,18 +77,18 @@ class PageTest : public EditorTest {
  public:
   // Shows page `id`, so that its widgets are mapped as a user sees them.
   static void show_page(int id) {
-    window_preset->notebook->set_current_page(page_index(window_preset->type(), id));
+    open_editor()->notebook->set_current_page(page_index(open_editor()->type(), id));
     pump();
   }
 
-  static EditorWindow& editor() { return *window_preset; }
-  static LimiterPage& limiter() { return window_preset->page<LimiterPage>(); }
-  static DelayPage& delay() { return window_preset->page<DelayPage>(); }
-  static ChannelSetupPage& setup() { return window_preset->page<ChannelSetupPage>(); }
+  static EditorWindow& editor() { return *open_editor(); }
+  static LimiterPage& limiter() { return open_editor()->page<LimiterPage>(); }
+  static DelayPage& delay() { return open_editor()->page<DelayPage>(); }
+  static ChannelSetupPage& setup() { return open_editor()->page<ChannelSetupPage>(); }
 
   // The lock bit a widget is registered with; -1 when it is not registered.
   static int registered_lock(Gtk::Widget* widget) {
-    for (const locked_widget& entry : window_preset->locks().widgets())
+    for (const locked_widget& entry : open_editor()->locks().widgets())
       if (entry.widget == widget) return entry.lock;
     return -1;
   }
@@ -102,9 +102,9 @@ class PageTest : public EditorTest {
     oeffnen->activate();
     pump();
     ASSERT_TRUE(script.finished());
-    ASSERT_NE(window_preset, nullptr) << "no editor for " << file_;
-    ASSERT_EQ(window_preset->type(), type);
-    ASSERT_EQ(new_preset, 0);
+    ASSERT_NE(open_editor(), nullptr) << "no editor for " << file_;
+    ASSERT_EQ(open_editor()->type(), type);
+    ASSERT_FALSE(document().is_new);
     ASSERT_FALSE(speichern->get_sensitive());
   }
 };

@@ -71,8 +71,8 @@ TEST_P(OpenCurves, TheEditorsArraysEqualNvpResponse) {
   });
   // Every page that computes curves is built, as a user who has looked at
   // them all leaves the editor.
-  window_preset->page<CrossoverPage>();
-  window_preset->page<PeqPage>();
+  open_editor()->page<CrossoverPage>();
+  open_editor()->page<PeqPage>();
   test::pump();
   const std::string editor = editor_curves(c.type);
 

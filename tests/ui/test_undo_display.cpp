@@ -36,11 +36,11 @@ std::vector<unsigned char> painted(Gtk::DrawingArea& area) {
 
 class UndoDisplay : public RoutingTest {
  protected:
-  LinkSimulationPage& link() { return window_preset->page<LinkSimulationPage>(); }
-  ChannelSetupPage& setup() { return window_preset->page<ChannelSetupPage>(); }
+  LinkSimulationPage& link() { return open_editor()->page<LinkSimulationPage>(); }
+  ChannelSetupPage& setup() { return open_editor()->page<ChannelSetupPage>(); }
 
   void show(int id) {
-    window_preset->show_page(id);
+    open_editor()->show_page(id);
     test::pump();
   }
 
