@@ -243,6 +243,8 @@ class EditorTest : public MainWindowTest {
     if (open_slot_dialog() != nullptr) on_slot_dialog_response(GTK_RESPONSE_CANCEL);
     close_wizard();
     close_editor();
+    // The next test starts a preset of its own, as after a fresh start.
+    document() = preset_document{};
     close_error_dialogs();
     for (const std::string& name : Glib::Dir(folder_))
       g_remove(Glib::build_filename(folder_, name).c_str());

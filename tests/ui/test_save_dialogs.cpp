@@ -21,11 +21,6 @@ using test::real_user;
 
 class RealDialogs : public test::EditorTest {
  protected:
-  void TearDown() override {
-    document().last_folder.clear();
-    test::EditorTest::TearDown();
-  }
-
   // A preset file of the model with a value of its own, opened in the editor
   // as File > Open opens it.
   std::string open_file_preset(const std::string& name, int type) {
