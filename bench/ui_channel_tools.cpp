@@ -9,6 +9,7 @@
 #include <chrono>
 
 #include "editor/editor_window.h"
+#include "editor/file_commands.h"
 #include "link/routs.h"
 #include "model/preset.h"
 #include "model/routing.h"

@@ -8,6 +8,7 @@
 #include <chrono>
 
 #include "editor/editor_window.h"
+#include "editor/file_commands.h"
 #include "model/preset.h"
 #include "shell/shell.h"
 

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "editor/editor_window.h"
+#include "editor/file_commands.h"
 #include "model/preset.h"
 #include "pages/peq_page.h"
 #include "shell/shell.h"

@@ -7,6 +7,7 @@
 #include <chrono>
 
 #include "editor/editor_window.h"
+#include "editor/file_commands.h"
 #include "model/preset.h"
 #include "pages/delay_page.h"
 #include "shell/shell.h"
