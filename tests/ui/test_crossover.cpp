@@ -145,7 +145,7 @@ void send_pointer(Gtk::Widget& widget, GdkEventType type, double px, double py) 
 class Crossover : public EditorTest {
  protected:
   // The editor on the model's default record as changed by `setup`, as if
-  // opened from a file of its own (new_preset 0) or made new (1).
+  // opened from a file of its own or made new.
   void open(int type, const std::function<void(preset_record&)>& setup = {}, int is_new = 0) {
     new_document(type);
     if (setup) setup(preset);
