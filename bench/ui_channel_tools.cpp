@@ -27,11 +27,11 @@ void BM_ChannelToolsCopyUntilDrawn(benchmark::State& state) {
   new_document(kRK856);
   preset.channel[0].peq[2].gain = 60;
   rk_start_preset(kRK856, 0);
-  open_editor()->notebook->set_current_page(page_index(kRK856, kPageChannelTools));
+  editor_window()->notebook->set_current_page(page_index(kRK856, kPageChannelTools));
   wait_for_draw();
   pump();
   for (auto _ : state) {
-    ChannelToolsPage& tools = open_editor()->page<ChannelToolsPage>();
+    ChannelToolsPage& tools = editor_window()->page<ChannelToolsPage>();
     tools.combo_dest->set_active(4);
     pump();
     const auto start = std::chrono::steady_clock::now();

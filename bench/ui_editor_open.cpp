@@ -43,7 +43,7 @@ void BM_FirstShowPage(benchmark::State& state) {
     norvia::rk_start_preset(type, 0);
     wait_for_draw();
     auto start = std::chrono::steady_clock::now();
-    norvia::open_editor()->notebook->set_current_page(norvia::page_index(type, id));
+    norvia::editor_window()->notebook->set_current_page(norvia::page_index(type, id));
     wait_for_draw();
     state.SetIterationTime(seconds_since(start));
     norvia::destroy_editor_window();

@@ -33,7 +33,7 @@ PeqPage& open_all_on() {
   c.shelf[1] = {8000, -40, 0};
   rk_start_preset(kRK856, 0);
   pump();
-  return open_editor()->page<PeqPage>();
+  return editor_window()->page<PeqPage>();
 }
 
 void close_editor() {

@@ -24,7 +24,7 @@ void press_ctrl_z() {
   gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(gdk_display_get_default()), GDK_KEY_z,
                                     &keys, &n);
   GdkEvent* event = gdk_event_new(GDK_KEY_PRESS);
-  event->key.window = GDK_WINDOW(g_object_ref(norvia::open_editor()->window().get_window()->gobj()));
+  event->key.window = GDK_WINDOW(g_object_ref(norvia::editor_window()->window().get_window()->gobj()));
   event->key.send_event = TRUE;
   event->key.keyval = GDK_KEY_z;
   event->key.state = GDK_CONTROL_MASK;
@@ -46,11 +46,11 @@ void BM_UndoStep(benchmark::State& state) {
   wait_for_draw();
   double value = 1.0;
   for (auto _ : state) {
-    for (int id = 0; id < norvia::kPageCount; ++id) norvia::open_editor()->page(id);
-    norvia::open_editor()->show_page(norvia::kPageDelay);
+    for (int id = 0; id < norvia::kPageCount; ++id) norvia::editor_window()->page(id);
+    norvia::editor_window()->show_page(norvia::kPageDelay);
     pump();
     value = value > 50 ? 1.0 : value + 1.0;
-    norvia::open_editor()->page<norvia::DelayPage>().spin_button_delay[0]->set_value(value);
+    norvia::editor_window()->page<norvia::DelayPage>().spin_button_delay[0]->set_value(value);
     pump();
     const auto start = std::chrono::steady_clock::now();
     press_ctrl_z();

@@ -77,7 +77,7 @@ void BM_CreateToEditorDrawn(benchmark::State& state) {
     pump();
     auto start = std::chrono::steady_clock::now();
     norvia::wizard_window()->create_button->clicked();
-    if (norvia::open_editor() == nullptr) {
+    if (norvia::editor_window() == nullptr) {
       state.SkipWithError("Create opened no editor");
       break;
     }

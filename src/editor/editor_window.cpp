@@ -31,7 +31,7 @@
 
 namespace norvia {
 
-EditorWindow* open_editor() { return session().editor_window.get(); }
+EditorWindow* editor_window() { return session().editor_window.get(); }
 
 sigc::signal<void(int, int)>& editor_opened() {
   static sigc::signal<void(int, int)> signal;
@@ -262,7 +262,7 @@ sigc::connection freeing;
 bool free_closed_piece() {
   std::vector<EditorWindow*>& editors = closed_editors();
   // The open editor's first draw starts this again.
-  if (open_editor() != nullptr && !open_editor()->drawn()) return false;
+  if (editor_window() != nullptr && !editor_window()->drawn()) return false;
   if (editors.empty()) return false;
   EditorWindow* editor = editors.front();
   if (!editor->dismantle_step()) {
@@ -374,7 +374,7 @@ void EditorWindow::extend(const std::function<void()>& build) {
   apply_factory_state(type_, locks_, first_box, first_widget);
 }
 
-bool EditorWindow::closing() const { return open_editor() != this; }
+bool EditorWindow::closing() const { return editor_window() != this; }
 
 void EditorWindow::show_page(int id) {
   const int index = page_index(type_, id);
@@ -486,7 +486,7 @@ void EditorWindow::restore(const edit_snapshot& snapshot, const edit_place& wher
   const int mode = open_mode_;
   destroy_editor_window();
   session().editor_window = std::make_unique<EditorWindow>(type, mode, &frame);
-  EditorWindow* editor = open_editor();
+  EditorWindow* editor = editor_window();
   // No edit changes the input mode, the link modes or the Channel Tools
   // choices: the new window shows the document's state as this one did.
   editor->build_first_page();
@@ -511,11 +511,11 @@ namespace {
 // The edit model asks whichever editor is open.
 void install_edit_hooks() {
   edits().set_hooks({[](edit_view_state& view) {
-                       if (EditorWindow* editor = open_editor()) editor->capture(view);
+                       if (EditorWindow* editor = editor_window()) editor->capture(view);
                      },
-                     [] { return open_editor() != nullptr ? open_editor()->place() : edit_place{}; },
+                     [] { return editor_window() != nullptr ? editor_window()->place() : edit_place{}; },
                      [](const edit_snapshot& s, const edit_place& where) {
-                       if (EditorWindow* editor = open_editor()) editor->restore(s, where);
+                       if (EditorWindow* editor = editor_window()) editor->restore(s, where);
                      }});
   // What the edits record and an undo puts back: the document's record.
   edits().attach(document().record());
@@ -526,7 +526,7 @@ void install_edit_hooks() {
 void rk_start_preset(int type, int open_mode) {
   // At most one editor: a caller that rebuilds the window has destroyed the
   // old one already; anything else left over goes now.
-  if (open_editor() != nullptr) destroy_editor_window();
+  if (editor_window() != nullptr) destroy_editor_window();
   preset_document& doc = document();
   preset_record& record = doc.record();
   // What the pages share belongs to the preset: a rebuild keeps it, any
@@ -546,7 +546,7 @@ void rk_start_preset(int type, int open_mode) {
   draw_sizes[9] = 205.0;
 
   session().editor_window = std::make_unique<EditorWindow>(type, open_mode);
-  EditorWindow& editor = *open_editor();
+  EditorWindow& editor = *editor_window();
   // What the pages start from is set before any of them is built, so the
   // record and their shared state do not depend on the order in which the
   // user first shows them. Opening a preset gives each crossover section
@@ -586,8 +586,8 @@ void rk_start_preset(int type, int open_mode) {
 }
 
 void editor_add_prior_edit(const preset_record& before) {
-  if (open_editor() == nullptr) return;
-  const int type = open_editor()->type();
+  if (editor_window() == nullptr) return;
+  const int type = editor_window()->type();
   preset_record prior = before;
   bring_into_range(prior, type);
   normalise_on_open(&prior, type);
@@ -595,14 +595,14 @@ void editor_add_prior_edit(const preset_record& before) {
 }
 
 void notebook_mapped(int jump) {
-  EditorWindow* editor = open_editor();
+  EditorWindow* editor = editor_window();
   if (jump != 1 || editor == nullptr) return;
   editor->notebook->set_current_page(page_index(editor->type(), kPageChannelTools));
 }
 
 void editor_close_factory_preset(int type) {
-  if (open_editor() == nullptr) return;
-  apply_factory_state(type, open_editor()->locks(), 0, 0);
+  if (editor_window() == nullptr) return;
+  apply_factory_state(type, editor_window()->locks(), 0, 0);
 }
 
 void EditorWindow::rebuild() {

@@ -123,8 +123,8 @@ class EditorWindow final : public EditorHost {
   std::unique_ptr<EditorPage> pages_[kPageCount];
 };
 
-// The open editor (session().editor_window), or null.
-EditorWindow* open_editor();
+// The open editor (owned by the session), or null.
+EditorWindow* editor_window();
 
 // Builds and shows the editor for the document's record. open_mode 0: a file
 // opened, an application loaded or the wizard skipped; 1: rebuilt after a

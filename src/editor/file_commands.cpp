@@ -93,7 +93,7 @@ std::string chooser_start_folder() {
 }
 
 void commit_pending_edit() {
-  EditorWindow* editor = open_editor();
+  EditorWindow* editor = editor_window();
   if (editor == nullptr) return;
   Gtk::Widget* focus = editor->window().get_focus();
   // A value typed without Enter: the widget's own handler runs now, as it
@@ -203,14 +203,14 @@ void open_preset_path(const std::string& path) {
 }
 
 bool open_from_outside(const std::string& path) {
-  if (open_editor() != nullptr) {
+  if (editor_window() != nullptr) {
     // One preset at a time: the open one is closed first, with the save
     // question when it has unsaved changes.
     close_schliessen(3);
-    if (open_editor() != nullptr) return false;
+    if (editor_window() != nullptr) return false;
   }
   open_preset_path(path);
-  return open_editor() != nullptr;
+  return editor_window() != nullptr;
 }
 
 // ---- Save and Save As -----------------------------------------------------------
@@ -358,7 +358,7 @@ save_answer ask_to_save() {
 }  // namespace
 
 bool close_func(int mode) {
-  const bool open = open_editor() != nullptr;
+  const bool open = editor_window() != nullptr;
   const preset_document& doc = document();
   if (open) {
     // A value still being typed belongs to the preset that is closed, and

@@ -140,13 +140,13 @@ void show_editor_open(bool open) {
 // Save needs unsaved changes and a file of the preset's own.
 void show_unsaved() {
   if (speichern == nullptr) return;
-  speichern->set_sensitive(open_editor() != nullptr && !document().is_new && edits().unsaved());
+  speichern->set_sensitive(editor_window() != nullptr && !document().is_new && edits().unsaved());
 }
 
 void show_history() {
   if (rueckgaengig == nullptr) return;
-  rueckgaengig->set_sensitive(open_editor() != nullptr && edits().can_undo());
-  wiederholen->set_sensitive(open_editor() != nullptr && edits().can_redo());
+  rueckgaengig->set_sensitive(editor_window() != nullptr && edits().can_undo());
+  wiederholen->set_sensitive(editor_window() != nullptr && edits().can_redo());
 }
 
 // The shell follows the editor, its edit model and the library window; it is

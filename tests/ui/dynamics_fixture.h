@@ -54,7 +54,7 @@ class PageTest : public EditorTest {
 
   // File > Save, close the editor, File > Open of the same file.
   void save_and_reopen(int type) {
-    ASSERT_NE(open_editor(), nullptr);
+    ASSERT_NE(editor_window(), nullptr);
     ASSERT_TRUE(speichern->get_sensitive()) << "nothing to save";
     {
       dialog_script none({});
@@ -63,7 +63,7 @@ class PageTest : public EditorTest {
     }
     ASSERT_FALSE(speichern->get_sensitive()) << "the save failed";
     close_editor();
-    ASSERT_EQ(open_editor(), nullptr);
+    ASSERT_EQ(editor_window(), nullptr);
     open_saved(type);
   }
 
@@ -77,18 +77,18 @@ class PageTest : public EditorTest {
  public:
   // Shows page `id`, so that its widgets are mapped as a user sees them.
   static void show_page(int id) {
-    open_editor()->notebook->set_current_page(page_index(open_editor()->type(), id));
+    editor_window()->notebook->set_current_page(page_index(editor_window()->type(), id));
     pump();
   }
 
-  static EditorWindow& editor() { return *open_editor(); }
-  static LimiterPage& limiter() { return open_editor()->page<LimiterPage>(); }
-  static DelayPage& delay() { return open_editor()->page<DelayPage>(); }
-  static ChannelSetupPage& setup() { return open_editor()->page<ChannelSetupPage>(); }
+  static EditorWindow& editor() { return *editor_window(); }
+  static LimiterPage& limiter() { return editor_window()->page<LimiterPage>(); }
+  static DelayPage& delay() { return editor_window()->page<DelayPage>(); }
+  static ChannelSetupPage& setup() { return editor_window()->page<ChannelSetupPage>(); }
 
   // The lock bit a widget is registered with; -1 when it is not registered.
   static int registered_lock(Gtk::Widget* widget) {
-    for (const locked_widget& entry : open_editor()->locks().widgets())
+    for (const locked_widget& entry : editor_window()->locks().widgets())
       if (entry.widget == widget) return entry.lock;
     return -1;
   }
@@ -102,8 +102,8 @@ class PageTest : public EditorTest {
     oeffnen->activate();
     pump();
     ASSERT_TRUE(script.finished());
-    ASSERT_NE(open_editor(), nullptr) << "no editor for " << file_;
-    ASSERT_EQ(open_editor()->type(), type);
+    ASSERT_NE(editor_window(), nullptr) << "no editor for " << file_;
+    ASSERT_EQ(editor_window()->type(), type);
     ASSERT_FALSE(document().is_new);
     ASSERT_FALSE(speichern->get_sensitive());
   }

@@ -257,7 +257,7 @@ class EditorTest : public MainWindowTest {
 
   // Closes any editor without a question and without writing.
   static void close_editor() {
-    if (open_editor() != nullptr || speichern_u->get_sensitive()) {
+    if (editor_window() != nullptr || speichern_u->get_sensitive()) {
       document().is_new = false;
       edits().mark_saved();
       close_func(3);

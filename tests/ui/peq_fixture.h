@@ -71,7 +71,7 @@ inline std::uint16_t freq_at_column(int c) { return static_cast<std::uint16_t>(R
 
 class PeqTest : public test::EditorTest {
  protected:
-  PeqPage& page() { return open_editor()->page<PeqPage>(); }
+  PeqPage& page() { return editor_window()->page<PeqPage>(); }
 
   // Opens the editor on the model's default record, changed by `edit`.
   // With `from_file` the preset counts as opened from a file of its own.
@@ -84,7 +84,7 @@ class PeqTest : public test::EditorTest {
     }
     rk_start_preset(type, 0);
     test::pump();
-    ASSERT_NE(open_editor(), nullptr);
+    ASSERT_NE(editor_window(), nullptr);
   }
 
   Surface draw_view(int ch) {

@@ -62,7 +62,7 @@ class RoutingTest : public EditorTest {
     document().file_name = path("routing.nvp");
     rk_start_preset(type, 0);
     if (run_loop) pump();
-    ASSERT_NE(open_editor(), nullptr);
+    ASSERT_NE(editor_window(), nullptr);
   }
 
   // Opens a file as File > Open does.
@@ -71,11 +71,11 @@ class RoutingTest : public EditorTest {
     oeffnen->activate();
     pump();
     EXPECT_TRUE(script.finished());
-    ASSERT_NE(open_editor(), nullptr) << "no editor for " << file;
+    ASSERT_NE(editor_window(), nullptr) << "no editor for " << file;
   }
 
-  RoutingPage& routing() { return open_editor()->page<RoutingPage>(); }
-  CreatePresetPage& create() { return open_editor()->page<CreatePresetPage>(); }
+  RoutingPage& routing() { return editor_window()->page<RoutingPage>(); }
+  CreatePresetPage& create() { return editor_window()->page<CreatePresetPage>(); }
 };
 
 }  // namespace norvia::test

@@ -51,8 +51,8 @@ TEST_F(ToolsTest, CopyToAllByItsButtonReopensOnChannelToolsWhereTheWindowWas) {
   std::memcpy(preset.channel[3].name, "Kick Drum", 9);
   ChannelToolsPage* tools = &open_on_tools(kRK856);
 
-  static_cast<LinkSimulationPage*>(open_editor()->page(kPageLinkSimulation))->combobox_lsim_im->set_active(2);
-  Gtk::Window& window = open_editor()->window();
+  static_cast<LinkSimulationPage*>(editor_window()->page(kPageLinkSimulation))->combobox_lsim_im->set_active(2);
+  Gtk::Window& window = editor_window()->window();
   window.move(60, 40);
   window.resize(1250, 800);
   ASSERT_TRUE(wait_for([&] {
@@ -63,26 +63,26 @@ TEST_F(ToolsTest, CopyToAllByItsButtonReopensOnChannelToolsWhereTheWindowWas) {
   tools->check_param[8]->set_active(false);  // "Phase" stays where it is
   ASSERT_FALSE(speichern->get_sensitive());
 
-  EditorWindow* before = open_editor();
+  EditorWindow* before = editor_window();
   click(*tools->butt_copy);
-  ASSERT_NE(open_editor(), nullptr);
-  ASSERT_NE(open_editor(), before) << "the window was not rebuilt";
-  ASSERT_TRUE(wait_for([] { return open_editor()->window().get_mapped(); }));
+  ASSERT_NE(editor_window(), nullptr);
+  ASSERT_NE(editor_window(), before) << "the window was not rebuilt";
+  ASSERT_TRUE(wait_for([] { return editor_window()->window().get_mapped(); }));
 
   EXPECT_EQ(current_page_id(), kPageChannelTools);
   ASSERT_TRUE(wait_for([] {
-    const test::window_place p = place_of(open_editor()->window());
+    const test::window_place p = place_of(editor_window()->window());
     return p.x == 60 && p.y == 40 && p.width == 1250 && p.height == 800;
   })) << "the window moved or changed its size";
-  EXPECT_EQ(open_editor()->state().display.input_mode, 2);
-  EXPECT_EQ(static_cast<LinkSimulationPage*>(open_editor()->page(kPageLinkSimulation))->combobox_lsim_im->get_active_row_number(), 2);
+  EXPECT_EQ(editor_window()->state().display.input_mode, 2);
+  EXPECT_EQ(static_cast<LinkSimulationPage*>(editor_window()->page(kPageLinkSimulation))->combobox_lsim_im->get_active_row_number(), 2);
 
-  tools = &open_editor()->page<ChannelToolsPage>();
+  tools = &editor_window()->page<ChannelToolsPage>();
   EXPECT_EQ(tools->combo_src->get_active_row_number(), 0);
   EXPECT_EQ(tools->combo_dest->get_active_row_number(), 4);
-  EXPECT_EQ(open_editor()->state().display.tools.param_mask, kDefaultToolsSelection & ~kGroupPhase);
+  EXPECT_EQ(editor_window()->state().display.tools.param_mask, kDefaultToolsSelection & ~kGroupPhase);
   for (int bit = 0; bit < kParamGroups; ++bit)
-    EXPECT_EQ(tools->check_param[bit]->get_active(), ((open_editor()->state().display.tools.param_mask >> bit) & 1) != 0) << "group " << bit;
+    EXPECT_EQ(tools->check_param[bit]->get_active(), ((editor_window()->state().display.tools.param_mask >> bit) & 1) != 0) << "group " << bit;
 
   for (int t = 1; t < 4; ++t) {
     SCOPED_TRACE("channel " + std::to_string(t));
@@ -100,7 +100,7 @@ TEST_F(ToolsTest, CopyToAllByItsButtonReopensOnChannelToolsWhereTheWindowWas) {
   EXPECT_EQ(preset.mute, 0x0F);
   EXPECT_TRUE(speichern->get_sensitive());
   // The other pages show the copied values.
-  EXPECT_DOUBLE_EQ(open_editor()->page<ChannelSetupPage>().spinner_gain[3]->get_value(), -3.5);
+  EXPECT_DOUBLE_EQ(editor_window()->page<ChannelSetupPage>().spinner_gain[3]->get_value(), -3.5);
 }
 
 // Freeing the complete old editor takes longer than showing the new one; it
@@ -109,25 +109,25 @@ TEST_F(ToolsTest, CopyToAllByItsButtonReopensOnChannelToolsWhereTheWindowWas) {
 TEST_F(ToolsTest, OldEditorIsFreedOnlyAfterTheRebuiltWindowIsDrawn) {
   new_document(kRK856);
   ChannelToolsPage& tools = open_on_tools(kRK856);
-  for (int id = 0; id < kPageCount; ++id) open_editor()->page(id);
+  for (int id = 0; id < kPageCount; ++id) editor_window()->page(id);
   // Weak references fire when GTK disposes of the widget; a failed check
   // below must not leave one pointing into this frame.
   static bool freed;
   freed = false;
   g_object_weak_ref(G_OBJECT(tools.combo_src->gobj()), [](gpointer, GObject*) { freed = true; }, nullptr);
-  Gtk::Window& old_window = open_editor()->window();
+  Gtk::Window& old_window = editor_window()->window();
 
   tools.butt_copy->clicked();
-  ASSERT_NE(&open_editor()->window(), &old_window);
+  ASSERT_NE(&editor_window()->window(), &old_window);
   EXPECT_FALSE(old_window.get_visible()) << "the old window stays on the screen";
   // The new window has not appeared yet.
-  open_editor()->window().hide();
+  editor_window()->window().hide();
   test::pump();
   EXPECT_FALSE(freed) << "the old editor was freed before the new window was drawn";
 
-  open_editor()->window().show();
+  editor_window()->window().show();
   ASSERT_TRUE(wait_for([] { return freed; }));
-  EXPECT_TRUE(open_editor()->drawn());
+  EXPECT_TRUE(editor_window()->drawn());
   ASSERT_TRUE(wait_for([] { return test::find_toplevels("RK856 Preset-Editor").size() == 1; }));
 }
 
@@ -136,9 +136,9 @@ TEST_F(ToolsTest, CopyFromAChannelToItselfDoesNothing) {
   ChannelToolsPage& tools = open_on_tools(kRK614);
   tools.combo_dest->set_active(0);
   const preset_record before = preset;
-  EditorWindow* editor = open_editor();
+  EditorWindow* editor = editor_window();
   click(*tools.butt_copy);
-  EXPECT_EQ(open_editor(), editor);
+  EXPECT_EQ(editor_window(), editor);
   EXPECT_EQ(preset, before);
   EXPECT_FALSE(speichern->get_sensitive());
 }
@@ -152,12 +152,12 @@ TEST_F(ToolsTest, ResetByItsButtonRestoresTheDefaultNamesOfAll) {
   tools.check_param[2]->set_active(false);  // not "Level"
   tools.combo_res->set_active(4);  // "ALL"
   click(*tools.butt_res);
-  ASSERT_NE(open_editor(), nullptr);
+  ASSERT_NE(editor_window(), nullptr);
   EXPECT_EQ(current_page_id(), kPageChannelTools);
   const char* names[] = {"Out A    ", "Out B    ", "Out C    ", "Out D    "};
   for (int c = 0; c < 4; ++c) EXPECT_EQ(name_of(preset.channel[c]), names[c]);
   EXPECT_EQ(preset.channel[2].gain, -90);
-  EXPECT_EQ(open_editor()->page<ChannelToolsPage>().combo_res->get_active_text(), "ALL");
+  EXPECT_EQ(editor_window()->page<ChannelToolsPage>().combo_res->get_active_text(), "ALL");
 }
 
 TEST_F(ToolsTest, EveryChannelsCurvesAreCurrentBeforeItsTabIsBuilt) {
@@ -171,9 +171,9 @@ TEST_F(ToolsTest, EveryChannelsCurvesAreCurrentBeforeItsTabIsBuilt) {
   tools.combo_dest->set_active(4);
   // No main loop: the new window has built only the pages it shows first.
   tools.copy_start();
-  ASSERT_NE(open_editor(), nullptr);
-  ASSERT_FALSE(open_editor()->page_built(kPageCrossover));
-  ASSERT_FALSE(open_editor()->page_built(kPagePeq));
+  ASSERT_NE(editor_window(), nullptr);
+  ASSERT_FALSE(editor_window()->page_built(kPageCrossover));
+  ASSERT_FALSE(editor_window()->page_built(kPagePeq));
   // Channel A's curve is not flat, so equal arrays mean recomputed arrays.
   ASSERT_NE(pnt_to_pix_eq_sum[0][300], pnt_to_pix_eq_sum[0][20]);
   for (int ch = 1; ch < 4; ++ch) {
@@ -195,12 +195,12 @@ TEST_F(ToolsTest, ListsFollowTheChannelNames) {
   EXPECT_EQ(items(*tools.combo_res).size(), 5u);
   tools.combo_src->set_active(1);
 
-  open_editor()->page<ChannelSetupPage>().ch_name[1]->set_text("Kick");
+  editor_window()->page<ChannelSetupPage>().ch_name[1]->set_text("Kick");
   test::pump();
   for (Gtk::ComboBoxText* combo : {tools.combo_src, tools.combo_dest, tools.combo_res})
     EXPECT_EQ(items(*combo)[1], "B: Kick     ");
   EXPECT_EQ(tools.combo_src->get_active_row_number(), 1);
-  EXPECT_EQ(open_editor()->state().display.tools.copy_src, 1);
+  EXPECT_EQ(editor_window()->state().display.tools.copy_src, 1);
 }
 
 TEST_F(ToolsTest, ModelListsAndTheirAllEntries) {
@@ -230,15 +230,15 @@ TEST_F(ToolsTest, Qsb61CopyBetweenOutputsAndSubResetReachTheSavedFile) {
   preset.dyn_ratio = 6;
   preset.dyn_attack = 20;
   ChannelToolsPage* tools = &open_on_tools(kQSB61);
-  open_editor()->page<RoutingPage>().combo_input->set_active(4);  // "Digital Right"
+  editor_window()->page<RoutingPage>().combo_input->set_active(4);  // "Digital Right"
 
   tools->check_param[6]->set_active(true);  // with "Name"
   tools->combo_src->set_active(0);          // "OUT A: "
   tools->combo_dest->set_active(1);         // "OUT B: "
   tools->butt_copy->clicked();
-  ASSERT_NE(open_editor(), nullptr);
-  EXPECT_EQ(open_editor()->notebook->get_current_page(), 6);
-  EXPECT_EQ(open_editor()->state().display.input_mode, 4);
+  ASSERT_NE(editor_window(), nullptr);
+  EXPECT_EQ(editor_window()->notebook->get_current_page(), 6);
+  EXPECT_EQ(editor_window()->state().display.input_mode, 4);
   EXPECT_EQ(preset.channel[2].gain, -6);
   EXPECT_EQ(preset.channel[2].delay, 300);
   EXPECT_EQ(preset.channel[2].peq[0].gain, 50);
@@ -246,12 +246,12 @@ TEST_F(ToolsTest, Qsb61CopyBetweenOutputsAndSubResetReachTheSavedFile) {
   EXPECT_EQ(name_of(preset.channel[0]), "Bass     ");
 
   // The Sub with only "Phase": the dynamic bass EQ comes back too.
-  tools = &open_editor()->page<ChannelToolsPage>();
+  tools = &editor_window()->page<ChannelToolsPage>();
   for (Gtk::CheckButton* box : tools->check_param) box->set_active(false);
   tools->check_param[8]->set_active(true);
   tools->combo_res->set_active(0);
   tools->butt_res->clicked();
-  ASSERT_NE(open_editor(), nullptr);
+  ASSERT_NE(editor_window(), nullptr);
   EXPECT_EQ(preset.dyn_ratio, kDynEqOff);
   EXPECT_EQ(preset.dyn_attack, 7);
 
@@ -328,23 +328,23 @@ TEST_F(ToolsTest, UndoOfACopyGivesTheChannelsBackInOneStep) {
   ASSERT_EQ(copied.channel[3].gain, -35);
   ASSERT_TRUE(speichern->get_sensitive());
   ASSERT_EQ(edits().undo_depth(), 1u);
-  ASSERT_NE(open_editor()->state().display.activity.eq & (1u << 3), 0u) << "D's EQ is on in the overview after the copy";
+  ASSERT_NE(editor_window()->state().display.activity.eq & (1u << 3), 0u) << "D's EQ is on in the overview after the copy";
 
   rueckgaengig->activate();  // Edit > Undo
   test::pump();
   EXPECT_EQ(preset, before);
   // The Parametric EQ page was never built, so only the editor can put the
   // overview's EQ mark of D back off.
-  EXPECT_EQ(open_editor()->state().display.activity.eq & (1u << 3), 0u) << "D's EQ is off again in the overview";
-  EXPECT_NE(open_editor()->state().display.activity.eq & 1u, 0u) << "A's EQ stays on";
+  EXPECT_EQ(editor_window()->state().display.activity.eq & (1u << 3), 0u) << "D's EQ is off again in the overview";
+  EXPECT_NE(editor_window()->state().display.activity.eq & 1u, 0u) << "A's EQ stays on";
   EXPECT_FALSE(edits().can_undo());
   EXPECT_FALSE(speichern->get_sensitive()) << "back at the saved state";
   // The pages show it, and every channel's curves are the flat ones again.
-  ChannelSetupPage& setup = open_editor()->page<ChannelSetupPage>();
+  ChannelSetupPage& setup = editor_window()->page<ChannelSetupPage>();
   EXPECT_DOUBLE_EQ(setup.spinner_gain[3]->get_value(), 0);
   EXPECT_EQ(setup.ch_name[3]->get_text(), "Out D");
-  EXPECT_EQ(open_editor()->page<ChannelToolsPage>().combo_src->get_active_text(), "A: Lead Vox ");
-  EXPECT_EQ(items(*open_editor()->page<ChannelToolsPage>().combo_dest)[3], "D: Out D    ");
+  EXPECT_EQ(editor_window()->page<ChannelToolsPage>().combo_src->get_active_text(), "A: Lead Vox ");
+  EXPECT_EQ(items(*editor_window()->page<ChannelToolsPage>().combo_dest)[3], "D: Out D    ");
   for (int i = 0; i < kEqPoints; ++i) ASSERT_DOUBLE_EQ(pnt_to_pix_eq_sum[3][i], pnt_to_pix_eq_sum[1][i]) << i;
 
   ASSERT_TRUE(edits().redo());

@@ -24,7 +24,7 @@ using test::send_delete;
 
 // The File items and the toolbar with no editor open.
 void expect_no_editor() {
-  EXPECT_EQ(open_editor(), nullptr);
+  EXPECT_EQ(editor_window(), nullptr);
   EXPECT_TRUE(toolbar1->get_visible());
   EXPECT_TRUE(neu->get_sensitive());
   EXPECT_TRUE(oeffnen->get_sensitive());
@@ -87,7 +87,7 @@ class FileCommands : public EditorTest {
     oeffnen->activate();
     test::pump();
     EXPECT_TRUE(script.finished());
-    ASSERT_NE(open_editor(), nullptr) << "no editor for " << file;
+    ASSERT_NE(editor_window(), nullptr) << "no editor for " << file;
   }
 };
 
@@ -99,13 +99,13 @@ TEST_F(FileCommands, NewResetsTheWholeRecordAndSkipOpensTheModelsEditor) {
   rk614->activate();
   test::pump();
   ASSERT_NE(wizard_window(), nullptr) << "New opens the wizard first";
-  EXPECT_EQ(open_editor(), nullptr);
+  EXPECT_EQ(editor_window(), nullptr);
   EXPECT_EQ(wizard_window()->type(), kRK614);
   wizard_window()->skip_button->clicked();
   test::pump();
-  ASSERT_NE(open_editor(), nullptr);
+  ASSERT_NE(editor_window(), nullptr);
   EXPECT_EQ(wizard_window(), nullptr);
-  EXPECT_EQ(open_editor()->window().get_title(), "RK614 Preset-Editor");
+  EXPECT_EQ(editor_window()->window().get_title(), "RK614 Preset-Editor");
   // Opening normalises the crossover Q bytes of the shown channels, nothing else.
   preset_record expected = preset_def;
   normalise_on_open(&expected, kRK614);
@@ -121,8 +121,8 @@ TEST_F(FileCommands, NewResetsTheWholeRecordAndSkipOpensTheModelsEditor) {
   ASSERT_NE(wizard_window(), nullptr);
   wizard_window()->skip_button->clicked();
   test::pump();
-  ASSERT_NE(open_editor(), nullptr);
-  EXPECT_EQ(open_editor()->window().get_title(), "QSB61 Preset-Editor");
+  ASSERT_NE(editor_window(), nullptr);
+  EXPECT_EQ(editor_window()->window().get_title(), "QSB61 Preset-Editor");
   expected = preset_defqsb61;
   normalise_on_open(&expected, kQSB61);
   EXPECT_EQ(preset, expected);
@@ -140,8 +140,8 @@ TEST_F(FileCommands, OpenChangeSaveCloseFollowTheWindowStateTable) {
   const std::string file = make_file("Stage.nvp", kRK614);
   document().type = kQSB61;  // whatever model was open before
   open_through_menu(file);
-  ASSERT_NE(open_editor(), nullptr);
-  EXPECT_EQ(open_editor()->window().get_title(), "RK614 Preset-Editor");
+  ASSERT_NE(editor_window(), nullptr);
+  EXPECT_EQ(editor_window()->window().get_title(), "RK614 Preset-Editor");
   EXPECT_EQ(document().type, kRK614);
   EXPECT_FALSE(document().is_new);
   EXPECT_EQ(document().file_name, file);
@@ -351,7 +351,7 @@ TEST_F(FileCommands, DamagedFileShowsPresetNotValidAndNoEditor) {
   test::pump();
   EXPECT_TRUE(script.finished());
   EXPECT_EQ(error_text(), "Preset not valid!");
-  EXPECT_EQ(open_editor(), nullptr);
+  EXPECT_EQ(editor_window(), nullptr);
   expect_no_editor();
 }
 
@@ -362,7 +362,7 @@ TEST_F(FileCommands, VanishedFileShowsIoError) {
   test::pump();
   EXPECT_TRUE(script.finished());
   EXPECT_EQ(error_text(), "IO Error!\nNo such file or directory");
-  EXPECT_EQ(open_editor(), nullptr);
+  EXPECT_EQ(editor_window(), nullptr);
 }
 
 // A FIFO named like a preset: opening it neither blocks nor opens an editor.
@@ -374,7 +374,7 @@ TEST_F(FileCommands, OpeningAFifoShowsIoErrorWithoutBlocking) {
   test::pump();
   EXPECT_TRUE(script.finished());
   EXPECT_EQ(error_text(), "IO Error!\nnot a regular file");
-  EXPECT_EQ(open_editor(), nullptr);
+  EXPECT_EQ(editor_window(), nullptr);
   expect_no_editor();
 }
 
@@ -385,7 +385,7 @@ TEST_F(FileCommands, CancelledOpenChangesNothing) {
   oeffnen->activate();
   test::pump();
   EXPECT_EQ(preset.channel[0].gain, 17);
-  EXPECT_EQ(open_editor(), nullptr);
+  EXPECT_EQ(editor_window(), nullptr);
   EXPECT_TRUE(test::error_dialogs().empty());
 }
 
@@ -532,7 +532,7 @@ TEST_F(FileCommands, EditorCloseButtonAsksAndKeepsTheProgramRunning) {
   open_through_menu(make_file("Stage.nvp", kRK856));
   change_preset();
   dialog_script script({question("Save Preset?", kSaveQuestion, GTK_RESPONSE_NO)});
-  EXPECT_FALSE(send_delete(open_editor()->window())) << "the window must be let go";
+  EXPECT_FALSE(send_delete(editor_window()->window())) << "the window must be let go";
   test::pump();
   EXPECT_TRUE(script.finished());
   EXPECT_EQ(test::find_toplevel("RK856 Preset-Editor"), nullptr);
@@ -543,7 +543,7 @@ TEST_F(FileCommands, EditorCloseButtonAsksAndKeepsTheProgramRunning) {
 TEST_F(FileCommands, SavedPresetClosesWithoutQuestion) {
   open_through_menu(make_file("Stage.nvp", kRK614));
   dialog_script none({});
-  EXPECT_FALSE(send_delete(open_editor()->window()));
+  EXPECT_FALSE(send_delete(editor_window()->window()));
   test::pump();
   EXPECT_TRUE(none.seen().empty());
   expect_no_editor();

@@ -54,7 +54,7 @@ TEST_P(LibraryRoundTrip, LoadThenSaveChangesNothing) {
       pump();
       w.button_apps_load->clicked();
       pump();
-      ASSERT_NE(open_editor(), nullptr) << "Load Preset opened no editor";
+      ASSERT_NE(editor_window(), nullptr) << "Load Preset opened no editor";
 
       const std::string saved_path = path(mode + "_" + file + ".nvp");
       dialog_script script({save_as(folder_, mode + "_" + file + ".nvp")});

@@ -213,7 +213,7 @@ TEST_P(LibraryLoad, FactoryMarkAndRoutesFollowTheChoices) {
 
   EXPECT_EQ(library_window(), nullptr);
   EXPECT_EQ(find_toplevel(kTitle), nullptr);
-  ASSERT_NE(open_editor(), nullptr);
+  ASSERT_NE(editor_window(), nullptr);
   EXPECT_EQ(document().type, kRK614);
   EXPECT_TRUE(document().is_new);
   EXPECT_EQ((preset.lock & kLockFactory) != 0, c.factory_expected);
@@ -249,7 +249,7 @@ TEST_F(LibraryWindowTest, AnUnreadablePresetFileLoadsNothing) {
   const preset_record before = preset;
   click(w.button_apps_load);
   EXPECT_EQ(library_window(), &w) << "the window stays open";
-  EXPECT_EQ(open_editor(), nullptr);
+  EXPECT_EQ(editor_window(), nullptr);
   EXPECT_EQ(preset, before);
 }
 
@@ -339,7 +339,7 @@ TEST_F(LibraryWindowTest, APresetOpenedFromOutsideTakesOverFromTheLibrary) {
   pump();
   EXPECT_EQ(library_window(), nullptr) << "no library beside the editor, whose Load Preset would replace it";
   EXPECT_EQ(find_toplevel(kTitle), nullptr);
-  ASSERT_NE(open_editor(), nullptr);
+  ASSERT_NE(editor_window(), nullptr);
   EXPECT_EQ(document().type, kRK856);
   EXPECT_EQ(std::string(preset.name).substr(0, 7), "Dropped");
   EXPECT_FALSE(toolbar1->get_visible()) << "the editor owns the main window's state";
@@ -372,7 +372,7 @@ TEST_F(LibraryWindowTest, ToolbarToEditorWithTheShippedLibrary) {
   w.check_convert->clicked();
   click(w.button_apps_load);
 
-  ASSERT_NE(open_editor(), nullptr);
+  ASSERT_NE(editor_window(), nullptr);
   EXPECT_EQ(find_toplevel(kTitle), nullptr);
   EXPECT_FALSE(toolbar1->get_visible());
   preset_record expected;

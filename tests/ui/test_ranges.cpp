@@ -89,7 +89,7 @@ TEST_P(OpenOutOfRange, RecordSpinAndFileAgreeAndThePresetCountsAsChanged) {
   test::pump();
 
   EXPECT_EQ(c.stored(preset), c.expected);
-  EXPECT_DOUBLE_EQ(c.shown(*open_editor()), c.expected_shown);
+  EXPECT_DOUBLE_EQ(c.shown(*editor_window()), c.expected_shown);
   EXPECT_TRUE(speichern->get_sensitive()) << "the preset was changed by the opening";
 
   save_file(0);
@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Ranges, SubHighShelfSwitchedOnMovesFromItsDefaultIntoRange) {
   open_new(kQSB61);
   ASSERT_EQ(preset.channel[0].shelf[1].freq, 4000);  // the default, off
-  PeqPage& page = open_editor()->page<PeqPage>();
+  PeqPage& page = editor_window()->page<PeqPage>();
   Gtk::SpinButton* freq = page.peq_spin_freq[2];
   ASSERT_NE(freq, nullptr);
   EXPECT_DOUBLE_EQ(freq->get_value(), kEqFreqMaxSub);
@@ -150,7 +150,7 @@ TEST_F(Ranges, LowPassSwitchedOnTakesTheFrequencyItsSpinShows) {
   document().is_new = false;
   rk_start_preset(kRK856, 0);
   test::pump();
-  CrossoverPage& page = open_editor()->page<CrossoverPage>();
+  CrossoverPage& page = editor_window()->page<CrossoverPage>();
   EXPECT_EQ(preset.channel[1].xo[1].freq[0], 9500);
   EXPECT_FALSE(speichern->get_sensitive()) << "an off section does not change the preset";
   ASSERT_NE(page.combobox_crossover[5], nullptr);
@@ -164,7 +164,7 @@ TEST_F(Ranges, LowPassSwitchedOnTakesTheFrequencyItsSpinShows) {
 // A release typed between two steps is shown and stored as the same step.
 TEST_F(Ranges, TypedReleaseSnapsToWhatTheRecordHolds) {
   open_new(kRK856);
-  Gtk::SpinButton* release = open_editor()->page<LimiterPage>().spin_button_rel[0];
+  Gtk::SpinButton* release = editor_window()->page<LimiterPage>().spin_button_rel[0];
   release->set_text("255");
   release->activate();
   EXPECT_DOUBLE_EQ(release->get_value(), 260);

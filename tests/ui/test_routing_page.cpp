@@ -41,7 +41,7 @@ TEST_P(RoutingPerModel, CombosShowTheModelsModesAndTheRecordsRoutes) {
   const int start = type == kQSB61 ? 2 : 0;
   EXPECT_EQ(static_cast<int>(entries(*p.combo_input).size()), input_mode_count(type));
   EXPECT_EQ(p.combo_input->get_active_row_number(), start);
-  EXPECT_EQ(open_editor()->state().display.input_mode, start) << "the input mode starts over at every open";
+  EXPECT_EQ(editor_window()->state().display.input_mode, start) << "the input mode starts over at every open";
   for (int ch = 0; ch < kChannels; ++ch) {
     SCOPED_TRACE("channel " + std::to_string(ch));
     if (ch >= type) {
@@ -71,7 +71,7 @@ TEST_F(RoutingTest, ModeChangeRefillsTheNamesAndKeepsTheRoute) {
   open(kRK856, [](preset_record& r) { r.channel[0].route = 6; });
   RoutingPage& p = routing();
   p.combo_input->set_active(1);
-  EXPECT_EQ(open_editor()->state().display.input_mode, 1);
+  EXPECT_EQ(editor_window()->state().display.input_mode, 1);
   EXPECT_EQ(preset.channel[0].route, 6);
   EXPECT_EQ(p.combobox_rout[0]->get_active_row_number(), 6);
   EXPECT_EQ(entries(*p.combobox_rout[0])[0], "d1(L)") << "the names of mode 1";
@@ -91,8 +91,8 @@ TEST_F(RoutingTest, AnotherModelsModeNeverOutlivesTheOpen) {
   rk_start_preset(kRK614, 2);
   test::pump();
   EXPECT_EQ(routing().combo_input->get_active_row_number(), 0);
-  EXPECT_EQ(open_editor()->state().display.input_mode, 0);
-  EXPECT_EQ(route_mask(kRK614, open_editor()->state().display.input_mode, preset.channel[1].route), kSrcB) << "routes have sources";
+  EXPECT_EQ(editor_window()->state().display.input_mode, 0);
+  EXPECT_EQ(route_mask(kRK614, editor_window()->state().display.input_mode, preset.channel[1].route), kSrcB) << "routes have sources";
 }
 
 TEST_F(RoutingTest, RouteBeyondTheTableStaysAsItIs) {
@@ -108,13 +108,13 @@ TEST_F(RoutingTest, RouteBeyondTheTableStaysAsItIs) {
 TEST_F(RoutingTest, LinkSimulationAndRoutingShareTheInputMode) {
   open(kRK856, [](preset_record& r) { r.channel[1].route = 9; });
   RoutingPage& p = routing();
-  LinkSimulationPage& link = *open_editor()->built_page<LinkSimulationPage>();
+  LinkSimulationPage& link = *editor_window()->built_page<LinkSimulationPage>();
   link.combobox_lsim_im->set_active(2);
   EXPECT_EQ(p.combo_input->get_active_row_number(), 2);
   EXPECT_EQ(p.combobox_rout[1]->get_active_text(), "d2(L)+C+D") << "refilled with mode 2's names";
   p.combo_input->set_active(1);
   EXPECT_EQ(link.combobox_lsim_im->get_active_row_number(), 1);
-  EXPECT_EQ(open_editor()->state().display.input_mode, 1);
+  EXPECT_EQ(editor_window()->state().display.input_mode, 1);
   EXPECT_EQ(preset.channel[1].route, 9);
 }
 
@@ -123,16 +123,16 @@ TEST_F(RoutingTest, ChainDiagramFollowsEditsOnOtherPages) {
   open(kRK856);
   auto alpha_at = [](int x, int y) {
     auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, 630, 335);
-    expose_event_routing2(Cairo::Context::create(surface), editor_overview(*open_editor()));
+    expose_event_routing2(Cairo::Context::create(surface), editor_overview(*editor_window()));
     surface->flush();
     return surface->get_data()[y * surface->get_stride() + x * 4 + 3];
   };
   // Channel C's row: DELAY block at x 0.5, LEVEL at 90.5, top at 172.5.
   EXPECT_EQ(alpha_at(50, 175), 92) << "no delay yet: faded";
-  open_editor()->page<DelayPage>().spin_button_delay[2]->set_value(1.5);
+  editor_window()->page<DelayPage>().spin_button_delay[2]->set_value(1.5);
   EXPECT_EQ(alpha_at(50, 175), 255);
   EXPECT_EQ(alpha_at(140, 175), 255);
-  open_editor()->page<ChannelSetupPage>().button_mute[2]->set_active(true);
+  editor_window()->page<ChannelSetupPage>().button_mute[2]->set_active(true);
   EXPECT_EQ(alpha_at(140, 175), 92) << "muted: LEVEL faded";
 }
 
@@ -152,16 +152,16 @@ TEST_P(ChainClicks, OpenTheBlocksPageAndChannelTab) {
   const click_case& c = GetParam();
   open(c.type, {}, false);
   // Only the page shown first exists until the click asks for another.
-  ASSERT_FALSE(open_editor()->page_built(kPagePeq));
+  ASSERT_FALSE(editor_window()->page_built(kPagePeq));
   Gtk::DrawingArea& area = *routing().draw_area_routing2;
   test::press_on(area, c.x, c.y);
   const int expected = c.page < 0 ? kPageRouting : c.page;
-  EXPECT_EQ(open_editor()->notebook->get_current_page(), page_index(c.type, expected));
+  EXPECT_EQ(editor_window()->notebook->get_current_page(), page_index(c.type, expected));
   if (c.page == kPageCrossover) {
-    EXPECT_EQ(open_editor()->page<CrossoverPage>().notebook_xo->get_current_page(), c.tab);
+    EXPECT_EQ(editor_window()->page<CrossoverPage>().notebook_xo->get_current_page(), c.tab);
   }
   if (c.page == kPagePeq) {
-    EXPECT_EQ(open_editor()->page<PeqPage>().notebook_peq->get_current_page(), c.tab);
+    EXPECT_EQ(editor_window()->page<PeqPage>().notebook_peq->get_current_page(), c.tab);
   }
   EXPECT_FALSE(speichern->get_sensitive()) << "a click changes nothing";
 }
@@ -185,7 +185,7 @@ TEST_F(RoutingTest, DiagramFollowsTheRouteCombo) {
   const auto draw = [&] {
     auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, 320, 335);
     auto cr = Cairo::Context::create(surface);
-    const overview_state s = editor_overview(*open_editor());
+    const overview_state s = editor_overview(*editor_window());
     expose_event_routing(cr, s);
     return s;
   };

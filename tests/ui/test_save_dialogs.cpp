@@ -192,15 +192,15 @@ TEST_F(RealDialogs, ChooserStartsInThePresetsFolderElseTheLastOneElseHome) {
 
 TEST_F(RealDialogs, CtrlSCommitsTheValueBeingTyped) {
   const std::string file = open_file_preset("Stage.nvp", kRK856);
-  open_editor()->notebook->set_current_page(page_index(kRK856, kPageLimiter));
+  editor_window()->notebook->set_current_page(page_index(kRK856, kPageLimiter));
   test::pump();
-  Gtk::SpinButton* attack = open_editor()->page<LimiterPage>().spin_button_attack[1];
+  Gtk::SpinButton* attack = editor_window()->page<LimiterPage>().spin_button_attack[1];
   attack->grab_focus();
   attack->set_text("42");  // no Enter
   test::pump();
   ASSERT_EQ(preset.channel[1].lim_attack, 11) << "nothing committed yet";
 
-  EXPECT_TRUE(test::press_key(open_editor()->window(), GDK_KEY_s, GDK_CONTROL_MASK));
+  EXPECT_TRUE(test::press_key(editor_window()->window(), GDK_KEY_s, GDK_CONTROL_MASK));
   test::pump();
   EXPECT_EQ(read_back(file).channel[1].lim_attack, 42);
   EXPECT_EQ(attack->get_text(), "42");
@@ -209,8 +209,8 @@ TEST_F(RealDialogs, CtrlSCommitsTheValueBeingTyped) {
 
 TEST_F(RealDialogs, CloseAsksForTheValueBeingTypedAndSavesIt) {
   const std::string file = open_file_preset("Stage.nvp", kRK614);
-  Gtk::SpinButton* attack = open_editor()->page<LimiterPage>().spin_button_attack[1];
-  open_editor()->notebook->set_current_page(page_index(kRK614, kPageLimiter));
+  Gtk::SpinButton* attack = editor_window()->page<LimiterPage>().spin_button_attack[1];
+  editor_window()->notebook->set_current_page(page_index(kRK614, kPageLimiter));
   test::pump();
   attack->grab_focus();
   attack->set_text("57");
@@ -219,7 +219,7 @@ TEST_F(RealDialogs, CloseAsksForTheValueBeingTypedAndSavesIt) {
   test::pump();
   EXPECT_TRUE(user.finished()) << "the typed value is a change: the question comes";
   EXPECT_EQ(read_back(file).channel[1].lim_attack, 57);
-  EXPECT_EQ(open_editor(), nullptr);
+  EXPECT_EQ(editor_window(), nullptr);
 }
 
 // ---- the save question -----------------------------------------------------------
@@ -242,11 +242,11 @@ TEST_P(SaveQuestionDismissed, KeepsTheEditorOpenWithItsChanges) {
   const std::string before = test::read_file(file);
   preset.channel[0].gain = -60;
   mark_preset_changed();
-  EditorWindow* editor = open_editor();
+  EditorWindow* editor = editor_window();
 
   bool editor_open_while_asked = false;
   auto seen = [&](Gtk::Dialog& q) {
-    editor_open_while_asked = open_editor() == editor && editor->window().get_visible();
+    editor_open_while_asked = editor_window() == editor && editor->window().get_visible();
     EXPECT_NE(q.get_widget_for_response(GTK_RESPONSE_CANCEL), nullptr) << "no Cancel button";
   };
   test::user_step step;
@@ -280,7 +280,7 @@ TEST_P(SaveQuestionDismissed, KeepsTheEditorOpenWithItsChanges) {
   if (c.close_mode == 2) {
     EXPECT_TRUE(kept) << "the editor window must not be let go";
   }
-  EXPECT_EQ(open_editor(), editor);
+  EXPECT_EQ(editor_window(), editor);
   EXPECT_TRUE(editor->window().get_visible());
   EXPECT_FALSE(quit_requested);
   EXPECT_EQ(preset.channel[0].gain, -60);
@@ -308,7 +308,7 @@ TEST_F(RealDialogs, SaveQuestionNoClosesWithoutWriting) {
   schliessen->activate();
   test::pump();
   EXPECT_TRUE(user.finished());
-  EXPECT_EQ(open_editor(), nullptr);
+  EXPECT_EQ(editor_window(), nullptr);
   EXPECT_EQ(test::read_file(file), before);
 }
 
@@ -322,7 +322,7 @@ TEST_F(RealDialogs, SaveQuestionYesWithTheChooserCancelledKeepsTheEditor) {
   test::pump();
   EXPECT_TRUE(user.finished());
   EXPECT_FALSE(quit_requested);
-  ASSERT_NE(open_editor(), nullptr);
+  ASSERT_NE(editor_window(), nullptr);
   EXPECT_EQ(preset.channel[3].gain, -12);
   EXPECT_TRUE(document().is_new);
   EXPECT_TRUE(test::files_in(folder_).empty());
@@ -339,7 +339,7 @@ TEST_F(RealDialogs, GermanSaveQuestionOffersAbbrechen) {
   schliessen->activate();
   test::pump();
   EXPECT_TRUE(user.finished());
-  EXPECT_NE(open_editor(), nullptr);
+  EXPECT_NE(editor_window(), nullptr);
 }
 
 }  // namespace

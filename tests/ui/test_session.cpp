@@ -50,7 +50,7 @@ TEST_F(Session, AChannelToolsCopyRebuildsTheWindowAroundTheSameDocument) {
   ASSERT_TRUE(speichern->get_sensitive());
   const std::size_t depth = edits().undo_depth();
 
-  EditorWindow* before = open_editor();
+  EditorWindow* before = editor_window();
   editor_state* state = &before->state();
   show_page(kPageChannelTools);
   ChannelToolsPage& tools = before->page<ChannelToolsPage>();
@@ -60,16 +60,16 @@ TEST_F(Session, AChannelToolsCopyRebuildsTheWindowAroundTheSameDocument) {
   tools.butt_copy->clicked();
   test::pump();
 
-  ASSERT_NE(open_editor(), nullptr);
-  ASSERT_NE(open_editor(), before) << "the copy rebuilds the window";
+  ASSERT_NE(editor_window(), nullptr);
+  ASSERT_NE(editor_window(), before) << "the copy rebuilds the window";
   // The copy itself is the Channel Tools page's; here only what the
   // document keeps around it matters: the other channels, the unsaved
   // change, the file, the imports, the history and the shared state.
   for (int ch : {0, 2, 3}) EXPECT_EQ(std::memcmp(&preset.channel[ch], &expected.channel[ch], sizeof(channel_block)), 0) << ch;
   EXPECT_EQ(preset.channel[1].lim_threshold, -9) << "A was copied to B";
   EXPECT_EQ(preset.channel[2].gain, -45) << "the change before the copy stays";
-  EXPECT_EQ(&open_editor()->record(), &document().record());
-  EXPECT_EQ(&open_editor()->state(), state) << "the pages' shared state outlives the window";
+  EXPECT_EQ(&editor_window()->record(), &document().record());
+  EXPECT_EQ(&editor_window()->state(), state) << "the pages' shared state outlives the window";
   EXPECT_EQ(document().file_name, file);
   EXPECT_FALSE(document().is_new);
   EXPECT_TRUE(edits().unsaved());
@@ -120,7 +120,7 @@ TEST_F(Session, UndoPutsBackExactlyTheRecordEachEditRecorded) {
 
   ASSERT_TRUE(edits().undo());
   EXPECT_EQ(preset, after_gain);
-  EXPECT_EQ(open_editor()->record(), after_gain);
+  EXPECT_EQ(editor_window()->record(), after_gain);
   ASSERT_TRUE(edits().undo());
   EXPECT_EQ(preset, opened);
   EXPECT_FALSE(edits().unsaved()) << "back at the file's revision";

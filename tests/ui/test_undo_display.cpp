@@ -36,11 +36,11 @@ std::vector<unsigned char> painted(Gtk::DrawingArea& area) {
 
 class UndoDisplay : public RoutingTest {
  protected:
-  LinkSimulationPage& link() { return open_editor()->page<LinkSimulationPage>(); }
-  ChannelSetupPage& setup() { return open_editor()->page<ChannelSetupPage>(); }
+  LinkSimulationPage& link() { return editor_window()->page<LinkSimulationPage>(); }
+  ChannelSetupPage& setup() { return editor_window()->page<ChannelSetupPage>(); }
 
   void show(int id) {
-    open_editor()->show_page(id);
+    editor_window()->show_page(id);
     test::pump();
   }
 

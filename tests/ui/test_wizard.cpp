@@ -14,7 +14,7 @@ TEST_F(WizardTest, NewOpensTheWizardAndTheMainWindowRests) {
   rk856->activate();
   pump();
   ASSERT_NE(wizard_window(), nullptr);
-  EXPECT_EQ(open_editor(), nullptr);
+  EXPECT_EQ(editor_window(), nullptr);
   EXPECT_EQ(find_toplevels(kWizardTitle).size(), 1u);
   EXPECT_FALSE(toolbar1->get_visible());
   EXPECT_FALSE(neu->get_sensitive());
@@ -39,7 +39,7 @@ TEST_F(WizardTest, ClosingByTheWindowManagerGivesTheMainWindowBack) {
   pump();
   EXPECT_EQ(wizard_window(), nullptr);
   EXPECT_TRUE(find_toplevels(kWizardTitle).empty());
-  EXPECT_EQ(open_editor(), nullptr) << "closing opens no editor";
+  EXPECT_EQ(editor_window(), nullptr) << "closing opens no editor";
   EXPECT_TRUE(toolbar1->get_visible());
   EXPECT_TRUE(neu->get_sensitive());
   EXPECT_TRUE(oeffnen->get_sensitive());
@@ -60,7 +60,7 @@ TEST_F(WizardTest, APresetOpenedFromOutsideTakesOverFromTheWizard) {
   pump();
   EXPECT_EQ(wizard_window(), nullptr) << "no wizard beside the editor, whose Create would replace it";
   EXPECT_TRUE(find_toplevels(kWizardTitle).empty());
-  ASSERT_NE(open_editor(), nullptr);
+  ASSERT_NE(editor_window(), nullptr);
   EXPECT_EQ(document().type, kRK614);
   EXPECT_EQ(std::string(preset.name), "Dropped");
   EXPECT_FALSE(toolbar1->get_visible());
@@ -74,13 +74,13 @@ TEST_F(WizardTest, SkipOpensTheEditorOnTheDefaultWhateverWasLoaded) {
   w.input_type_combo->set_active(kInputDigital);
   pump();
   click(w.skip_button);
-  ASSERT_NE(open_editor(), nullptr);
+  ASSERT_NE(editor_window(), nullptr);
   EXPECT_EQ(wizard_window(), nullptr);
   EXPECT_EQ(document().type, kQSB61);
   preset_record expected = preset_defqsb61;
   normalise_on_open(&expected, kQSB61);
   EXPECT_EQ(preset, expected);
-  EXPECT_EQ(open_editor()->state().display.input_mode, 2) << "Skip starts in the editor's own default input mode";
+  EXPECT_EQ(editor_window()->state().display.input_mode, 2) << "Skip starts in the editor's own default input mode";
   EXPECT_TRUE(document().is_new);
 }
 
@@ -108,7 +108,7 @@ TEST_P(WizardPaging, ShowsAtMostFifteenSetupsFiveToAPage) {
     // Nothing to load: the default routing stays, and Create still works.
     for (int ch = 0; ch < 4; ++ch) EXPECT_EQ(preset.channel[ch].route, ch);
     click(w.create_button);
-    ASSERT_NE(open_editor(), nullptr);
+    ASSERT_NE(editor_window(), nullptr);
     EXPECT_EQ(preset.channel[3].route, 3);
     return;
   }
@@ -212,11 +212,11 @@ TEST_P(WizardInputMode, TheEditorCreateOpensStartsInTheInputTypesMode) {
   w.input_type_combo->set_active(c.input_type);
   pump();
   click(w.create_button);
-  ASSERT_NE(open_editor(), nullptr);
+  ASSERT_NE(editor_window(), nullptr);
   EXPECT_EQ(wizard_window(), nullptr);
   EXPECT_EQ(document().type, c.type);
-  EXPECT_EQ(open_editor()->state().display.input_mode, c.mode);
-  EXPECT_EQ(open_editor()->page<RoutingPage>().combo_input->get_active_row_number(), c.mode);
+  EXPECT_EQ(editor_window()->state().display.input_mode, c.mode);
+  EXPECT_EQ(editor_window()->page<RoutingPage>().combo_input->get_active_row_number(), c.mode);
   EXPECT_TRUE(document().is_new);
   EXPECT_FALSE(speichern->get_sensitive());
   EXPECT_TRUE(speichern_u->get_sensitive());
@@ -244,7 +244,7 @@ TEST_F(WizardTest, TheBassSystemHasNoDanteAndNoFrameForItsSub) {
   import(w, 1, true);
   import(w, 2, false);
   click(w.create_button);
-  ASSERT_NE(open_editor(), nullptr);
+  ASSERT_NE(editor_window(), nullptr);
   EXPECT_EQ(std::memcmp(&preset.channel[0], &sub, sizeof sub), 0) << "only the setup sets the Sub";
   EXPECT_EQ(trimmed(preset.channel[1].name, kChannelNameSize), "Spk00");
   EXPECT_EQ(preset.channel[1].gain, -3);
@@ -263,7 +263,7 @@ TEST_F(WizardTest, TheNameIsPrintableAsciiOfTwelveCharactersAndCreateTakesIt) {
   EXPECT_EQ(w.name_entry->get_text(), "Clb Night");
   click(w.setup_buttons[1]);  // a setup brings a name of its own
   click(w.create_button);
-  ASSERT_NE(open_editor(), nullptr);
+  ASSERT_NE(editor_window(), nullptr);
   EXPECT_EQ(std::string(preset.name), "Clb Night");
 }
 
@@ -286,8 +286,8 @@ TEST_F(WizardTest, AMissingIndexFileShowsLibraryErrorAndBuildsNoSteps) {
   w.input_type_combo->set_active(kInputDigital);
   pump();
   click(w.create_button);
-  ASSERT_NE(open_editor(), nullptr);
-  EXPECT_EQ(open_editor()->state().display.input_mode, 1);
+  ASSERT_NE(editor_window(), nullptr);
+  EXPECT_EQ(editor_window()->state().display.input_mode, 1);
 }
 
 TEST_F(WizardTest, AFailedReadFallsBackOnlyToTheSameModelsCompleteLists) {
@@ -332,7 +332,7 @@ TEST_F(WizardTest, AnUnreadableSpeakerFileStopsCreateAndSaysSo) {
   f.combobox_speakers->set_active(1);
   pump();
   click(w.create_button);
-  EXPECT_EQ(open_editor(), nullptr);
+  EXPECT_EQ(editor_window(), nullptr);
   EXPECT_EQ(wizard_window(), &w) << "the wizard stays";
   EXPECT_TRUE(library_error_shown());
   EXPECT_EQ(preset, basis) << "no channel keeps part of a failed Create";

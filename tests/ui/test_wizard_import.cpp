@@ -80,7 +80,7 @@ TEST_P(WizardRefusal, FallsBackToTheSpeakerDefaultAndKeepsTheWizardsModel) {
   // The preset created afterwards is still an RK856 preset with the speaker
   // default in channel B.
   click(w.create_button);
-  ASSERT_NE(open_editor(), nullptr);
+  ASSERT_NE(editor_window(), nullptr);
   dialog_script script({save_as(folder_, "Created.nvp")});
   speichern_u->activate();
   pump();
@@ -127,7 +127,7 @@ TEST_F(WizardTest, AnAcceptedFileListsItsChannels) {
     pump();
     EXPECT_TRUE(f.combo_import_ch->get_sensitive());
     click(w.create_button);
-    ASSERT_NE(open_editor(), nullptr);
+    ASSERT_NE(editor_window(), nullptr);
     EXPECT_EQ(std::string(preset.channel[2].name, 9), std::string(setup.name, 9));
     EXPECT_EQ(preset.channel[2].gain, setup.gain);
     close_editor();
@@ -157,7 +157,7 @@ TEST_P(WizardImportKeeps, RouteGroupsAndTheTailAsTheSetupBuiltThem) {
     pump();
   }
   click(w.create_button);
-  ASSERT_NE(open_editor(), nullptr);
+  ASSERT_NE(editor_window(), nullptr);
   const channel_block& c = preset.channel[3];
   EXPECT_EQ(c.route, basis.channel[3].route);
   EXPECT_EQ(c.groups, basis.channel[3].groups);
@@ -189,7 +189,7 @@ TEST_F(WizardTest, AnOutsideImportWithoutAFileGivesTheSpeakerDefault) {
   const preset_record basis = preset;
   import(w, 0, false);
   click(w.create_button);
-  ASSERT_NE(open_editor(), nullptr);
+  ASSERT_NE(editor_window(), nullptr);
   preset_record expected = basis;
   import_channel(expected, 0, preset_def2, 0);
   std::memcpy(expected.name, "Preset", 7);
@@ -207,7 +207,7 @@ TEST_F(WizardTest, AGroupWithoutSpeakersLeavesTheChannelAsTheSetupBuiltIt) {
   f.combobox_speakerapps->set_active(1);
   pump();
   click(w.create_button);
-  ASSERT_NE(open_editor(), nullptr);
+  ASSERT_NE(editor_window(), nullptr);
   EXPECT_EQ(std::memcmp(&preset.channel[0], &basis.channel[0], 96), 0);
   EXPECT_FALSE(edits().can_undo()) << "nothing was imported";
 }
@@ -225,7 +225,7 @@ TEST_F(WizardTest, TheImportIsOneUndoStepOfTheNewEditor) {
   f.combobox_speakerapps->set_active(1);
   pump();
   click(w.create_button);
-  ASSERT_NE(open_editor(), nullptr);
+  ASSERT_NE(editor_window(), nullptr);
   const preset_record imported = preset;
   normalise_on_open(&before, kRK856);
   EXPECT_NE(std::memcmp(&imported.channel[0], &before.channel[0], 96), 0);
@@ -233,12 +233,12 @@ TEST_F(WizardTest, TheImportIsOneUndoStepOfTheNewEditor) {
   EXPECT_TRUE(rueckgaengig->get_sensitive());
   EXPECT_FALSE(wiederholen->get_sensitive());
 
-  ChannelSetupPage& setup = open_editor()->page<ChannelSetupPage>();
+  ChannelSetupPage& setup = editor_window()->page<ChannelSetupPage>();
   EXPECT_EQ(setup.ch_name[0]->get_text(), trimmed(imported.channel[0].name, kChannelNameSize));
   rueckgaengig->activate();
   pump();
   EXPECT_EQ(preset, before) << "both imported channels return at once; the name stays";
-  EXPECT_EQ(open_editor()->page<ChannelSetupPage>().ch_name[0]->get_text(),
+  EXPECT_EQ(editor_window()->page<ChannelSetupPage>().ch_name[0]->get_text(),
             trimmed(before.channel[0].name, kChannelNameSize))
       << "the page shows the record undone";
   EXPECT_FALSE(edits().can_undo());
@@ -311,9 +311,9 @@ TEST_F(WizardTest, AUserBuildsAPresetInTheRealWindowAndSavesIt) {
   pump();
   click(w.create_button);
 
-  ASSERT_NE(open_editor(), nullptr);
-  EXPECT_EQ(open_editor()->window().get_title(), "RK856 Preset-Editor");
-  EXPECT_EQ(open_editor()->state().display.input_mode, 3);
+  ASSERT_NE(editor_window(), nullptr);
+  EXPECT_EQ(editor_window()->window().get_title(), "RK856 Preset-Editor");
+  EXPECT_EQ(editor_window()->state().display.input_mode, 3);
   speichern_u->activate();
   pump();
   EXPECT_TRUE(user.finished());

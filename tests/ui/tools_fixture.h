@@ -93,14 +93,14 @@ class ToolsTest : public EditorTest {
     document().is_new = false;
     rk_start_preset(type, 0);
     pump();
-    EditorWindow& editor = *open_editor();
+    EditorWindow& editor = *editor_window();
     editor.notebook->set_current_page(page_index(type, kPageChannelTools));
     pump();
     return editor.page<ChannelToolsPage>();
   }
 
   static int current_page_id() {
-    return page_at(open_editor()->type(), open_editor()->notebook->get_current_page());
+    return page_at(editor_window()->type(), editor_window()->notebook->get_current_page());
   }
 };
 
