@@ -215,5 +215,45 @@ TEST_F(Session, SaveAsThroughTheRealChooserWritesWhatTheScreenShows) {
   EXPECT_EQ(shown["channels"][0]["gain"], std::lround(setup().spinner_gain[0]->get_value() * 10));
 }
 
+// The QSB61's slot dialog through its own widgets: the folder and slot
+// chosen, its own Save button, then Yes in the real question over an
+// existing slot file. The file holds what the screen shows.
+TEST_F(Session, SlotDialogSavesThroughItsOwnButtonsAndReplacesOnYes) {
+  open_new(kQSB61);
+  name_preset("Bass Room 12");
+  show_page(kPageChannelSetup);
+  setup().spinner_gain[1]->set_value(-8.0);
+  test::pump();
+  test::write_file(path("QSB61UP3.nvp"), "old contents");
+
+  speichern_u->activate();
+  test::pump();
+  SlotSaveDialog* dialog = open_slot_dialog();
+  ASSERT_NE(dialog, nullptr);
+  test::choose_slot(folder_, 2);
+  // The question shares the slot dialog's title; it is the other one.
+  real_user user({[dialog] {
+    for (Gtk::Window* window : test::find_toplevels("Save Preset..."))
+      if (auto* question = dynamic_cast<Gtk::Dialog*>(window))
+        if (question != dialog && question->get_mapped()) return test::click_button(*question, GTK_RESPONSE_YES);
+    return false;
+  }});
+  test::click_button(*dialog, GTK_RESPONSE_ACCEPT);
+  test::pump();
+  EXPECT_TRUE(user.finished());
+  EXPECT_EQ(open_slot_dialog(), nullptr) << "the written slot closes the dialog";
+
+  const std::string file = path("QSB61UP3.nvp");
+  EXPECT_EQ(document().file_name, file);
+  EXPECT_FALSE(document().is_new);
+  std::ostringstream out, err;
+  ASSERT_EQ(nvp_main({"show", file}, out, err), 0) << err.str();
+  const nlohmann::json shown = nlohmann::json::parse(out.str());
+  EXPECT_EQ(shown["device"], "QSB61");
+  EXPECT_EQ(shown["name"], "Bass Room 12");
+  // The bass system keeps its gain in whole dB.
+  EXPECT_EQ(shown["channels"][1]["gain"], std::lround(setup().spinner_gain[1]->get_value()));
+}
+
 }  // namespace
 }  // namespace norvia
