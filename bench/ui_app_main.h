@@ -16,7 +16,7 @@ inline void pump() {
 // Runs the main loop until the open editor window has completed a draw.
 inline void wait_for_draw() {
   bool drawn = false;
-  sigc::connection c = norvia::window_preset->window().signal_draw().connect(
+  sigc::connection c = norvia::editor_window()->window().signal_draw().connect(
       [&drawn](const Cairo::RefPtr<Cairo::Context>&) {
         drawn = true;
         return false;

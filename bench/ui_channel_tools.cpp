@@ -9,6 +9,7 @@
 #include <chrono>
 
 #include "editor/editor_window.h"
+#include "editor/file_commands.h"
 #include "link/routs.h"
 #include "model/preset.h"
 #include "model/routing.h"
@@ -23,14 +24,14 @@ namespace {
 // RK856, channel A copied to all channels with the default selection.
 void BM_ChannelToolsCopyUntilDrawn(benchmark::State& state) {
   using namespace norvia;
-  new_default_record(kRK856);
+  new_document(kRK856);
   preset.channel[0].peq[2].gain = 60;
   rk_start_preset(kRK856, 0);
-  window_preset->notebook->set_current_page(page_index(kRK856, kPageChannelTools));
+  editor_window()->notebook->set_current_page(page_index(kRK856, kPageChannelTools));
   wait_for_draw();
   pump();
   for (auto _ : state) {
-    ChannelToolsPage& tools = window_preset->page<ChannelToolsPage>();
+    ChannelToolsPage& tools = editor_window()->page<ChannelToolsPage>();
     tools.combo_dest->set_active(4);
     pump();
     const auto start = std::chrono::steady_clock::now();
@@ -51,7 +52,7 @@ void BM_ChannelToolsCopyUntilDrawn(benchmark::State& state) {
 void BM_OpenOnChannelToolsUntilDrawn(benchmark::State& state) {
   using namespace norvia;
   for (auto _ : state) {
-    new_default_record(kRK856);
+    new_document(kRK856);
     display_handover() = display_state{};
     display_handover().place = {100, 80, 1175, 752};
     const auto start = std::chrono::steady_clock::now();

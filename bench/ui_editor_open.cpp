@@ -8,6 +8,7 @@
 #include <chrono>
 
 #include "editor/editor_window.h"
+#include "editor/file_commands.h"
 #include "model/preset.h"
 #include "shell/shell.h"
 
@@ -21,7 +22,7 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
 
 void open_until_drawn(benchmark::State& state, int type) {
   for (auto _ : state) {
-    norvia::new_default_record(type);
+    norvia::new_document(type);
     auto start = std::chrono::steady_clock::now();
     norvia::rk_start_preset(type, 0);
     wait_for_draw();
@@ -38,11 +39,11 @@ void BM_FirstShowPage(benchmark::State& state) {
   const int id = static_cast<int>(state.range(0));
   state.SetLabel(norvia::page_title(id));
   for (auto _ : state) {
-    norvia::new_default_record(type);
+    norvia::new_document(type);
     norvia::rk_start_preset(type, 0);
     wait_for_draw();
     auto start = std::chrono::steady_clock::now();
-    norvia::window_preset->notebook->set_current_page(norvia::page_index(type, id));
+    norvia::editor_window()->notebook->set_current_page(norvia::page_index(type, id));
     wait_for_draw();
     state.SetIterationTime(seconds_since(start));
     norvia::destroy_editor_window();

@@ -20,7 +20,7 @@ void pump() {
 // Runs the main loop until the picture area has completed a draw.
 void wait_for_picture() {
   bool drawn = false;
-  sigc::connection c = norvia::window_library->drawing_area_apps->signal_draw().connect(
+  sigc::connection c = norvia::library_window()->drawing_area_apps->signal_draw().connect(
       [&drawn](const Cairo::RefPtr<Cairo::Context>&) {
         drawn = true;
         return false;
@@ -47,7 +47,7 @@ void BM_OpenLibraryToPicture(benchmark::State& state) {
     norvia::preset_library(type);
     wait_for_picture();
     state.SetIterationTime(seconds_since(start));
-    if (!norvia::window_library->picture().loaded()) state.SkipWithError("no picture drawn");
+    if (!norvia::library_window()->picture().loaded()) state.SkipWithError("no picture drawn");
     close_library();
   }
 }
@@ -57,7 +57,7 @@ void BM_OpenLibraryToPicture(benchmark::State& state) {
 void BM_SwitchPresetToPicture(benchmark::State& state) {
   norvia::preset_library(norvia::kRK856);
   wait_for_picture();
-  norvia::PresetLibraryWindow& w = *norvia::window_library;
+  norvia::PresetLibraryWindow& w = *norvia::library_window();
   int app = 0;
   for (std::uint32_t a = 0; a < norvia::library.app_count; ++a) {
     if (norvia::library.apps[a].preset_count > norvia::library.apps[app].preset_count) app = static_cast<int>(a);

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "editor/editor_window.h"
+#include "editor/file_commands.h"
 #include "model/preset.h"
 #include "pages/peq_page.h"
 #include "shell/shell.h"
@@ -25,14 +26,14 @@ using namespace norvia;
 
 // The editor on an RK856 preset whose channel 0 has every section on.
 PeqPage& open_all_on() {
-  new_default_record(kRK856);
+  new_document(kRK856);
   channel_block& c = preset.channel[0];
   for (int b = 0; b < kPeqBands; ++b) c.peq[b] = {static_cast<std::uint16_t>(60 + 900 * b), 14, 30, {0, 0}};
   c.shelf[0] = {120, 40, 0};
   c.shelf[1] = {8000, -40, 0};
   rk_start_preset(kRK856, 0);
   pump();
-  return window_preset->page<PeqPage>();
+  return editor_window()->page<PeqPage>();
 }
 
 void close_editor() {

@@ -30,7 +30,7 @@ void BM_StartWithFile(benchmark::State& state) {
     norvia::build_main_window();
     norvia::window_main->show_all();
     norvia::open_from_outside(file);
-    if (norvia::window_preset == nullptr) {
+    if (norvia::editor_window() == nullptr) {
       state.SkipWithError("the file did not open");
       break;
     }

@@ -7,6 +7,7 @@
 #include <chrono>
 
 #include "editor/editor_window.h"
+#include "editor/file_commands.h"
 #include "model/preset.h"
 #include "pages/delay_page.h"
 #include "shell/shell.h"
@@ -23,7 +24,7 @@ void press_ctrl_z() {
   gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(gdk_display_get_default()), GDK_KEY_z,
                                     &keys, &n);
   GdkEvent* event = gdk_event_new(GDK_KEY_PRESS);
-  event->key.window = GDK_WINDOW(g_object_ref(norvia::window_preset->window().get_window()->gobj()));
+  event->key.window = GDK_WINDOW(g_object_ref(norvia::editor_window()->window().get_window()->gobj()));
   event->key.send_event = TRUE;
   event->key.keyval = GDK_KEY_z;
   event->key.state = GDK_CONTROL_MASK;
@@ -39,17 +40,17 @@ void press_ctrl_z() {
 
 void BM_UndoStep(benchmark::State& state) {
   const int type = norvia::kRK856;
-  norvia::new_default_record(type);
-  norvia::new_preset = 0;
+  norvia::new_document(type);
+  norvia::document().is_new = false;
   norvia::rk_start_preset(type, 0);
   wait_for_draw();
   double value = 1.0;
   for (auto _ : state) {
-    for (int id = 0; id < norvia::kPageCount; ++id) norvia::window_preset->page(id);
-    norvia::window_preset->show_page(norvia::kPageDelay);
+    for (int id = 0; id < norvia::kPageCount; ++id) norvia::editor_window()->page(id);
+    norvia::editor_window()->show_page(norvia::kPageDelay);
     pump();
     value = value > 50 ? 1.0 : value + 1.0;
-    norvia::window_preset->page<norvia::DelayPage>().spin_button_delay[0]->set_value(value);
+    norvia::editor_window()->page<norvia::DelayPage>().spin_button_delay[0]->set_value(value);
     pump();
     const auto start = std::chrono::steady_clock::now();
     press_ctrl_z();

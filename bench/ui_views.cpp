@@ -23,7 +23,7 @@ constexpr int kViewHeight = 205;
 // Linkwitz-Riley low-pass at 2 kHz: both handles, the summed curve and the fill.
 void set_up_rk856_channel_0() {
   using namespace norvia;
-  new_default_record(kRK856);
+  new_default_record(preset, kRK856);
   rk_type = kRK856;
   preset.lock = 0;
   channel_block& c = preset.channel[0];

@@ -18,7 +18,7 @@ namespace {
 // Runs the main loop until the wizard's diagram has completed a draw.
 void wait_for_diagram() {
   bool drawn = false;
-  sigc::connection c = norvia::window_stupid->drawing_area_speakers->signal_draw().connect(
+  sigc::connection c = norvia::wizard_window()->diagram_area->signal_draw().connect(
       [&drawn](const Cairo::RefPtr<Cairo::Context>&) {
         drawn = true;
         return false;
@@ -34,7 +34,7 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
 
 // Closes the editor without the save question.
 void close_editor() {
-  norvia::new_preset = 0;
+  norvia::document().is_new = false;
   norvia::edits().mark_saved();
   norvia::close_func(3);
   pump();
@@ -46,13 +46,13 @@ void BM_NewToWizardDrawn(benchmark::State& state) {
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
     norvia::neu_default(type);
-    if (norvia::window_stupid == nullptr || norvia::window_stupid->drawing_area_speakers == nullptr) {
+    if (norvia::wizard_window() == nullptr || norvia::wizard_window()->diagram_area == nullptr) {
       state.SkipWithError("no wizard diagram (library missing?)");
       break;
     }
     wait_for_diagram();
     state.SetIterationTime(seconds_since(start));
-    norvia::stupid_wizard_close();
+    norvia::close_wizard();
     pump();
   }
 }
@@ -63,21 +63,21 @@ void BM_CreateToEditorDrawn(benchmark::State& state) {
   state.SetLabel(norvia::model_name(type));
   for (auto _ : state) {
     norvia::neu_default(type);
-    if (norvia::window_stupid == nullptr || norvia::window_stupid->drawing_area_speakers == nullptr) {
+    if (norvia::wizard_window() == nullptr || norvia::wizard_window()->diagram_area == nullptr) {
       state.SkipWithError("no wizard diagram (library missing?)");
       break;
     }
     wait_for_diagram();
     for (int ch = 0; ch < type; ++ch) {
-      if (norvia::ChannelImportFrame* f = norvia::window_stupid->frame(ch)) {
+      if (norvia::ChannelImportFrame* f = norvia::wizard_window()->frame(ch)) {
         f->check_import->set_active(true);
         break;
       }
     }
     pump();
     auto start = std::chrono::steady_clock::now();
-    norvia::window_stupid->button_speakers->clicked();
-    if (norvia::window_preset == nullptr) {
+    norvia::wizard_window()->create_button->clicked();
+    if (norvia::editor_window() == nullptr) {
       state.SkipWithError("Create opened no editor");
       break;
     }

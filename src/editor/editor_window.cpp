@@ -8,6 +8,7 @@
 #include "drawing/icon.h"
 #include "editor/editor_events.h"
 #include "editor/file_commands.h"
+#include "editor/session.h"
 #include "ui/input_mode.h"
 #include "filters/preset_curves.h"
 #include "model/preset.h"
@@ -30,7 +31,7 @@
 
 namespace norvia {
 
-EditorWindow* window_preset = nullptr;
+EditorWindow* editor_window() { return session().editor_window.get(); }
 
 sigc::signal<void(int, int)>& editor_opened() {
   static sigc::signal<void(int, int)> signal;
@@ -59,7 +60,7 @@ const char* window_title(int type) {
 // on, when the record is a factory preset of one of the two amplifiers.
 void apply_factory_state(int type, lock_registry& locks, std::size_t first_box,
                          std::size_t first_widget) {
-  if (type == kQSB61 || (preset.lock & kLockFactory) == 0) return;
+  if (type == kQSB61 || (document().record().lock & kLockFactory) == 0) return;
   for (std::size_t i = first_box; i < locks.boxes().size(); ++i)
     locks.boxes()[i].box->set_sensitive(false);
   for (std::size_t i = first_widget; i < locks.widgets().size(); ++i) {
@@ -178,7 +179,9 @@ EditorWindow::EditorWindow(int type, int open_mode, const window_frame* frame)
   win_group->add_window(*window_);
   window_->set_transient_for(*window_main);
 
-  state_.display = opened_display_state(preset, type, open_mode, display_handover());
+  // Rebuilt in place (undo, redo), the window shows the document's state as
+  // it stands; any other opening starts the display state afresh.
+  if (frame == nullptr) state().display = opened_display_state(record(), type, open_mode, display_handover());
 
   window_->set_icon(window_icon());
 
@@ -188,7 +191,7 @@ EditorWindow::EditorWindow(int type, int open_mode, const window_frame* frame)
     window_->resize(frame->width, frame->height);
     if (frame->maximised) window_->maximize();
   } else if (open_mode == 1) {
-    const window_place_on_screen& kept = state_.display.place;
+    const window_place_on_screen& kept = state().display.place;
     window_->move(kept.x, kept.y);
     if (kept.width > 0 && kept.height > 0) window_->resize(kept.width, kept.height);
   } else {
@@ -259,7 +262,7 @@ sigc::connection freeing;
 bool free_closed_piece() {
   std::vector<EditorWindow*>& editors = closed_editors();
   // The open editor's first draw starts this again.
-  if (window_preset != nullptr && !window_preset->drawn()) return false;
+  if (editor_window() != nullptr && !editor_window()->drawn()) return false;
   if (editors.empty()) return false;
   EditorWindow* editor = editors.front();
   if (!editor->dismantle_step()) {
@@ -371,7 +374,7 @@ void EditorWindow::extend(const std::function<void()>& build) {
   apply_factory_state(type_, locks_, first_box, first_widget);
 }
 
-bool EditorWindow::closing() const { return window_preset != this; }
+bool EditorWindow::closing() const { return editor_window() != this; }
 
 void EditorWindow::show_page(int id) {
   const int index = page_index(type_, id);
@@ -478,10 +481,10 @@ void EditorWindow::show_field(const field_ref& ref) {
 void EditorWindow::restore(const edit_snapshot& snapshot, const edit_place& where) {
   // What the pages derive from the record is derived again first, so each
   // page shows the record as at its first build.
-  channel_gain_init(state_.display, preset, type_);
-  derive_overview(state_.display, preset, type_);
+  channel_gain_init(state().display, record(), type_);
+  derive_overview(state().display, record(), type_);
   // Channel tabs not built yet draw from the arrays when they are.
-  compute_open_curves(preset, type_);
+  compute_open_curves(record(), type_);
   if (reload_pages(snapshot.view)) {
     show_field(place_ref(where));
     return;
@@ -495,11 +498,10 @@ void EditorWindow::restore(const edit_snapshot& snapshot, const edit_place& wher
   const int type = type_;
   const int mode = open_mode_;
   destroy_editor_window();
-  auto* editor = new EditorWindow(type, mode, &frame);
+  session().editor_window = std::make_unique<EditorWindow>(type, mode, &frame);
+  EditorWindow* editor = editor_window();
   // No edit changes the input mode, the link modes or the Channel Tools
-  // choices: the new window shows them as this one did.
-  editor->state().display = state_.display;
-  window_preset = editor;
+  // choices: the new window shows the document's state as this one did.
   editor->build_first_page();
   editor->show_field(place_ref(where));
   // The pages that show a choice outside the record are built now, so that
@@ -522,12 +524,14 @@ namespace {
 // The edit model asks whichever editor is open.
 void install_edit_hooks() {
   edits().set_hooks({[](edit_view_state& view) {
-                       if (window_preset != nullptr) window_preset->capture(view);
+                       if (EditorWindow* editor = editor_window()) editor->capture(view);
                      },
-                     [] { return window_preset != nullptr ? window_preset->place() : edit_place{}; },
+                     [] { return editor_window() != nullptr ? editor_window()->place() : edit_place{}; },
                      [](const edit_snapshot& s, const edit_place& where) {
-                       if (window_preset != nullptr) window_preset->restore(s, where);
+                       if (EditorWindow* editor = editor_window()) editor->restore(s, where);
                      }});
+  // What the edits record and an undo puts back: the document's record.
+  edits().attach(document().record());
 }
 
 }  // namespace
@@ -535,7 +539,13 @@ void install_edit_hooks() {
 void rk_start_preset(int type, int open_mode) {
   // At most one editor: a caller that rebuilds the window has destroyed the
   // old one already; anything else left over goes now.
-  if (window_preset != nullptr) destroy_editor_window();
+  if (editor_window() != nullptr) destroy_editor_window();
+  preset_document& doc = document();
+  preset_record& record = doc.record();
+  // What the pages share belongs to the preset: a rebuild keeps it, any
+  // other opening starts from nothing.
+  if (open_mode != 1) doc.state = editor_state{};
+  doc.type = type;
   // The pages' save button reaches the file commands (once per run).
   static const sigc::connection save_button = save_requested().connect(&save_file_button);
 
@@ -543,11 +553,13 @@ void rk_start_preset(int type, int open_mode) {
   preset_window.selection[1] = -1;
   preset_window.scale_x = 1.0;
   preset_window.scale_y = 1.0;
+  // Readers outside the editor floors still take the model from here.
   rk_type = type;
   draw_sizes[8] = 846.0;
   draw_sizes[9] = 205.0;
 
-  window_preset = new EditorWindow(type, open_mode);
+  session().editor_window = std::make_unique<EditorWindow>(type, open_mode);
+  EditorWindow& editor = *editor_window();
   // What the pages start from is set before any of them is built, so the
   // record and their shared state do not depend on the order in which the
   // user first shows them. Opening a preset gives each crossover section
@@ -557,38 +569,38 @@ void rk_start_preset(int type, int open_mode) {
   // it here, before any page shows them: a spin button would show the end of
   // its range while the curve and the file kept the value. The preset then
   // counts as changed.
-  const bool brought_into_range = bring_into_range(preset, type);
-  normalise_on_open(&preset, type);
+  const bool brought_into_range = bring_into_range(record, type);
+  normalise_on_open(&record, type);
   // Every channel's curves, whether or not its tab is ever built, as nvp
   // response computes them: the arrays outlive the window, so a rebuild
   // would otherwise leave the previous record's curves in the channels not
   // shown yet. The pages keep them current from here on.
-  compute_open_curves(preset, type);
-  channel_gain_init(window_preset->state().display, preset, type);
-  window_preset->build_first_page();
+  compute_open_curves(record, type);
+  channel_gain_init(editor.state().display, record, type);
+  editor.build_first_page();
 
   install_edit_hooks();
   // A rebuilt window (a Channel Tools copy) keeps the history and the
   // unsaved state; anything else starts a fresh history.
   if (open_mode != 1) edits().reset();
   // A factory preset is read-only, and has nothing to undo.
-  edits().set_history_enabled(type == kQSB61 || (preset.lock & kLockFactory) == 0);
+  edits().set_history_enabled(type == kQSB61 || (record.lock & kLockFactory) == 0);
   // Values the opening brought into range: the file no longer holds what
   // the editor shows.
   if (brought_into_range) edits().mark_unsaved();
 
   // The two amplifiers apply the record's locks; the QSB61 has none.
-  if (type != kQSB61) process_lock(*window_preset);
+  if (type != kQSB61) process_lock(editor);
 
   editor_close_factory_preset(type);
 
   editor_opened().emit(type, open_mode);
-  window_preset->window().show_all();
+  editor.window().show_all();
 }
 
 void editor_add_prior_edit(const preset_record& before) {
-  if (window_preset == nullptr) return;
-  const int type = window_preset->type();
+  if (editor_window() == nullptr) return;
+  const int type = editor_window()->type();
   preset_record prior = before;
   bring_into_range(prior, type);
   normalise_on_open(&prior, type);
@@ -596,13 +608,14 @@ void editor_add_prior_edit(const preset_record& before) {
 }
 
 void notebook_mapped(int jump) {
-  if (jump != 1 || window_preset == nullptr) return;
-  window_preset->notebook->set_current_page(page_index(window_preset->type(), kPageChannelTools));
+  EditorWindow* editor = editor_window();
+  if (jump != 1 || editor == nullptr) return;
+  editor->notebook->set_current_page(page_index(editor->type(), kPageChannelTools));
 }
 
 void editor_close_factory_preset(int type) {
-  if (window_preset == nullptr) return;
-  apply_factory_state(type, window_preset->locks(), 0, 0);
+  if (editor_window() == nullptr) return;
+  apply_factory_state(type, editor_window()->locks(), 0, 0);
 }
 
 void EditorWindow::rebuild() {
@@ -612,9 +625,8 @@ void EditorWindow::rebuild() {
 }
 
 void destroy_editor_window() {
-  EditorWindow* editor = window_preset;
+  EditorWindow* editor = session().editor_window.release();
   if (editor == nullptr) return;
-  window_preset = nullptr;
   // Off the screen now; the C++ side and the widgets go in idle time.
   gtk_widget_destroy(GTK_WIDGET(editor->window().gobj()));
   closed_editors().push_back(editor);

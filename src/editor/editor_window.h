@@ -1,7 +1,7 @@
 // The editor window: one top-level window with a notebook of up to nine
-// pages in which the user edits the global `preset`. It exists from
-// rk_start_preset until the preset is closed (or a Channel Tools copy
-// rebuilds it); `window_preset` points at it while it exists.
+// pages in which the user edits the session's document (editor/session.h).
+// It exists from rk_start_preset until the preset is closed (or a Channel
+// Tools copy rebuilds it); the session owns it while it exists.
 //
 // The pages are rows of one table (editor_window.cpp); pages see the window
 // only through EditorHost.
@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+#include "editor/session.h"
 #include "pages/editor_host.h"
 #include "ui/edits.h"
 #include "ui/lock_registry.h"
@@ -63,8 +64,8 @@ class EditorWindow final : public EditorHost {
 
   // ---- EditorHost ----
   int type() const override { return type_; }
-  preset_record& record() override { return preset; }
-  editor_state& state() override { return state_; }
+  preset_record& record() override { return document().record(); }
+  editor_state& state() override { return document().state; }
   int open_mode() const override { return open_mode_; }
   Gtk::Window& window() override { return *window_; }
   lock_registry& locks() override { return locks_; }
@@ -110,9 +111,6 @@ class EditorWindow final : public EditorHost {
   bool reload_pages(const edit_view_state& view);
 
   Gtk::Window* window_;
-  // Until the document has its own owner above the window, the window keeps
-  // the shared state; a rebuild starts it afresh.
-  editor_state state_;
   int type_;
   int open_mode_;
   lock_registry locks_;
@@ -124,10 +122,10 @@ class EditorWindow final : public EditorHost {
   std::unique_ptr<EditorPage> pages_[kPageCount];
 };
 
-// The open editor, or null.
-extern EditorWindow* window_preset;
+// The open editor (owned by the session), or null.
+EditorWindow* editor_window();
 
-// Builds and shows the editor for the record in `preset`. open_mode 0: a file
+// Builds and shows the editor for the document's record. open_mode 0: a file
 // opened, an application loaded or the wizard skipped; 1: rebuilt after a
 // Channel Tools copy or reset (saved position, Channel Tools page; the edit
 // history and unsaved state stay); 2: the wizard finished (its input mode

@@ -10,6 +10,7 @@
 #include "editor/editor_window.h"
 #include "editor/file_dialogs.h"
 #include "editor/recent_files.h"
+#include "editor/session.h"
 #include "files/xml_read.h"
 #include "files/xml_write.h"
 #include "ui/dialogs.h"
@@ -21,16 +22,10 @@
 
 namespace norvia {
 
-std::string savename;
-int save_success = 0;
-preset_record preset_import[4] = {};
-Gtk::Dialog* dialog_save = nullptr;
-Gtk::ComboBoxText* combo_preset = nullptr;
-Gtk::FileChooserWidget* save_widgetqsb = nullptr;
-Gtk::Dialog* dialog_overwr = nullptr;
-std::string last_preset_folder;
-
 namespace {
+
+// The QSB61's slot dialog while it is open.
+SlotSaveDialog* slot_dialog = nullptr;
 
 constexpr const char* kExtension = ".nvp";
 
@@ -43,7 +38,8 @@ void fill_name(char* field, std::size_t size, const char* text) {
 // The preset name as a file name proposal: the field may be unterminated or
 // padded with blanks by the reader; its bytes are Latin-1.
 std::string proposed_file_name() {
-  std::string name(preset.name, strnlen(preset.name, kPresetNameSize));
+  const preset_record& record = document().record();
+  std::string name(record.name, strnlen(record.name, kPresetNameSize));
   while (!name.empty() && name.back() == ' ') name.pop_back();
   return latin1_to_utf8(name.c_str());
 }
@@ -59,52 +55,27 @@ std::string write_reason;
 // A write that succeeded leaves the preset "saved": it has a file of its own
 // and no unsaved changes. A failed one changes nothing, so the preset keeps
 // its file and its unsaved-change state and a close still asks.
-void after_write(int result, const std::string& previous_savename) {
+void after_write(int result, const std::string& previous_file) {
+  preset_document& doc = document();
   if (result != kWriteOk) {
-    savename = previous_savename;
+    doc.file_name = previous_file;
     error_on_write(write_reason);
     return;
   }
-  new_preset = 0;
+  doc.is_new = false;
   edits().mark_saved();
-  add_recent_preset(savename);
+  add_recent_preset(doc.file_name);
 }
 
-// The editor's model decides the file format: device_type may have been
-// changed by reading an import file for the wizard.
-int write_preset() { return xml_write(savename, preset, rk_type, &write_reason); }
+// The editor's model decides the file format, whatever model the reader
+// last saw (an import file for the wizard).
+int write_preset() {
+  preset_document& doc = document();
+  return xml_write(doc.file_name, doc.record(), doc.type, &write_reason);
+}
 
 // The folder a preset file was read from or written to, for the choosers.
-void remember_folder(const std::string& file) { last_preset_folder = Glib::path_get_dirname(file); }
-
-// The question whether to replace an existing file, asked over `parent`:
-// true for Yes.
-bool ask_replace(Gtk::Window& parent) {
-  Gtk::Dialog question("Save Preset...", parent, true);
-  question.set_resizable(false);
-  question.add_button("gtk-yes", Gtk::RESPONSE_YES);
-  question.add_button("gtk-no", Gtk::RESPONSE_NO);
-  auto* row = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 10));
-  auto* icon = Gtk::manage(new Gtk::Image());
-  icon->set_from_icon_name("dialog-question", Gtk::ICON_SIZE_DIALOG);
-  auto* lines = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 2));
-  auto* line1 = Gtk::manage(
-      new Gtk::Label(tr("The selected filename already exists.", "Der Dateiname existiert bereits.")));
-  auto* line2 =
-      Gtk::manage(new Gtk::Label(tr("Do you want to replace it?", "Wollen Sie die Datei ersetzen?")));
-  line2->set_xalign(0.0f);
-  lines->pack_start(*line1, false, false, 0);
-  lines->pack_start(*line2, false, false, 0);
-  row->pack_start(*icon, false, false, 0);
-  row->pack_start(*lines, true, true, 0);
-  row->set_border_width(10);
-  question.get_content_area()->pack_start(*row, true, true, 0);
-  question.show_all();
-  dialog_overwr = &question;
-  const int answer = run_dialog(question);
-  dialog_overwr = nullptr;
-  return answer == Gtk::RESPONSE_YES;
-}
+void remember_folder(const std::string& file) { document().last_folder = Glib::path_get_dirname(file); }
 
 }  // namespace
 
@@ -112,17 +83,19 @@ std::string chooser_start_folder() {
   auto usable = [](const std::string& folder) {
     return !folder.empty() && Glib::file_test(folder, Glib::FILE_TEST_IS_DIR);
   };
-  if (new_preset == 0 && !savename.empty()) {
-    const std::string own = Glib::path_get_dirname(savename);
+  const preset_document& doc = document();
+  if (!doc.is_new && !doc.file_name.empty()) {
+    const std::string own = Glib::path_get_dirname(doc.file_name);
     if (usable(own)) return own;
   }
-  if (usable(last_preset_folder)) return last_preset_folder;
+  if (usable(doc.last_folder)) return doc.last_folder;
   return Glib::get_home_dir();
 }
 
 void commit_pending_edit() {
-  if (window_preset == nullptr) return;
-  Gtk::Widget* focus = window_preset->window().get_focus();
+  EditorWindow* editor = editor_window();
+  if (editor == nullptr) return;
+  Gtk::Widget* focus = editor->window().get_focus();
   // A value typed without Enter: the widget's own handler runs now, as it
   // would on Enter, so the record holds what the screen shows.
   if (auto* spin = dynamic_cast<Gtk::SpinButton*>(focus))
@@ -149,8 +122,16 @@ sigc::signal<void(int, int, int)>& import_file_read() {
   return s;
 }
 
+void new_document(int type) {
+  preset_document& doc = document();
+  new_default_record(doc.record(), type);
+  doc.is_new = true;
+  doc.type = type;
+  rk_type = type;  // as New always did, for the readers outside the editor
+}
+
 void neu_default(int type) {
-  new_default_record(type);
+  new_document(type);
   if (new_preset_handler()) {
     new_preset_handler()(type);
     return;
@@ -160,7 +141,8 @@ void neu_default(int type) {
 
 void open_file(int slot) {
   if (slot < 0 || slot > 4) return;
-  open_file_preset(slot, slot == 0 ? &preset : &preset_import[slot - 1]);
+  preset_document& doc = document();
+  open_file_preset(slot, slot == 0 ? &doc.record() : &doc.imports[static_cast<std::size_t>(slot - 1)]);
 }
 
 void open_file_preset(int slot, preset_record* record) {
@@ -191,58 +173,62 @@ void open_file_preset(int slot, preset_record* record) {
   device_type = static_cast<std::uint8_t>(kQSB61);
   bool read = false;
   if (!name.empty()) {
-    savename = name;
-    read = xml_read(savename, record, kReadPreset) == kReadOk;
-    if (read) remember_folder(savename);
+    // Not the preset's own file: the document keeps its name.
+    read = xml_read(name, record, kReadPreset) == kReadOk;
+    if (read) remember_folder(name);
   }
   import_file_read().emit(read ? 1 : 0, device_type, slot);
 }
 
 void open_preset_path(const std::string& path) {
-  Create_Default_Preset(&preset);
+  preset_document& doc = document();
+  Create_Default_Preset(&doc.record());
   device_type = static_cast<std::uint8_t>(kQSB61);  // the reader sets the file's model
   if (path.empty()) {
     error_on_crc(kReadCannotOpen);
     return;
   }
-  savename = path;
+  doc.file_name = path;
   std::string reason;
-  const int result = xml_read(savename, &preset, kReadPreset, 0, &reason);
+  const int result = xml_read(path, &doc.record(), kReadPreset, 0, &reason);
   if (result != kReadOk) {
     error_on_crc(result, reason);
     return;
   }
-  new_preset = 0;
-  remember_folder(savename);
-  add_recent_preset(savename);
+  doc.is_new = false;
+  remember_folder(path);
+  add_recent_preset(path);
+  // The model is the one the reader found in the file.
   rk_start_preset(device_type, 0);
 }
 
 bool open_from_outside(const std::string& path) {
-  if (window_preset != nullptr) {
+  if (editor_window() != nullptr) {
     // One preset at a time: the open one is closed first, with the save
     // question when it has unsaved changes.
     close_schliessen(3);
-    if (window_preset != nullptr) return false;
+    if (editor_window() != nullptr) return false;
   }
   open_preset_path(path);
-  return window_preset != nullptr;
+  return editor_window() != nullptr;
 }
 
 // ---- Save and Save As -----------------------------------------------------------
 
 // A name counts as empty when it holds no text at all; a blank name is a name.
 void fill_empty_names() {
-  if (preset.name[0] == '\0') fill_name(preset.name, kPresetNameSize, "Preset");
-  for (int n = 0; n < channel_count(rk_type); ++n)
-    if (preset.channel[n].name[0] == '\0')
-      fill_name(preset.channel[n].name, kChannelNameSize, "Out      ");
+  preset_document& doc = document();
+  preset_record& record = doc.record();
+  if (record.name[0] == '\0') fill_name(record.name, kPresetNameSize, "Preset");
+  for (int n = 0; n < channel_count(doc.type); ++n)
+    if (record.channel[n].name[0] == '\0')
+      fill_name(record.channel[n].name, kChannelNameSize, "Out      ");
 }
 
 void save_file(int mode) {
   commit_pending_edit();
   fill_empty_names();
-  if (rk_type == kQSB61)
+  if (document().type == kQSB61)
     save_file_qsb(mode);
   else
     save_file_rk(mode);
@@ -254,13 +240,7 @@ std::string complete_extension(const std::string& name) {
   return ends_with_extension(name) ? name : name + kExtension;
 }
 
-void save_file_rk(int mode) {
-  if (mode == 0) {
-    after_write(write_preset(), savename);
-    return;
-  }
-  const std::string previous = savename;
-  save_success = 0;
+std::string ask_save_file_name() {
   Gtk::FileChooserDialog chooser(*window_main, "Save File", Gtk::FILE_CHOOSER_ACTION_SAVE);
   chooser.add_button("gtk-cancel", Gtk::RESPONSE_CANCEL);
   chooser.add_button("gtk-save", Gtk::RESPONSE_ACCEPT);
@@ -274,93 +254,76 @@ void save_file_rk(int mode) {
   chooser.add_filter(filter);
   chooser.set_current_folder(chooser_start_folder());
   chooser.set_current_name(proposed_file_name());
-  std::string chosen;
   for (;;) {
-    if (run_dialog(chooser) != Gtk::RESPONSE_ACCEPT) break;
+    if (run_dialog(chooser) != Gtk::RESPONSE_ACCEPT) return {};
     const std::string name = chooser.get_filename();
     if (name.empty()) continue;  // no name typed: the chooser stays
-    chosen = complete_extension(name);
-    if (!Glib::file_test(chosen, Glib::FILE_TEST_EXISTS) || ask_replace(chooser)) {
-      save_success = 1;
-      break;
-    }
-    chosen.clear();  // No: back to the chooser for another name
+    const std::string chosen = complete_extension(name);
+    if (!Glib::file_test(chosen, Glib::FILE_TEST_EXISTS) || ask_replace(chooser)) return chosen;
+    // No: back to the chooser for another name
   }
-  chooser.hide();
-  if (save_success == 0) return;  // cancelled: the preset keeps its file
-  save_success = 0;
-  savename = chosen;
+}
+
+void save_file_rk(int mode) {
+  preset_document& doc = document();
+  if (mode == 0) {
+    after_write(write_preset(), doc.file_name);
+    return;
+  }
+  const std::string chosen = ask_save_file_name();
+  if (chosen.empty()) return;  // cancelled: the preset keeps its file
+  const std::string previous = doc.file_name;
+  doc.file_name = chosen;
   const int result = write_preset();
   after_write(result, previous);
   if (result == kWriteOk) remember_folder(chosen);
 }
 
-void on_response_qsb(int response) {
-  if (dialog_save == nullptr) return;
+SlotSaveDialog* open_slot_dialog() { return slot_dialog; }
+
+namespace {
+
+void close_slot_dialog() {
+  SlotSaveDialog* dialog = slot_dialog;
+  slot_dialog = nullptr;
+  dispose_window(dialog);
+}
+
+}  // namespace
+
+void on_slot_dialog_response(int response) {
+  if (slot_dialog == nullptr) return;
   if (response != Gtk::RESPONSE_ACCEPT) {
-    Gtk::Dialog* dialog = dialog_save;
-    dialog_save = nullptr;
-    combo_preset = nullptr;
-    save_widgetqsb = nullptr;
-    dispose_window(dialog);
+    close_slot_dialog();
     return;
   }
-  std::string folder = save_widgetqsb->get_filename();
-  if (folder.empty()) folder = save_widgetqsb->get_current_folder();
-  // No folder yet (the chooser shows its recent files): nothing to write
-  // into, the dialog stays for a choice.
-  if (folder.empty()) return;
-  const std::string previous = savename;
-  savename = folder + "/" + std::string(combo_preset->get_active_text());
+  const std::string chosen = slot_dialog->chosen_path();
+  // No folder yet: nothing to write into, the dialog stays for a choice.
+  if (chosen.empty()) return;
+  // No keeps the dialog open: another slot or folder may be chosen.
+  if (Glib::file_test(chosen, Glib::FILE_TEST_EXISTS) && !ask_replace(*slot_dialog)) return;
 
-  if (Glib::file_test(savename, Glib::FILE_TEST_EXISTS) && !ask_replace(*dialog_save)) {
-    // Another slot or folder may be chosen in the still open dialog.
-    savename = previous;
-    return;
-  }
-
+  preset_document& doc = document();
+  const std::string previous = doc.file_name;
+  doc.file_name = chosen;
   const int result = write_preset();
   after_write(result, previous);
-  if (result == kWriteOk) remember_folder(savename);
-  Gtk::Dialog* dialog = dialog_save;
-  dialog_save = nullptr;
-  combo_preset = nullptr;
-  save_widgetqsb = nullptr;
-  dispose_window(dialog);
+  if (result == kWriteOk) remember_folder(chosen);
+  close_slot_dialog();
 }
 
 void save_file_qsb(int mode) {
   if (mode == 0) {
-    after_write(write_preset(), savename);
+    after_write(write_preset(), document().file_name);
     return;
   }
-  if (dialog_save != nullptr) {
-    dialog_save->present();
+  if (slot_dialog != nullptr) {
+    slot_dialog->present();
     return;
   }
-  dialog_save = new Gtk::Dialog("Save Preset...", *window_main, true);
-  dialog_save->property_destroy_with_parent() = true;
-  dialog_save->add_button("gtk-save", Gtk::RESPONSE_ACCEPT);
-  dialog_save->set_size_request(600, -1);
-
-  auto* row = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 10));
-  auto* label = Gtk::manage(new Gtk::Label("Choose a Filename:"));
-  // The fourth slot name comes with the factory's extra 7.
-  combo_preset = make_user_preset_combo(-1);
-  combo_preset->set_active(0);
-  row->pack_start(*label, false, false, 0);
-  row->pack_start(*combo_preset, false, false, 0);
-  save_widgetqsb = Gtk::manage(new Gtk::FileChooserWidget(Gtk::FILE_CHOOSER_ACTION_SELECT_FOLDER));
-  save_widgetqsb->set_size_request(-1, 290);
-  save_widgetqsb->set_current_folder(chooser_start_folder());
-
-  Gtk::Box* content = dialog_save->get_content_area();
-  content->set_border_width(5);
-  content->pack_start(*row, false, false, 5);
-  content->pack_start(*Gtk::manage(new Gtk::Separator(Gtk::ORIENTATION_HORIZONTAL)), false, false, 5);
-  content->pack_start(*save_widgetqsb, true, true, 0);
-  dialog_save->signal_response().connect(sigc::ptr_fun(&on_response_qsb));
-  dialog_save->show_all();
+  slot_dialog = new SlotSaveDialog();
+  slot_dialog->signal_response().connect(sigc::ptr_fun(&on_slot_dialog_response));
+  slot_dialog->show_all();
 }
 
 // ---- Close Preset and Quit --------------------------------------------------------
@@ -395,24 +358,25 @@ save_answer ask_to_save() {
 }  // namespace
 
 bool settle_unsaved_changes() {
-  if (window_preset == nullptr) return true;
+  if (editor_window() == nullptr) return true;
+  const preset_document& doc = document();
   // A value still being typed belongs to the preset that is closed, and
   // a change still being gathered to the question below.
   commit_pending_edit();
   edits().flush();
-  if (!edits().unsaved() && new_preset != 1) return true;
+  if (!edits().unsaved() && !doc.is_new) return true;
   switch (ask_to_save()) {
     case save_answer::cancel:
       return false;  // the editor stays open with its changes
     case save_answer::yes:
-      save_file(new_preset == 1 ? 1 : 0);
+      save_file(doc.is_new ? 1 : 0);
       // The QSB61's slot dialog returns at once; the close waits until
       // it has written a slot or been dismissed.
-      while (dialog_save != nullptr) run_dialog(*dialog_save);
+      while (slot_dialog != nullptr) run_dialog(*slot_dialog);
       // A save that was cancelled or failed leaves the changes where
       // they are: closing now would throw away what the user asked to
       // keep.
-      return !edits().unsaved() && new_preset != 1;
+      return !edits().unsaved() && !doc.is_new;
     case save_answer::no:
       break;
   }
@@ -420,7 +384,7 @@ bool settle_unsaved_changes() {
 }
 
 bool close_func(int mode) {
-  const bool open = window_preset != nullptr;
+  const bool open = editor_window() != nullptr;
   if (!settle_unsaved_changes()) return false;
   if (mode > 1) destroy_editor_window();
   if (open) {

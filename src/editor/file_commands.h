@@ -13,11 +13,13 @@
 
 namespace norvia {
 
-extern std::string savename;       // the preset's own file (locale encoding)
-extern int save_success;
-extern preset_record preset_import[4];  // outside presets for the wizard's import slots 1..4
+// The preset's own file, whether it is new, the wizard's import records and
+// the folder last used live in the session's document (editor/session.h).
 
-// New: model default into `preset`, then whatever builds a new preset from
+// The document part of New: the model's default record, marked new, of
+// model `type`.
+void new_document(int type);
+// New: model default into the document, then whatever builds a new preset from
 // it (the Fast Configuration wizard); without one, the editor on the default.
 void neu_default(int type);
 // The floor that builds new presets (the libraries, set at start-up) takes
@@ -26,7 +28,7 @@ void set_new_preset_handler(std::function<void(int type)> handler);
 
 void open_file(int slot);          // 0 File > Open; 1..4 the wizard's import slots
 // What File > Open does once the chooser has given `path`: read it into
-// `preset` and open the editor, or show the error dialog of a refused file.
+// the document and open the editor, or show the error dialog of a refused file.
 void open_preset_path(const std::string& path);
 // A preset file handed in from outside (the command line, a second start,
 // a file dropped on the main window, Open Recent): an open preset is closed
@@ -55,7 +57,6 @@ void commit_pending_edit();
 // The folder a file chooser starts in: that of the preset's own file, else
 // the folder last used for a preset in this run, else the home folder.
 std::string chooser_start_folder();
-extern std::string last_preset_folder;
 
 // "Preset not valid!" / "IO Error!"; beside the IO error, `reason` (the
 // system's, when given) as a second line.

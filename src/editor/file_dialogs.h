@@ -6,20 +6,16 @@
 
 #include <string>
 
+#include "editor/slot_save_dialog.h"
 #include "model/preset.h"
 
 namespace norvia {
 
-// The QSB61's Save As dialog ("Save Preset..."), its slot list and folder
-// chooser; null while it is not open.
-extern Gtk::Dialog* dialog_save;
-extern Gtk::ComboBoxText* combo_preset;
-extern Gtk::FileChooserWidget* save_widgetqsb;
-// The question whether to replace an existing slot file, while it runs.
-extern Gtk::Dialog* dialog_overwr;
+// The open QSB61 slot dialog (editor/slot_save_dialog.h), or null.
+SlotSaveDialog* open_slot_dialog();
 
 // Runs the open chooser and reads the chosen file into `record`: slot 0 is
-// File > Open (record = preset, the editor opens on success), 1..4 the
+// File > Open (record = the document's, the editor opens on success), 1..4 the
 // wizard's import slots.
 void open_file_preset(int slot, preset_record* record);
 
@@ -29,6 +25,10 @@ void open_file_preset(int slot, preset_record* record);
 // when the chooser was cancelled.
 sigc::signal<void(int ok, int file_type, int slot)>& import_file_read();
 
+// The Save As chooser of the two amplifiers, run modally: the file to write
+// (".nvp" completed, an existing file's replacement agreed), or empty when
+// the user cancelled.
+std::string ask_save_file_name();
 // mode 0 Save, 1 Save As (file chooser) for the two amplifiers.
 void save_file_rk(int mode);
 // mode 0 Save, 1 Save As (the slot dialog, which returns at once) for the
@@ -37,10 +37,11 @@ void save_file_qsb(int mode);
 // The name the save chooser gave, with ".nvp" appended unless it ends in
 // exactly ".nvp".
 std::string complete_extension(const std::string& name);
-// "response" of the QSB61 slot dialog.
-void on_response_qsb(int response);
+// "response" of the QSB61 slot dialog: accept writes the chosen slot
+// (asking first when it exists) and closes the dialog; anything else closes it.
+void on_slot_dialog_response(int response);
 
-// Empty names become "Preset" and "Out" (channels 0..rk_type-1).
+// Empty names become "Preset" and "Out" (the channels of the open model).
 void fill_empty_names();
 
 }  // namespace norvia

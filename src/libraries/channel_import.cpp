@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "editor/file_commands.h"
+#include "editor/session.h"
 #include "files/library.h"
 #include "files/library_paths.h"
 #include "files/xml_read.h"
@@ -14,6 +15,10 @@
 #include "ui/text.h"
 
 namespace norvia {
+
+preset_record& ChannelImportFrame::imported() const {
+  return document().imports[static_cast<std::size_t>(ch_)];
+}
 
 namespace {
 
@@ -168,7 +173,7 @@ void ChannelImportFrame::library_speakerapp_changed() {
 void ChannelImportFrame::open_external() { open_file(ch_ + 1); }
 
 void ChannelImportFrame::reset_external() {
-  Create_Default_Preset_Speaker(&preset_import[ch_]);
+  Create_Default_Preset_Speaker(&imported());
   combo_import_ch->remove_all();
   combo_import_ch->append(kDefaultEntry);
   combo_import_ch->set_active(0);
@@ -176,14 +181,14 @@ void ChannelImportFrame::reset_external() {
 }
 
 void ChannelImportFrame::external_read(int ok, int file_type) {
-  if (!import_acceptable(ok, file_type, type_, preset_import[ch_])) {
+  if (!import_acceptable(ok, file_type, type_, imported())) {
     reset_external();
     library_speakers_basis_error();
     return;
   }
   combo_import_ch->remove_all();
   for (int c = 0; c < import_channel_count(file_type); ++c)
-    combo_import_ch->append(import_channel_entry(preset_import[ch_], c));
+    combo_import_ch->append(import_channel_entry(imported(), c));
   combo_import_ch->set_active(0);
   combo_import_ch->set_sensitive(true);
 }
@@ -217,7 +222,7 @@ wizard_row ChannelImportFrame::row() const {
     if (s >= 0) r.source = name_text(library.groups[g].preset_name[s], kLibraryPresetNameSize, true);
   } else {
     const int k = std::max(0, combo_import_ch->get_active_row_number());
-    r.source = name_text(preset_import[ch_].channel[k].name, kChannelNameSize, true);
+    r.source = name_text(imported().channel[k].name, kChannelNameSize, true);
   }
   return r;
 }
@@ -225,7 +230,7 @@ wizard_row ChannelImportFrame::row() const {
 bool ChannelImportFrame::apply(preset_record& record) const {
   if (!importing()) return true;
   if (!from_library()) {
-    import_channel(record, ch_, preset_import[ch_], std::max(0, combo_import_ch->get_active_row_number()));
+    import_channel(record, ch_, imported(), std::max(0, combo_import_ch->get_active_row_number()));
     return true;
   }
   const int s = chosen_speaker();

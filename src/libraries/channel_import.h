@@ -4,7 +4,7 @@
 // channel of another preset file of the same model.
 //
 // Nothing reaches the preset record before Create: a frame only remembers
-// the choice (and, for an outside file, the file in preset_import[ch]);
+// the choice (and, for an outside file, the file in the document's import record of the channel);
 // apply() lays it over a record when the wizard creates the preset.
 #pragma once
 
@@ -48,7 +48,7 @@ class ChannelImportFrame {
   void change_channel_import();      // "toggled" of the import box
   void library_speakerapp_changed(); // "changed" of the group combo
   void open_external();              // the "..." button
-  // The outcome of reading an outside file into preset_import[ch]: either
+  // The outcome of reading an outside file into the document's import record of the channel: either
   // the channel list of the file, or the rejection and "Default".
   void external_read(int ok, int file_type);
 
@@ -73,6 +73,8 @@ class ChannelImportFrame {
   Gtk::EventBox* evbox_speakers_ch2 = nullptr;
 
  private:
+  // The outside preset read for this channel (the document's import slot).
+  preset_record& imported() const;
   void reset_external();
   int chosen_group() const;
   int chosen_speaker() const;

@@ -8,6 +8,7 @@
 #include "editor/editor_window.h"
 #include "files/library_paths.h"
 #include "files/xml_read.h"
+#include "editor/session.h"
 #include "model/preset.h"
 #include "model/routing.h"
 #include "ui/make_widgets.h"
@@ -16,7 +17,6 @@
 
 namespace norvia {
 
-PresetLibraryWindow* window_library = nullptr;
 
 namespace {
 
@@ -44,15 +44,21 @@ Gtk::Label* left_label(const Glib::ustring& s) {
 
 // Destroys the window at once; what it owns here goes once the handler that
 // asked for it has returned.
+std::unique_ptr<PresetLibraryWindow>& owned_library_window() {
+  static std::unique_ptr<PresetLibraryWindow> window;
+  return window;
+}
+
 void dispose_library_window() {
-  PresetLibraryWindow* w = window_library;
+  PresetLibraryWindow* w = owned_library_window().release();
   if (!w) return;
-  window_library = nullptr;
   w->release_window();
   Glib::signal_idle().connect_once([w] { delete w; });
 }
 
 }  // namespace
+
+PresetLibraryWindow* library_window() { return owned_library_window().get(); }
 
 sigc::signal<void()>& library_window_opened() {
   static sigc::signal<void()> s;
@@ -65,8 +71,9 @@ sigc::signal<void()>& library_window_closed() {
 }
 
 void library_apps_reset() {
-  Create_Default_Preset(&preset);
-  preset.lock = 0;
+  preset_record& record = document().record();
+  Create_Default_Preset(&record);
+  record.lock = 0;
   library.wizard = 0;
   library.current_app = 0;
   for (library_app& app : library.apps) app.selected = 0;
@@ -77,21 +84,21 @@ PresetLibraryWindow::PresetLibraryWindow(int type) : type_(type) { build(); }
 PresetLibraryWindow::~PresetLibraryWindow() { release_window(); }
 
 void PresetLibraryWindow::release_window() {
-  if (!window_library) return;
+  if (!window) return;
   // Take the shown page out first, so the window's destruction leaves every
   // page box to its owner here.
   if (Gtk::Box* page = shown_page(); page && page->get_parent()) vbox_apps31->remove(*page);
-  dispose_window(window_library);
-  window_library = nullptr;
+  dispose_window(window);
+  window = nullptr;
 }
 
 void PresetLibraryWindow::build() {
-  window_library = make_window(-1, -1, kTitle, kWindowLibrary);
-  if (window_main) window_library->set_transient_for(*window_main);
-  if (win_group) win_group->add_window(*window_library);
-  window_library->set_position(Gtk::WIN_POS_CENTER);
+  window = make_window(-1, -1, kTitle, kWindowLibrary);
+  if (window_main) window->set_transient_for(*window_main);
+  if (win_group) win_group->add_window(*window);
+  window->set_position(Gtk::WIN_POS_CENTER);
   vbox_library = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 0));
-  window_library->add(*vbox_library);
+  window->add(*vbox_library);
 
   // Header, with the factory choice at its right end.
   Gtk::Box* header = editor_add_header(*vbox_library, tr("Library for Applications",
@@ -151,7 +158,7 @@ void PresetLibraryWindow::build() {
   picture_box->pack_start(*drawing_area_apps, false, false, 0);
 
   // The index files.
-  loaded_ = library_read_apps(type_, &preset) == kReadOk;
+  loaded_ = library_read_apps(type_, &document().record()) == kReadOk;
   library.wizard = loaded_ ? 1 : 0;
 
   vbox_library->pack_start(*Gtk::manage(new Gtk::Separator(Gtk::ORIENTATION_HORIZONTAL)), false, false, 0);
@@ -381,19 +388,21 @@ void PresetLibraryWindow::library_apps_load_preset() {
   // preset as it was, and a preset of the other model is not loaded as this one.
   preset_record loaded;
   if (xml_read(path, &loaded, kReadPreset) != kReadOk || device_type != type_) return;
-  preset = loaded;
+  preset_document& doc = document();
+  preset_record& record = doc.record();
+  record = loaded;
 
   const bool versatile = std::strcmp(app.mode, kVersatile) == 0;
   if (!versatile || check_create_factory->get_active()) {
-    preset.lock |= kLockFactory;
+    record.lock |= kLockFactory;
   } else {
-    preset.lock &= static_cast<std::uint8_t>(~kLockFactory);
+    record.lock &= static_cast<std::uint8_t>(~kLockFactory);
   }
-  if (check_convert->get_active()) dante_convert(&preset, type_);
+  if (check_convert->get_active()) dante_convert(&record, type_);
 
   const int type = type_;
   dispose_library_window();
-  new_preset = 1;
+  doc.is_new = true;
   rk_start_preset(type, 0);
 }
 
@@ -412,23 +421,24 @@ void preset_library(int type) {
     return true;
   }();
   (void)close_installed;
-  if (window_library) {
-    window_library->window_library->present();
+  if (PresetLibraryWindow* open = library_window()) {
+    open->window->present();
     return;
   }
   library.model = static_cast<std::uint32_t>(type == kRK856 ? kRK856 : kRK614);
-  rk_type = type;
+  document().type = type;
   library_apps_reset();
   library_window_opened().emit();
-  window_library = new PresetLibraryWindow(static_cast<int>(library.model));
-  window_library->window_library->show_all();
-  window_library->library_page_set_nav();
+  owned_library_window() = std::make_unique<PresetLibraryWindow>(static_cast<int>(library.model));
+  PresetLibraryWindow& window = *library_window();
+  window.window->show_all();
+  window.library_page_set_nav();
   // The first application may be one whose presets are always factory presets.
-  window_library->show_factory_choice();
+  window.show_factory_choice();
 }
 
 void library_window_close() {
-  if (!window_library) return;
+  if (!library_window()) return;
   dispose_library_window();
   library_window_closed().emit();
 }

@@ -2,7 +2,7 @@
 // ready-made presets for typical applications of the RK856 and the RK614 and
 // loads the chosen one into the editor.
 //
-// Its selection lives in the global `library` (files/library.h): the chosen
+// Its selection lives in the library record `library` (files/library.h): the chosen
 // application, and per application its chosen preset and the page shown, so
 // coming back to an application shows what was chosen there. Presets loaded
 // from any application but "VERS" are factory presets; "VERS" lets the user
@@ -51,7 +51,7 @@ class PresetLibraryWindow {
   const DescriptionPicture& picture() const { return picture_; }
 
   // ---- widgets (named as the rest of the program knows them) ----
-  Gtk::Window* window_library = nullptr;
+  Gtk::Window* window = nullptr;
   Gtk::Box* vbox_library = nullptr;
   std::array<Gtk::RadioButton*, kLibraryApps> radio_button_app{};
   std::array<Gtk::EventBox*, kLibraryApps> radio_button_evbox{};
@@ -86,14 +86,15 @@ class PresetLibraryWindow {
   DescriptionPicture picture_;
 };
 
-// The open library window, or null.
-extern PresetLibraryWindow* window_library;
+// The open library window, or null; owned here from preset_library until it
+// is closed or loads its preset.
+PresetLibraryWindow* library_window();
 
 // Menu and toolbar handler: opens the library for `type` (4 RK856, anything
 // else RK614). While a library window is open it is only brought forward.
 void preset_library(int type);
 
-// Fills `preset` with the default record with no locks, and clears the
+// Fills the document's record with the default record with no locks, and clears the
 // loaded flag and every selection of the library.
 void library_apps_reset();
 

@@ -38,7 +38,6 @@ static_assert(sizeof(xo_section) == 8 && sizeof(peq_band) == 6 && sizeof(shelf_s
 preset_record preset{};
 int rk_type = kQSB61;
 std::uint8_t device_type = 0;
-int new_preset = 0;
 
 namespace {
 
@@ -115,14 +114,12 @@ void Create_Default_Preset_Qsb(preset_record* record) {
   std::memcpy(record, &preset_defqsb61, sizeof *record);
 }
 
-void new_default_record(int type) {
-  new_preset = 1;
+void new_default_record(preset_record& record, int type) {
   device_type = static_cast<std::uint8_t>(type);
-  rk_type = type;
   if (type == kQSB61) {
-    Create_Default_Preset_Qsb(&preset);
+    Create_Default_Preset_Qsb(&record);
   } else {
-    Create_Default_Preset(&preset);
+    Create_Default_Preset(&record);
   }
 }
 

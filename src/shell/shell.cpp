@@ -140,13 +140,13 @@ void show_editor_open(bool open) {
 // Save needs unsaved changes and a file of the preset's own.
 void show_unsaved() {
   if (speichern == nullptr) return;
-  speichern->set_sensitive(window_preset != nullptr && new_preset == 0 && edits().unsaved());
+  speichern->set_sensitive(editor_window() != nullptr && !document().is_new && edits().unsaved());
 }
 
 void show_history() {
   if (rueckgaengig == nullptr) return;
-  rueckgaengig->set_sensitive(window_preset != nullptr && edits().can_undo());
-  wiederholen->set_sensitive(window_preset != nullptr && edits().can_redo());
+  rueckgaengig->set_sensitive(editor_window() != nullptr && edits().can_undo());
+  wiederholen->set_sensitive(editor_window() != nullptr && edits().can_redo());
 }
 
 // The shell follows the editor, its edit model and the library window; it is
@@ -345,7 +345,7 @@ void build_application() {
     set_close_handler(kWindowMainAlt, [](GdkEventAny* event) { return close_window(event, 1); });
     set_close_handler(kWindowEditor, [](GdkEventAny* event) { return close_window(event, 2); });
     // New builds the preset in the Fast Configuration wizard.
-    set_new_preset_handler(&library_speakers);
+    set_new_preset_handler(&open_wizard);
     load_style_sheet();
     init_surface();
     Calc_Filters_Init();

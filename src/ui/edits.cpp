@@ -17,7 +17,7 @@ void commit_edit() { edits().commit(); }
 
 edit_snapshot edit_model::capture() const {
   edit_snapshot s;
-  s.record = preset;
+  if (record_ != nullptr) s.record = *record_;
   if (hooks_.capture) hooks_.capture(s.view);
   s.revision = current_.revision;
   return s;
@@ -142,7 +142,7 @@ void edit_model::push_prior(const preset_record& before) {
 void edit_model::restore(const entry& e) {
   restoring_ = true;
   current_ = e.state;
-  preset = e.state.record;
+  if (record_ != nullptr) *record_ = e.state.record;
   if (hooks_.restore) hooks_.restore(e.state, e.place);
   // What the pages show now is the state: showing it may round a value
   // (a unit conversion), which is no edit of the user's.

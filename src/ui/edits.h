@@ -70,6 +70,10 @@ class edit_model {
     std::function<void(const edit_snapshot&, const edit_place&)> restore;
   };
   void set_hooks(hooks h) { hooks_ = std::move(h); }
+  // The record the edits are made to: what an edit records and what undo
+  // and redo put back. It belongs to the document above the editor window,
+  // so it outlives a window built again.
+  void attach(preset_record& record) { record_ = &record; }
   void clear_hooks() { hooks_ = {}; }
 
   void begin();
@@ -116,6 +120,7 @@ class edit_model {
   void cancel_idle();
 
   hooks hooks_;
+  preset_record* record_ = nullptr;
   edit_snapshot current_;  // the state after the last committed edit
   std::deque<entry> undo_;
   std::deque<entry> redo_;

@@ -15,7 +15,15 @@ namespace norvia {
 
 struct editor_state {
   // ---- the document: the record and its model --------------------------
-
+  // The record, its model and its file live in the session's document
+  // (editor/session.h), which also keeps this state: the document outlives
+  // the window (a rebuild keeps this state; every other opening resets it),
+  // and parts of it outlive the preset too (the folder last used). Pages
+  // reach the record through EditorHost::record() and the model through
+  // EditorHost::type(). rk_start_preset value-initialises the whole state at
+  // every opening but a rebuild (open mode 1), before any page is built; a
+  // value that must cross an opening (the wizard's input mode, mode 2) is
+  // set again after that reset by the section that owns it.
 
   // ---- the response views: handle positions, selections, scale ----------
 

@@ -92,17 +92,16 @@ TEST(DefaultRecords, BassSystemChannels) {
 TEST(NewPreset, ResetsWholeRecordToModelDefault) {
   for (int type : {kRK614, kQSB61, kRK856}) {
     SCOPED_TRACE(type);
-    std::memset(&preset, 0x5A, sizeof preset);
-    new_preset = 0;
-    new_default_record(type);
-    EXPECT_EQ(new_preset, 1);
-    EXPECT_EQ(rk_type, type);
+    preset_record record;
+    std::memset(&record, 0x5A, sizeof record);
+    new_default_record(record, type);
     EXPECT_EQ(device_type, type);
-    EXPECT_EQ(preset, type == kQSB61 ? preset_defqsb61 : preset_def);
+    EXPECT_EQ(record, type == kQSB61 ? preset_defqsb61 : preset_def);
   }
   // The RK614 starts from the four-channel record; its unused blocks keep their names.
-  new_default_record(kRK614);
-  EXPECT_EQ(name_of(preset.channel[2]), "Out C    ");
+  preset_record record{};
+  new_default_record(record, kRK614);
+  EXPECT_EQ(name_of(record.channel[2]), "Out C    ");
 }
 
 TEST(PresetRecord, GroupNibblesAreIndependent) {

@@ -54,7 +54,7 @@ class PageTest : public EditorTest {
 
   // File > Save, close the editor, File > Open of the same file.
   void save_and_reopen(int type) {
-    ASSERT_NE(window_preset, nullptr);
+    ASSERT_NE(editor_window(), nullptr);
     ASSERT_TRUE(speichern->get_sensitive()) << "nothing to save";
     {
       dialog_script none({});
@@ -63,7 +63,7 @@ class PageTest : public EditorTest {
     }
     ASSERT_FALSE(speichern->get_sensitive()) << "the save failed";
     close_editor();
-    ASSERT_EQ(window_preset, nullptr);
+    ASSERT_EQ(editor_window(), nullptr);
     open_saved(type);
   }
 
@@ -77,18 +77,18 @@ class PageTest : public EditorTest {
  public:
   // Shows page `id`, so that its widgets are mapped as a user sees them.
   static void show_page(int id) {
-    window_preset->notebook->set_current_page(page_index(window_preset->type(), id));
+    editor_window()->notebook->set_current_page(page_index(editor_window()->type(), id));
     pump();
   }
 
-  static EditorWindow& editor() { return *window_preset; }
-  static LimiterPage& limiter() { return window_preset->page<LimiterPage>(); }
-  static DelayPage& delay() { return window_preset->page<DelayPage>(); }
-  static ChannelSetupPage& setup() { return window_preset->page<ChannelSetupPage>(); }
+  static EditorWindow& editor() { return *editor_window(); }
+  static LimiterPage& limiter() { return editor_window()->page<LimiterPage>(); }
+  static DelayPage& delay() { return editor_window()->page<DelayPage>(); }
+  static ChannelSetupPage& setup() { return editor_window()->page<ChannelSetupPage>(); }
 
   // The lock bit a widget is registered with; -1 when it is not registered.
   static int registered_lock(Gtk::Widget* widget) {
-    for (const locked_widget& entry : window_preset->locks().widgets())
+    for (const locked_widget& entry : editor_window()->locks().widgets())
       if (entry.widget == widget) return entry.lock;
     return -1;
   }
@@ -102,9 +102,9 @@ class PageTest : public EditorTest {
     oeffnen->activate();
     pump();
     ASSERT_TRUE(script.finished());
-    ASSERT_NE(window_preset, nullptr) << "no editor for " << file_;
-    ASSERT_EQ(window_preset->type(), type);
-    ASSERT_EQ(new_preset, 0);
+    ASSERT_NE(editor_window(), nullptr) << "no editor for " << file_;
+    ASSERT_EQ(editor_window()->type(), type);
+    ASSERT_FALSE(document().is_new);
     ASSERT_FALSE(speichern->get_sensitive());
   }
 };

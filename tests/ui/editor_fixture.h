@@ -157,10 +157,10 @@ inline dialog_step open_path(const std::string& path, bool remove_first = false)
 
 // Points the QSB61 slot dialog at `folder` and slot `slot` (0..3).
 inline void choose_slot(const std::string& folder, int slot) {
-  ASSERT_NE(save_widgetqsb, nullptr);
-  save_widgetqsb->set_current_folder(folder);
-  ASSERT_TRUE(wait_for([&] { return save_widgetqsb->get_current_folder() == folder; }));
-  combo_preset->set_active(slot);
+  ASSERT_NE(open_slot_dialog(), nullptr);
+  open_slot_dialog()->folder_chooser->set_current_folder(folder);
+  ASSERT_TRUE(wait_for([&] { return open_slot_dialog()->folder_chooser->get_current_folder() == folder; }));
+  open_slot_dialog()->slot_combo->set_active(slot);
 }
 
 // Save As of a QSB61 preset into slot `slot` (0..3) of `folder`, answering
@@ -168,9 +168,9 @@ inline void choose_slot(const std::string& folder, int slot) {
 inline void save_as_slot(const std::string& folder, int slot) {
   speichern_u->activate();
   pump();
-  ASSERT_NE(dialog_save, nullptr);
+  ASSERT_NE(open_slot_dialog(), nullptr);
   choose_slot(folder, slot);
-  dialog_save->response(GTK_RESPONSE_ACCEPT);
+  open_slot_dialog()->response(GTK_RESPONSE_ACCEPT);
   pump();
 }
 
@@ -240,9 +240,11 @@ class EditorTest : public MainWindowTest {
 
   void TearDown() override {
     set_dialog_runner({});
-    if (dialog_save != nullptr) on_response_qsb(GTK_RESPONSE_CANCEL);
-    stupid_wizard_close();
+    if (open_slot_dialog() != nullptr) on_slot_dialog_response(GTK_RESPONSE_CANCEL);
+    close_wizard();
     close_editor();
+    // The next test starts a preset of its own, as after a fresh start.
+    document() = preset_document{};
     close_error_dialogs();
     for (const std::string& name : Glib::Dir(folder_))
       g_remove(Glib::build_filename(folder_, name).c_str());
@@ -255,8 +257,8 @@ class EditorTest : public MainWindowTest {
 
   // Closes any editor without a question and without writing.
   static void close_editor() {
-    if (window_preset != nullptr || speichern_u->get_sensitive()) {
-      new_preset = 0;
+    if (editor_window() != nullptr || speichern_u->get_sensitive()) {
+      document().is_new = false;
       edits().mark_saved();
       close_func(3);
     }
@@ -275,8 +277,8 @@ class EditorTest : public MainWindowTest {
   static void open_new(int type) {
     neu_default(type);
     pump();
-    ASSERT_NE(window_stupid, nullptr) << "New opens the Fast Configuration wizard";
-    window_stupid->button_stupid_skip->clicked();
+    ASSERT_NE(wizard_window(), nullptr) << "New opens the Fast Configuration wizard";
+    wizard_window()->skip_button->clicked();
     pump();
   }
 

@@ -53,20 +53,20 @@ inline std::uint16_t freq_at_column(int c) { return static_cast<std::uint16_t>(R
 
 class PeqTest : public test::EditorTest {
  protected:
-  PeqPage& page() { return window_preset->page<PeqPage>(); }
+  PeqPage& page() { return editor_window()->page<PeqPage>(); }
 
   // Opens the editor on the model's default record, changed by `edit`.
   // With `from_file` the preset counts as opened from a file of its own.
   void open(int type, const std::function<void(preset_record&)>& edit = {}, bool from_file = false) {
-    new_default_record(type);
+    new_document(type);
     if (edit) edit(preset);
     if (from_file) {
-      new_preset = 0;
-      savename = path("eq.nvp");
+      document().is_new = false;
+      document().file_name = path("eq.nvp");
     }
     rk_start_preset(type, 0);
     test::pump();
-    ASSERT_NE(window_preset, nullptr);
+    ASSERT_NE(editor_window(), nullptr);
   }
 
   Surface draw_view(int ch) {

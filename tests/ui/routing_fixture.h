@@ -50,13 +50,13 @@ class RoutingTest : public EditorTest {
   // run yet, so only the page shown first exists (the others are built in
   // idle time once the window is drawn, or when asked for).
   void open(int type, const std::function<void(preset_record&)>& edit = {}, bool run_loop = true) {
-    new_default_record(type);
+    new_document(type);
     if (edit) edit(preset);
-    new_preset = 0;
-    savename = path("routing.nvp");
+    document().is_new = false;
+    document().file_name = path("routing.nvp");
     rk_start_preset(type, 0);
     if (run_loop) pump();
-    ASSERT_NE(window_preset, nullptr);
+    ASSERT_NE(editor_window(), nullptr);
   }
 
   // Opens a file as File > Open does.
@@ -65,11 +65,11 @@ class RoutingTest : public EditorTest {
     oeffnen->activate();
     pump();
     EXPECT_TRUE(script.finished());
-    ASSERT_NE(window_preset, nullptr) << "no editor for " << file;
+    ASSERT_NE(editor_window(), nullptr) << "no editor for " << file;
   }
 
-  RoutingPage& routing() { return window_preset->page<RoutingPage>(); }
-  CreatePresetPage& create() { return window_preset->page<CreatePresetPage>(); }
+  RoutingPage& routing() { return editor_window()->page<RoutingPage>(); }
+  CreatePresetPage& create() { return editor_window()->page<CreatePresetPage>(); }
 };
 
 }  // namespace norvia::test

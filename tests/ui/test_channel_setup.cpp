@@ -41,15 +41,15 @@ class ChannelSetup : public EditorTest {
   // it; `from_file` says whether the preset counts as having a file.
   ChannelSetupPage& open(int type, const std::function<void(preset_record&)>& prepare = {},
                          bool from_file = true) {
-    new_default_record(type);
+    new_document(type);
     if (prepare) prepare(preset);
-    new_preset = from_file ? 0 : 1;
+    document().is_new = !from_file;
     rk_start_preset(type, 0);
     test::pump();
-    return window_preset->page<ChannelSetupPage>();
+    return editor_window()->page<ChannelSetupPage>();
   }
 
-  ChannelSetupPage& page() { return window_preset->page<ChannelSetupPage>(); }
+  ChannelSetupPage& page() { return editor_window()->page<ChannelSetupPage>(); }
 };
 
 // ---- construction --------------------------------------------------------------------------
@@ -108,7 +108,7 @@ TEST_P(ChannelSetupPerModel, ColumnsShowTheRecord) {
       EXPECT_EQ(p.combo_poti[n]->get_active_text(), shown[n]);
       EXPECT_EQ(p.label_potimode[n]->get_text(), "Poti Active:");
     }
-    EXPECT_EQ(window_preset->state().display.last_gain[1], -7);
+    EXPECT_EQ(editor_window()->state().display.last_gain[1], -7);
   } else {
     EXPECT_EQ(p.combo_poti[0], nullptr);
     EXPECT_EQ(p.combo_mute[1]->get_active_text(), "Gr 1 weak");
@@ -118,7 +118,7 @@ TEST_P(ChannelSetupPerModel, ColumnsShowTheRecord) {
     EXPECT_FALSE(p.button_mute[0]->get_active());
     EXPECT_EQ(p.combo_mute[0]->get_model()->children().size(), type == kRK856 ? 5u : 3u);
     EXPECT_EQ(p.combo_lvl[0]->get_model()->children().size(), type == kRK856 ? 3u : 2u);
-    EXPECT_DOUBLE_EQ(window_preset->state().display.last_gain[1], -3.5);
+    EXPECT_DOUBLE_EQ(editor_window()->state().display.last_gain[1], -3.5);
   }
   EXPECT_FALSE(speichern->get_sensitive()) << "building the page changes nothing";
 }
@@ -149,7 +149,7 @@ TEST_P(ChannelSetupPerModel, LocksAndFactoryState) {
   const int type = GetParam().type;
   ChannelSetupPage& p = open(type, [](preset_record& r) { r.lock = kLockFactory; });
   auto lock_of = [&](Gtk::Widget* widget) {
-    for (const locked_widget& entry : window_preset->locks().widgets())
+    for (const locked_widget& entry : editor_window()->locks().widgets())
       if (entry.widget == widget) return static_cast<int>(entry.lock);
     return -1;
   };
@@ -229,10 +229,10 @@ TEST_P(ChannelSetupLevelGroups, MoveByTheLargestCommonStep) {
     EXPECT_NEAR(p.spinner_gain[i]->get_value(), c.expected[i], 1e-9);
     EXPECT_NEAR(p.vscale[i]->get_value(), c.expected[i], 1e-9);
     EXPECT_NEAR(p.vscale[i]->get_fill_level(), c.expected[i], 1e-9);
-    EXPECT_NEAR(window_preset->state().display.last_gain[i], c.expected[i], 1e-9);
+    EXPECT_NEAR(editor_window()->state().display.last_gain[i], c.expected[i], 1e-9);
     char text[16];
     std::snprintf(text, sizeof text, "%5.1lf dB", c.expected[i]);
-    EXPECT_STREQ(window_preset->state().display.level_values[i], text);
+    EXPECT_STREQ(editor_window()->state().display.level_values[i], text);
     EXPECT_EQ(preset.channel[i].groups, kStrong1 | c.groups[i]) << "groups untouched";
   }
 }
@@ -295,7 +295,7 @@ TEST_P(ChannelSetupGainUnits, StoreTheModelsUnitWithinRange) {
     p.spinner_gain[1]->set_value(c.set);
   test::pump();
   EXPECT_EQ(preset.channel[1].gain, c.gain);
-  EXPECT_STREQ(window_preset->state().display.level_values[1], c.level);
+  EXPECT_STREQ(editor_window()->state().display.level_values[1], c.level);
   const double db = c.type == kQSB61 ? c.gain : c.gain / 10.0;
   EXPECT_NEAR(p.spinner_gain[1]->get_value(), db, 1e-9);
   EXPECT_NEAR(p.vscale[1]->get_value(), db, 1e-9) << "the slider follows the stored level";
@@ -345,7 +345,7 @@ TEST_P(ChannelSetupMuteGroups, FollowTheStrongAndWeakRules) {
   EXPECT_EQ(preset.mute, expected);
   for (int i = 0; i < c.type; ++i)
     EXPECT_EQ(p.button_mute[i]->get_active(), ((c.after >> i) & 1) != 0) << "channel " << i;
-  EXPECT_EQ(window_preset->state().display.activity.unmuted, static_cast<std::uint8_t>(~expected));
+  EXPECT_EQ(editor_window()->state().display.activity.unmuted, static_cast<std::uint8_t>(~expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ChannelSetupMuteGroups, ::testing::ValuesIn(kMuteCases),
@@ -527,7 +527,7 @@ class ChannelSetupRoundTrip : public ChannelSetup, public ::testing::WithParamIn
     oeffnen->activate();
     test::pump();
     EXPECT_TRUE(script.finished());
-    ASSERT_NE(window_preset, nullptr) << "no editor for " << file;
+    ASSERT_NE(editor_window(), nullptr) << "no editor for " << file;
   }
 };
 

@@ -29,7 +29,7 @@ std::string name_of(const channel_block& c) { return std::string(c.name, 9); }
 using test::combo_texts;
 
 TEST_F(ToolsTest, CopyToAllByItsButtonReopensOnChannelToolsWhereTheWindowWas) {
-  new_default_record(kRK856);
+  new_document(kRK856);
   channel_block& a = preset.channel[0];
   a.gain = -35;
   a.delay = 250;
@@ -42,8 +42,8 @@ TEST_F(ToolsTest, CopyToAllByItsButtonReopensOnChannelToolsWhereTheWindowWas) {
   std::memcpy(preset.channel[3].name, "Kick Drum", 9);
   ChannelToolsPage* tools = &open_on_tools(kRK856);
 
-  static_cast<LinkSimulationPage*>(window_preset->page(kPageLinkSimulation))->combobox_lsim_im->set_active(2);
-  Gtk::Window& window = window_preset->window();
+  static_cast<LinkSimulationPage*>(editor_window()->page(kPageLinkSimulation))->combobox_lsim_im->set_active(2);
+  Gtk::Window& window = editor_window()->window();
   window.move(60, 40);
   window.resize(1250, 800);
   ASSERT_TRUE(wait_for([&] {
@@ -54,26 +54,26 @@ TEST_F(ToolsTest, CopyToAllByItsButtonReopensOnChannelToolsWhereTheWindowWas) {
   tools->check_param[8]->set_active(false);  // "Phase" stays where it is
   ASSERT_FALSE(speichern->get_sensitive());
 
-  EditorWindow* before = window_preset;
+  EditorWindow* before = editor_window();
   click(*tools->butt_copy);
-  ASSERT_NE(window_preset, nullptr);
-  ASSERT_NE(window_preset, before) << "the window was not rebuilt";
-  ASSERT_TRUE(wait_for([] { return window_preset->window().get_mapped(); }));
+  ASSERT_NE(editor_window(), nullptr);
+  ASSERT_NE(editor_window(), before) << "the window was not rebuilt";
+  ASSERT_TRUE(wait_for([] { return editor_window()->window().get_mapped(); }));
 
   EXPECT_EQ(current_page_id(), kPageChannelTools);
   ASSERT_TRUE(wait_for([] {
-    const test::window_place p = place_of(window_preset->window());
+    const test::window_place p = place_of(editor_window()->window());
     return p.x == 60 && p.y == 40 && p.width == 1250 && p.height == 800;
   })) << "the window moved or changed its size";
-  EXPECT_EQ(window_preset->state().display.input_mode, 2);
-  EXPECT_EQ(static_cast<LinkSimulationPage*>(window_preset->page(kPageLinkSimulation))->combobox_lsim_im->get_active_row_number(), 2);
+  EXPECT_EQ(editor_window()->state().display.input_mode, 2);
+  EXPECT_EQ(static_cast<LinkSimulationPage*>(editor_window()->page(kPageLinkSimulation))->combobox_lsim_im->get_active_row_number(), 2);
 
-  tools = &window_preset->page<ChannelToolsPage>();
+  tools = &editor_window()->page<ChannelToolsPage>();
   EXPECT_EQ(tools->combo_src->get_active_row_number(), 0);
   EXPECT_EQ(tools->combo_dest->get_active_row_number(), 4);
-  EXPECT_EQ(window_preset->state().display.tools.param_mask, kDefaultToolsSelection & ~kGroupPhase);
+  EXPECT_EQ(editor_window()->state().display.tools.param_mask, kDefaultToolsSelection & ~kGroupPhase);
   for (int bit = 0; bit < kParamGroups; ++bit)
-    EXPECT_EQ(tools->check_param[bit]->get_active(), ((window_preset->state().display.tools.param_mask >> bit) & 1) != 0) << "group " << bit;
+    EXPECT_EQ(tools->check_param[bit]->get_active(), ((editor_window()->state().display.tools.param_mask >> bit) & 1) != 0) << "group " << bit;
 
   for (int t = 1; t < 4; ++t) {
     SCOPED_TRACE("channel " + std::to_string(t));
@@ -91,51 +91,51 @@ TEST_F(ToolsTest, CopyToAllByItsButtonReopensOnChannelToolsWhereTheWindowWas) {
   EXPECT_EQ(preset.mute, 0x0F);
   EXPECT_TRUE(speichern->get_sensitive());
   // The other pages show the copied values.
-  EXPECT_DOUBLE_EQ(window_preset->page<ChannelSetupPage>().spinner_gain[3]->get_value(), -3.5);
+  EXPECT_DOUBLE_EQ(editor_window()->page<ChannelSetupPage>().spinner_gain[3]->get_value(), -3.5);
 }
 
 // Freeing the complete old editor takes longer than showing the new one; it
 // waits for the new window's first draw, also while the window system is
 // still to show that window, and then goes without a trace.
 TEST_F(ToolsTest, OldEditorIsFreedOnlyAfterTheRebuiltWindowIsDrawn) {
-  new_default_record(kRK856);
+  new_document(kRK856);
   ChannelToolsPage& tools = open_on_tools(kRK856);
-  for (int id = 0; id < kPageCount; ++id) window_preset->page(id);
+  for (int id = 0; id < kPageCount; ++id) editor_window()->page(id);
   // Weak references fire when GTK disposes of the widget; a failed check
   // below must not leave one pointing into this frame.
   static bool freed;
   freed = false;
   g_object_weak_ref(G_OBJECT(tools.combo_src->gobj()), [](gpointer, GObject*) { freed = true; }, nullptr);
-  Gtk::Window& old_window = window_preset->window();
+  Gtk::Window& old_window = editor_window()->window();
 
   tools.butt_copy->clicked();
-  ASSERT_NE(&window_preset->window(), &old_window);
+  ASSERT_NE(&editor_window()->window(), &old_window);
   EXPECT_FALSE(old_window.get_visible()) << "the old window stays on the screen";
   // The new window has not appeared yet.
-  window_preset->window().hide();
+  editor_window()->window().hide();
   test::pump();
   EXPECT_FALSE(freed) << "the old editor was freed before the new window was drawn";
 
-  window_preset->window().show();
+  editor_window()->window().show();
   ASSERT_TRUE(wait_for([] { return freed; }));
-  EXPECT_TRUE(window_preset->drawn());
+  EXPECT_TRUE(editor_window()->drawn());
   ASSERT_TRUE(wait_for([] { return test::find_toplevels("RK856 Preset-Editor").size() == 1; }));
 }
 
 TEST_F(ToolsTest, CopyFromAChannelToItselfDoesNothing) {
-  new_default_record(kRK614);
+  new_document(kRK614);
   ChannelToolsPage& tools = open_on_tools(kRK614);
   tools.combo_dest->set_active(0);
   const preset_record before = preset;
-  EditorWindow* editor = window_preset;
+  EditorWindow* editor = editor_window();
   click(*tools.butt_copy);
-  EXPECT_EQ(window_preset, editor);
+  EXPECT_EQ(editor_window(), editor);
   EXPECT_EQ(preset, before);
   EXPECT_FALSE(speichern->get_sensitive());
 }
 
 TEST_F(ToolsTest, ResetByItsButtonRestoresTheDefaultNamesOfAll) {
-  new_default_record(kRK856);
+  new_document(kRK856);
   for (int c = 0; c < 4; ++c) std::memcpy(preset.channel[c].name, "Renamed  ", 9);
   preset.channel[2].gain = -90;
   ChannelToolsPage& tools = open_on_tools(kRK856);
@@ -143,16 +143,16 @@ TEST_F(ToolsTest, ResetByItsButtonRestoresTheDefaultNamesOfAll) {
   tools.check_param[2]->set_active(false);  // not "Level"
   tools.combo_res->set_active(4);  // "ALL"
   click(*tools.butt_res);
-  ASSERT_NE(window_preset, nullptr);
+  ASSERT_NE(editor_window(), nullptr);
   EXPECT_EQ(current_page_id(), kPageChannelTools);
   const char* names[] = {"Out A    ", "Out B    ", "Out C    ", "Out D    "};
   for (int c = 0; c < 4; ++c) EXPECT_EQ(name_of(preset.channel[c]), names[c]);
   EXPECT_EQ(preset.channel[2].gain, -90);
-  EXPECT_EQ(window_preset->page<ChannelToolsPage>().combo_res->get_active_text(), "ALL");
+  EXPECT_EQ(editor_window()->page<ChannelToolsPage>().combo_res->get_active_text(), "ALL");
 }
 
 TEST_F(ToolsTest, EveryChannelsCurvesAreCurrentBeforeItsTabIsBuilt) {
-  new_default_record(kRK856);
+  new_document(kRK856);
   channel_block& a = preset.channel[0];
   a.xo[0].freq[0] = a.xo[0].freq[1] = 90;
   a.xo[1] = xo_section{2, 0, {2500, 2500}, {7, 7}};
@@ -162,9 +162,9 @@ TEST_F(ToolsTest, EveryChannelsCurvesAreCurrentBeforeItsTabIsBuilt) {
   tools.combo_dest->set_active(4);
   // No main loop: the new window has built only the pages it shows first.
   tools.copy_start();
-  ASSERT_NE(window_preset, nullptr);
-  ASSERT_FALSE(window_preset->page_built(kPageCrossover));
-  ASSERT_FALSE(window_preset->page_built(kPagePeq));
+  ASSERT_NE(editor_window(), nullptr);
+  ASSERT_FALSE(editor_window()->page_built(kPageCrossover));
+  ASSERT_FALSE(editor_window()->page_built(kPagePeq));
   // Channel A's curve is not flat, so equal arrays mean recomputed arrays.
   ASSERT_NE(pnt_to_pix_eq_sum[0][300], pnt_to_pix_eq_sum[0][20]);
   for (int ch = 1; ch < 4; ++ch) {
@@ -178,7 +178,7 @@ TEST_F(ToolsTest, EveryChannelsCurvesAreCurrentBeforeItsTabIsBuilt) {
 }
 
 TEST_F(ToolsTest, ListsFollowTheChannelNames) {
-  new_default_record(kRK856);
+  new_document(kRK856);
   ChannelToolsPage& tools = open_on_tools(kRK856);
   EXPECT_EQ(combo_texts(*tools.combo_src), (std::vector<std::string>{"A: Out A    ", "B: Out B    ", "C: Out C    ",
                                                                 "D: Out D    "}));
@@ -186,23 +186,23 @@ TEST_F(ToolsTest, ListsFollowTheChannelNames) {
   EXPECT_EQ(combo_texts(*tools.combo_res).size(), 5u);
   tools.combo_src->set_active(1);
 
-  window_preset->page<ChannelSetupPage>().ch_name[1]->set_text("Kick");
+  editor_window()->page<ChannelSetupPage>().ch_name[1]->set_text("Kick");
   test::pump();
   for (Gtk::ComboBoxText* combo : {tools.combo_src, tools.combo_dest, tools.combo_res})
     EXPECT_EQ(combo_texts(*combo)[1], "B: Kick     ");
   EXPECT_EQ(tools.combo_src->get_active_row_number(), 1);
-  EXPECT_EQ(window_preset->state().display.tools.copy_src, 1);
+  EXPECT_EQ(editor_window()->state().display.tools.copy_src, 1);
 }
 
 TEST_F(ToolsTest, ModelListsAndTheirAllEntries) {
-  new_default_record(kRK614);
+  new_document(kRK614);
   ChannelToolsPage& rk614 = open_on_tools(kRK614);
   EXPECT_EQ(combo_texts(*rk614.combo_dest), (std::vector<std::string>{"A: Out A    ", "B: Out B    "}));
   EXPECT_EQ(combo_texts(*rk614.combo_res).back(), "ALL");
   close_editor();
 
   txt_language = 1;
-  new_default_record(kQSB61);
+  new_document(kQSB61);
   ChannelToolsPage& qsb = open_on_tools(kQSB61);
   EXPECT_EQ(combo_texts(*qsb.combo_src), (std::vector<std::string>{"OUT A: Out A    ", "OUT B: Out B    "}));
   EXPECT_EQ(combo_texts(*qsb.combo_dest), combo_texts(*qsb.combo_src));
@@ -212,7 +212,7 @@ TEST_F(ToolsTest, ModelListsAndTheirAllEntries) {
 }
 
 TEST_F(ToolsTest, Qsb61CopyBetweenOutputsAndSubResetReachTheSavedFile) {
-  new_default_record(kQSB61);
+  new_document(kQSB61);
   channel_block& out_a = preset.channel[1];
   out_a.gain = -6;
   out_a.delay = 300;
@@ -221,15 +221,15 @@ TEST_F(ToolsTest, Qsb61CopyBetweenOutputsAndSubResetReachTheSavedFile) {
   preset.dyn_ratio = 6;
   preset.dyn_attack = 20;
   ChannelToolsPage* tools = &open_on_tools(kQSB61);
-  window_preset->page<RoutingPage>().combo_input->set_active(4);  // "Digital Right"
+  editor_window()->page<RoutingPage>().combo_input->set_active(4);  // "Digital Right"
 
   tools->check_param[6]->set_active(true);  // with "Name"
   tools->combo_src->set_active(0);          // "OUT A: "
   tools->combo_dest->set_active(1);         // "OUT B: "
   tools->butt_copy->clicked();
-  ASSERT_NE(window_preset, nullptr);
-  EXPECT_EQ(window_preset->notebook->get_current_page(), 6);
-  EXPECT_EQ(window_preset->state().display.input_mode, 4);
+  ASSERT_NE(editor_window(), nullptr);
+  EXPECT_EQ(editor_window()->notebook->get_current_page(), 6);
+  EXPECT_EQ(editor_window()->state().display.input_mode, 4);
   EXPECT_EQ(preset.channel[2].gain, -6);
   EXPECT_EQ(preset.channel[2].delay, 300);
   EXPECT_EQ(preset.channel[2].peq[0].gain, 50);
@@ -237,12 +237,12 @@ TEST_F(ToolsTest, Qsb61CopyBetweenOutputsAndSubResetReachTheSavedFile) {
   EXPECT_EQ(name_of(preset.channel[0]), "Bass     ");
 
   // The Sub with only "Phase": the dynamic bass EQ comes back too.
-  tools = &window_preset->page<ChannelToolsPage>();
+  tools = &editor_window()->page<ChannelToolsPage>();
   for (Gtk::CheckButton* box : tools->check_param) box->set_active(false);
   tools->check_param[8]->set_active(true);
   tools->combo_res->set_active(0);
   tools->butt_res->clicked();
-  ASSERT_NE(window_preset, nullptr);
+  ASSERT_NE(editor_window(), nullptr);
   EXPECT_EQ(preset.dyn_ratio, kDynEqOff);
   EXPECT_EQ(preset.dyn_attack, 7);
 
@@ -274,7 +274,7 @@ bool copy_target_orange(const test::pixel& p) { return p.r > 240 && p.b < 110; }
 bool white(const test::pixel& p) { return p.r > 240 && p.g > 240 && p.b > 240; }
 
 TEST_F(ToolsTest, DiagramsColourTheSelection) {
-  new_default_record(kRK856);
+  new_document(kRK856);
   ChannelToolsPage& tools = open_on_tools(kRK856);
   tools.combo_dest->set_active(4);  // A to all
   test::pump();
@@ -301,7 +301,7 @@ TEST_F(ToolsTest, DiagramsColourTheSelection) {
 }
 
 TEST_F(ToolsTest, UndoOfACopyGivesTheChannelsBackInOneStep) {
-  new_default_record(kRK856);
+  new_document(kRK856);
   channel_block& a = preset.channel[0];
   a.gain = -35;
   a.peq[2].gain = 60;
@@ -319,23 +319,23 @@ TEST_F(ToolsTest, UndoOfACopyGivesTheChannelsBackInOneStep) {
   ASSERT_EQ(copied.channel[3].gain, -35);
   ASSERT_TRUE(speichern->get_sensitive());
   ASSERT_EQ(edits().undo_depth(), 1u);
-  ASSERT_NE(window_preset->state().display.activity.eq & (1u << 3), 0u) << "D's EQ is on in the overview after the copy";
+  ASSERT_NE(editor_window()->state().display.activity.eq & (1u << 3), 0u) << "D's EQ is on in the overview after the copy";
 
   rueckgaengig->activate();  // Edit > Undo
   test::pump();
   EXPECT_EQ(preset, before);
   // The Parametric EQ page was never built, so only the editor can put the
   // overview's EQ mark of D back off.
-  EXPECT_EQ(window_preset->state().display.activity.eq & (1u << 3), 0u) << "D's EQ is off again in the overview";
-  EXPECT_NE(window_preset->state().display.activity.eq & 1u, 0u) << "A's EQ stays on";
+  EXPECT_EQ(editor_window()->state().display.activity.eq & (1u << 3), 0u) << "D's EQ is off again in the overview";
+  EXPECT_NE(editor_window()->state().display.activity.eq & 1u, 0u) << "A's EQ stays on";
   EXPECT_FALSE(edits().can_undo());
   EXPECT_FALSE(speichern->get_sensitive()) << "back at the saved state";
   // The pages show it, and every channel's curves are the flat ones again.
-  ChannelSetupPage& setup = window_preset->page<ChannelSetupPage>();
+  ChannelSetupPage& setup = editor_window()->page<ChannelSetupPage>();
   EXPECT_DOUBLE_EQ(setup.spinner_gain[3]->get_value(), 0);
   EXPECT_EQ(setup.ch_name[3]->get_text(), "Out D");
-  EXPECT_EQ(window_preset->page<ChannelToolsPage>().combo_src->get_active_text(), "A: Lead Vox ");
-  EXPECT_EQ(combo_texts(*window_preset->page<ChannelToolsPage>().combo_dest)[3], "D: Out D    ");
+  EXPECT_EQ(editor_window()->page<ChannelToolsPage>().combo_src->get_active_text(), "A: Lead Vox ");
+  EXPECT_EQ(combo_texts(*editor_window()->page<ChannelToolsPage>().combo_dest)[3], "D: Out D    ");
   for (int i = 0; i < kEqPoints; ++i) ASSERT_DOUBLE_EQ(pnt_to_pix_eq_sum[3][i], pnt_to_pix_eq_sum[1][i]) << i;
 
   ASSERT_TRUE(edits().redo());
@@ -344,7 +344,7 @@ TEST_F(ToolsTest, UndoOfACopyGivesTheChannelsBackInOneStep) {
 }
 
 TEST_F(ToolsTest, FactoryPresetControlsAreGreyedOut) {
-  new_default_record(kRK856);
+  new_document(kRK856);
   preset.lock = kLockFactory;
   ChannelToolsPage& tools = open_on_tools(kRK856);
   for (Gtk::Widget* w : std::initializer_list<Gtk::Widget*>{tools.combo_src, tools.combo_dest, tools.combo_res,

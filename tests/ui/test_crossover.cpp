@@ -106,21 +106,21 @@ void expect_curve_row(const view_image& image, int ch, int col) {
 class Crossover : public EditorTest {
  protected:
   // The editor on the model's default record as changed by `setup`, as if
-  // opened from a file of its own (new_preset 0) or made new (1).
+  // opened from a file of its own or made new.
   void open(int type, const std::function<void(preset_record&)>& setup = {}, int is_new = 0) {
-    new_default_record(type);
+    new_document(type);
     if (setup) setup(preset);
-    new_preset = is_new;
+    document().is_new = is_new != 0;
     rk_start_preset(type, 0);
     test::pump();
-    ASSERT_NE(window_preset, nullptr);
+    ASSERT_NE(editor_window(), nullptr);
   }
 
-  CrossoverPage& page() { return window_preset->page<CrossoverPage>(); }
+  CrossoverPage& page() { return editor_window()->page<CrossoverPage>(); }
 
   // Brings the channel's tab on screen, so its view is realized.
   void show_channel(int n) {
-    window_preset->notebook->set_current_page(page_index(rk_type, kPageCrossover));
+    editor_window()->notebook->set_current_page(page_index(rk_type, kPageCrossover));
     page().notebook_xo->set_current_page(n);
     test::pump();
   }
@@ -178,7 +178,7 @@ TEST_P(HighPassType, WritesTypeAndItsQAndComputesTheMatchingSection) {
   EXPECT_NEAR(pnt_to_pix_hp[2][200], c.db200, 0.001);
   EXPECT_NEAR(pnt_to_pix_hp[2][202], c.db200, 0.001) << "each point is repeated on the next even index";
   EXPECT_EQ(xo_select, 0);
-  EXPECT_EQ(window_preset->state().display.activity.crossover, 0xFu);
+  EXPECT_EQ(editor_window()->state().display.activity.crossover, 0xFu);
   EXPECT_TRUE(hp_spin(2).get_sensitive());
 }
 
@@ -276,7 +276,7 @@ TEST_F(Crossover, OpeningAFileNormalisesEachSectionsQ) {
   oeffnen->activate();
   test::pump();
   ASSERT_TRUE(script.finished());
-  ASSERT_NE(window_preset, nullptr);
+  ASSERT_NE(editor_window(), nullptr);
 
   const channel_block& a = preset.channel[0];
   EXPECT_EQ(a.xo[0].q[0], 12);
@@ -574,7 +574,7 @@ TEST_F(Crossover, FactoryPresetShowsOnlyTheNotice) {
 
 TEST_F(Crossover, EditingWidgetsAreRegisteredUnderTheCrossoverLock) {
   open(kRK614, [](preset_record& r) { r.channel[1].xo[1].type = 1; });
-  const auto& widgets = window_preset->locks().widgets();
+  const auto& widgets = editor_window()->locks().widgets();
   auto entry_of = [&](Gtk::Widget& w) -> const locked_widget* {
     for (const locked_widget& e : widgets)
       if (e.widget == &w) return &e;
@@ -600,7 +600,7 @@ TEST_F(Crossover, EditingWidgetsAreRegisteredUnderTheCrossoverLock) {
 TEST_F(Crossover, BassSystemSubHighPassStaysInsensitiveWhenUnlocked) {
   open(kQSB61);
   int found = 0;
-  for (const locked_widget& e : window_preset->locks().widgets())
+  for (const locked_widget& e : editor_window()->locks().widgets())
     if (e.widget == &hp_spin(0) || e.widget == &hp_combo(0)) {
       ++found;
       ASSERT_TRUE(e.sensitive_when_unlocked);
@@ -694,7 +694,7 @@ TEST_F(Crossover, EverySettingOfThePageSurvivesSaveAndReopen) {
   oeffnen->activate();
   test::pump();
   ASSERT_TRUE(reopen.finished());
-  ASSERT_NE(window_preset, nullptr);
+  ASSERT_NE(editor_window(), nullptr);
   for (int n = 0; n < 4; ++n) {
     SCOPED_TRACE("channel " + std::to_string(n));
     for (int s = 0; s < 2; ++s) {
@@ -733,7 +733,7 @@ TEST_F(Crossover, BassSystemSubLowPassSurvivesSaveAndReopen) {
   oeffnen->activate();
   test::pump();
   ASSERT_TRUE(reopen.finished());
-  ASSERT_NE(window_preset, nullptr);
+  ASSERT_NE(editor_window(), nullptr);
   for (int n = 0; n < 3; ++n)
     for (int s = 0; s < 2; ++s) {
       EXPECT_EQ(std::memcmp(&preset.channel[n].xo[s], &saved.channel[n].xo[s], sizeof(xo_section)), 0)

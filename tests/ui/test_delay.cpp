@@ -29,15 +29,15 @@ TEST_F(Delay, OneMetreIsTwoPointNineOneMilliseconds) {
   open_file(kRK614);
   delay().spin_button_delay[0]->set_value(1.00);
   EXPECT_EQ(preset.channel[0].delay, 100);
-  EXPECT_STREQ(window_preset->state().display.delay_values[0], "  1.00 m");
-  EXPECT_TRUE(window_preset->state().display.activity.delay & 1u);
+  EXPECT_STREQ(editor_window()->state().display.delay_values[0], "  1.00 m");
+  EXPECT_TRUE(editor_window()->state().display.activity.delay & 1u);
 
   set_unit(kUnitMillisecond);
   EXPECT_DOUBLE_EQ(shown(0), 2.91);
   EXPECT_EQ(preset.channel[0].delay, 100) << "a unit change leaves DELAY as it is";
   EXPECT_EQ(delay().label_unit[0]->get_text(), "ms");
   EXPECT_EQ(delay().label_sdunit[1]->get_text(), "ms");
-  EXPECT_STREQ(window_preset->state().display.delay_values[0], "  2.91 ms");
+  EXPECT_STREQ(editor_window()->state().display.delay_values[0], "  2.91 ms");
   EXPECT_DOUBLE_EQ(spin_max(delay().spin_button_delay[0]), 1164.82);
   EXPECT_DOUBLE_EQ(spin_max(delay().spin_button_sysdelay[0]), 7.43);
 }
@@ -47,7 +47,7 @@ TEST_F(Delay, TenMillisecondsAreDelay343) {
   set_unit(kUnitMillisecond);
   delay().spin_button_delay[3]->set_value(10.00);
   EXPECT_EQ(preset.channel[3].delay, 343);
-  EXPECT_STREQ(window_preset->state().display.delay_values[3], " 10.00 ms");
+  EXPECT_STREQ(editor_window()->state().display.delay_values[3], " 10.00 ms");
 }
 
 TEST_F(Delay, SystemDelayRoundTripThroughMilliseconds) {
@@ -193,18 +193,18 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Delay, LinkedChangesKeepTheirUnitWhicheverPageIsShownFirst) {
   // The pages are built when first shown; the Delay page before Channel
   // Setup must not lose the shown delays its linked changes step from.
-  new_default_record(kRK856);
+  new_document(kRK856);
   set_level_group(preset.channel[0], 1);
   set_level_group(preset.channel[1], 1);
   preset.channel[0].delay = 343;
   rk_start_preset(kRK856, 0);
-  ASSERT_NE(window_preset, nullptr);
-  window_preset->notebook->set_current_page(page_index(kRK856, kPageDelay));
-  ASSERT_FALSE(window_preset->page_built(kPageChannelSetup));
+  ASSERT_NE(editor_window(), nullptr);
+  editor_window()->notebook->set_current_page(page_index(kRK856, kPageDelay));
+  ASSERT_FALSE(editor_window()->page_built(kPageChannelSetup));
   delay().combo_delay->set_active(kUnitMillisecond);
   ASSERT_DOUBLE_EQ(shown(0), 9.99);
-  window_preset->notebook->set_current_page(page_index(kRK856, kPageChannelSetup));
-  ASSERT_TRUE(window_preset->page_built(kPageChannelSetup));
+  editor_window()->notebook->set_current_page(page_index(kRK856, kPageChannelSetup));
+  ASSERT_TRUE(editor_window()->page_built(kPageChannelSetup));
   delay().spin_button_delay[0]->set_value(15.00);
   EXPECT_DOUBLE_EQ(shown(1), 5.01) << "the member moves by the same step";
 }
@@ -226,19 +226,19 @@ TEST_F(Delay, BassSystemChannelsChangeAlone) {
 
 TEST_F(Delay, OverviewTextIsTheTotalAndActivityFollowsTheRecord) {
   open_file(kRK856, [](preset_record& r) { r.channel[2].delay = 250; });
-  EXPECT_TRUE(window_preset->state().display.activity.delay & 4u);
+  EXPECT_TRUE(editor_window()->state().display.activity.delay & 4u);
   delay().spin_button_sysdelay[1]->set_value(0.50);
   EXPECT_EQ(preset.channel[1].sysdelay, 50);
-  EXPECT_STREQ(window_preset->state().display.delay_values[1], "  0.50 m");
-  EXPECT_TRUE(window_preset->state().display.activity.delay & 2u) << "a system delay alone makes the channel active";
+  EXPECT_STREQ(editor_window()->state().display.delay_values[1], "  0.50 m");
+  EXPECT_TRUE(editor_window()->state().display.activity.delay & 2u) << "a system delay alone makes the channel active";
   delay().spin_button_delay[1]->set_value(12.25);
-  EXPECT_STREQ(window_preset->state().display.delay_values[1], " 12.75 m");
+  EXPECT_STREQ(editor_window()->state().display.delay_values[1], " 12.75 m");
   delay().spin_button_delay[2]->set_value(0);
   EXPECT_EQ(preset.channel[2].delay, 0);
-  EXPECT_FALSE(window_preset->state().display.activity.delay & 4u);
-  EXPECT_STREQ(window_preset->state().display.delay_values[2], "  0.00 m");
+  EXPECT_FALSE(editor_window()->state().display.activity.delay & 4u);
+  EXPECT_STREQ(editor_window()->state().display.delay_values[2], "  0.00 m");
   set_unit(kUnitFoot);
-  EXPECT_STREQ(window_preset->state().display.delay_values[1], " 41.83 ft") << "40.19 ft + 1.64 ft";
+  EXPECT_STREQ(editor_window()->state().display.delay_values[1], " 41.83 ft") << "40.19 ft + 1.64 ft";
 }
 
 TEST_F(Delay, BassSystemTextIsTheDelayAlone) {
@@ -250,10 +250,10 @@ TEST_F(Delay, BassSystemTextIsTheDelayAlone) {
   EXPECT_EQ(delay().labels[1]->get_text(), "Out A: ");
   delay().spin_button_delay[2]->set_value(7.5);
   EXPECT_EQ(preset.channel[2].delay, 750);
-  EXPECT_STREQ(window_preset->state().display.delay_values[2], "  7.50 m");
-  EXPECT_TRUE(window_preset->state().display.activity.delay & 4u);
+  EXPECT_STREQ(editor_window()->state().display.delay_values[2], "  7.50 m");
+  EXPECT_TRUE(editor_window()->state().display.activity.delay & 4u);
   set_unit(kUnitMillisecond);
-  EXPECT_STREQ(window_preset->state().display.delay_values[2], " 21.84 ms");
+  EXPECT_STREQ(editor_window()->state().display.delay_values[2], " 21.84 ms");
 }
 
 class DelayPerModel : public Delay, public ::testing::WithParamInterface<int> {};
@@ -271,7 +271,7 @@ TEST_P(DelayPerModel, EditsMarkOnlyAPresetFromAFileChanged) {
   close_editor();
 
   open_new(type);
-  ASSERT_NE(window_preset, nullptr);
+  ASSERT_NE(editor_window(), nullptr);
   delay().spin_button_delay[0]->set_value(2.0);
   if (type != kQSB61) delay().spin_button_sysdelay[0]->set_value(0.2);
   delay().combo_delay->set_active(kUnitFoot);

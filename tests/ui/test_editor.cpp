@@ -29,7 +29,7 @@ EditorPage* page_of(EditorWindow& editor, int id) { return editor.page(id); }
 
 std::vector<std::string> tab_labels() {
   std::vector<std::string> labels;
-  Gtk::Notebook& notebook = *window_preset->notebook;
+  Gtk::Notebook& notebook = *editor_window()->notebook;
   for (int i = 0; i < notebook.get_n_pages(); ++i)
     labels.push_back(notebook.get_tab_label_text(*notebook.get_nth_page(i)));
   return labels;
@@ -120,16 +120,16 @@ TEST_P(EditorPerModel, OpensOneTitledWindowBesideTheMainWindow) {
   const model_case& model = GetParam();
   preset_window = {{5, 6}, 2.0, 3.0};
   open_new(model.type);
-  ASSERT_NE(window_preset, nullptr);
-  EXPECT_EQ(rk_type, model.type);
+  ASSERT_NE(editor_window(), nullptr);
+  EXPECT_EQ(document().type, model.type);
   EXPECT_EQ(test::find_toplevels(model.title).size(), 1u);
-  Gtk::Window& window = window_preset->window();
+  Gtk::Window& window = editor_window()->window();
   EXPECT_EQ(window.get_title(), model.title);
   EXPECT_TRUE(window.get_visible());
   EXPECT_EQ(window.get_transient_for(), window_main);
   EXPECT_EQ(window.get_group()->gobj(), win_group->gobj());
   EXPECT_TRUE(static_cast<bool>(window.get_icon()));
-  EXPECT_EQ(window.get_child(), window_preset->vbox_one);
+  EXPECT_EQ(window.get_child(), editor_window()->vbox_one);
   EXPECT_EQ(preset_window.selection[0], -1);
   EXPECT_EQ(preset_window.selection[1], -1);
   EXPECT_EQ(preset_window.scale_x, 1.0);
@@ -139,30 +139,30 @@ TEST_P(EditorPerModel, OpensOneTitledWindowBesideTheMainWindow) {
 TEST_P(EditorPerModel, NotebookHasTheModelsTabsInOrder) {
   const model_case& model = GetParam();
   open_new(model.type);
-  ASSERT_NE(window_preset, nullptr);
+  ASSERT_NE(editor_window(), nullptr);
   EXPECT_EQ(tab_labels(), model.tabs);
   for (int id = 0; id < kPageCount; ++id) {
     const int index = page_index(model.type, id);
     if (index < 0) {
-      EXPECT_EQ(window_preset->vbox_notebook[id], nullptr) << "page " << id;
-      EXPECT_EQ(page_of(*window_preset, id), nullptr) << "page " << id;
+      EXPECT_EQ(editor_window()->vbox_notebook[id], nullptr) << "page " << id;
+      EXPECT_EQ(page_of(*editor_window(), id), nullptr) << "page " << id;
       continue;
     }
-    ASSERT_NE(window_preset->vbox_notebook[id], nullptr) << "page " << id;
-    EXPECT_EQ(window_preset->notebook->page_num(*window_preset->vbox_notebook[id]), index);
-    EXPECT_EQ(window_preset->label_notebook[id]->get_text(), model.tabs[index]);
+    ASSERT_NE(editor_window()->vbox_notebook[id], nullptr) << "page " << id;
+    EXPECT_EQ(editor_window()->notebook->page_num(*editor_window()->vbox_notebook[id]), index);
+    EXPECT_EQ(editor_window()->label_notebook[id]->get_text(), model.tabs[index]);
   }
 }
 
 TEST_P(EditorPerModel, EveryPageHasHeaderBackgroundAndStatusBar) {
   const model_case& model = GetParam();
   open_new(model.type);
-  ASSERT_NE(window_preset, nullptr);
+  ASSERT_NE(editor_window(), nullptr);
   for (int id = 0; id < kPageCount; ++id) {
-    EditorPage* page = page_of(*window_preset, id);
+    EditorPage* page = page_of(*editor_window(), id);
     if (page == nullptr) continue;
     SCOPED_TRACE("page " + std::to_string(id));
-    Gtk::Box& box = *window_preset->vbox_notebook[id];
+    Gtk::Box& box = *editor_window()->vbox_notebook[id];
     EXPECT_EQ(page->page_box, &box);
     const std::vector<Gtk::Widget*> children = box.get_children();
     ASSERT_EQ(children.size(), 5u) << "header (3 parts), background, status bar";
@@ -193,9 +193,9 @@ TEST_P(EditorPerModel, EveryPageHasHeaderBackgroundAndStatusBar) {
 TEST_P(EditorPerModel, HeadersCarryTheModelsControls) {
   const model_case& model = GetParam();
   open_new(model.type);
-  ASSERT_NE(window_preset, nullptr);
+  ASSERT_NE(editor_window(), nullptr);
   for (int id = 0; id < kPageCount; ++id) {
-    EditorPage* page = page_of(*window_preset, id);
+    EditorPage* page = page_of(*editor_window(), id);
     if (page == nullptr) continue;
     const auto expected = model.extras.find(id);
     EXPECT_EQ(header_extras(*page),
@@ -203,9 +203,9 @@ TEST_P(EditorPerModel, HeadersCarryTheModelsControls) {
         << "page " << id;
   }
   if (model.type == kQSB61) {
-    ChannelSetupPage& setup = window_preset->page<ChannelSetupPage>();
-    LimiterPage& limiter = window_preset->page<LimiterPage>();
-    EXPECT_TRUE(window_preset->locks().boxes().empty());
+    ChannelSetupPage& setup = editor_window()->page<ChannelSetupPage>();
+    LimiterPage& limiter = editor_window()->page<LimiterPage>();
+    EXPECT_TRUE(editor_window()->locks().boxes().empty());
     EXPECT_EQ(limiter.check_gen_thres, nullptr);
     for (Gtk::RadioButton* gain : {setup.radio_potmode1, limiter.radio_potmode1a})
       EXPECT_TRUE(gain->get_active()) << "\"Gain\" is the initial choice";
@@ -213,11 +213,11 @@ TEST_P(EditorPerModel, HeadersCarryTheModelsControls) {
     EXPECT_EQ(g_slist_length(gtk_radio_button_get_group(setup.radio_potmode1->gobj())), 2u);
     EXPECT_EQ(g_slist_length(gtk_radio_button_get_group(limiter.radio_potmode2a->gobj())), 2u);
   } else {
-    EXPECT_EQ(window_preset->page<ChannelSetupPage>().radio_potmode1, nullptr);
-    EXPECT_EQ(window_preset->page<LimiterPage>().radio_potmode1a, nullptr);
+    EXPECT_EQ(editor_window()->page<ChannelSetupPage>().radio_potmode1, nullptr);
+    EXPECT_EQ(editor_window()->page<LimiterPage>().radio_potmode1a, nullptr);
     // Eight in the headers and seven on the Create Preset page.
-    EXPECT_EQ(window_preset->locks().boxes().size(), 15u);
-    EXPECT_EQ(window_preset->locks().boxes_of(kLockXover).size(), 3u);
+    EXPECT_EQ(editor_window()->locks().boxes().size(), 15u);
+    EXPECT_EQ(editor_window()->locks().boxes_of(kLockXover).size(), 3u);
   }
 }
 
@@ -234,8 +234,8 @@ TEST_P(EditorPerModel, OpeningHidesTheToolbarAndOffersSaveAsAndClose) {
 TEST_P(EditorPerModel, JumpSelectsChannelToolsOnlyWithOne) {
   const model_case& model = GetParam();
   open_new(model.type);
-  ASSERT_NE(window_preset, nullptr);
-  Gtk::Notebook& notebook = *window_preset->notebook;
+  ASSERT_NE(editor_window(), nullptr);
+  Gtk::Notebook& notebook = *editor_window()->notebook;
   EXPECT_EQ(notebook.get_current_page(), 0) << "an ordinary open starts on the first page";
   notebook.set_current_page(2);
   notebook_mapped(0);
@@ -248,31 +248,31 @@ TEST_P(EditorPerModel, JumpSelectsChannelToolsOnlyWithOne) {
 TEST_P(EditorPerModel, RebuildAfterChannelToolsOpensOnThatPage) {
   const model_case& model = GetParam();
   open_new(model.type);
-  ASSERT_NE(window_preset, nullptr);
+  ASSERT_NE(editor_window(), nullptr);
   // What the Channel Tools page hands the rebuilt window.
   display_state& kept = display_handover();
-  kept = window_preset->state().display;
+  kept = editor_window()->state().display;
   kept.tools.param_mask = 0x001;
   kept.tools.copy_src = 1;
   kept.input_mode = 1;
   kept.place = {40, 30, 1500, 900};
   // A copy is an unsaved change of a preset that has a file.
-  new_preset = 0;
+  document().is_new = false;
   preset.channel[0].gain = static_cast<std::int16_t>(preset.channel[0].gain + 10);
   mark_preset_changed();
   edits().flush();
   destroy_editor_window();
   rk_start_preset(model.type, 1);
   test::pump();
-  ASSERT_NE(window_preset, nullptr);
+  ASSERT_NE(editor_window(), nullptr);
   EXPECT_EQ(test::find_toplevels(model.title).size(), 1u) << "the old window is gone";
-  EXPECT_EQ(model.tabs[window_preset->notebook->get_current_page()], "Channel Tools");
+  EXPECT_EQ(model.tabs[editor_window()->notebook->get_current_page()], "Channel Tools");
   EXPECT_TRUE(speichern->get_sensitive()) << "the rebuild keeps the Save item";
-  EXPECT_EQ(window_preset->state().display.tools.param_mask, 0x001) << "the Channel Tools choices survive";
-  EXPECT_EQ(window_preset->state().display.tools.copy_src, 1);
-  EXPECT_EQ(window_preset->state().display.input_mode, 1);
+  EXPECT_EQ(editor_window()->state().display.tools.param_mask, 0x001) << "the Channel Tools choices survive";
+  EXPECT_EQ(editor_window()->state().display.tools.copy_src, 1);
+  EXPECT_EQ(editor_window()->state().display.input_mode, 1);
   int width = 0, height = 0;
-  window_preset->window().get_size(width, height);
+  editor_window()->window().get_size(width, height);
   EXPECT_EQ(width, 1500);
   EXPECT_EQ(height, 900);
 }
@@ -294,16 +294,16 @@ class OpenModes : public EditorTest, public ::testing::WithParamInterface<open_m
 
 TEST_P(OpenModes, ResetWhatTheCallerDidNotChoose) {
   const open_mode_case& c = GetParam();
-  new_default_record(c.type);
+  new_document(c.type);
   display_state& kept = display_handover();
   kept.tools = {0x003, 2, 2, 3};
   kept.input_mode = 1;
   kept.place = {10, 10, 800, 600};
   rk_start_preset(c.type, c.open_mode);
   test::pump();
-  const display_state& d = window_preset->state().display;
+  const display_state& d = editor_window()->state().display;
   EXPECT_EQ(d.input_mode, c.input_mode_index);
-  EXPECT_EQ(window_preset->page<RoutingPage>().combo_input->get_active_row_number(), c.input_mode_index);
+  EXPECT_EQ(editor_window()->page<RoutingPage>().combo_input->get_active_row_number(), c.input_mode_index);
   if (c.tools_reset) {
     EXPECT_EQ(d.tools.param_mask, 446);
     EXPECT_EQ(d.tools.copy_src, 0);
@@ -327,34 +327,34 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(EditorTest, GermanTabsForOverviewAndCreatePreset) {
   txt_language = 1;
   open_new(kRK856);
-  ASSERT_NE(window_preset, nullptr);
+  ASSERT_NE(editor_window(), nullptr);
   const std::vector<std::string> tabs = tab_labels();
   ASSERT_EQ(tabs.size(), 9u);
   EXPECT_EQ(tabs[0], "Routing & \xc3\x9c" "berblick");
   EXPECT_EQ(tabs[2], "Channel Setup");
   EXPECT_EQ(tabs[8], "Preset erstellen");
-  EXPECT_EQ(window_preset->page<LimiterPage>().check_gen_thres->get_label(), "Generiere Threshold");
-  EXPECT_EQ(statusbar_text(*window_preset->page<RoutingPage>().statusbar),
+  EXPECT_EQ(editor_window()->page<LimiterPage>().check_gen_thres->get_label(), "Generiere Threshold");
+  EXPECT_EQ(statusbar_text(*editor_window()->page<RoutingPage>().statusbar),
             "Hinweis: Vergessen Sie nicht den Eingangsmodus am Ger\xc3\xa4t einzustellen!");
 }
 
 TEST_F(EditorTest, GermanPotiModeLabel) {
   txt_language = 1;
   open_new(kQSB61);
-  ASSERT_NE(window_preset, nullptr);
-  EXPECT_NE(test::find_label(window_preset->page<ChannelSetupPage>().hbox_losp, "Poti Modus:"), nullptr);
-  EXPECT_NE(test::find_label(window_preset->page<LimiterPage>().hbox_losp, "Poti Modus:"), nullptr);
+  ASSERT_NE(editor_window(), nullptr);
+  EXPECT_NE(test::find_label(editor_window()->page<ChannelSetupPage>().hbox_losp, "Poti Modus:"), nullptr);
+  EXPECT_NE(test::find_label(editor_window()->page<LimiterPage>().hbox_losp, "Poti Modus:"), nullptr);
 }
 
 // ---- locks and the factory state -----------------------------------------------------------
 
 TEST_F(EditorTest, HeaderLockBoxesShowTheRecordsLocks) {
-  new_default_record(kRK856);
+  new_document(kRK856);
   preset.lock = kLockDelay | kLockLink | kLockXover;  // 0x25
   rk_start_preset(kRK856, 0);
   test::pump();
-  ASSERT_NE(window_preset, nullptr);
-  EditorWindow& e = *window_preset;
+  ASSERT_NE(editor_window(), nullptr);
+  EditorWindow& e = *editor_window();
   EXPECT_TRUE(e.page<DelayPage>().check_lock_dly->get_active());
   EXPECT_TRUE(e.page<ChannelSetupPage>().check_lock_mutelvl->get_active());
   EXPECT_TRUE(e.page<CrossoverPage>().check_lock_xo->get_active());
@@ -371,12 +371,12 @@ class FactoryPreset : public EditorTest, public ::testing::WithParamInterface<in
 
 TEST_P(FactoryPreset, AmplifiersBecomeReadOnlyTheBassSystemStaysEditable) {
   const int type = GetParam();
-  new_default_record(type);
+  new_document(type);
   preset.lock = kLockFactory;
   rk_start_preset(type, 0);
   test::pump();
-  ASSERT_NE(window_preset, nullptr);
-  EditorWindow& e = *window_preset;
+  ASSERT_NE(editor_window(), nullptr);
+  EditorWindow& e = *editor_window();
   // The header note belongs to every model's header band.
   for (int id = 0; id < kPageCount; ++id) {
     if (page_of(e, id) == nullptr) continue;
@@ -414,28 +414,28 @@ INSTANTIATE_TEST_SUITE_P(Models, FactoryPreset, ::testing::Values(kRK856, kRK614
                          [](const auto& info) { return std::string(model_name(info.param)); });
 
 TEST_F(EditorTest, WithoutTheFactoryBitNothingIsGreyedOut) {
-  new_default_record(kRK614);
+  new_document(kRK614);
   preset.lock = 0x7F;  // every lock, but no factory preset
   rk_start_preset(kRK614, 0);
   test::pump();
-  ASSERT_NE(window_preset, nullptr);
+  ASSERT_NE(editor_window(), nullptr);
   auto* spin = Gtk::manage(new Gtk::SpinButton());
-  window_preset->page<PeqPage>().content->pack_start(*spin);
-  window_preset->locks().add_widget(*spin, kLockPeq, true);
+  editor_window()->page<PeqPage>().content->pack_start(*spin);
+  editor_window()->locks().add_widget(*spin, kLockPeq, true);
   editor_close_factory_preset(kRK614);
   EXPECT_TRUE(spin->get_sensitive());
-  for (Gtk::CheckButton* box : header_lock_boxes(*window_preset)) EXPECT_TRUE(box->get_sensitive());
-  EXPECT_EQ(test::find_label(window_preset->vbox_notebook[kPagePeq], "Factory Preset (not editable)"),
+  for (Gtk::CheckButton* box : header_lock_boxes(*editor_window())) EXPECT_TRUE(box->get_sensitive());
+  EXPECT_EQ(test::find_label(editor_window()->vbox_notebook[kPagePeq], "Factory Preset (not editable)"),
             nullptr);
 }
 
 // ---- pages built on demand -------------------------------------------------------------------
 
 TEST_F(EditorTest, OnlyTheFirstPageIsBuiltAtOnceAndAPageIsBuiltWhenShown) {
-  new_default_record(kRK856);
+  new_document(kRK856);
   rk_start_preset(kRK856, 0);
-  ASSERT_NE(window_preset, nullptr);
-  EditorWindow& e = *window_preset;
+  ASSERT_NE(editor_window(), nullptr);
+  EditorWindow& e = *editor_window();
   EXPECT_TRUE(e.page_built(kPageRouting));
   for (int id : {kPageChannelSetup, kPageCrossover, kPagePeq, kPageLimiter, kPageDelay})
     EXPECT_FALSE(e.page_built(id)) << "page " << id;
@@ -452,7 +452,7 @@ TEST_F(EditorTest, OnlyTheFirstPageIsBuiltAtOnceAndAPageIsBuiltWhenShown) {
 // Opens the model's default record as a factory preset, without running the
 // main loop, so that only the first page is built.
 void open_factory_preset(int type) {
-  new_default_record(type);
+  new_document(type);
   preset.lock = kLockFactory;
   rk_start_preset(type, 0);
 }
@@ -460,10 +460,10 @@ void open_factory_preset(int type) {
 TEST_P(FactoryPreset, APageBuiltAfterTheOpeningIsReadOnlyToo) {
   const int type = GetParam();
   open_factory_preset(type);
-  ASSERT_NE(window_preset, nullptr);
-  ASSERT_FALSE(window_preset->page_built(kPagePeq));
-  window_preset->notebook->set_current_page(page_index(type, kPagePeq));
-  Gtk::SpinButton& freq = *window_preset->page<PeqPage>().peq_spin_freq[0];
+  ASSERT_NE(editor_window(), nullptr);
+  ASSERT_FALSE(editor_window()->page_built(kPagePeq));
+  editor_window()->notebook->set_current_page(page_index(type, kPagePeq));
+  Gtk::SpinButton& freq = *editor_window()->page<PeqPage>().peq_spin_freq[0];
   // The bass system is never read-only; its spins follow their band.
   if (type != kQSB61) {
     EXPECT_FALSE(freq.get_sensitive());
@@ -474,8 +474,8 @@ TEST_P(FactoryPreset, APageBuiltAfterTheOpeningIsReadOnlyToo) {
 TEST_P(FactoryPreset, AChannelTabBuiltOnItsFirstShowIsReadOnlyToo) {
   const int type = GetParam();
   open_factory_preset(type);
-  ASSERT_NE(window_preset, nullptr);
-  EditorWindow& e = *window_preset;
+  ASSERT_NE(editor_window(), nullptr);
+  EditorWindow& e = *editor_window();
   e.notebook->set_current_page(page_index(type, kPageCrossover));
   ASSERT_TRUE(e.page_built(kPageCrossover));
   // Found by walking the page, since the page accessor builds every tab.
@@ -496,49 +496,49 @@ TEST_P(FactoryPreset, AChannelTabBuiltOnItsFirstShowIsReadOnlyToo) {
 
 TEST_F(EditorTest, OpeningNormalisesTheCrossoverBeforeItsPageIsBuilt) {
   // Saved bytes must not depend on which pages the user has looked at.
-  new_default_record(kRK856);
+  new_document(kRK856);
   preset.channel[2].xo[0].type = 1;  // Butterworth: Q 0.7
   preset.channel[2].xo[0].q[0] = 12;
   rk_start_preset(kRK856, 0);
-  ASSERT_NE(window_preset, nullptr);
-  ASSERT_FALSE(window_preset->page_built(kPageCrossover));
+  ASSERT_NE(editor_window(), nullptr);
+  ASSERT_FALSE(editor_window()->page_built(kPageCrossover));
   EXPECT_EQ(preset.channel[2].xo[0].q[0], 7);
 }
 
 TEST_F(EditorTest, APageBuiltLaterShowsWhatAnotherPageChanged) {
-  new_default_record(kRK856);
+  new_document(kRK856);
   rk_start_preset(kRK856, 0);
-  ASSERT_NE(window_preset, nullptr);
-  window_preset->page<ChannelSetupPage>().ch_name[1]->set_text("Mid Right");
-  ASSERT_FALSE(window_preset->page_built(kPageCrossover));
-  EXPECT_EQ(window_preset->page<CrossoverPage>().labels_xo[1]->get_text(), "Mid Right");
-  EXPECT_EQ(window_preset->page<PeqPage>().labels_peq[1]->get_text(), "Mid Right");
+  ASSERT_NE(editor_window(), nullptr);
+  editor_window()->page<ChannelSetupPage>().ch_name[1]->set_text("Mid Right");
+  ASSERT_FALSE(editor_window()->page_built(kPageCrossover));
+  EXPECT_EQ(editor_window()->page<CrossoverPage>().labels_xo[1]->get_text(), "Mid Right");
+  EXPECT_EQ(editor_window()->page<PeqPage>().labels_peq[1]->get_text(), "Mid Right");
 }
 
 TEST_F(EditorTest, TheBassSystemsPotentiometerIsWiredWhicheverPageComesFirst) {
-  new_default_record(kQSB61);
+  new_document(kQSB61);
   preset.potmode = 0;
   rk_start_preset(kQSB61, 0);
-  ASSERT_NE(window_preset, nullptr);
-  window_preset->notebook->set_current_page(page_index(kQSB61, kPageChannelSetup));
-  ASSERT_TRUE(window_preset->page_built(kPageLimiter)) << "the other half of the controls";
-  window_preset->page<ChannelSetupPage>().combo_poti[1]->set_active(1);
+  ASSERT_NE(editor_window(), nullptr);
+  editor_window()->notebook->set_current_page(page_index(kQSB61, kPageChannelSetup));
+  ASSERT_TRUE(editor_window()->page_built(kPageLimiter)) << "the other half of the controls";
+  editor_window()->page<ChannelSetupPage>().combo_poti[1]->set_active(1);
   EXPECT_EQ(preset.potmode, 0x02);
-  EXPECT_EQ(window_preset->page<LimiterPage>().combo_potia[1]->get_active_row_number(), 1);
+  EXPECT_EQ(editor_window()->page<LimiterPage>().combo_potia[1]->get_active_row_number(), 1);
 }
 
 TEST_P(EditorPerModel, TheRestIsBuiltOnceTheWindowIsDrawnAndItKeepsItsSize) {
   const int type = GetParam().type;
-  new_default_record(type);
+  new_document(type);
   rk_start_preset(type, 0);
-  ASSERT_NE(window_preset, nullptr);
-  Gtk::Window& window = window_preset->window();
+  ASSERT_NE(editor_window(), nullptr);
+  Gtk::Window& window = editor_window()->window();
   ASSERT_TRUE(test::wait_for([&] { return window.get_mapped(); }));
   int width = 0, height = 0;
   window.get_size(width, height);
   ASSERT_TRUE(test::wait_for([&] {
-    for (int index = 0; index < window_preset->notebook->get_n_pages(); ++index)
-      if (!window_preset->page_built(page_at(type, index))) return false;
+    for (int index = 0; index < editor_window()->notebook->get_n_pages(); ++index)
+      if (!editor_window()->page_built(page_at(type, index))) return false;
     return true;
   }));
   test::pump();
@@ -547,8 +547,8 @@ TEST_P(EditorPerModel, TheRestIsBuiltOnceTheWindowIsDrawnAndItKeepsItsSize) {
   EXPECT_EQ(after_width, width);
   EXPECT_EQ(after_height, height);
   int minimum_width = 0, minimum_height = 0, natural = 0;
-  window_preset->vbox_one->get_preferred_width(minimum_width, natural);
-  window_preset->vbox_one->get_preferred_height_for_width(after_width, minimum_height, natural);
+  editor_window()->vbox_one->get_preferred_width(minimum_width, natural);
+  editor_window()->vbox_one->get_preferred_height_for_width(after_width, minimum_height, natural);
   EXPECT_GE(after_width, minimum_width) << "the complete editor fits its window";
   EXPECT_GE(after_height, minimum_height);
 }
@@ -571,7 +571,7 @@ class DisplayTexts : public ::testing::TestWithParam<text_case> {};
 
 TEST_P(DisplayTexts, FollowTheRecord) {
   const text_case& c = GetParam();
-  new_default_record(c.type);
+  new_document(c.type);
   channel_block& block = preset.channel[1];
   block.gain = c.gain;
   block.lim_threshold = c.threshold;
@@ -598,7 +598,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DisplayMasks, AmplifierBitsPerChannel) {
-  new_default_record(kRK856);
+  new_document(kRK856);
   preset.channel[0].lim_threshold = -3;
   preset.channel[1].peq[5].gain = 10;
   preset.channel[2].shelf[1].gain = -20;
@@ -617,7 +617,7 @@ TEST(DisplayMasks, AmplifierBitsPerChannel) {
 }
 
 TEST(DisplayMasks, BassSystemCountsThreeBandsAndTheSubsFourth) {
-  new_default_record(kQSB61);
+  new_document(kQSB61);
   preset.channel[0].peq[3].gain = 5;  // "Bass Dyn." band of the Sub
   preset.channel[1].peq[3].gain = 5;  // not used on the other channels
   preset.channel[2].peq[2].gain = -5;
@@ -631,7 +631,7 @@ TEST(DisplayMasks, BassSystemCountsThreeBandsAndTheSubsFourth) {
 }
 
 TEST(DisplayMasks, OnlyTheGivenChannelsChange) {
-  new_default_record(kRK614);
+  new_document(kRK614);
   display_state d;
   std::snprintf(d.level_values[2], kValueText, "keep");
   derive_overview(d, preset, kRK614);

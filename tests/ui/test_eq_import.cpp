@@ -119,7 +119,7 @@ TEST_F(EqImportPage, RealChooserAndPreviewApplyTheImportAndTheSavedFileHoldsIt) 
   save_file(0);
   test::pump();
   std::ostringstream out, err;
-  ASSERT_EQ(nvp_main({"show", savename}, out, err), 0) << err.str();
+  ASSERT_EQ(nvp_main({"show", document().file_name}, out, err), 0) << err.str();
   const nlohmann::json c = nlohmann::json::parse(out.str())["channels"][1];
   EXPECT_EQ(c["peq"][0]["freq"], page().peq_spin_freq[8]->get_value());
   EXPECT_EQ(c["peq"][0]["q"], std::lround(page().peq_spin_q[8]->get_value() * 10));
@@ -170,15 +170,15 @@ TEST_F(EqImportPage, ApplyIsOneUndoStepAndLeavesTheLevelGroupAlone) {
   EXPECT_TRUE(script.finished());
   EXPECT_EQ(preset.channel[0].gain, -40);
   EXPECT_EQ(preset.channel[1].gain, -20) << "the group's other channel keeps its level";
-  EXPECT_EQ(window_preset->page<ChannelSetupPage>().spinner_gain[0]->get_value(), -4.0);
+  EXPECT_EQ(editor_window()->page<ChannelSetupPage>().spinner_gain[0]->get_value(), -4.0);
   EXPECT_EQ(edits().undo_depth(), depth + 1);
   ASSERT_TRUE(edits().undo());
   test::pump();
   EXPECT_EQ(preset, before);
   // The editor shows the state before the import again.
-  ASSERT_NE(window_preset, nullptr);
+  ASSERT_NE(editor_window(), nullptr);
   EXPECT_FALSE(page().eqonoff[0]->get_active());
-  EXPECT_DOUBLE_EQ(window_preset->page<ChannelSetupPage>().spinner_gain[0]->get_value(), 0.0);
+  EXPECT_DOUBLE_EQ(editor_window()->page<ChannelSetupPage>().spinner_gain[0]->get_value(), 0.0);
   ASSERT_TRUE(edits().redo());
   test::pump();
   EXPECT_EQ(preset.channel[0].gain, -40);
@@ -257,7 +257,7 @@ TEST_F(EqImportPage, PreviewDrawsBothCurvesAndOffersApplyOnlyWithSomethingToTake
                                       "Filter 1: ON PK Fc 100 Hz Gain -3 dB Q 2\n"
                                       "Filter 2: ON PK Fc 300 Hz Gain 2 dB Q 2\n"
                                       "Filter 3: ON PK Fc 8000 Hz Gain 10 dB Q 2\n");
-  EqImportDialog preview(&window_preset->window(), r, "/tmp/measured.txt");
+  EqImportDialog preview(&editor_window()->window(), r, "/tmp/measured.txt");
   EXPECT_TRUE(preview.apply_button()->get_sensitive());
   Surface s = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, 846, 205);
   preview.draw_curves(Cairo::Context::create(s));
@@ -271,7 +271,7 @@ TEST_F(EqImportPage, PreviewDrawsBothCurvesAndOffersApplyOnlyWithSomethingToTake
   EXPECT_TRUE(is_yellow(pixel_at(s, col, channel_row))) << describe(pixel_at(s, col, channel_row));
 
   const eq_import_result none = expected(0, "Filter 1: OFF PK Fc 1000 Hz Gain 6 dB Q 1.4\n");
-  EqImportDialog empty(&window_preset->window(), none, "/tmp/off.txt");
+  EqImportDialog empty(&editor_window()->window(), none, "/tmp/off.txt");
   EXPECT_FALSE(empty.apply_button()->get_sensitive());
   const std::string report = empty.report().get_buffer()->get_text();
   EXPECT_NE(report.find("Nothing could be imported."), std::string::npos) << report;

@@ -25,7 +25,7 @@ using test::send_delete;
 
 // The File items and the toolbar with no editor open.
 void expect_no_editor() {
-  EXPECT_EQ(window_preset, nullptr);
+  EXPECT_EQ(editor_window(), nullptr);
   EXPECT_TRUE(toolbar1->get_visible());
   EXPECT_TRUE(neu->get_sensitive());
   EXPECT_TRUE(oeffnen->get_sensitive());
@@ -52,8 +52,8 @@ void expect_file_holds_preset(const std::string& file) {
   EXPECT_TRUE(crc_file_valid(file)) << file;
   preset_record back{};
   ASSERT_EQ(xml_read(file, &back, kReadPreset), kReadOk) << file;
-  EXPECT_EQ(xml_format(back, rk_type), xml_format(preset, rk_type));
-  if (rk_type != kQSB61) {
+  EXPECT_EQ(xml_format(back, document().type), xml_format(preset, document().type));
+  if (document().type != kQSB61) {
     EXPECT_EQ(back, preset);
   }
 }
@@ -88,7 +88,7 @@ class FileCommands : public EditorTest {
     oeffnen->activate();
     test::pump();
     EXPECT_TRUE(script.finished());
-    ASSERT_NE(window_preset, nullptr) << "no editor for " << file;
+    ASSERT_NE(editor_window(), nullptr) << "no editor for " << file;
   }
 };
 
@@ -96,34 +96,34 @@ class FileCommands : public EditorTest {
 
 TEST_F(FileCommands, NewResetsTheWholeRecordAndSkipOpensTheModelsEditor) {
   std::memset(&preset, 0x5A, sizeof preset);
-  new_preset = 0;
+  document().is_new = false;
   rk614->activate();
   test::pump();
-  ASSERT_NE(window_stupid, nullptr) << "New opens the wizard first";
-  EXPECT_EQ(window_preset, nullptr);
-  EXPECT_EQ(window_stupid->type(), kRK614);
-  window_stupid->button_stupid_skip->clicked();
+  ASSERT_NE(wizard_window(), nullptr) << "New opens the wizard first";
+  EXPECT_EQ(editor_window(), nullptr);
+  EXPECT_EQ(wizard_window()->type(), kRK614);
+  wizard_window()->skip_button->clicked();
   test::pump();
-  ASSERT_NE(window_preset, nullptr);
-  EXPECT_EQ(window_stupid, nullptr);
-  EXPECT_EQ(window_preset->window().get_title(), "RK614 Preset-Editor");
+  ASSERT_NE(editor_window(), nullptr);
+  EXPECT_EQ(wizard_window(), nullptr);
+  EXPECT_EQ(editor_window()->window().get_title(), "RK614 Preset-Editor");
   // Opening normalises the crossover Q bytes of the shown channels, nothing else.
   preset_record expected = preset_def;
   normalise_on_open(&expected, kRK614);
   EXPECT_EQ(preset, expected) << "the two-channel model keeps blocks C and D of the default";
-  EXPECT_EQ(new_preset, 1);
-  EXPECT_EQ(rk_type, kRK614);
+  EXPECT_TRUE(document().is_new);
+  EXPECT_EQ(document().type, kRK614);
   EXPECT_EQ(device_type, kRK614);
   close_editor();
 
   std::memset(&preset, 0x5A, sizeof preset);
   g_signal_emit_by_name(toolbutton_qsb61->gobj(), "clicked");
   test::pump();
-  ASSERT_NE(window_stupid, nullptr);
-  window_stupid->button_stupid_skip->clicked();
+  ASSERT_NE(wizard_window(), nullptr);
+  wizard_window()->skip_button->clicked();
   test::pump();
-  ASSERT_NE(window_preset, nullptr);
-  EXPECT_EQ(window_preset->window().get_title(), "QSB61 Preset-Editor");
+  ASSERT_NE(editor_window(), nullptr);
+  EXPECT_EQ(editor_window()->window().get_title(), "QSB61 Preset-Editor");
   expected = preset_defqsb61;
   normalise_on_open(&expected, kQSB61);
   EXPECT_EQ(preset, expected);
@@ -139,13 +139,13 @@ TEST_F(FileCommands, ChangesToANewPresetLeaveSaveInsensitive) {
 
 TEST_F(FileCommands, OpenChangeSaveCloseFollowTheWindowStateTable) {
   const std::string file = make_file("Stage.nvp", kRK614);
-  rk_type = kQSB61;  // whatever model was open before
+  document().type = kQSB61;  // whatever model was open before
   open_through_menu(file);
-  ASSERT_NE(window_preset, nullptr);
-  EXPECT_EQ(window_preset->window().get_title(), "RK614 Preset-Editor");
-  EXPECT_EQ(rk_type, kRK614);
-  EXPECT_EQ(new_preset, 0);
-  EXPECT_EQ(savename, file);
+  ASSERT_NE(editor_window(), nullptr);
+  EXPECT_EQ(editor_window()->window().get_title(), "RK614 Preset-Editor");
+  EXPECT_EQ(document().type, kRK614);
+  EXPECT_FALSE(document().is_new);
+  EXPECT_EQ(document().file_name, file);
   EXPECT_EQ(preset.channel[1].gain, -35);
   EXPECT_FALSE(toolbar1->get_visible());
   EXPECT_FALSE(neu->get_sensitive());
@@ -192,10 +192,10 @@ TEST_P(SaveAsNaming, CompletesTheExtension) {
   test::pump();
   EXPECT_TRUE(script.finished());
   const std::string written = path(GetParam().written);
-  EXPECT_EQ(savename, written);
+  EXPECT_EQ(document().file_name, written);
   EXPECT_EQ(test::files_in(folder_), std::vector<std::string>{GetParam().written});
   expect_file_holds_preset(written);
-  EXPECT_EQ(new_preset, 0);
+  EXPECT_FALSE(document().is_new);
   EXPECT_FALSE(speichern->get_sensitive());
   EXPECT_TRUE(speichern_u->get_sensitive());
 }
@@ -232,14 +232,14 @@ TEST_F(FileCommands, SaveAsProposesThePresetNameAfterFillingEmptyNames) {
 
 TEST_F(FileCommands, CancelledSaveAsWritesNothing) {
   open_new(kRK856);
-  savename = "/somewhere/else.nvp";
+  document().file_name = "/somewhere/else.nvp";
   dialog_script script({press("Save File", GTK_RESPONSE_CANCEL)});
   speichern_u->activate();
   test::pump();
   EXPECT_TRUE(script.finished());
   EXPECT_TRUE(test::files_in(folder_).empty());
-  EXPECT_EQ(new_preset, 1);
-  EXPECT_EQ(savename, "/somewhere/else.nvp");
+  EXPECT_TRUE(document().is_new);
+  EXPECT_EQ(document().file_name, "/somewhere/else.nvp");
 }
 
 // ---- QSB61 slots --------------------------------------------------------------------------------
@@ -249,25 +249,25 @@ TEST_F(FileCommands, BassSystemSavesIntoTheChosenSlot) {
   name_preset("Bass Room 12");
   speichern_u->activate();  // the slot dialog returns at once
   test::pump();
-  ASSERT_NE(dialog_save, nullptr);
-  EXPECT_EQ(test::find_toplevel("Save Preset..."), dialog_save);
-  EXPECT_TRUE(dialog_save->get_modal());
-  EXPECT_EQ(dialog_save->get_transient_for(), window_main);
-  EXPECT_EQ(test::combo_texts(combo_preset), (std::vector<std::string>{"QSB61UP1.nvp", "QSB61UP2.nvp", "QSB61UP3.nvp",
+  ASSERT_NE(open_slot_dialog(), nullptr);
+  EXPECT_EQ(test::find_toplevel("Save Preset..."), open_slot_dialog());
+  EXPECT_TRUE(open_slot_dialog()->get_modal());
+  EXPECT_EQ(open_slot_dialog()->get_transient_for(), window_main);
+  EXPECT_EQ(test::combo_texts(open_slot_dialog()->slot_combo), (std::vector<std::string>{"QSB61UP1.nvp", "QSB61UP2.nvp", "QSB61UP3.nvp",
                                              "QSB61UP4.nvp"}));
-  EXPECT_EQ(combo_preset->get_active_row_number(), 0);
-  EXPECT_EQ(save_widgetqsb->get_action(), Gtk::FILE_CHOOSER_ACTION_SELECT_FOLDER);
+  EXPECT_EQ(open_slot_dialog()->slot_combo->get_active_row_number(), 0);
+  EXPECT_EQ(open_slot_dialog()->folder_chooser->get_action(), Gtk::FILE_CHOOSER_ACTION_SELECT_FOLDER);
 
   test::choose_slot(folder_, 1);
   dialog_script none({});
-  dialog_save->response(GTK_RESPONSE_ACCEPT);
+  open_slot_dialog()->response(GTK_RESPONSE_ACCEPT);
   test::pump();
   EXPECT_TRUE(none.seen().empty()) << "a new slot file needs no question";
-  EXPECT_EQ(dialog_save, nullptr);
+  EXPECT_EQ(open_slot_dialog(), nullptr);
   EXPECT_EQ(test::find_toplevel("Save Preset..."), nullptr);
-  EXPECT_EQ(savename, path("QSB61UP2.nvp"));
+  EXPECT_EQ(document().file_name, path("QSB61UP2.nvp"));
   expect_file_holds_preset(path("QSB61UP2.nvp"));
-  EXPECT_EQ(new_preset, 0);
+  EXPECT_FALSE(document().is_new);
   EXPECT_FALSE(speichern->get_sensitive());
 }
 
@@ -278,13 +278,13 @@ TEST_F(FileCommands, BassSystemAsksBeforeReplacingASlotFile) {
   name_preset("Bass Room 12");
   speichern_u->activate();
   test::pump();
-  ASSERT_NE(dialog_save, nullptr);
+  ASSERT_NE(open_slot_dialog(), nullptr);
   test::choose_slot(folder_, 2);
 
   auto overwrite = [](int response) {
     return dialog_step{"Save Preset...", [response](Gtk::Dialog& dialog) {
-                         EXPECT_EQ(&dialog, dialog_overwr);
-                         EXPECT_EQ(dialog.get_transient_for(), dialog_save);
+                         EXPECT_NE(&dialog, open_slot_dialog()) << "the question, not the slot dialog";
+                         EXPECT_EQ(dialog.get_transient_for(), open_slot_dialog());
                          EXPECT_FALSE(dialog.get_resizable());
                          EXPECT_NE(test::find_label(&dialog, "The selected filename already exists."),
                                    nullptr);
@@ -298,36 +298,36 @@ TEST_F(FileCommands, BassSystemAsksBeforeReplacingASlotFile) {
   };
   {
     dialog_script script({overwrite(GTK_RESPONSE_NO)});
-    dialog_save->response(GTK_RESPONSE_ACCEPT);
+    open_slot_dialog()->response(GTK_RESPONSE_ACCEPT);
     test::pump();
     EXPECT_TRUE(script.finished());
   }
   EXPECT_EQ(test::read_file(slot_file), "old contents");
-  ASSERT_NE(dialog_save, nullptr) << "No keeps the slot dialog open";
-  EXPECT_EQ(new_preset, 1);
+  ASSERT_NE(open_slot_dialog(), nullptr) << "No keeps the slot dialog open";
+  EXPECT_TRUE(document().is_new);
 
   {
     dialog_script script({overwrite(GTK_RESPONSE_YES)});
-    dialog_save->response(GTK_RESPONSE_ACCEPT);
+    open_slot_dialog()->response(GTK_RESPONSE_ACCEPT);
     test::pump();
     EXPECT_TRUE(script.finished());
   }
-  EXPECT_EQ(dialog_save, nullptr);
+  EXPECT_EQ(open_slot_dialog(), nullptr);
   expect_file_holds_preset(slot_file);
-  EXPECT_EQ(new_preset, 0);
+  EXPECT_FALSE(document().is_new);
 }
 
 TEST_F(FileCommands, DismissedSlotDialogWritesNothing) {
   open_new(kQSB61);
   speichern_u->activate();
   test::pump();
-  ASSERT_NE(dialog_save, nullptr);
+  ASSERT_NE(open_slot_dialog(), nullptr);
   test::choose_slot(folder_, 0);
-  dialog_save->response(GTK_RESPONSE_DELETE_EVENT);
+  open_slot_dialog()->response(GTK_RESPONSE_DELETE_EVENT);
   test::pump();
-  EXPECT_EQ(dialog_save, nullptr);
+  EXPECT_EQ(open_slot_dialog(), nullptr);
   EXPECT_FALSE(test::file_exists(path("QSB61UP1.nvp")));
-  EXPECT_EQ(new_preset, 1);
+  EXPECT_TRUE(document().is_new);
 }
 
 // ---- Open failures ------------------------------------------------------------------------------
@@ -345,7 +345,7 @@ TEST_F(FileCommands, DamagedFileShowsPresetNotValidAndNoEditor) {
   test::pump();
   EXPECT_TRUE(script.finished());
   EXPECT_EQ(error_text(), "Preset not valid!");
-  EXPECT_EQ(window_preset, nullptr);
+  EXPECT_EQ(editor_window(), nullptr);
   expect_no_editor();
 }
 
@@ -356,7 +356,7 @@ TEST_F(FileCommands, VanishedFileShowsIoError) {
   test::pump();
   EXPECT_TRUE(script.finished());
   EXPECT_EQ(error_text(), "IO Error!\nNo such file or directory");
-  EXPECT_EQ(window_preset, nullptr);
+  EXPECT_EQ(editor_window(), nullptr);
 }
 
 // A FIFO named like a preset: opening it neither blocks nor opens an editor.
@@ -368,18 +368,18 @@ TEST_F(FileCommands, OpeningAFifoShowsIoErrorWithoutBlocking) {
   test::pump();
   EXPECT_TRUE(script.finished());
   EXPECT_EQ(error_text(), "IO Error!\nnot a regular file");
-  EXPECT_EQ(window_preset, nullptr);
+  EXPECT_EQ(editor_window(), nullptr);
   expect_no_editor();
 }
 
 TEST_F(FileCommands, CancelledOpenChangesNothing) {
-  new_default_record(kRK856);
+  new_document(kRK856);
   preset.channel[0].gain = 17;
   dialog_script script({press("Open File", GTK_RESPONSE_CANCEL)});
   oeffnen->activate();
   test::pump();
   EXPECT_EQ(preset.channel[0].gain, 17);
-  EXPECT_EQ(window_preset, nullptr);
+  EXPECT_EQ(editor_window(), nullptr);
   EXPECT_TRUE(test::error_dialogs().empty());
 }
 
@@ -387,7 +387,7 @@ TEST_F(FileCommands, CancelledOpenChangesNothing) {
 
 TEST_F(FileCommands, SaveIntoAMissingFolderReportsAndKeepsTheChange) {
   open_through_menu(make_file("Stage.nvp", kRK856));
-  savename = path("missing/Stage.nvp");
+  document().file_name = path("missing/Stage.nvp");
   change_preset();
   speichern->activate();
   test::pump();
@@ -419,7 +419,7 @@ TEST_F(FileCommands, SaveAsOntoAFifoLeavesItAndSaysWhy) {
   struct stat st{};
   ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
   EXPECT_TRUE(S_ISFIFO(st.st_mode));
-  EXPECT_EQ(new_preset, 1);
+  EXPECT_TRUE(document().is_new);
 }
 
 std::size_t failing_write(const void*, std::size_t, std::size_t, std::FILE*) { return 0; }
@@ -437,20 +437,20 @@ TEST_F(FileCommands, FailedSaveLeavesTheExistingFileIntact) {
   EXPECT_EQ(test::read_file(file), before);
   EXPECT_EQ(test::error_dialogs().size(), 1u);
   EXPECT_TRUE(speichern->get_sensitive());
-  EXPECT_EQ(savename, file);
+  EXPECT_EQ(document().file_name, file);
 }
 
 TEST_F(FileCommands, FailedSaveAsKeepsThePresetNew) {
   open_new(kRK614);
-  savename.clear();
+  document().file_name.clear();
   write_hook = &failing_write;
   dialog_script script({save_as(folder_, "Club")});
   speichern_u->activate();
   test::pump();
   write_hook = &std::fwrite;
   EXPECT_EQ(test::error_dialogs().size(), 1u);
-  EXPECT_EQ(new_preset, 1);
-  EXPECT_EQ(savename, "");
+  EXPECT_TRUE(document().is_new);
+  EXPECT_EQ(document().file_name, "");
   EXPECT_FALSE(test::file_exists(path("Club.nvp")));
 }
 
@@ -492,7 +492,7 @@ TEST_F(FileCommands, ClosingANewBassPresetWaitsForTheSlotDialog) {
   schliessen->activate();
   test::pump();
   EXPECT_TRUE(script.finished());
-  EXPECT_EQ(dialog_save, nullptr);
+  EXPECT_EQ(open_slot_dialog(), nullptr);
   expect_file_holds_preset(path("QSB61UP4.nvp"));
   expect_no_editor();
 }
@@ -526,7 +526,7 @@ TEST_F(FileCommands, EditorCloseButtonAsksAndKeepsTheProgramRunning) {
   open_through_menu(make_file("Stage.nvp", kRK856));
   change_preset();
   dialog_script script({question("Save Preset?", kSaveQuestion, GTK_RESPONSE_NO)});
-  EXPECT_FALSE(send_delete(window_preset->window())) << "the window must be let go";
+  EXPECT_FALSE(send_delete(editor_window()->window())) << "the window must be let go";
   test::pump();
   EXPECT_TRUE(script.finished());
   EXPECT_EQ(test::find_toplevel("RK856 Preset-Editor"), nullptr);
@@ -537,7 +537,7 @@ TEST_F(FileCommands, EditorCloseButtonAsksAndKeepsTheProgramRunning) {
 TEST_F(FileCommands, SavedPresetClosesWithoutQuestion) {
   open_through_menu(make_file("Stage.nvp", kRK614));
   dialog_script none({});
-  EXPECT_FALSE(send_delete(window_preset->window()));
+  EXPECT_FALSE(send_delete(editor_window()->window()));
   test::pump();
   EXPECT_TRUE(none.seen().empty());
   expect_no_editor();

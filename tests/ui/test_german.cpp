@@ -118,16 +118,16 @@ TEST_P(GermanEditor, EveryBuiltPageShowsGerman) {
   ASSERT_EQ(txt_language, 1);
   const model_case& c = GetParam();
   open_new(c.type);
-  ASSERT_NE(window_preset, nullptr);
+  ASSERT_NE(editor_window(), nullptr);
   std::vector<std::string> texts;
   for (int id = 0; id < kPageCount; ++id) {
     const int index = page_index(c.type, id);
     if (index < 0) continue;
-    window_preset->ensure_page(id);
-    window_preset->notebook->set_current_page(index);
+    editor_window()->ensure_page(id);
+    editor_window()->notebook->set_current_page(index);
     test::pump();
     // Channel tabs build when first shown: show each one.
-    Gtk::Widget* page = window_preset->notebook->get_nth_page(index);
+    Gtk::Widget* page = editor_window()->notebook->get_nth_page(index);
     for (Gtk::Notebook* tabs : test::find_all<Gtk::Notebook>(page))
       for (int t = 0; t < tabs->get_n_pages(); ++t) {
         tabs->set_current_page(t);
@@ -136,8 +136,8 @@ TEST_P(GermanEditor, EveryBuiltPageShowsGerman) {
       }
     expect_nothing_clipped(page);
     for (const std::string& text : shown_texts(page)) texts.push_back(text);
-    if (window_preset->label_notebook[id] != nullptr)
-      texts.push_back(window_preset->label_notebook[id]->get_text());
+    if (editor_window()->label_notebook[id] != nullptr)
+      texts.push_back(editor_window()->label_notebook[id]->get_text());
   }
   for (const std::string& text : texts) EXPECT_FALSE(garbled(text)) << text;
   for (const std::string& text : c.german) EXPECT_TRUE(shows(texts, text)) << "missing: " << text;
@@ -164,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(German, GainTakesPointAndCommaAndShowsAComma) {
   ASSERT_EQ(txt_language, 1);
   open_new(kRK856);
-  ChannelSetupPage& page = window_preset->page<ChannelSetupPage>();
+  ChannelSetupPage& page = editor_window()->page<ChannelSetupPage>();
   Gtk::SpinButton* gain = page.spinner_gain[0];
   ASSERT_NE(gain, nullptr);
   for (const char* typed : {"2.5", "2,5"}) {

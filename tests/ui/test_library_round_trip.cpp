@@ -32,19 +32,19 @@ TEST_P(LibraryRoundTrip, LoadThenSaveChangesNothing) {
   const int model = GetParam();
   preset_library(model);
   pump();
-  ASSERT_NE(window_library, nullptr);
+  ASSERT_NE(library_window(), nullptr);
   const std::uint32_t apps = library.app_count;
   ASSERT_GT(apps, 0u);
   int checked = 0;
   for (std::uint32_t a = 0; a < apps; ++a) {
     const std::uint32_t presets = library.apps[a].preset_count;
     for (std::uint32_t i = 0; i < presets; ++i) {
-      if (window_library == nullptr) {
+      if (library_window() == nullptr) {
         preset_library(model);
         pump();
-        ASSERT_NE(window_library, nullptr);
+        ASSERT_NE(library_window(), nullptr);
       }
-      PresetLibraryWindow& w = *window_library;
+      PresetLibraryWindow& w = *library_window();
       const std::string mode = library.apps[a].mode;
       const std::string file = library.apps[a].preset_file[i];
       SCOPED_TRACE(mode + "/" + file);
@@ -54,7 +54,7 @@ TEST_P(LibraryRoundTrip, LoadThenSaveChangesNothing) {
       pump();
       w.button_apps_load->clicked();
       pump();
-      ASSERT_NE(window_preset, nullptr) << "Load Preset opened no editor";
+      ASSERT_NE(editor_window(), nullptr) << "Load Preset opened no editor";
 
       const std::string saved_path = path(mode + "_" + file + ".nvp");
       dialog_script script({save_as(folder_, mode + "_" + file + ".nvp")});

@@ -77,8 +77,8 @@ TEST_P(LimiterOutput, ThresholdShowsThePowerReached) {
   EXPECT_EQ(preset.channel[1].lim_gain, c.gain);
   char text[16];
   std::snprintf(text, sizeof text, "%3i dB", c.threshold);
-  EXPECT_EQ(std::string(window_preset->state().display.dyn_values[1]), text);
-  EXPECT_EQ((window_preset->state().display.activity.limiter >> 1) & 1u, c.threshold != 0 ? 1u : 0u);
+  EXPECT_EQ(std::string(editor_window()->state().display.dyn_values[1]), text);
+  EXPECT_EQ((editor_window()->state().display.activity.limiter >> 1) & 1u, c.threshold != 0 ? 1u : 0u);
   EXPECT_EQ(limiter().entry_output[0]->get_text(), c.type == kRK614 ? "1500" : "700")
       << "the other channel keeps its own calculation";
   EXPECT_TRUE(test::info_dialogs().empty());
@@ -323,7 +323,7 @@ TEST_P(LimiterPerModel, EveryEditMarksAPresetFromAFileChanged) {
 TEST_P(LimiterPerModel, EditsOfANewPresetLeaveSaveAlone) {
   const int type = GetParam();
   open_new(type);
-  ASSERT_NE(window_preset, nullptr);
+  ASSERT_NE(editor_window(), nullptr);
   for (const auto& [name, edit] : limiter_edits(type)) {
     edit();
     test::pump();

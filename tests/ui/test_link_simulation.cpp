@@ -17,10 +17,10 @@ using test::ToolsTest;
 using LinkSimulation = ToolsTest;
 
 LinkSimulationPage& open_link_page(int type) {
-  new_default_record(type);
+  new_document(type);
   rk_start_preset(type, 0);
   test::pump();
-  LinkSimulationPage* page = static_cast<LinkSimulationPage*>(window_preset->page(kPageLinkSimulation));
+  LinkSimulationPage* page = static_cast<LinkSimulationPage*>(editor_window()->page(kPageLinkSimulation));
   EXPECT_NE(page, nullptr);
   return *page;
 }
@@ -31,7 +31,7 @@ TEST_F(LinkSimulation, CombosPerModel) {
   EXPECT_EQ(rk856.combobox_lsim_lma->get_model()->children().size(), 14u);
   ASSERT_NE(rk856.combobox_lsim_lmb, nullptr);
   EXPECT_EQ(rk856.combobox_lsim_lmb->get_active_text(), "source");
-  EXPECT_NE(test::find_label(window_preset->vbox_notebook[kPageLinkSimulation], "Channel B Link:"), nullptr);
+  EXPECT_NE(test::find_label(editor_window()->vbox_notebook[kPageLinkSimulation], "Channel B Link:"), nullptr);
   close_editor();
 
   LinkSimulationPage& rk614 = open_link_page(kRK614);
@@ -40,21 +40,21 @@ TEST_F(LinkSimulation, CombosPerModel) {
   EXPECT_EQ(rk614.combobox_lsim_lmb, nullptr);
   close_editor();
 
-  new_default_record(kQSB61);
+  new_document(kQSB61);
   rk_start_preset(kQSB61, 0);
-  EXPECT_EQ(static_cast<LinkSimulationPage*>(window_preset->page(kPageLinkSimulation)), nullptr);
+  EXPECT_EQ(static_cast<LinkSimulationPage*>(editor_window()->page(kPageLinkSimulation)), nullptr);
 }
 
 TEST_F(LinkSimulation, LinkCombosSetTheLinkModesUntilTheNextOpen) {
   LinkSimulationPage& page = open_link_page(kRK856);
   page.combobox_lsim_lma->set_active(7);
   page.combobox_lsim_lmb->set_active(10);
-  EXPECT_EQ(window_preset->state().display.link_modes[0], 7);
-  EXPECT_EQ(window_preset->state().display.link_modes[1], 10);
+  EXPECT_EQ(editor_window()->state().display.link_modes[0], 7);
+  EXPECT_EQ(editor_window()->state().display.link_modes[1], 10);
   close_editor();
   open_link_page(kRK856);
-  EXPECT_EQ(window_preset->state().display.link_modes[0], 0);
-  EXPECT_EQ(window_preset->state().display.link_modes[1], 0);
+  EXPECT_EQ(editor_window()->state().display.link_modes[0], 0);
+  EXPECT_EQ(editor_window()->state().display.link_modes[1], 0);
 }
 
 TEST_F(LinkSimulation, InputModeIsSharedBothWays) {
@@ -65,14 +65,14 @@ TEST_F(LinkSimulation, InputModeIsSharedBothWays) {
   // Chosen here: the editor's input mode, and every other page is told.
   page.combobox_lsim_lma->set_active(3);
   page.combobox_lsim_im->set_active(3);
-  EXPECT_EQ(window_preset->state().display.input_mode, 3);
+  EXPECT_EQ(editor_window()->state().display.input_mode, 3);
   EXPECT_EQ(heard, 3);
 
   // Chosen elsewhere: shown here, the link modes untouched.
-  window_preset->page<RoutingPage>().combo_input->set_active(1);
+  editor_window()->page<RoutingPage>().combo_input->set_active(1);
   EXPECT_EQ(page.combobox_lsim_im->get_active_row_number(), 1);
-  EXPECT_EQ(window_preset->state().display.input_mode, 1);
-  EXPECT_EQ(window_preset->state().display.link_modes[0], 3);
+  EXPECT_EQ(editor_window()->state().display.input_mode, 1);
+  EXPECT_EQ(editor_window()->state().display.link_modes[0], 3);
   listener.disconnect();
 }
 
@@ -81,7 +81,7 @@ TEST_F(LinkSimulation, EveryPlainOpenStartsInTheFirstInputMode) {
   first.combobox_lsim_im->set_active(2);
   close_editor();
   LinkSimulationPage& again = open_link_page(kRK856);
-  EXPECT_EQ(window_preset->state().display.input_mode, 0);
+  EXPECT_EQ(editor_window()->state().display.input_mode, 0);
   EXPECT_EQ(again.combobox_lsim_im->get_active_row_number(), 0);
 }
 

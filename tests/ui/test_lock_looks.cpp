@@ -37,10 +37,10 @@ class LockScreen : public RoutingTest {
  protected:
   // The Crossover page's header switch of the crossover lock, on screen.
   Gtk::CheckButton& shown_lock() {
-    window_preset->show_page(kPageCrossover);
+    editor_window()->show_page(kPageCrossover);
     pump();
     Gtk::CheckButton* shown = nullptr;
-    for (Gtk::CheckButton* box : window_preset->locks().boxes_of(kLockXover))
+    for (Gtk::CheckButton* box : editor_window()->locks().boxes_of(kLockXover))
       if (box->get_mapped()) shown = box;
     EXPECT_NE(shown, nullptr);
     return *shown;
@@ -126,10 +126,10 @@ class LockWidth : public LockScreen, public ::testing::WithParamInterface<int> {
 // On a page header and on the Create Preset page alike.
 TEST_P(LockWidth, TickingTheLockKeepsItsWidthAndPlace) {
   open(kRK856);
-  window_preset->show_page(GetParam());
+  editor_window()->show_page(GetParam());
   pump();
   Gtk::CheckButton* box = nullptr;
-  for (Gtk::CheckButton* b : window_preset->locks().boxes_of(kLockXover))
+  for (Gtk::CheckButton* b : editor_window()->locks().boxes_of(kLockXover))
     if (b->get_mapped()) box = b;
   ASSERT_NE(box, nullptr);
   screen_shot(*box);  // laid out and drawn

@@ -57,7 +57,7 @@ TEST_F(Locks, PeqLockFromTheCreatePageGreysTheEqAndUnlockRestoresOnlySwitchedOnS
     r.channel[1].peq[2].gain = 25;
     r.channel[1].shelf[1].gain = -30;
   });
-  PeqPage& eq = window_preset->page<PeqPage>();
+  PeqPage& eq = editor_window()->page<PeqPage>();
   CreatePresetPage& page = create();
   page.check_system_peq->set_active(true);
   EXPECT_EQ(preset.lock, kLockPeq);
@@ -83,8 +83,8 @@ TEST_F(Locks, PeqLockFromTheCreatePageGreysTheEqAndUnlockRestoresOnlySwitchedOnS
 
 TEST_F(Locks, CrossoverLockHasThreeBoxesThatFollowEachOther) {
   open(kRK614);
-  DelayPage& delay = window_preset->page<DelayPage>();
-  CrossoverPage& xo = window_preset->page<CrossoverPage>();
+  DelayPage& delay = editor_window()->page<DelayPage>();
+  CrossoverPage& xo = editor_window()->page<CrossoverPage>();
   delay.check_lock_xo2->set_active(true);
   EXPECT_TRUE(xo.check_lock_xo->get_active());
   EXPECT_TRUE(create().check_system_xo->get_active());
@@ -98,7 +98,7 @@ TEST_F(Locks, CrossoverLockHasThreeBoxesThatFollowEachOther) {
 
 TEST_F(Locks, NamesLockGreysThePresetNameAndTheChannelNames) {
   open(kRK856);
-  ChannelSetupPage& setup = window_preset->page<ChannelSetupPage>();
+  ChannelSetupPage& setup = editor_window()->page<ChannelSetupPage>();
   setup.check_lock_names->set_active(true);
   EXPECT_TRUE(create().check_system_names->get_active());
   EXPECT_FALSE(create().preset_name->get_sensitive());
@@ -108,14 +108,14 @@ TEST_F(Locks, NamesLockGreysThePresetNameAndTheChannelNames) {
 
 TEST_F(Locks, PagesBuiltAfterALockComeUpLocked) {
   open(kRK856, {}, false);
-  ASSERT_FALSE(window_preset->page_built(kPageChannelSetup));
-  ASSERT_FALSE(window_preset->page_built(kPageLimiter));
+  ASSERT_FALSE(editor_window()->page_built(kPageChannelSetup));
+  ASSERT_FALSE(editor_window()->page_built(kPageLimiter));
   routing().check_lock_rout->set_active(true);
   create().check_system_dyn->set_active(true);
-  ChannelSetupPage& setup = window_preset->page<ChannelSetupPage>();
+  ChannelSetupPage& setup = editor_window()->page<ChannelSetupPage>();
   EXPECT_FALSE(setup.combobox[1]->get_sensitive()) << "polarity is locked with the routing";
   EXPECT_TRUE(setup.combo_mute[1]->get_sensitive());
-  LimiterPage& lim = window_preset->page<LimiterPage>();
+  LimiterPage& lim = editor_window()->page<LimiterPage>();
   EXPECT_TRUE(lim.check_lock_dyn->get_active());
   EXPECT_EQ(lim.check_lock_dyn->get_name(), "tlocked");
   EXPECT_FALSE(lim.spin_button_attack[3]->get_sensitive());
@@ -128,7 +128,7 @@ TEST_F(Locks, PagesBuiltAfterALockComeUpLocked) {
 
 TEST_F(Locks, LimiterUnlockFollowsGenerateThreshold) {
   open(kRK856, [](preset_record& r) { r.lock = kLockDynamics; });
-  LimiterPage& lim = window_preset->page<LimiterPage>();
+  LimiterPage& lim = editor_window()->page<LimiterPage>();
   EXPECT_FALSE(lim.spin_button_thres[0]->get_sensitive());
   EXPECT_FALSE(lim.entry_output[0]->get_sensitive());
   lim.check_lock_dyn->set_active(false);
@@ -145,8 +145,8 @@ TEST_F(Locks, LockByteFromAFileGreysDelayAndGroups) {
   ASSERT_EQ(xml_write(file, r, kRK856), kWriteOk);
   open_file(file);
   EXPECT_EQ(preset.lock, 0x21);
-  DelayPage& delay = window_preset->page<DelayPage>();
-  ChannelSetupPage& setup = window_preset->page<ChannelSetupPage>();
+  DelayPage& delay = editor_window()->page<DelayPage>();
+  ChannelSetupPage& setup = editor_window()->page<ChannelSetupPage>();
   for (int n = 0; n < kRK856; ++n) {
     EXPECT_FALSE(delay.spin_button_delay[n]->get_sensitive()) << n;
     EXPECT_TRUE(delay.spin_button_sysdelay[n]->get_sensitive()) << n;
@@ -164,16 +164,16 @@ TEST_F(Locks, LockByteFromAFileGreysDelayAndGroups) {
 TEST_F(Locks, BassSystemHasNoLockBoxesAndIgnoresLockBits) {
   open(kQSB61, [](preset_record& r) { r.lock = kLockDelay | kLockNames; });
   // Every page, built completely.
-  window_preset->page<ChannelSetupPage>();
-  window_preset->page<CrossoverPage>();
-  window_preset->page<PeqPage>();
-  window_preset->page<LimiterPage>();
-  window_preset->page<DelayPage>();
+  editor_window()->page<ChannelSetupPage>();
+  editor_window()->page<CrossoverPage>();
+  editor_window()->page<PeqPage>();
+  editor_window()->page<LimiterPage>();
+  editor_window()->page<DelayPage>();
   CreatePresetPage& page = create();
-  EXPECT_TRUE(window_preset->locks().boxes().empty());
+  EXPECT_TRUE(editor_window()->locks().boxes().empty());
   EXPECT_EQ(page.check_system_rout, nullptr);
   EXPECT_TRUE(page.preset_name->get_sensitive());
-  EXPECT_TRUE(window_preset->page<DelayPage>().spin_button_delay[1]->get_sensitive());
+  EXPECT_TRUE(editor_window()->page<DelayPage>().spin_button_delay[1]->get_sensitive());
   EXPECT_EQ(test::find_label(page.content, "Lock Settings:"), nullptr);
 }
 
@@ -193,12 +193,12 @@ TEST_F(Locks, FactoryPresetLocksCannotBeChanged) {
 // it shows and applies the same locks.
 TEST_F(Locks, NameAndLocksSurviveSaveAndOpen) {
   open(kRK856);
-  new_preset = 1;
+  document().is_new = true;
   CreatePresetPage& page = create();
   page.preset_name->set_text("Main Hall");
   page.check_system_names->clicked();
-  window_preset->page<DelayPage>().check_lock_dly->clicked();
-  window_preset->page<CrossoverPage>().check_lock_xo->clicked();
+  editor_window()->page<DelayPage>().check_lock_dly->clicked();
+  editor_window()->page<CrossoverPage>().check_lock_xo->clicked();
   ASSERT_EQ(preset.lock, kLockNames | kLockDelay | kLockXover);
 
   dialog_script save({test::save_as(folder_, "Hall.nvp")});
@@ -223,8 +223,8 @@ TEST_F(Locks, NameAndLocksSurviveSaveAndOpen) {
   EXPECT_FALSE(back.check_system_peq->get_active());
   EXPECT_FALSE(back.preset_name->get_sensitive());
   EXPECT_EQ(back.preset_name->get_text(), "Main Hall");
-  EXPECT_FALSE(window_preset->page<DelayPage>().spin_button_sysdelay[0]->get_sensitive());
-  EXPECT_TRUE(window_preset->page<DelayPage>().check_lock_xo2->get_active());
+  EXPECT_FALSE(editor_window()->page<DelayPage>().spin_button_sysdelay[0]->get_sensitive());
+  EXPECT_TRUE(editor_window()->page<DelayPage>().check_lock_xo2->get_active());
 }
 
 }  // namespace
@@ -238,9 +238,9 @@ namespace {
 TEST_F(Locks, EachChangeOnThesePagesIsOneUndoStep) {
   open(kRK856, [](preset_record& r) { std::snprintf(r.name, kPresetNameSize, "%s", "Front"); });
   // Undo may build the window again, so the pages are looked up each time.
-  auto routing = [] { return &window_preset->page<RoutingPage>(); };
-  auto page = [] { return &window_preset->page<CreatePresetPage>(); };
-  auto eq = [] { return &window_preset->page<PeqPage>(); };
+  auto routing = [] { return &editor_window()->page<RoutingPage>(); };
+  auto page = [] { return &editor_window()->page<CreatePresetPage>(); };
+  auto eq = [] { return &editor_window()->page<PeqPage>(); };
   test::pump();
   ASSERT_FALSE(edits().can_undo());
 

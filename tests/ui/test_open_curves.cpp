@@ -71,8 +71,8 @@ TEST_P(OpenCurves, TheEditorsArraysEqualNvpResponse) {
   });
   // Every page that computes curves is built, as a user who has looked at
   // them all leaves the editor.
-  window_preset->page<CrossoverPage>();
-  window_preset->page<PeqPage>();
+  editor_window()->page<CrossoverPage>();
+  editor_window()->page<PeqPage>();
   test::pump();
   const std::string editor = editor_curves(c.type);
 

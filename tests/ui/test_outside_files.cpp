@@ -39,7 +39,7 @@ TEST_F(OutsideFiles, OpenedAndSavedPresetsGoOnTheRecentList) {
   const std::string first = make_file("First.nvp", kRK614, -20);
   open_preset_path(first);
   test::pump();
-  ASSERT_NE(window_preset, nullptr);
+  ASSERT_NE(editor_window(), nullptr);
   close_editor();
 
   open_new(kRK856);
@@ -71,10 +71,10 @@ TEST_F(OutsideFiles, OpenRecentOpensTheFileAndFollowsOpenSensitivity) {
   ASSERT_NE(item, nullptr);
   item->activate();
   test::pump();
-  ASSERT_NE(window_preset, nullptr);
-  EXPECT_EQ(window_preset->window().get_title(), "QSB61 Preset-Editor");
+  ASSERT_NE(editor_window(), nullptr);
+  EXPECT_EQ(editor_window()->window().get_title(), "QSB61 Preset-Editor");
   EXPECT_EQ(preset.channel[0].gain, 3);
-  EXPECT_EQ(savename, file);
+  EXPECT_EQ(document().file_name, file);
   EXPECT_FALSE(open_recent->get_sensitive()) << "like Open while an editor is open";
   close_editor();
   EXPECT_TRUE(open_recent->get_sensitive());
@@ -87,7 +87,7 @@ TEST_F(OutsideFiles, AMissingRecentFileIsTakenOffTheListWithAMessage) {
   g_remove(file.c_str());
   open_recent_file(file);
   test::pump();
-  EXPECT_EQ(window_preset, nullptr);
+  EXPECT_EQ(editor_window(), nullptr);
   const std::vector<std::string> recent = recent_presets(100);
   EXPECT_EQ(std::find(recent.begin(), recent.end(), file), recent.end());
   ASSERT_EQ(test::error_dialogs().size(), 1u);
@@ -102,10 +102,10 @@ TEST_F(OutsideFiles, DroppedFilesOpenTheFirstPreset) {
   EXPECT_TRUE(gtk_target_list_find(targets, gdk_atom_intern_static_string("text/uri-list"), nullptr));
 
   EXPECT_FALSE(open_dropped_uris({"http://example.invalid/x.nvp", Glib::filename_to_uri(path("notes.txt"))}));
-  EXPECT_EQ(window_preset, nullptr);
+  EXPECT_EQ(editor_window(), nullptr);
   EXPECT_TRUE(open_dropped_uris({Glib::filename_to_uri(path("notes.txt")), Glib::filename_to_uri(file)}));
   test::pump();
-  ASSERT_NE(window_preset, nullptr);
+  ASSERT_NE(editor_window(), nullptr);
   EXPECT_EQ(preset.channel[0].gain, -35);
 }
 
@@ -120,16 +120,16 @@ TEST_F(OutsideFiles, AFileHandedInAsksBeforeReplacingUnsavedChanges) {
   EXPECT_TRUE(open_from_outside(second));
   test::pump();
   EXPECT_TRUE(script.finished());
-  ASSERT_NE(window_preset, nullptr);
-  EXPECT_EQ(window_preset->window().get_title(), "RK614 Preset-Editor");
-  EXPECT_EQ(savename, second);
+  ASSERT_NE(editor_window(), nullptr);
+  EXPECT_EQ(editor_window()->window().get_title(), "RK614 Preset-Editor");
+  EXPECT_EQ(document().file_name, second);
   EXPECT_EQ(test::read_file(first), before) << "No keeps the old file";
 
   // A refused file shows the open error and leaves no editor behind.
   test::write_file(path("Bad.nvp"), "not a preset");
   EXPECT_FALSE(open_from_outside(path("Bad.nvp")));
   test::pump();
-  EXPECT_EQ(window_preset, nullptr);
+  EXPECT_EQ(editor_window(), nullptr);
   EXPECT_EQ(test::error_dialogs().size(), 1u);
 }
 

@@ -201,7 +201,7 @@ TEST_P(PeqSwitchOff, KeepsFrequencyAndQAndClearsActivityWhenItWasTheLastOne) {
     if (GetParam().low_shelf_on) r.channel[2].shelf[0].gain = -20;
   });
   PeqPage& p = page();
-  EXPECT_TRUE((window_preset->state().display.activity.eq & 0x4) != 0);
+  EXPECT_TRUE((editor_window()->state().display.activity.eq & 0x4) != 0);
   p.eqonoff[16 + 2]->set_active(false);
   const peq_band& band = preset.channel[2].peq[2];
   EXPECT_EQ(band.gain, 0);
@@ -213,14 +213,14 @@ TEST_P(PeqSwitchOff, KeepsFrequencyAndQAndClearsActivityWhenItWasTheLastOne) {
   EXPECT_EQ(p.evbox_peq[18]->get_name(), "bg_small");
   EXPECT_EQ(y_peq[22], 40);
   EXPECT_DOUBLE_EQ(p.peq_spin_gain[18]->get_value(), 4.0) << "the spin keeps the gain for switching on";
-  EXPECT_EQ((window_preset->state().display.activity.eq & 0x4) != 0, GetParam().low_shelf_on);
+  EXPECT_EQ((editor_window()->state().display.activity.eq & 0x4) != 0, GetParam().low_shelf_on);
   EXPECT_NEAR(pnt_to_pix_eq3[2][400], 0.0, 1e-9);
 
   p.eqonoff[18]->set_active(true);
   EXPECT_EQ(band.gain, 40) << "switching on stores the gain spin's value";
   EXPECT_TRUE(p.peq_spin_q[18]->get_sensitive());
   EXPECT_EQ(p.evbox_peq[18]->get_name(), "tover");
-  EXPECT_TRUE((window_preset->state().display.activity.eq & 0x4) != 0);
+  EXPECT_TRUE((editor_window()->state().display.activity.eq & 0x4) != 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PeqSwitchOff,
@@ -345,7 +345,7 @@ TEST_F(PeqTest, QsbChannelAHighShelfStoresShelf2Gain) {
   p.peq_spin_gain[8 + 2]->set_value(4.0);
   EXPECT_EQ(preset.channel[1].shelf[1].gain, 40);
   EXPECT_EQ(y_peq[12], 70);
-  EXPECT_TRUE((window_preset->state().display.activity.eq & 0x2) != 0);
+  EXPECT_TRUE((editor_window()->state().display.activity.eq & 0x2) != 0);
   EXPECT_TRUE(p.peq_spin_freq[10]->get_sensitive());
   EXPECT_EQ(p.evbox_peq[10]->get_name(), "tover");
 }
@@ -353,11 +353,11 @@ TEST_F(PeqTest, QsbChannelAHighShelfStoresShelf2Gain) {
 TEST_F(PeqTest, QsbChannelBAllOffClearsItsActivityBit) {
   open(kQSB61, [](preset_record& r) { r.channel[2].peq[0].gain = 20; });
   PeqPage& p = page();
-  EXPECT_TRUE((window_preset->state().display.activity.eq & 0x4) != 0);
+  EXPECT_TRUE((editor_window()->state().display.activity.eq & 0x4) != 0);
   p.eqonoff[16]->set_active(false);
   EXPECT_EQ(preset.channel[2].peq[0].gain, 0);
   EXPECT_EQ(y_peq[20], 0);
-  EXPECT_EQ(window_preset->state().display.activity.eq & 0x4, 0u);
+  EXPECT_EQ(editor_window()->state().display.activity.eq & 0x4, 0u);
 }
 
 // ---- the Save rule -----------------------------------------------------------------------
@@ -411,7 +411,7 @@ TEST_F(PeqTest, EveryEditingWidgetIsRegisteredWithThePeqLock) {
       spins.push_back(w);
   }
   auto entry_of = [&](Gtk::Widget* w) -> const locked_widget* {
-    for (const locked_widget& e : window_preset->locks().widgets())
+    for (const locked_widget& e : editor_window()->locks().widgets())
       if (e.widget == w) return &e;
     return nullptr;
   };
@@ -445,7 +445,7 @@ TEST_F(PeqTest, QsbExclusionsAreTheUnlockRulesOfItsSwitches) {
   });
   PeqPage& p = page();
   auto rule_of = [&](Gtk::Widget* w) {
-    for (const locked_widget& e : window_preset->locks().widgets())
+    for (const locked_widget& e : editor_window()->locks().widgets())
       if (e.widget == w) return e.sensitive_when_unlocked;
     return std::function<bool()>{};
   };
@@ -569,10 +569,10 @@ TEST_P(PeqRoundTrip, EveryFieldThePageEditsSurvivesSaveAndReopen) {
   }
 
   preset = back;
-  new_preset = 0;
+  document().is_new = false;
   rk_start_preset(c.type, 0);
   test::pump();
-  ASSERT_NE(window_preset, nullptr);
+  ASSERT_NE(editor_window(), nullptr);
   for (int ch = 0; ch < c.type; ++ch) {
     const std::vector<section_widgets> ws = widgets_of(page(), c.type, ch);
     for (std::size_t k = 0; k < ws.size(); ++k) {

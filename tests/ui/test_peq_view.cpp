@@ -190,7 +190,7 @@ TEST_F(PeqTest, BassDynHandleIsClampedAndDrivesTheFourthColumn) {
 // A press that reaches the view through its widget, as a click does.
 TEST_F(PeqTest, ViewWidgetRoutesPressesToTheHandler) {
   open(kRK856, two_bands);
-  window_preset->notebook->set_current_page(page_index(kRK856, kPagePeq));
+  editor_window()->notebook->set_current_page(page_index(kRK856, kPagePeq));
   page().notebook_peq->set_current_page(1);
   test::pump();
   Gtk::DrawingArea* area = page().drawing_area_peq[1];

@@ -136,7 +136,7 @@ TEST_F(Poti, GermanChoices) {
 
 TEST_F(Poti, ModeChangeOnANewPresetLeavesSaveAlone) {
   open_new(kQSB61);
-  ASSERT_NE(window_preset, nullptr);
+  ASSERT_NE(editor_window(), nullptr);
   limiter().radio_potmode2a->clicked();
   limiter().combo_potia[0]->set_active(0);
   test::pump();

@@ -74,8 +74,8 @@ class LibraryWindowTest : public EditorTest {
   static PresetLibraryWindow& open(int type) {
     preset_library(type);
     pump();
-    EXPECT_NE(window_library, nullptr);
-    return *window_library;
+    EXPECT_NE(library_window(), nullptr);
+    return *library_window();
   }
 
   // Clicks a radio button as the user does.
@@ -86,10 +86,10 @@ class LibraryWindowTest : public EditorTest {
   }
 
   static Gtk::RadioButton* preset_button(int app, int index) {
-    return window_library->radio_button_preset[app * kLibraryAppPresets + index];
+    return library_window()->radio_button_preset[app * kLibraryAppPresets + index];
   }
   static std::string row_style(int app, int index) {
-    return window_library->radio_button_evbox_preset[app * kLibraryAppPresets + index]->get_name();
+    return library_window()->radio_button_evbox_preset[app * kLibraryAppPresets + index]->get_name();
   }
 
   bool moved_ = false;
@@ -211,11 +211,11 @@ TEST_P(LibraryLoad, FactoryMarkAndRoutesFollowTheChoices) {
   w.check_convert->set_active(c.dante);
   click(w.button_apps_load);
 
-  EXPECT_EQ(window_library, nullptr);
+  EXPECT_EQ(library_window(), nullptr);
   EXPECT_EQ(find_toplevel(kTitle), nullptr);
-  ASSERT_NE(window_preset, nullptr);
-  EXPECT_EQ(rk_type, kRK614);
-  EXPECT_EQ(new_preset, 1);
+  ASSERT_NE(editor_window(), nullptr);
+  EXPECT_EQ(document().type, kRK614);
+  EXPECT_TRUE(document().is_new);
   EXPECT_EQ((preset.lock & kLockFactory) != 0, c.factory_expected);
   EXPECT_EQ(preset.channel[0].route, c.route_expected);
   EXPECT_EQ(preset.channel[1].route, c.dante ? 6 : 1) << "route 1 (\"B\") converts to 6 (\"O2\")";
@@ -248,8 +248,8 @@ TEST_F(LibraryWindowTest, AnUnreadablePresetFileLoadsNothing) {
   write_file(path("DEBUG/lib/RK614/APPS/PRESET/VERS/P0.nvp"), "<PRESET>broken");
   const preset_record before = preset;
   click(w.button_apps_load);
-  EXPECT_EQ(window_library, &w) << "the window stays open";
-  EXPECT_EQ(window_preset, nullptr);
+  EXPECT_EQ(library_window(), &w) << "the window stays open";
+  EXPECT_EQ(editor_window(), nullptr);
   EXPECT_EQ(preset, before);
 }
 
@@ -318,9 +318,9 @@ TEST_F(LibraryWindowTest, ClosingGivesTheMainWindowBack) {
   EXPECT_FALSE(toolbar1->get_visible());
   EXPECT_FALSE(neu->get_sensitive());
   EXPECT_FALSE(oeffnen->get_sensitive());
-  send_delete(*w.window_library);
+  send_delete(*w.window);
   pump();
-  EXPECT_EQ(window_library, nullptr);
+  EXPECT_EQ(library_window(), nullptr);
   EXPECT_EQ(find_toplevel(kTitle), nullptr);
   EXPECT_TRUE(toolbar1->get_visible());
   EXPECT_TRUE(neu->get_sensitive());
@@ -337,10 +337,10 @@ TEST_F(LibraryWindowTest, APresetOpenedFromOutsideTakesOverFromTheLibrary) {
   open(kRK614);
   ASSERT_TRUE(open_dropped_uris({Glib::filename_to_uri(file)}));
   pump();
-  EXPECT_EQ(window_library, nullptr) << "no library beside the editor, whose Load Preset would replace it";
+  EXPECT_EQ(library_window(), nullptr) << "no library beside the editor, whose Load Preset would replace it";
   EXPECT_EQ(find_toplevel(kTitle), nullptr);
-  ASSERT_NE(window_preset, nullptr);
-  EXPECT_EQ(rk_type, kRK856);
+  ASSERT_NE(editor_window(), nullptr);
+  EXPECT_EQ(document().type, kRK856);
   EXPECT_EQ(std::string(preset.name).substr(0, 7), "Dropped");
   EXPECT_FALSE(toolbar1->get_visible()) << "the editor owns the main window's state";
   EXPECT_FALSE(neu->get_sensitive());
@@ -357,8 +357,8 @@ TEST_F(LibraryWindowTest, ToolbarToEditorWithTheShippedLibrary) {
   pump();
   Gtk::Window* shown = find_toplevel(kTitle);
   ASSERT_NE(shown, nullptr);
-  ASSERT_NE(window_library, nullptr);
-  PresetLibraryWindow& w = *window_library;
+  ASSERT_NE(library_window(), nullptr);
+  PresetLibraryWindow& w = *library_window();
   int church = -1;
   for (std::uint32_t a = 0; a < library.app_count; ++a) {
     if (std::strcmp(library.apps[a].mode, "CHURCH") == 0) church = static_cast<int>(a);
@@ -372,7 +372,7 @@ TEST_F(LibraryWindowTest, ToolbarToEditorWithTheShippedLibrary) {
   w.check_convert->clicked();
   click(w.button_apps_load);
 
-  ASSERT_NE(window_preset, nullptr);
+  ASSERT_NE(editor_window(), nullptr);
   EXPECT_EQ(find_toplevel(kTitle), nullptr);
   EXPECT_FALSE(toolbar1->get_visible());
   preset_record expected;

@@ -37,17 +37,17 @@ class OpenOutOfRange : public test::EditorTest, public ::testing::WithParamInter
 
 TEST_P(OpenOutOfRange, RecordSpinAndFileAgreeAndThePresetCountsAsChanged) {
   const range_case& c = GetParam();
-  new_default_record(c.type);
+  new_document(c.type);
   c.prepare(preset);
   const std::string file = path("foreign.nvp");
   ASSERT_EQ(xml_write(file, preset, c.type), kWriteOk);
-  savename = file;
-  new_preset = 0;
+  document().file_name = file;
+  document().is_new = false;
   rk_start_preset(c.type, 0);
   test::pump();
 
   EXPECT_EQ(c.stored(preset), c.expected);
-  EXPECT_DOUBLE_EQ(c.shown(*window_preset), c.expected_shown);
+  EXPECT_DOUBLE_EQ(c.shown(*editor_window()), c.expected_shown);
   EXPECT_TRUE(speichern->get_sensitive()) << "the preset was changed by the opening";
 
   save_file(0);
@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Ranges, SubHighShelfSwitchedOnMovesFromItsDefaultIntoRange) {
   open_new(kQSB61);
   ASSERT_EQ(preset.channel[0].shelf[1].freq, 4000);  // the default, off
-  PeqPage& page = window_preset->page<PeqPage>();
+  PeqPage& page = editor_window()->page<PeqPage>();
   Gtk::SpinButton* freq = page.peq_spin_freq[2];
   ASSERT_NE(freq, nullptr);
   EXPECT_DOUBLE_EQ(freq->get_value(), kEqFreqMaxSub);
@@ -98,17 +98,17 @@ TEST_F(Ranges, SubHighShelfSwitchedOnMovesFromItsDefaultIntoRange) {
   EXPECT_EQ(preset.channel[0].shelf[1].freq, 500);
   EXPECT_EQ(x_peq[2], freq_to_column(500));
   EXPECT_DOUBLE_EQ(freq->get_value(), 500);
-  EXPECT_TRUE(speichern->get_sensitive() || new_preset == 1);
+  EXPECT_TRUE(speichern->get_sensitive() || document().is_new);
 }
 
 TEST_F(Ranges, LowPassSwitchedOnTakesTheFrequencyItsSpinShows) {
-  new_default_record(kRK856);
+  new_document(kRK856);
   preset.channel[1].xo[1].type = 0;
   preset.channel[1].xo[1].freq[0] = preset.channel[1].xo[1].freq[1] = 9500;
-  new_preset = 0;
+  document().is_new = false;
   rk_start_preset(kRK856, 0);
   test::pump();
-  CrossoverPage& page = window_preset->page<CrossoverPage>();
+  CrossoverPage& page = editor_window()->page<CrossoverPage>();
   EXPECT_EQ(preset.channel[1].xo[1].freq[0], 9500);
   EXPECT_FALSE(speichern->get_sensitive()) << "an off section does not change the preset";
   ASSERT_NE(page.combobox_crossover[5], nullptr);
@@ -122,7 +122,7 @@ TEST_F(Ranges, LowPassSwitchedOnTakesTheFrequencyItsSpinShows) {
 // A release typed between two steps is shown and stored as the same step.
 TEST_F(Ranges, TypedReleaseSnapsToWhatTheRecordHolds) {
   open_new(kRK856);
-  Gtk::SpinButton* release = window_preset->page<LimiterPage>().spin_button_rel[0];
+  Gtk::SpinButton* release = editor_window()->page<LimiterPage>().spin_button_rel[0];
   release->set_text("255");
   release->activate();
   EXPECT_DOUBLE_EQ(release->get_value(), 260);

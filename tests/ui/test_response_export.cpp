@@ -28,12 +28,12 @@ Gtk::Button* find_button(Gtk::Widget* root, const Glib::ustring& label) {
 class ResponseExport : public EditorTest {
  protected:
   void open(int type, const std::function<void(preset_record&)>& setup = {}) {
-    new_default_record(type);
+    new_document(type);
     if (setup) setup(preset);
-    new_preset = 0;
+    document().is_new = false;
     rk_start_preset(type, 0);
     test::pump();
-    ASSERT_NE(window_preset, nullptr);
+    ASSERT_NE(editor_window(), nullptr);
   }
 };
 
@@ -41,8 +41,8 @@ class ResponseExport : public EditorTest {
 // Save button clicked from inside that loop, as a user would.
 TEST_F(ResponseExport, RealChooserWritesTheViewAsAPngAtTwiceItsSize) {
   open(kRK614);
-  CrossoverPage& page = window_preset->page<CrossoverPage>();
-  window_preset->notebook->set_current_page(page_index(rk_type, kPageCrossover));
+  CrossoverPage& page = editor_window()->page<CrossoverPage>();
+  editor_window()->notebook->set_current_page(page_index(rk_type, kPageCrossover));
   test::pump();
   Gtk::Button* button = find_button(page.page_box, "Export Response...");
   ASSERT_NE(button, nullptr);
@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(Names, ExportFormat,
 
 TEST_F(ResponseExport, CsvHoldsTheCurveThePageShows) {
   open(kRK856, [](preset_record& r) { r.channel[2].peq[0] = {1000, 14, 60, {0, 0}}; });
-  window_preset->page<PeqPage>();  // every channel's curve computed
+  editor_window()->page<PeqPage>();  // every channel's curve computed
   std::istringstream csv(eq_curve_csv(2));
   std::string line;
   std::getline(csv, line);
@@ -116,7 +116,7 @@ TEST_F(ResponseExport, CsvHoldsTheCurveThePageShows) {
   // The QSB61 Sub channel's view draws nothing while its low-pass is off.
   close_editor();
   open(kQSB61, [](preset_record& r) { r.channel[0].xo[1].type = 0; });
-  window_preset->page<CrossoverPage>();
+  editor_window()->page<CrossoverPage>();
   EXPECT_EQ(xo_curve_csv(kQSB61, 0), "freq_hz,xo_db\n");
   EXPECT_GT(xo_curve_csv(kQSB61, 1).size(), 1000u);
 }

@@ -32,7 +32,7 @@ TEST_P(RoutingPerModel, CombosShowTheModelsModesAndTheRecordsRoutes) {
   const int start = type == kQSB61 ? 2 : 0;
   EXPECT_EQ(static_cast<int>(combo_texts(*p.combo_input).size()), input_mode_count(type));
   EXPECT_EQ(p.combo_input->get_active_row_number(), start);
-  EXPECT_EQ(window_preset->state().display.input_mode, start) << "the input mode starts over at every open";
+  EXPECT_EQ(editor_window()->state().display.input_mode, start) << "the input mode starts over at every open";
   for (int ch = 0; ch < kChannels; ++ch) {
     SCOPED_TRACE("channel " + std::to_string(ch));
     if (ch >= type) {
@@ -62,7 +62,7 @@ TEST_F(RoutingTest, ModeChangeRefillsTheNamesAndKeepsTheRoute) {
   open(kRK856, [](preset_record& r) { r.channel[0].route = 6; });
   RoutingPage& p = routing();
   p.combo_input->set_active(1);
-  EXPECT_EQ(window_preset->state().display.input_mode, 1);
+  EXPECT_EQ(editor_window()->state().display.input_mode, 1);
   EXPECT_EQ(preset.channel[0].route, 6);
   EXPECT_EQ(p.combobox_rout[0]->get_active_row_number(), 6);
   EXPECT_EQ(combo_texts(*p.combobox_rout[0])[0], "d1(L)") << "the names of mode 1";
@@ -78,12 +78,12 @@ TEST_F(RoutingTest, AnotherModelsModeNeverOutlivesTheOpen) {
   close_editor();
   // The wizard keeps its own choice (open mode 2); one made for the RK856
   // is no mode of the RK614.
-  new_default_record(kRK614);
+  new_document(kRK614);
   rk_start_preset(kRK614, 2);
   test::pump();
   EXPECT_EQ(routing().combo_input->get_active_row_number(), 0);
-  EXPECT_EQ(window_preset->state().display.input_mode, 0);
-  EXPECT_EQ(route_mask(kRK614, window_preset->state().display.input_mode, preset.channel[1].route), kSrcB) << "routes have sources";
+  EXPECT_EQ(editor_window()->state().display.input_mode, 0);
+  EXPECT_EQ(route_mask(kRK614, editor_window()->state().display.input_mode, preset.channel[1].route), kSrcB) << "routes have sources";
 }
 
 TEST_F(RoutingTest, RouteBeyondTheTableStaysAsItIs) {
@@ -99,13 +99,13 @@ TEST_F(RoutingTest, RouteBeyondTheTableStaysAsItIs) {
 TEST_F(RoutingTest, LinkSimulationAndRoutingShareTheInputMode) {
   open(kRK856, [](preset_record& r) { r.channel[1].route = 9; });
   RoutingPage& p = routing();
-  LinkSimulationPage& link = *window_preset->built_page<LinkSimulationPage>();
+  LinkSimulationPage& link = *editor_window()->built_page<LinkSimulationPage>();
   link.combobox_lsim_im->set_active(2);
   EXPECT_EQ(p.combo_input->get_active_row_number(), 2);
   EXPECT_EQ(p.combobox_rout[1]->get_active_text(), "d2(L)+C+D") << "refilled with mode 2's names";
   p.combo_input->set_active(1);
   EXPECT_EQ(link.combobox_lsim_im->get_active_row_number(), 1);
-  EXPECT_EQ(window_preset->state().display.input_mode, 1);
+  EXPECT_EQ(editor_window()->state().display.input_mode, 1);
   EXPECT_EQ(preset.channel[1].route, 9);
 }
 
@@ -114,16 +114,16 @@ TEST_F(RoutingTest, ChainDiagramFollowsEditsOnOtherPages) {
   open(kRK856);
   auto alpha_at = [](int x, int y) {
     auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, 630, 335);
-    expose_event_routing2(Cairo::Context::create(surface), editor_overview(*window_preset));
+    expose_event_routing2(Cairo::Context::create(surface), editor_overview(*editor_window()));
     surface->flush();
     return test::argb_at(surface, x, y).a;
   };
   // Channel C's row: DELAY block at x 0.5, LEVEL at 90.5, top at 172.5.
   EXPECT_EQ(alpha_at(50, 175), 92) << "no delay yet: faded";
-  window_preset->page<DelayPage>().spin_button_delay[2]->set_value(1.5);
+  editor_window()->page<DelayPage>().spin_button_delay[2]->set_value(1.5);
   EXPECT_EQ(alpha_at(50, 175), 255);
   EXPECT_EQ(alpha_at(140, 175), 255);
-  window_preset->page<ChannelSetupPage>().button_mute[2]->set_active(true);
+  editor_window()->page<ChannelSetupPage>().button_mute[2]->set_active(true);
   EXPECT_EQ(alpha_at(140, 175), 92) << "muted: LEVEL faded";
 }
 
@@ -143,16 +143,16 @@ TEST_P(ChainClicks, OpenTheBlocksPageAndChannelTab) {
   const click_case& c = GetParam();
   open(c.type, {}, false);
   // Only the page shown first exists until the click asks for another.
-  ASSERT_FALSE(window_preset->page_built(kPagePeq));
+  ASSERT_FALSE(editor_window()->page_built(kPagePeq));
   Gtk::DrawingArea& area = *routing().draw_area_routing2;
   test::press_on(area, c.x, c.y);
   const int expected = c.page < 0 ? kPageRouting : c.page;
-  EXPECT_EQ(window_preset->notebook->get_current_page(), page_index(c.type, expected));
+  EXPECT_EQ(editor_window()->notebook->get_current_page(), page_index(c.type, expected));
   if (c.page == kPageCrossover) {
-    EXPECT_EQ(window_preset->page<CrossoverPage>().notebook_xo->get_current_page(), c.tab);
+    EXPECT_EQ(editor_window()->page<CrossoverPage>().notebook_xo->get_current_page(), c.tab);
   }
   if (c.page == kPagePeq) {
-    EXPECT_EQ(window_preset->page<PeqPage>().notebook_peq->get_current_page(), c.tab);
+    EXPECT_EQ(editor_window()->page<PeqPage>().notebook_peq->get_current_page(), c.tab);
   }
   EXPECT_FALSE(speichern->get_sensitive()) << "a click changes nothing";
 }
@@ -176,7 +176,7 @@ TEST_F(RoutingTest, DiagramFollowsTheRouteCombo) {
   const auto draw = [&] {
     auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, 320, 335);
     auto cr = Cairo::Context::create(surface);
-    const overview_state s = editor_overview(*window_preset);
+    const overview_state s = editor_overview(*editor_window());
     expose_event_routing(cr, s);
     return s;
   };

@@ -21,15 +21,10 @@ using test::real_user;
 
 class RealDialogs : public test::EditorTest {
  protected:
-  void TearDown() override {
-    last_preset_folder.clear();
-    test::EditorTest::TearDown();
-  }
-
   // A preset file of the model with a value of its own, opened in the editor
   // as File > Open opens it.
   std::string open_file_preset(const std::string& name, int type) {
-    new_default_record(type);
+    new_document(type);
     std::snprintf(preset.name, kPresetNameSize, "Stage Left 1");
     preset.channel[1].lim_attack = 11;
     const std::string file = path(name);
@@ -37,8 +32,8 @@ class RealDialogs : public test::EditorTest {
     preset_record read{};
     EXPECT_EQ(xml_read(file, &read, kReadPreset), kReadOk);
     preset = read;
-    savename = file;
-    new_preset = 0;
+    document().file_name = file;
+    document().is_new = false;
     rk_start_preset(type, 0);
     test::pump();
     return file;
@@ -86,11 +81,11 @@ TEST_P(SaveAsTyped, WritesTheCompletedNameShownValuesIncluded) {
 
   const std::string written = path(c.written);
   ASSERT_TRUE(test::file_exists(written)) << "nothing at " << written;
-  EXPECT_EQ(savename, written);
+  EXPECT_EQ(document().file_name, written);
   const preset_record back = read_back(written);
   EXPECT_EQ(back.channel[2].gain, -42);
   EXPECT_EQ(std::string(back.name, 6), "Preset");
-  EXPECT_EQ(new_preset, 0);
+  EXPECT_FALSE(document().is_new);
   EXPECT_FALSE(speichern->get_sensitive());
   EXPECT_TRUE(test::error_dialogs().empty());
 }
@@ -141,10 +136,10 @@ TEST_P(SaveAsOverExisting, AsksOnceForTheCompletedName) {
   EXPECT_EQ(test::files_in(folder_), std::vector<std::string>{"Club.nvp"});
   if (c.answer == GTK_RESPONSE_NO) {
     EXPECT_EQ(test::read_file(path("Club.nvp")), old_bytes);
-    EXPECT_EQ(new_preset, 1);
+    EXPECT_TRUE(document().is_new);
   } else {
     EXPECT_EQ(read_back(path("Club.nvp")).channel[1].gain, 33);
-    EXPECT_EQ(new_preset, 0);
+    EXPECT_FALSE(document().is_new);
   }
 }
 
@@ -157,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, SaveAsOverExisting,
 // ---- where the chooser starts -------------------------------------------------------
 
 TEST_F(RealDialogs, ChooserStartsInThePresetsFolderElseTheLastOneElseHome) {
-  last_preset_folder.clear();
+  document().last_folder.clear();
   open_new(kRK856);
   EXPECT_EQ(chooser_start_folder(), Glib::get_home_dir()) << "a new preset, nothing used yet";
 
@@ -186,8 +181,8 @@ TEST_F(RealDialogs, ChooserStartsInThePresetsFolderElseTheLastOneElseHome) {
   close_editor();
   const std::string file = path("b/Own.nvp");
   ASSERT_EQ(xml_write(file, preset_def, kRK614), kWriteOk);
-  savename = file;
-  new_preset = 0;
+  document().file_name = file;
+  document().is_new = false;
   rk_start_preset(kRK614, 0);
   test::pump();
   EXPECT_EQ(chooser_start_folder(), path("b"));
@@ -197,15 +192,15 @@ TEST_F(RealDialogs, ChooserStartsInThePresetsFolderElseTheLastOneElseHome) {
 
 TEST_F(RealDialogs, CtrlSCommitsTheValueBeingTyped) {
   const std::string file = open_file_preset("Stage.nvp", kRK856);
-  window_preset->notebook->set_current_page(page_index(kRK856, kPageLimiter));
+  editor_window()->notebook->set_current_page(page_index(kRK856, kPageLimiter));
   test::pump();
-  Gtk::SpinButton* attack = window_preset->page<LimiterPage>().spin_button_attack[1];
+  Gtk::SpinButton* attack = editor_window()->page<LimiterPage>().spin_button_attack[1];
   attack->grab_focus();
   attack->set_text("42");  // no Enter
   test::pump();
   ASSERT_EQ(preset.channel[1].lim_attack, 11) << "nothing committed yet";
 
-  EXPECT_TRUE(test::press_key(window_preset->window(), GDK_KEY_s, GDK_CONTROL_MASK));
+  EXPECT_TRUE(test::press_key(editor_window()->window(), GDK_KEY_s, GDK_CONTROL_MASK));
   test::pump();
   EXPECT_EQ(read_back(file).channel[1].lim_attack, 42);
   EXPECT_EQ(attack->get_text(), "42");
@@ -214,8 +209,8 @@ TEST_F(RealDialogs, CtrlSCommitsTheValueBeingTyped) {
 
 TEST_F(RealDialogs, CloseAsksForTheValueBeingTypedAndSavesIt) {
   const std::string file = open_file_preset("Stage.nvp", kRK614);
-  Gtk::SpinButton* attack = window_preset->page<LimiterPage>().spin_button_attack[1];
-  window_preset->notebook->set_current_page(page_index(kRK614, kPageLimiter));
+  Gtk::SpinButton* attack = editor_window()->page<LimiterPage>().spin_button_attack[1];
+  editor_window()->notebook->set_current_page(page_index(kRK614, kPageLimiter));
   test::pump();
   attack->grab_focus();
   attack->set_text("57");
@@ -224,7 +219,7 @@ TEST_F(RealDialogs, CloseAsksForTheValueBeingTypedAndSavesIt) {
   test::pump();
   EXPECT_TRUE(user.finished()) << "the typed value is a change: the question comes";
   EXPECT_EQ(read_back(file).channel[1].lim_attack, 57);
-  EXPECT_EQ(window_preset, nullptr);
+  EXPECT_EQ(editor_window(), nullptr);
 }
 
 // ---- the save question -----------------------------------------------------------
@@ -247,11 +242,11 @@ TEST_P(SaveQuestionDismissed, KeepsTheEditorOpenWithItsChanges) {
   const std::string before = test::read_file(file);
   preset.channel[0].gain = -60;
   mark_preset_changed();
-  EditorWindow* editor = window_preset;
+  EditorWindow* editor = editor_window();
 
   bool editor_open_while_asked = false;
   auto seen = [&](Gtk::Dialog& q) {
-    editor_open_while_asked = window_preset == editor && editor->window().get_visible();
+    editor_open_while_asked = editor_window() == editor && editor->window().get_visible();
     EXPECT_NE(q.get_widget_for_response(GTK_RESPONSE_CANCEL), nullptr) << "no Cancel button";
   };
   test::user_step step;
@@ -285,7 +280,7 @@ TEST_P(SaveQuestionDismissed, KeepsTheEditorOpenWithItsChanges) {
   if (c.close_mode == 2) {
     EXPECT_TRUE(kept) << "the editor window must not be let go";
   }
-  EXPECT_EQ(window_preset, editor);
+  EXPECT_EQ(editor_window(), editor);
   EXPECT_TRUE(editor->window().get_visible());
   EXPECT_FALSE(quit_requested);
   EXPECT_EQ(preset.channel[0].gain, -60);
@@ -313,7 +308,7 @@ TEST_F(RealDialogs, SaveQuestionNoClosesWithoutWriting) {
   schliessen->activate();
   test::pump();
   EXPECT_TRUE(user.finished());
-  EXPECT_EQ(window_preset, nullptr);
+  EXPECT_EQ(editor_window(), nullptr);
   EXPECT_EQ(test::read_file(file), before);
 }
 
@@ -327,9 +322,9 @@ TEST_F(RealDialogs, SaveQuestionYesWithTheChooserCancelledKeepsTheEditor) {
   test::pump();
   EXPECT_TRUE(user.finished());
   EXPECT_FALSE(quit_requested);
-  ASSERT_NE(window_preset, nullptr);
+  ASSERT_NE(editor_window(), nullptr);
   EXPECT_EQ(preset.channel[3].gain, -12);
-  EXPECT_EQ(new_preset, 1);
+  EXPECT_TRUE(document().is_new);
   EXPECT_TRUE(test::files_in(folder_).empty());
 }
 
@@ -344,7 +339,7 @@ TEST_F(RealDialogs, GermanSaveQuestionOffersAbbrechen) {
   schliessen->activate();
   test::pump();
   EXPECT_TRUE(user.finished());
-  EXPECT_NE(window_preset, nullptr);
+  EXPECT_NE(editor_window(), nullptr);
 }
 
 }  // namespace

@@ -49,25 +49,25 @@ TEST_P(ShowField, ShowsThePageAndTabAndFocusesTheWidget) {
   open(c.type, c.edit, false);
   const int id = page_id_of(page_of(c.ref));
   if (id != kPageRouting) {
-    ASSERT_FALSE(window_preset->page_built(id));
+    ASSERT_FALSE(editor_window()->page_built(id));
   }
 
-  window_preset->show_field(c.ref);
+  editor_window()->show_field(c.ref);
   test::pump();
 
-  EXPECT_EQ(window_preset->notebook->get_current_page(), page_index(c.type, id));
-  EditorPage* page = window_preset->built_page(id);
+  EXPECT_EQ(editor_window()->notebook->get_current_page(), page_index(c.type, id));
+  EditorPage* page = editor_window()->built_page(id);
   ASSERT_NE(page, nullptr);
   if (c.tab >= 0) {
     ASSERT_NE(page->channel_tabs(), nullptr);
     EXPECT_EQ(page->channel_tabs()->notebook()->get_current_page(), c.tab);
   }
-  Gtk::Widget* widget = c.widget(*window_preset);
+  Gtk::Widget* widget = c.widget(*editor_window());
   ASSERT_NE(widget, nullptr);
   EXPECT_EQ(page->widget_for(c.ref), widget);
-  EXPECT_TRUE(focus_in(window_preset->window(), widget))
-      << "focus on " << (window_preset->window().get_focus() != nullptr
-                             ? G_OBJECT_TYPE_NAME(window_preset->window().get_focus()->gobj())
+  EXPECT_TRUE(focus_in(editor_window()->window(), widget))
+      << "focus on " << (editor_window()->window().get_focus() != nullptr
+                             ? G_OBJECT_TYPE_NAME(editor_window()->window().get_focus()->gobj())
                              : "nothing");
   EXPECT_FALSE(speichern->get_sensitive()) << "a jump changes nothing";
 }
@@ -152,13 +152,13 @@ class ShowFieldTest : public RoutingTest {};
 // editor where it is.
 TEST_F(ShowFieldTest, FieldTheModelLacksChangesNothing) {
   open(kQSB61);
-  window_preset->show_page(kPageDelay);
+  editor_window()->show_page(kPageDelay);
   for (const field_ref& ref : {ref_to(field_id::hp_freq, 0), ref_to(field_id::band_gain, 1, 2),
                                ref_to(field_id::system_delay, 1), page_ref(field_page::link_simulation),
                                ref_to(field_id::gain, 3)}) {
-    window_preset->show_field(ref);
+    editor_window()->show_field(ref);
     test::pump();
-    EXPECT_EQ(window_preset->current_page(), kPageDelay) << ref;
+    EXPECT_EQ(editor_window()->current_page(), kPageDelay) << ref;
   }
 }
 
@@ -166,11 +166,11 @@ TEST_F(ShowFieldTest, FieldTheModelLacksChangesNothing) {
 // still shows its page and tab.
 TEST_F(ShowFieldTest, FieldWithoutAControlShowsItsPageAndTab) {
   open(kRK856);
-  window_preset->show_field(ref_to(field_id::hp_q, 2));
+  editor_window()->show_field(ref_to(field_id::hp_q, 2));
   test::pump();
-  EXPECT_EQ(window_preset->current_page(), kPageCrossover);
-  EXPECT_EQ(window_preset->page<CrossoverPage>().notebook_xo->get_current_page(), 2);
-  EXPECT_EQ(window_preset->page<CrossoverPage>().widget_for(ref_to(field_id::hp_q, 2)), nullptr);
+  EXPECT_EQ(editor_window()->current_page(), kPageCrossover);
+  EXPECT_EQ(editor_window()->page<CrossoverPage>().notebook_xo->get_current_page(), 2);
+  EXPECT_EQ(editor_window()->page<CrossoverPage>().widget_for(ref_to(field_id::hp_q, 2)), nullptr);
 }
 
 // The tab a jump builds honours the locks as a tab the user opens does.
@@ -179,9 +179,9 @@ TEST_F(ShowFieldTest, TabBuiltByAJumpHonoursTheLocks) {
     r.lock |= kLockPeq;
     r.channel[3].peq[0].gain = 30;
   }, false);
-  window_preset->show_field(ref_to(field_id::band_gain, 3, 0));
+  editor_window()->show_field(ref_to(field_id::band_gain, 3, 0));
   test::pump();
-  PeqPage& eq = window_preset->page<PeqPage>();
+  PeqPage& eq = editor_window()->page<PeqPage>();
   ASSERT_EQ(eq.notebook_peq->get_current_page(), 3);
   EXPECT_FALSE(eq.peq_spin_gain[eq_column_slot(3, 0)]->get_sensitive());
   EXPECT_FALSE(eq.eqonoff[eq_column_slot(3, 0)]->get_sensitive());
@@ -234,21 +234,21 @@ void press_key(Gtk::Window& window, guint keyval) {
 // lands in the field the reference named, and the saved file holds it.
 TEST_F(ShowFieldTest, TypingAfterAJumpEditsTheNamedField) {
   open(kRK856);
-  window_preset->show_field(ref_to(field_id::delay, 2));
+  editor_window()->show_field(ref_to(field_id::delay, 2));
   test::pump();
-  ASSERT_TRUE(window_preset->window().get_mapped());
-  give_keyboard_focus(window_preset->window());
-  Gtk::SpinButton* spin = window_preset->page<DelayPage>().spin_button_delay[2];
-  ASSERT_TRUE(focus_in(window_preset->window(), spin));
+  ASSERT_TRUE(editor_window()->window().get_mapped());
+  give_keyboard_focus(editor_window()->window());
+  Gtk::SpinButton* spin = editor_window()->page<DelayPage>().spin_button_delay[2];
+  ASSERT_TRUE(focus_in(editor_window()->window(), spin));
   // The focus selects the shown text, so typing replaces it.
-  for (const guint key : {GDK_KEY_1, GDK_KEY_period, GDK_KEY_2, GDK_KEY_5}) press_key(window_preset->window(), key);
+  for (const guint key : {GDK_KEY_1, GDK_KEY_period, GDK_KEY_2, GDK_KEY_5}) press_key(editor_window()->window(), key);
   EXPECT_EQ(spin->get_text(), "1.25");
-  press_key(window_preset->window(), GDK_KEY_Return);
+  press_key(editor_window()->window(), GDK_KEY_Return);
   EXPECT_EQ(preset.channel[2].delay, 125);
   EXPECT_TRUE(speichern->get_sensitive());
   save_file(0);
   preset_record back{};
-  ASSERT_EQ(xml_read(savename, &back, kReadPreset), kReadOk);
+  ASSERT_EQ(xml_read(document().file_name, &back, kReadPreset), kReadOk);
   EXPECT_EQ(back.channel[2].delay, 125);
   EXPECT_EQ(back.channel[1].delay, preset_def.channel[1].delay);
 }

@@ -46,7 +46,7 @@ void press_key(Gtk::Window& window, guint keyval, GdkModifierType state) {
 
 class Undo : public PageTest {
  protected:
-  static int current_page() { return page_at(window_preset->type(), window_preset->notebook->get_current_page()); }
+  static int current_page() { return page_at(editor_window()->type(), editor_window()->notebook->get_current_page()); }
 };
 
 // ---- one step per user action -----------------------------------------------------------
@@ -55,7 +55,7 @@ TEST_F(Undo, ADragOnTheEqViewIsOneStep) {
   open_file(kRK856, [](preset_record& r) { r.channel[0].peq[0] = {500, 14, 30, {0, 0}}; });
   const preset_record before = preset;
   show_page(kPagePeq);
-  PeqPage& p = window_preset->page<PeqPage>();
+  PeqPage& p = editor_window()->page<PeqPage>();
   Gtk::DrawingArea& view = *p.drawing_area_peq[0];
   ASSERT_TRUE(test::wait_for([&] { return view.get_realized(); }));
   // Band 1's handle sits at 500 Hz (column 352) on the 0 dB line moved by +3 dB.
@@ -76,7 +76,7 @@ TEST_F(Undo, ADragOnTheEqViewIsOneStep) {
   EXPECT_EQ(preset, before);
   EXPECT_FALSE(edits().can_undo());
   EXPECT_FALSE(speichern->get_sensitive()) << "back at the saved revision";
-  EXPECT_EQ(window_preset->page<PeqPage>().peq_spin_freq[0]->get_value(), 500.0);
+  EXPECT_EQ(editor_window()->page<PeqPage>().peq_spin_freq[0]->get_value(), 500.0);
 }
 
 TEST_F(Undo, ALinkedGainChangeOnALevelGroupIsOneStep) {
@@ -91,14 +91,14 @@ TEST_F(Undo, ALinkedGainChangeOnALevelGroupIsOneStep) {
   ASSERT_EQ(preset.channel[2].gain, -60);
   EXPECT_EQ(edits().undo_depth(), 1u);
 
-  press_key(window_preset->window(), GDK_KEY_z, GDK_CONTROL_MASK);
+  press_key(editor_window()->window(), GDK_KEY_z, GDK_CONTROL_MASK);
   EXPECT_EQ(preset, before);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(setup().spinner_gain[i]->get_value(), 0.0) << "channel " << i;
 
-  press_key(window_preset->window(), GDK_KEY_y, GDK_CONTROL_MASK);
+  press_key(editor_window()->window(), GDK_KEY_y, GDK_CONTROL_MASK);
   EXPECT_EQ(preset.channel[2].gain, -60) << "Ctrl+Y redoes the whole step";
-  press_key(window_preset->window(), GDK_KEY_z, GDK_CONTROL_MASK);
-  press_key(window_preset->window(), GDK_KEY_Z, static_cast<GdkModifierType>(GDK_CONTROL_MASK | GDK_SHIFT_MASK));
+  press_key(editor_window()->window(), GDK_KEY_z, GDK_CONTROL_MASK);
+  press_key(editor_window()->window(), GDK_KEY_Z, static_cast<GdkModifierType>(GDK_CONTROL_MASK | GDK_SHIFT_MASK));
   EXPECT_EQ(preset.channel[1].gain, -60) << "so does Ctrl+Shift+Z";
   EXPECT_EQ(setup().spinner_gain[1]->get_value(), -6.0);
 }
@@ -156,23 +156,23 @@ TEST_F(Undo, UndoAfterAPageSwitchReturnsToTheEditedPageWithTheWindowInPlace) {
   test::pump();
   show_page(kPageCrossover);
   int x = 0, y = 0, w = 0, h = 0;
-  window_preset->window().get_position(x, y);
-  window_preset->window().get_size(w, h);
+  editor_window()->window().get_position(x, y);
+  editor_window()->window().get_size(w, h);
 
-  press_key(window_preset->window(), GDK_KEY_z, GDK_CONTROL_MASK);
+  press_key(editor_window()->window(), GDK_KEY_z, GDK_CONTROL_MASK);
   EXPECT_EQ(current_page(), kPageLimiter);
 
-  press_key(window_preset->window(), GDK_KEY_z, GDK_CONTROL_MASK);
+  press_key(editor_window()->window(), GDK_KEY_z, GDK_CONTROL_MASK);
   EXPECT_EQ(current_page(), kPageDelay);
   EXPECT_EQ(preset.channel[1].delay, 0);
   EXPECT_EQ(delay().unit, kUnitMillisecond) << "the unit chosen before the edit";
   EXPECT_EQ(delay().combo_delay->get_active_row_number(), kUnitMillisecond);
 
-  press_key(window_preset->window(), GDK_KEY_y, GDK_CONTROL_MASK);
+  press_key(editor_window()->window(), GDK_KEY_y, GDK_CONTROL_MASK);
   EXPECT_EQ(preset.channel[1].delay, after);
   int x2 = 0, y2 = 0, w2 = 0, h2 = 0;
-  window_preset->window().get_position(x2, y2);
-  window_preset->window().get_size(w2, h2);
+  editor_window()->window().get_position(x2, y2);
+  editor_window()->window().get_size(w2, h2);
   EXPECT_EQ(x2, x);
   EXPECT_EQ(y2, y);
   EXPECT_EQ(w2, w);
@@ -182,7 +182,7 @@ TEST_F(Undo, UndoAfterAPageSwitchReturnsToTheEditedPageWithTheWindowInPlace) {
 TEST_F(Undo, UndoShowsTheChannelTabOfTheEdit) {
   open_file(kRK856);
   show_page(kPagePeq);
-  PeqPage& p = window_preset->page<PeqPage>();
+  PeqPage& p = editor_window()->page<PeqPage>();
   p.notebook_peq->set_current_page(2);
   test::pump();
   p.peq_spin_gain[2 * kPeqBands + 1]->set_value(4.0);
@@ -192,7 +192,7 @@ TEST_F(Undo, UndoShowsTheChannelTabOfTheEdit) {
   rueckgaengig->activate();
   test::pump();
   EXPECT_EQ(current_page(), kPagePeq);
-  EXPECT_EQ(window_preset->page<PeqPage>().notebook_peq->get_current_page(), 2);
+  EXPECT_EQ(editor_window()->page<PeqPage>().notebook_peq->get_current_page(), 2);
   EXPECT_EQ(preset.channel[2].peq[1].gain, 0);
 }
 
@@ -265,6 +265,7 @@ TEST_F(Undo, GermanMenuTexts) {
 // A change the opening brought (the wizard's import) as the first edit.
 TEST(EditModel, APriorChangeIsTheFirstUndoUnlessThereIsNoHistory) {
   edit_model model;
+  model.attach(preset);
   preset = preset_def;
   preset.channel[1].gain = -60;
   const preset_record opened = preset;

@@ -36,11 +36,11 @@ std::vector<unsigned char> painted(Gtk::DrawingArea& area) {
 
 class UndoDisplay : public RoutingTest {
  protected:
-  LinkSimulationPage& link() { return window_preset->page<LinkSimulationPage>(); }
-  ChannelSetupPage& setup() { return window_preset->page<ChannelSetupPage>(); }
+  LinkSimulationPage& link() { return editor_window()->page<LinkSimulationPage>(); }
+  ChannelSetupPage& setup() { return editor_window()->page<ChannelSetupPage>(); }
 
   void show(int id) {
-    window_preset->show_page(id);
+    editor_window()->show_page(id);
     test::pump();
   }
 

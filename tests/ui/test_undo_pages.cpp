@@ -65,7 +65,7 @@ void expect_channel_setup(const preset_record& r, int type) {
 }
 
 void expect_crossover(const preset_record& r, int type) {
-  CrossoverPage& p = window_preset->page<CrossoverPage>();
+  CrossoverPage& p = editor_window()->page<CrossoverPage>();
   for (int n = 0; n < type; ++n) {
     SCOPED_TRACE("Crossover, channel " + std::to_string(n));
     const channel_block& c = r.channel[n];
@@ -132,7 +132,7 @@ void expect_handle(const PeqPage& p, int type, int ch, int i, int freq, int gain
 }
 
 void expect_peq(const preset_record& r, int type) {
-  PeqPage& p = window_preset->page<PeqPage>();
+  PeqPage& p = editor_window()->page<PeqPage>();
   for (int ch = 0; ch < type; ++ch) {
     SCOPED_TRACE("Parametric EQ, channel " + std::to_string(ch));
     const channel_block& c = r.channel[ch];
@@ -179,7 +179,7 @@ void expect_peq(const preset_record& r, int type) {
       if (on[2]) expect_handle(p, type, ch, 2, c.shelf[1].freq, c.shelf[1].gain);
       for (const bool b : on) any_on = any_on || b;
     }
-    EXPECT_EQ((window_preset->state().display.activity.eq >> ch) & 1, any_on ? 1u : 0u) << "the overview's EQ activity";
+    EXPECT_EQ((editor_window()->state().display.activity.eq >> ch) & 1, any_on ? 1u : 0u) << "the overview's EQ activity";
   }
 }
 
@@ -228,7 +228,7 @@ void expect_delay(const preset_record& r, int type) {
     EXPECT_EQ(p.label_unit[n]->get_text(), delay_unit_suffix(p.unit) + 1);
     expect_delay_value(*p.spin_button_delay[n], c.delay, p.unit, false);
     if (type != kQSB61) expect_delay_value(*p.spin_button_sysdelay[n], c.sysdelay, p.unit, true);
-    EXPECT_EQ((window_preset->state().display.activity.delay >> n) & 1, c.delay != 0 || (type != kQSB61 && c.sysdelay != 0) ? 1u : 0u);
+    EXPECT_EQ((editor_window()->state().display.activity.delay >> n) & 1, c.delay != 0 || (type != kQSB61 && c.sysdelay != 0) ? 1u : 0u);
   }
 }
 
@@ -266,8 +266,8 @@ struct undo_case {
 
 void PrintTo(const undo_case& c, std::ostream* os) { *os << c.name; }
 
-PeqPage& peq() { return window_preset->page<PeqPage>(); }
-CrossoverPage& xo() { return window_preset->page<CrossoverPage>(); }
+PeqPage& peq() { return editor_window()->page<PeqPage>(); }
+CrossoverPage& xo() { return editor_window()->page<CrossoverPage>(); }
 
 const undo_case kCases[] = {
     {"SetupLevelGroupGain", kRK856, kPageChannelSetup,
@@ -341,7 +341,7 @@ const undo_case kCases[] = {
 class UndoInPlace : public PageTest, public ::testing::WithParamInterface<undo_case> {
  protected:
   static void ctrl(guint key) {
-    test::press_key(window_preset->window(), key, GDK_CONTROL_MASK);
+    test::press_key(editor_window()->window(), key, GDK_CONTROL_MASK);
     test::pump();
   }
 };
@@ -355,13 +355,13 @@ TEST_P(UndoInPlace, KeepsTheWindowAndShowsTheRecordCurvesAndFile) {
   open_file(c.type, [&c](preset_record& r) {
     if (c.prepare) c.prepare(r);
   });
-  for (int id = 0; id < kPageCount; ++id) window_preset->page(id);  // every page and tab built
+  for (int id = 0; id < kPageCount; ++id) editor_window()->page(id);  // every page and tab built
   show_page(c.page);
   window_destroyed = false;
-  GObject* window = G_OBJECT(window_preset->window().gobj());
+  GObject* window = G_OBJECT(editor_window()->window().gobj());
   g_object_weak_ref(window, note_destroyed, nullptr);
   const bool& destroyed = window_destroyed;
-  EditorPage* page = window_preset->built_page(c.page);
+  EditorPage* page = editor_window()->built_page(c.page);
 
   const preset_record before = preset;
   const std::vector<double> curves_before = curves(c.type);
@@ -374,7 +374,7 @@ TEST_P(UndoInPlace, KeepsTheWindowAndShowsTheRecordCurvesAndFile) {
 
   ctrl(GDK_KEY_z);
   ASSERT_FALSE(destroyed) << "undo built the window again";
-  EXPECT_EQ(window_preset->built_page(c.page), page);
+  EXPECT_EQ(editor_window()->built_page(c.page), page);
   EXPECT_EQ(preset, before);
   expect_pages_show(preset, c.type);
   EXPECT_EQ(curves(c.type), curves_before) << "the curves of the restored record";

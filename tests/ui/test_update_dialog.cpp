@@ -448,7 +448,7 @@ class UnsavedPreset : public InfoDialog {
     before_ = test::read_file(file_);
     open_preset_path(file_);
     test::pump();
-    ASSERT_NE(window_preset, nullptr);
+    ASSERT_NE(editor_window(), nullptr);
     change_preset();
     ASSERT_TRUE(edits().unsaved());
     offer("29");

@@ -13,33 +13,33 @@ namespace {
 TEST_F(WizardTest, NewOpensTheWizardAndTheMainWindowRests) {
   rk856->activate();
   pump();
-  ASSERT_NE(window_stupid, nullptr);
-  EXPECT_EQ(window_preset, nullptr);
+  ASSERT_NE(wizard_window(), nullptr);
+  EXPECT_EQ(editor_window(), nullptr);
   EXPECT_EQ(find_toplevels(kWizardTitle).size(), 1u);
   EXPECT_FALSE(toolbar1->get_visible());
   EXPECT_FALSE(neu->get_sensitive());
   EXPECT_FALSE(oeffnen->get_sensitive());
-  EXPECT_TRUE(window_stupid->loaded());
-  EXPECT_EQ(window_stupid->window_stupid->get_name(), "tbackoff");
-  EXPECT_EQ(combo_texts(window_stupid->combobox_stupid_in),
+  EXPECT_TRUE(wizard_window()->loaded());
+  EXPECT_EQ(wizard_window()->window->get_name(), "tbackoff");
+  EXPECT_EQ(combo_texts(wizard_window()->input_type_combo),
             (std::vector<std::string>{"Analog", "Digital", "Dante Option"}));
-  EXPECT_EQ(window_stupid->entry_speakers_pname->get_text(), "Preset");
+  EXPECT_EQ(wizard_window()->name_entry->get_text(), "Preset");
   EXPECT_EQ(preset.lock, 0);
   int w = 0, h = 0;
-  window_stupid->drawing_area_speakers->get_size_request(w, h);
+  wizard_window()->diagram_area->get_size_request(w, h);
   EXPECT_EQ(w, 555);
   EXPECT_EQ(h, 330);
 }
 
 TEST_F(WizardTest, ClosingByTheWindowManagerGivesTheMainWindowBack) {
   FastConfigWindow& w = open(kRK856);
-  click(w.radio_button_basis_stupid[2]);
+  click(w.setup_buttons[2]);
   const preset_record loaded = preset;
-  send_delete(*w.window_stupid);
+  send_delete(*w.window);
   pump();
-  EXPECT_EQ(window_stupid, nullptr);
+  EXPECT_EQ(wizard_window(), nullptr);
   EXPECT_TRUE(find_toplevels(kWizardTitle).empty());
-  EXPECT_EQ(window_preset, nullptr) << "closing opens no editor";
+  EXPECT_EQ(editor_window(), nullptr) << "closing opens no editor";
   EXPECT_TRUE(toolbar1->get_visible());
   EXPECT_TRUE(neu->get_sensitive());
   EXPECT_TRUE(oeffnen->get_sensitive());
@@ -47,7 +47,7 @@ TEST_F(WizardTest, ClosingByTheWindowManagerGivesTheMainWindowBack) {
   EXPECT_EQ(preset, loaded) << "the preset keeps what the wizard had loaded";
   // New works again.
   open(kRK614);
-  EXPECT_EQ(window_stupid->type(), kRK614);
+  EXPECT_EQ(wizard_window()->type(), kRK614);
 }
 
 TEST_F(WizardTest, APresetOpenedFromOutsideTakesOverFromTheWizard) {
@@ -58,10 +58,10 @@ TEST_F(WizardTest, APresetOpenedFromOutsideTakesOverFromTheWizard) {
   open(kRK856);
   ASSERT_TRUE(open_dropped_uris({Glib::filename_to_uri(file)}));
   pump();
-  EXPECT_EQ(window_stupid, nullptr) << "no wizard beside the editor, whose Create would replace it";
+  EXPECT_EQ(wizard_window(), nullptr) << "no wizard beside the editor, whose Create would replace it";
   EXPECT_TRUE(find_toplevels(kWizardTitle).empty());
-  ASSERT_NE(window_preset, nullptr);
-  EXPECT_EQ(rk_type, kRK614);
+  ASSERT_NE(editor_window(), nullptr);
+  EXPECT_EQ(document().type, kRK614);
   EXPECT_EQ(std::string(preset.name), "Dropped");
   EXPECT_FALSE(toolbar1->get_visible());
   EXPECT_FALSE(neu->get_sensitive());
@@ -70,18 +70,18 @@ TEST_F(WizardTest, APresetOpenedFromOutsideTakesOverFromTheWizard) {
 
 TEST_F(WizardTest, SkipOpensTheEditorOnTheDefaultWhateverWasLoaded) {
   FastConfigWindow& w = open(kQSB61);
-  click(w.radio_button_basis_stupid[1]);
-  w.combobox_stupid_in->set_active(kInputDigital);
+  click(w.setup_buttons[1]);
+  w.input_type_combo->set_active(kInputDigital);
   pump();
-  click(w.button_stupid_skip);
-  ASSERT_NE(window_preset, nullptr);
-  EXPECT_EQ(window_stupid, nullptr);
-  EXPECT_EQ(rk_type, kQSB61);
+  click(w.skip_button);
+  ASSERT_NE(editor_window(), nullptr);
+  EXPECT_EQ(wizard_window(), nullptr);
+  EXPECT_EQ(document().type, kQSB61);
   preset_record expected = preset_defqsb61;
   normalise_on_open(&expected, kQSB61);
   EXPECT_EQ(preset, expected);
-  EXPECT_EQ(window_preset->state().display.input_mode, 2) << "Skip starts in the editor's own default input mode";
-  EXPECT_EQ(new_preset, 1);
+  EXPECT_EQ(editor_window()->state().display.input_mode, 2) << "Skip starts in the editor's own default input mode";
+  EXPECT_TRUE(document().is_new);
 }
 
 // ---- basis setup pages -------------------------------------------------------------------
@@ -103,43 +103,43 @@ TEST_P(WizardPaging, ShowsAtMostFifteenSetupsFiveToAPage) {
   FastConfigWindow& w = open(kRK856);
   ASSERT_TRUE(w.loaded());
   EXPECT_EQ(radio_count(w), c.shown);
-  EXPECT_EQ(w.hbox_basis_nav != nullptr, c.pages > 0);
+  EXPECT_EQ(w.page_buttons_row != nullptr, c.pages > 0);
   if (c.setups == 0) {
     // Nothing to load: the default routing stays, and Create still works.
     for (int ch = 0; ch < 4; ++ch) EXPECT_EQ(preset.channel[ch].route, ch);
-    click(w.button_speakers);
-    ASSERT_NE(window_preset, nullptr);
+    click(w.create_button);
+    ASSERT_NE(editor_window(), nullptr);
     EXPECT_EQ(preset.channel[3].route, 3);
     return;
   }
   EXPECT_EQ(std::string(preset.name), "Setup 0") << "the first setup is loaded at once";
-  EXPECT_EQ(w.evbox_basis_stupid[0]->get_name(), "tover");
+  EXPECT_EQ(w.setup_rows[0]->get_name(), "tover");
   if (c.pages == 0) return;
 
   for (int p = 0; p < c.pages; ++p) {
     SCOPED_TRACE("page " + std::to_string(p));
     const int first = p * kBasisPageSize;
     EXPECT_EQ(w.page(), p);
-    EXPECT_EQ(w.button_stupid_next->get_sensitive(), p + 1 < c.pages);
-    EXPECT_EQ(w.button_stupid_prev->get_sensitive(), p > 0);
-    EXPECT_TRUE(w.radio_button_basis_stupid[first]->get_active());
-    EXPECT_TRUE(w.radio_button_basis_stupid[first]->get_mapped());
+    EXPECT_EQ(w.next_button->get_sensitive(), p + 1 < c.pages);
+    EXPECT_EQ(w.previous_button->get_sensitive(), p > 0);
+    EXPECT_TRUE(w.setup_buttons[first]->get_active());
+    EXPECT_TRUE(w.setup_buttons[first]->get_mapped());
     EXPECT_EQ(std::string(preset.name), "Setup " + std::to_string(first)) << "turning a page loads its first setup";
     EXPECT_EQ(preset.channel[1].route, setup_route(kRK856, first, 1));
-    EXPECT_EQ(w.evbox_basis_stupid[first]->get_name(), "tover");
+    EXPECT_EQ(w.setup_rows[first]->get_name(), "tover");
     if (p > 0) {
-      EXPECT_FALSE(w.radio_button_basis_stupid[first - 1]->get_mapped());
+      EXPECT_FALSE(w.setup_buttons[first - 1]->get_mapped());
     }
-    if (p + 1 < c.pages) click(w.button_stupid_next);
+    if (p + 1 < c.pages) click(w.next_button);
   }
   // Beyond the last page nothing turns.
-  w.basis_page_next();
+  w.next_page();
   pump();
   EXPECT_EQ(w.page(), c.pages - 1);
-  click(w.button_stupid_prev);
+  click(w.previous_button);
   EXPECT_EQ(w.page(), c.pages - 2);
   EXPECT_EQ(std::string(preset.name), "Setup " + std::to_string((c.pages - 2) * kBasisPageSize));
-  EXPECT_EQ(w.evbox_basis_stupid[(c.pages - 1) * kBasisPageSize]->get_name(), "") << "the row left behind loses its style";
+  EXPECT_EQ(w.setup_rows[(c.pages - 1) * kBasisPageSize]->get_name(), "") << "the row left behind loses its style";
 }
 
 const paging_case kPaging[] = {
@@ -154,43 +154,43 @@ TEST_F(WizardTest, DanteIsUndoneByAnalogAndFollowsANewSetup) {
   make_library(kRK856, 3);
   FastConfigWindow& w = open(kRK856);
   const preset_record basis = preset;
-  w.combobox_stupid_in->set_active(kInputDante);
+  w.input_type_combo->set_active(kInputDante);
   pump();
   for (int ch = 0; ch < 4; ++ch)
     EXPECT_EQ(preset.channel[ch].route, route_opt_conv856[setup_route(kRK856, 0, ch)]) << "channel " << ch;
-  EXPECT_EQ(w.evbox_stupid2->get_name(), "topt");
-  EXPECT_EQ(w.evbox_basis_stupid[0]->get_name(), "topt");
+  EXPECT_EQ(w.input_type_box->get_name(), "topt");
+  EXPECT_EQ(w.setup_rows[0]->get_name(), "topt");
 
-  w.combobox_stupid_in->set_active(kInputAnalog);
+  w.input_type_combo->set_active(kInputAnalog);
   pump();
   EXPECT_EQ(preset, basis) << "the routes return exactly to the setup's";
-  EXPECT_EQ(w.evbox_stupid2->get_name(), "tover");
+  EXPECT_EQ(w.input_type_box->get_name(), "tover");
 
   // Dante, then another setup: its own routes are converted, and Digital
   // brings back that setup's routes, not the first one's.
-  w.combobox_stupid_in->set_active(kInputDante);
+  w.input_type_combo->set_active(kInputDante);
   pump();
-  click(w.radio_button_basis_stupid[2]);
+  click(w.setup_buttons[2]);
   for (int ch = 0; ch < 4; ++ch) EXPECT_EQ(preset.channel[ch].route, route_opt_conv856[setup_route(kRK856, 2, ch)]);
-  EXPECT_EQ(w.evbox_basis_stupid[2]->get_name(), "topt");
-  EXPECT_EQ(w.evbox_basis_stupid[0]->get_name(), "");
-  w.combobox_stupid_in->set_active(kInputDigital);
+  EXPECT_EQ(w.setup_rows[2]->get_name(), "topt");
+  EXPECT_EQ(w.setup_rows[0]->get_name(), "");
+  w.input_type_combo->set_active(kInputDigital);
   pump();
   for (int ch = 0; ch < 4; ++ch) EXPECT_EQ(preset.channel[ch].route, setup_route(kRK856, 2, ch));
-  EXPECT_EQ(w.evbox_stupid2->get_name(), "tdigi");
-  EXPECT_EQ(w.evbox_basis_stupid[2]->get_name(), "tdigi");
+  EXPECT_EQ(w.input_type_box->get_name(), "tdigi");
+  EXPECT_EQ(w.setup_rows[2]->get_name(), "tdigi");
 }
 
 TEST_F(WizardTest, DigitalFromAFreshWizardRestoresNothingOfAnEarlierRun) {
   make_library(kRK614, 2);
   FastConfigWindow& first = open(kRK614);
-  first.combobox_stupid_in->set_active(kInputDante);
+  first.input_type_combo->set_active(kInputDante);
   pump();
-  stupid_wizard_close();
+  close_wizard();
   pump();
   FastConfigWindow& w = open(kRK614);
-  click(w.radio_button_basis_stupid[1]);
-  w.combobox_stupid_in->set_active(kInputDigital);
+  click(w.setup_buttons[1]);
+  w.input_type_combo->set_active(kInputDigital);
   pump();
   for (int ch = 0; ch < 2; ++ch) EXPECT_EQ(preset.channel[ch].route, setup_route(kRK614, 1, ch));
 }
@@ -209,15 +209,15 @@ class WizardInputMode : public WizardTest, public ::testing::WithParamInterface<
 TEST_P(WizardInputMode, TheEditorCreateOpensStartsInTheInputTypesMode) {
   const mode_case& c = GetParam();
   FastConfigWindow& w = open(c.type);
-  w.combobox_stupid_in->set_active(c.input_type);
+  w.input_type_combo->set_active(c.input_type);
   pump();
-  click(w.button_speakers);
-  ASSERT_NE(window_preset, nullptr);
-  EXPECT_EQ(window_stupid, nullptr);
-  EXPECT_EQ(rk_type, c.type);
-  EXPECT_EQ(window_preset->state().display.input_mode, c.mode);
-  EXPECT_EQ(window_preset->page<RoutingPage>().combo_input->get_active_row_number(), c.mode);
-  EXPECT_EQ(new_preset, 1);
+  click(w.create_button);
+  ASSERT_NE(editor_window(), nullptr);
+  EXPECT_EQ(wizard_window(), nullptr);
+  EXPECT_EQ(document().type, c.type);
+  EXPECT_EQ(editor_window()->state().display.input_mode, c.mode);
+  EXPECT_EQ(editor_window()->page<RoutingPage>().combo_input->get_active_row_number(), c.mode);
+  EXPECT_TRUE(document().is_new);
   EXPECT_FALSE(speichern->get_sensitive());
   EXPECT_TRUE(speichern_u->get_sensitive());
 }
@@ -233,18 +233,18 @@ INSTANTIATE_TEST_SUITE_P(Types, WizardInputMode, ::testing::ValuesIn(kModes),
 TEST_F(WizardTest, TheBassSystemHasNoDanteAndNoFrameForItsSub) {
   make_library(kQSB61, 2);
   FastConfigWindow& w = open(kQSB61);
-  EXPECT_EQ(combo_texts(w.combobox_stupid_in), (std::vector<std::string>{"Analog", "Digital"}));
+  EXPECT_EQ(combo_texts(w.input_type_combo), (std::vector<std::string>{"Analog", "Digital"}));
   EXPECT_EQ(w.frame(0), nullptr);
   ASSERT_NE(w.frame(1), nullptr);
   ASSERT_NE(w.frame(2), nullptr);
   EXPECT_EQ(w.frame(3), nullptr);
-  EXPECT_NE(find_label(w.window_stupid, "Channel A:"), nullptr);
-  EXPECT_NE(find_label(w.window_stupid, "Channel B:"), nullptr);
+  EXPECT_NE(find_label(w.window, "Channel A:"), nullptr);
+  EXPECT_NE(find_label(w.window, "Channel B:"), nullptr);
   const channel_block sub = preset.channel[0];
   import(w, 1, true);
   import(w, 2, false);
-  click(w.button_speakers);
-  ASSERT_NE(window_preset, nullptr);
+  click(w.create_button);
+  ASSERT_NE(editor_window(), nullptr);
   EXPECT_EQ(std::memcmp(&preset.channel[0], &sub, sizeof sub), 0) << "only the setup sets the Sub";
   EXPECT_EQ(trimmed(preset.channel[1].name, kChannelNameSize), "Spk00");
   EXPECT_EQ(preset.channel[1].gain, -3);
@@ -255,15 +255,15 @@ TEST_F(WizardTest, TheBassSystemHasNoDanteAndNoFrameForItsSub) {
 
 TEST_F(WizardTest, TheNameIsPrintableAsciiOfTwelveCharactersAndCreateTakesIt) {
   FastConfigWindow& w = open(kRK614);
-  w.entry_speakers_pname->set_text("Club Night 2026");
+  w.name_entry->set_text("Club Night 2026");
   pump();
-  EXPECT_EQ(w.entry_speakers_pname->get_text(), "Club Night 2") << "at most twelve characters";
-  w.entry_speakers_pname->set_text("  Cl\xc3\xbc" "b Night");
+  EXPECT_EQ(w.name_entry->get_text(), "Club Night 2") << "at most twelve characters";
+  w.name_entry->set_text("  Cl\xc3\xbc" "b Night");
   pump();
-  EXPECT_EQ(w.entry_speakers_pname->get_text(), "Clb Night");
-  click(w.radio_button_basis_stupid[1]);  // a setup brings a name of its own
-  click(w.button_speakers);
-  ASSERT_NE(window_preset, nullptr);
+  EXPECT_EQ(w.name_entry->get_text(), "Clb Night");
+  click(w.setup_buttons[1]);  // a setup brings a name of its own
+  click(w.create_button);
+  ASSERT_NE(editor_window(), nullptr);
   EXPECT_EQ(std::string(preset.name), "Clb Night");
 }
 
@@ -278,29 +278,29 @@ TEST_F(WizardTest, AMissingIndexFileShowsLibraryErrorAndBuildsNoSteps) {
   EXPECT_EQ(w.label_error->get_text(), "Library Error");
   EXPECT_EQ(w.label_error->get_name(), "tred");
   EXPECT_TRUE(w.label_error->get_mapped());
-  EXPECT_EQ(w.drawing_area_speakers, nullptr);
+  EXPECT_EQ(w.diagram_area, nullptr);
   EXPECT_EQ(radio_count(w), 0);
   EXPECT_EQ(w.frame(0), nullptr);
   EXPECT_EQ(w.frame(1), nullptr);
   // What is there still works: the input type and Create.
-  w.combobox_stupid_in->set_active(kInputDigital);
+  w.input_type_combo->set_active(kInputDigital);
   pump();
-  click(w.button_speakers);
-  ASSERT_NE(window_preset, nullptr);
-  EXPECT_EQ(window_preset->state().display.input_mode, 1);
+  click(w.create_button);
+  ASSERT_NE(editor_window(), nullptr);
+  EXPECT_EQ(editor_window()->state().display.input_mode, 1);
 }
 
 TEST_F(WizardTest, AFailedReadFallsBackOnlyToTheSameModelsCompleteLists) {
   make_library(kRK614, 7);
   open(kRK614);
-  stupid_wizard_close();
+  close_wizard();
   pump();
   std::filesystem::remove(library_file(kRK614, "BASIS/basis.xml"));
   FastConfigWindow& again = open(kRK614);
   EXPECT_TRUE(again.loaded()) << "the lists read completely before serve";
   EXPECT_EQ(radio_count(again), 7);
   EXPECT_EQ(std::string(preset.name), "Setup 0");
-  stupid_wizard_close();
+  close_wizard();
   pump();
   // The RK856 has never been read completely: its wizard must not offer the RK614's setups.
   make_library(kRK856, 2);
@@ -314,12 +314,12 @@ TEST_F(WizardTest, AnUnreadableSetupShowsTheErrorAndKeepsThePreset) {
   make_library(kRK856, 3);
   std::filesystem::remove(library_file(kRK856, "BASIS/SETUP/B2.nvp"));
   FastConfigWindow& w = open(kRK856);
-  click(w.radio_button_basis_stupid[1]);
+  click(w.setup_buttons[1]);
   const preset_record loaded = preset;
-  click(w.radio_button_basis_stupid[2]);
+  click(w.setup_buttons[2]);
   EXPECT_TRUE(library_error_shown());
   EXPECT_EQ(preset, loaded);
-  EXPECT_EQ(w.evbox_basis_stupid[2]->get_name(), "tover") << "the row follows the radio button";
+  EXPECT_EQ(w.setup_rows[2]->get_name(), "tover") << "the row follows the radio button";
 }
 
 TEST_F(WizardTest, AnUnreadableSpeakerFileStopsCreateAndSaysSo) {
@@ -331,9 +331,9 @@ TEST_F(WizardTest, AnUnreadableSpeakerFileStopsCreateAndSaysSo) {
   ChannelImportFrame& f = import(w, 1, true);
   f.combobox_speakers->set_active(1);
   pump();
-  click(w.button_speakers);
-  EXPECT_EQ(window_preset, nullptr);
-  EXPECT_EQ(window_stupid, &w) << "the wizard stays";
+  click(w.create_button);
+  EXPECT_EQ(editor_window(), nullptr);
+  EXPECT_EQ(wizard_window(), &w) << "the wizard stays";
   EXPECT_TRUE(library_error_shown());
   EXPECT_EQ(preset, basis) << "no channel keeps part of a failed Create";
 }
@@ -368,9 +368,9 @@ TEST_F(WizardTest, EveryTextInBothLanguages) {
     FastConfigWindow& w = open(kRK856);
     for (const auto& t : texts) {
       const char* text = language == 1 ? t.german : t.english;
-      EXPECT_NE(find_label(w.window_stupid, text), nullptr) << text;
+      EXPECT_NE(find_label(w.window, text), nullptr) << text;
     }
-    EXPECT_EQ(w.window_stupid->get_title(), language == 1 ? "Schnellkonfiguration" : "Fast Configuration");
+    EXPECT_EQ(w.window->get_title(), language == 1 ? "Schnellkonfiguration" : "Fast Configuration");
     // The refusal and the library error speak the language too.
     library_speakers_basis_error();
     library_error();
@@ -386,7 +386,7 @@ TEST_F(WizardTest, EveryTextInBothLanguages) {
     EXPECT_TRUE(refusal);
     EXPECT_TRUE(error);
     close_error_dialogs();
-    stupid_wizard_close();
+    close_wizard();
     pump();
   }
 }

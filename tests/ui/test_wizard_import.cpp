@@ -12,7 +12,7 @@ TEST_F(WizardTest, TickingImportOpensTheFrameAndTheGroupChoosesTheSpeakers) {
   make_library(kRK856, 1, {2, 3, 0});
   FastConfigWindow& w = open(kRK856);
   ChannelImportFrame& f = *w.frame(1);
-  EXPECT_NE(find_label(w.window_stupid, "3. Channel B:"), nullptr);
+  EXPECT_NE(find_label(w.window, "3. Channel B:"), nullptr);
   EXPECT_EQ(f.check_import->get_name(), "checklight");
   EXPECT_EQ(f.evbox_speakers_ch2->get_name(), "bg_vert");
   EXPECT_EQ(combo_texts(f.combobox_speakerapps), (std::vector<std::string>{"Group 0", "Group 1", "Group 2"}));
@@ -73,14 +73,14 @@ TEST_P(WizardRefusal, FallsBackToTheSpeakerDefaultAndKeepsTheWizardsModel) {
   EXPECT_EQ(combo_texts(f.combo_import_ch), std::vector<std::string>{"Default"});
   EXPECT_EQ(f.combo_import_ch->get_active_row_number(), 0);
   EXPECT_FALSE(f.combo_import_ch->get_sensitive());
-  EXPECT_EQ(preset_import[1], preset_def2);
+  EXPECT_EQ(document().imports[1], preset_def2);
   EXPECT_EQ(device_type, kRK856);
   close_error_dialogs();
 
   // The preset created afterwards is still an RK856 preset with the speaker
   // default in channel B.
-  click(w.button_speakers);
-  ASSERT_NE(window_preset, nullptr);
+  click(w.create_button);
+  ASSERT_NE(editor_window(), nullptr);
   dialog_script script({save_as(folder_, "Created.nvp")});
   speichern_u->activate();
   pump();
@@ -126,8 +126,8 @@ TEST_F(WizardTest, AnAcceptedFileListsItsChannels) {
     f.check_import->set_active(false);
     pump();
     EXPECT_TRUE(f.combo_import_ch->get_sensitive());
-    click(w.button_speakers);
-    ASSERT_NE(window_preset, nullptr);
+    click(w.create_button);
+    ASSERT_NE(editor_window(), nullptr);
     EXPECT_EQ(std::string(preset.channel[2].name, 9), std::string(setup.name, 9));
     EXPECT_EQ(preset.channel[2].gain, setup.gain);
     close_editor();
@@ -147,7 +147,7 @@ TEST_P(WizardImportKeeps, RouteGroupsAndTheTailAsTheSetupBuiltThem) {
   make_library(kRK856, 2);
   const std::string file = outside_file("Ext.nvp", kRK856);
   FastConfigWindow& w = open(kRK856);
-  click(w.radio_button_basis_stupid[1]);
+  click(w.setup_buttons[1]);
   preset_record basis = preset;
   normalise_on_open(&basis, kRK856);  // as the editor opens it
   ChannelImportFrame& f = import(w, 3, GetParam().from_library);
@@ -156,8 +156,8 @@ TEST_P(WizardImportKeeps, RouteGroupsAndTheTailAsTheSetupBuiltThem) {
     f.combo_import_ch->set_active(2);
     pump();
   }
-  click(w.button_speakers);
-  ASSERT_NE(window_preset, nullptr);
+  click(w.create_button);
+  ASSERT_NE(editor_window(), nullptr);
   const channel_block& c = preset.channel[3];
   EXPECT_EQ(c.route, basis.channel[3].route);
   EXPECT_EQ(c.groups, basis.channel[3].groups);
@@ -188,8 +188,8 @@ TEST_F(WizardTest, AnOutsideImportWithoutAFileGivesTheSpeakerDefault) {
   FastConfigWindow& w = open(kRK614);
   const preset_record basis = preset;
   import(w, 0, false);
-  click(w.button_speakers);
-  ASSERT_NE(window_preset, nullptr);
+  click(w.create_button);
+  ASSERT_NE(editor_window(), nullptr);
   preset_record expected = basis;
   import_channel(expected, 0, preset_def2, 0);
   std::memcpy(expected.name, "Preset", 7);
@@ -206,8 +206,8 @@ TEST_F(WizardTest, AGroupWithoutSpeakersLeavesTheChannelAsTheSetupBuiltIt) {
   ChannelImportFrame& f = import(w, 0, true);
   f.combobox_speakerapps->set_active(1);
   pump();
-  click(w.button_speakers);
-  ASSERT_NE(window_preset, nullptr);
+  click(w.create_button);
+  ASSERT_NE(editor_window(), nullptr);
   EXPECT_EQ(std::memcmp(&preset.channel[0], &basis.channel[0], 96), 0);
   EXPECT_FALSE(edits().can_undo()) << "nothing was imported";
 }
@@ -216,16 +216,16 @@ TEST_F(WizardTest, AGroupWithoutSpeakersLeavesTheChannelAsTheSetupBuiltIt) {
 
 TEST_F(WizardTest, TheImportIsOneUndoStepOfTheNewEditor) {
   FastConfigWindow& w = open(kRK856);
-  click(w.radio_button_basis_stupid[3]);
-  w.entry_speakers_pname->set_text("Gig");
+  click(w.setup_buttons[3]);
+  w.name_entry->set_text("Gig");
   pump();
   preset_record before = preset;
   import(w, 0, true);
   ChannelImportFrame& f = import(w, 2, true);
   f.combobox_speakerapps->set_active(1);
   pump();
-  click(w.button_speakers);
-  ASSERT_NE(window_preset, nullptr);
+  click(w.create_button);
+  ASSERT_NE(editor_window(), nullptr);
   const preset_record imported = preset;
   normalise_on_open(&before, kRK856);
   EXPECT_NE(std::memcmp(&imported.channel[0], &before.channel[0], 96), 0);
@@ -233,12 +233,12 @@ TEST_F(WizardTest, TheImportIsOneUndoStepOfTheNewEditor) {
   EXPECT_TRUE(rueckgaengig->get_sensitive());
   EXPECT_FALSE(wiederholen->get_sensitive());
 
-  ChannelSetupPage& setup = window_preset->page<ChannelSetupPage>();
+  ChannelSetupPage& setup = editor_window()->page<ChannelSetupPage>();
   EXPECT_EQ(setup.ch_name[0]->get_text(), trimmed(imported.channel[0].name, kChannelNameSize));
   rueckgaengig->activate();
   pump();
   EXPECT_EQ(preset, before) << "both imported channels return at once; the name stays";
-  EXPECT_EQ(window_preset->page<ChannelSetupPage>().ch_name[0]->get_text(),
+  EXPECT_EQ(editor_window()->page<ChannelSetupPage>().ch_name[0]->get_text(),
             trimmed(before.channel[0].name, kChannelNameSize))
       << "the page shows the record undone";
   EXPECT_FALSE(edits().can_undo());
@@ -285,10 +285,10 @@ TEST_F(WizardTest, AUserBuildsAPresetInTheRealWindowAndSavesIt) {
 
   rk856->activate();
   pump();
-  ASSERT_NE(window_stupid, nullptr);
-  FastConfigWindow& w = *window_stupid;
-  w.combobox_stupid_in->set_active(kInputDigital);
-  click(w.radio_button_basis_stupid[1]);
+  ASSERT_NE(wizard_window(), nullptr);
+  FastConfigWindow& w = *wizard_window();
+  w.input_type_combo->set_active(kInputDigital);
+  click(w.setup_buttons[1]);
   const preset_record basis = preset;
 
   // Channel A from the speaker library: the second subwoofer.
@@ -307,13 +307,13 @@ TEST_F(WizardTest, AUserBuildsAPresetInTheRealWindowAndSavesIt) {
   c.combo_import_ch->set_active(1);
   pump();
   EXPECT_EQ(c.row().source, "Ext 1");
-  w.entry_speakers_pname->set_text("Club Night");
+  w.name_entry->set_text("Club Night");
   pump();
-  click(w.button_speakers);
+  click(w.create_button);
 
-  ASSERT_NE(window_preset, nullptr);
-  EXPECT_EQ(window_preset->window().get_title(), "RK856 Preset-Editor");
-  EXPECT_EQ(window_preset->state().display.input_mode, 3);
+  ASSERT_NE(editor_window(), nullptr);
+  EXPECT_EQ(editor_window()->window().get_title(), "RK856 Preset-Editor");
+  EXPECT_EQ(editor_window()->state().display.input_mode, 3);
   speichern_u->activate();
   pump();
   EXPECT_TRUE(user.finished());

@@ -66,17 +66,17 @@ class ToolsTest : public EditorTest {
   // The editor for the record now in `preset`, as if opened from a file of
   // its own (so the Save rule shows changes), on the Channel Tools page.
   static ChannelToolsPage& open_on_tools(int type) {
-    new_preset = 0;
+    document().is_new = false;
     rk_start_preset(type, 0);
     pump();
-    EditorWindow& editor = *window_preset;
+    EditorWindow& editor = *editor_window();
     editor.notebook->set_current_page(page_index(type, kPageChannelTools));
     pump();
     return editor.page<ChannelToolsPage>();
   }
 
   static int current_page_id() {
-    return page_at(window_preset->type(), window_preset->notebook->get_current_page());
+    return page_at(editor_window()->type(), editor_window()->notebook->get_current_page());
   }
 };
 

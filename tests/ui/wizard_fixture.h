@@ -71,7 +71,7 @@ inline bool library_error_shown() {
 class WizardTest : public EditorTest {
  protected:
   void TearDown() override {
-    stupid_wizard_close();
+    close_wizard();
     pump();
     if (moved_) {
       ASSERT_EQ(chdir(NORVIA_DATA), 0);
@@ -143,8 +143,8 @@ class WizardTest : public EditorTest {
   static FastConfigWindow& open(int type) {
     neu_default(type);
     pump();
-    EXPECT_NE(window_stupid, nullptr);
-    return *window_stupid;
+    EXPECT_NE(wizard_window(), nullptr);
+    return *wizard_window();
   }
 
   static void click(Gtk::Button* button) {
@@ -173,7 +173,7 @@ class WizardTest : public EditorTest {
 
   static int radio_count(const FastConfigWindow& w) {
     int n = 0;
-    for (Gtk::RadioButton* b : w.radio_button_basis_stupid) n += b != nullptr;
+    for (Gtk::RadioButton* b : w.setup_buttons) n += b != nullptr;
     return n;
   }
 

@@ -1,0 +1,60 @@
+// The preset the user is working on, and the one session that holds it from
+// New or Open to Close.
+//
+// An editor window comes and goes (a Channel Tools copy or reset and some
+// undos build it again); the document does not. It holds what belongs to the
+// preset rather than to one window: the record and its model, whether it has
+// a file of its own and which, the wizard's import slots, the folder last
+// used, and the state the pages share. The session owns the open editor
+// window as well, so "the open editor" and "its document" have one owner.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "model/preset.h"
+#include "views/editor_state.h"
+
+namespace norvia {
+
+class EditorWindow;
+
+struct preset_document {
+  // The record being edited. Its storage is the model's `preset` for as long
+  // as readers outside the editor floors remain; the editor, the libraries
+  // and the edit model reach it only here.
+  preset_record& record() { return preset; }
+  const preset_record& record() const { return preset; }
+
+  int type = kQSB61;        // model open in the editor; also its channel count
+  bool is_new = false;      // no file of its own yet (New, a library): Save As only
+  std::string file_name;    // the preset's own file (locale encoding); Save writes here
+  // Outside presets read for the wizard's import slots 1..4 (channels 0..3).
+  std::array<preset_record, kChannels> imports{};
+  // The folder a preset file was last read from or written to in this run.
+  std::string last_folder;
+  // What the pages and views share. It survives a rebuild of the window and
+  // starts afresh at every other opening.
+  editor_state state;
+};
+
+class editor_session {
+ public:
+  editor_session();
+  ~editor_session();
+  editor_session(const editor_session&) = delete;
+  editor_session& operator=(const editor_session&) = delete;
+
+  preset_document document;
+  // The open editor, or null. A closed editor is handed to the idle-time
+  // dismantling (destroy_editor_window) and leaves this at once.
+  std::unique_ptr<EditorWindow> editor_window;
+};
+
+// The application's session: one per run, made on first use.
+editor_session& session();
+// session().document
+preset_document& document();
+
+}  // namespace norvia
