@@ -7,6 +7,7 @@
 #include <set>
 #include <vector>
 
+#include "files/xml_write.h"
 #include "model/field_ranges.h"
 #include "model/name_codec.h"
 
@@ -24,8 +25,6 @@ constexpr unsigned kArrowFirst = 0x2190;  // the file format keeps U+2190..U+219
 constexpr unsigned kArrowLast = 0x2195;   // as the bytes 0x80..0x85
 constexpr std::size_t kMaxPresetName = kPresetNameSize - 1;    // 12
 constexpr std::size_t kMaxChannelName = kChannelNameSize - 1;  // 9
-// The reader and the checksum scan hold at most 63 characters of one text.
-constexpr std::size_t kMaxEscapedText = 63;
 
 // Next code point of UTF-8 text at *pos; false for a broken sequence.
 bool next_code_point(const std::string& s, std::size_t* pos, unsigned* cp) {
@@ -52,16 +51,6 @@ bool next_code_point(const std::string& s, std::size_t* pos, unsigned* cp) {
   *pos += static_cast<std::size_t>(more) + 1;
   *cp = value;
   return true;
-}
-
-// Characters the escaped byte takes in the file.
-std::size_t escaped_size(unsigned char b) {
-  switch (b) {
-    case '<':
-    case '>': return 4;  // "&lt;" "&gt;"
-    case '&': return 5;  // "&amp;"
-    default: return b >= 0x80 ? 8 : 1;  // "&#x2190;" for the arrows
-  }
 }
 
 std::string u_plus(unsigned cp) {
@@ -252,11 +241,10 @@ class json_checker {
                          std::to_string(max_chars));
     }
     if (pad) bytes.resize(max_chars, ' ');
-    std::size_t escaped = 0;
-    for (char b : bytes) escaped += escaped_size(static_cast<unsigned char>(b));
-    if (escaped > kMaxEscapedText) {
+    const std::size_t escaped = escaped_length(bytes.data(), bytes.size());
+    if (escaped > kMaxFileText) {
       return fail(p, quote(*it) + " takes " + std::to_string(escaped) + " characters in the file, at most " +
-                         std::to_string(kMaxEscapedText));
+                         std::to_string(kMaxFileText));
     }
     std::memset(dest, 0, dest_size);
     std::memcpy(dest, bytes.data(), bytes.size());
