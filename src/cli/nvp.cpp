@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -127,7 +128,9 @@ namespace {
 bool write_all(int fd, const std::string& text, std::string* reason) {
   struct stat st{};
   const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  const off_t start = regular ? ::lseek(fd, 0, SEEK_CUR) : -1;
+  // Appending writes at the end whatever the offset says.
+  const bool appends = regular && (::fcntl(fd, F_GETFL) & O_APPEND) != 0;
+  const off_t start = !regular ? -1 : appends ? st.st_size : ::lseek(fd, 0, SEEK_CUR);
   std::size_t done = 0;
   while (done < text.size()) {
     const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
