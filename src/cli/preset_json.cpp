@@ -7,6 +7,7 @@
 #include <set>
 #include <vector>
 
+#include "files/xml_read.h"
 #include "files/xml_write.h"
 #include "model/field_ranges.h"
 #include "model/name_codec.h"
@@ -251,7 +252,45 @@ class json_checker {
     return true;
   }
 
+  // Every value of `n` either reaches the file of `model` and reads back as
+  // given, or holds the model's default: a field the model's file does not
+  // carry (the RK614's third channel, the QSB61's limiter gain, ...) or
+  // carries only in part (mute bits beyond the channels) must not be
+  // dropped without a word. A default value passes, so that the output of
+  // nvp show, which prints every field, writes again.
+  bool stored_by_model(const preset_record& n, int model) {
+    const std::string file = xml_format(n, model);
+    preset_record back = preset_def;
+    const int read_model = device_type;
+    const int result =
+        xml_read_bytes(reinterpret_cast<const unsigned char*>(file.data()), file.size(), &back, kReadPreset);
+    device_type = read_model;
+    if (result != kReadOk) return fail("", std::string("the file would not read back: ") + read_result_text(result));
+    return same_or_default(preset_to_json(n, model), preset_to_json(back, model),
+                           preset_to_json(model == kQSB61 ? preset_defqsb61 : preset_def, model), "", model);
+  }
+
  private:
+  bool same_or_default(const ojson& given, const ojson& back, const ojson& def, const std::string& path, int model) {
+    if (given.is_object()) {
+      for (auto it = given.begin(); it != given.end(); ++it) {
+        const std::string p = member(path, it.key().c_str());
+        if (!same_or_default(*it, back.at(it.key()), def.at(it.key()), p, model)) return false;
+      }
+      return true;
+    }
+    if (given.is_array()) {
+      for (std::size_t i = 0; i < given.size(); ++i) {
+        if (!same_or_default(given[i], back[i], def[i], element(path, i), model)) return false;
+      }
+      return true;
+    }
+    if (given == back || given == def) return true;
+    return fail(path, given.dump(-1, ' ', false, json::error_handler_t::replace) + " is not stored by the " +
+                          model_name(model) + " (its file would give " +
+                          back.dump(-1, ' ', false, json::error_handler_t::replace) + ")");
+  }
+
   std::string error_;
 };
 
@@ -348,6 +387,7 @@ bool json_to_preset(const json& j, preset_record* r, int* type, std::string* err
   for (std::size_t i = 0; channels && i < channels->size(); ++i) {
     if (!channel_from_json(c, (*channels)[i], element("channels", i), &n.channel[i])) return done(false);
   }
+  if (!c.stored_by_model(n, model)) return done(false);
   *r = n;
   *type = model;
   return done(true);

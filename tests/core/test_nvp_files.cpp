@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "cli/nvp.h"
 #include "files/crc.h"
 #include "files/xml_read.h"
@@ -350,6 +352,87 @@ TEST(EqFileReasons, FcOutsideItsRangeNamesTheRealRange) {
   EXPECT_EQ(eq_fault_text(f.not_understood[0].fault, f.not_understood[0].detail, false),
             "Fc 0 Hz must be above 0 Hz and below 24000 Hz");
   EXPECT_EQ(f.not_understood[1].fault, eq_fault::fc_range);
+}
+
+// ---- nvp write and the fields a model's file does not carry -------------------------
+
+struct unstored_case {
+  const char* name;
+  const char* json;
+  const char* error;  // "" when it writes
+};
+
+const unstored_case kUnstored[] = {
+    {"RK614ThirdChannel", R"({"device":"RK614","channels":[{},{},{"gain":-30}]})",
+     "channels[2].gain: -30 is not stored by the RK614 (its file would give 0)"},
+    {"RK614FourthChannelName", R"({"device":"RK614","channels":[{},{},{},{"name":"Sub"}]})",
+     R"(channels[3].name: "Sub      " is not stored by the RK614 (its file would give "Out D    "))"},
+    {"RK614MuteOfChannelThree", R"({"device":"RK614","mute":15})",
+     "mute: 15 is not stored by the RK614 (its file would give 3)"},
+    {"RK614MuteOfItsOwnChannels", R"({"device":"RK614","mute":3})", ""},
+    {"RK614Potmode", R"({"device":"RK614","potmode":3})", "potmode: 3 is not stored by the RK614 (its file would give 7)"},
+    {"RK856Dynpeq", R"({"device":"RK856","dynpeq":{"ratio":4}})",
+     "dynpeq.ratio: 4 is not stored by the RK856 (its file would give 0)"},
+    {"QSB61Lock", R"({"device":"QSB61","lock":1})", "lock: 1 is not stored by the QSB61 (its file would give 0)"},
+    {"QSB61LimiterGain", R"({"device":"QSB61","channels":[{"limiter":{"gain":-5}}]})",
+     "channels[0].limiter.gain: -5 is not stored by the QSB61 (its file would give 0)"},
+    {"QSB61ThirdBand", R"({"device":"QSB61","channels":[{"peq":[{},{},{"gain":30}]}]})",
+     "channels[0].peq[2].gain: 30 is not stored by the QSB61 (its file would give 0)"},
+    {"QSB61LowShelf", R"({"device":"QSB61","channels":[{},{"shelf":[{"gain":30}]}]})",
+     "channels[1].shelf[0].gain: 30 is not stored by the QSB61 (its file would give 0)"},
+    {"QSB61SecondBandAndHighShelf", R"({"device":"QSB61","channels":[{"peq":[{},{"gain":30}],"shelf":[{},{"gain":-20}]}]})", ""},
+    {"QSB61Sysdelay", R"({"device":"QSB61","channels":[{},{},{"sysdelay":5}]})",
+     "channels[2].sysdelay: 5 is not stored by the QSB61 (its file would give 0)"},
+};
+
+class NvpWriteUnstored : public NvpFiles, public ::testing::WithParamInterface<unstored_case> {};
+
+TEST_P(NvpWriteUnstored, IsRefusedUnlessItHoldsTheDefault) {
+  const unstored_case& c = GetParam();
+  const std::string source = path("in.json");
+  put(source, c.json);
+  const std::string out = path("out.nvp");
+  const run_result r = nvp({"write", source, "-o", out});
+  if (*c.error != '\0') {
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, std::string(c.error) + "\n");
+    EXPECT_FALSE(fs::exists(out));
+    return;
+  }
+  ASSERT_EQ(r.code, 0) << r.err;
+  // What was asked for is what the file holds.
+  const nlohmann::json asked = nlohmann::json::parse(c.json);
+  const nlohmann::json shown = nlohmann::json::parse(nvp({"show", out}).out);
+  if (asked.contains("mute")) {
+    EXPECT_EQ(shown["mute"], asked["mute"]);
+  }
+  if (asked.contains("channels")) {
+    const auto& ch = asked["channels"][0];
+    if (ch.contains("peq")) {
+      EXPECT_EQ(shown["channels"][0]["peq"][1]["gain"], 30);
+    }
+    if (ch.contains("shelf")) {
+      EXPECT_EQ(shown["channels"][0]["shelf"][1]["gain"], -20);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, NvpWriteUnstored, ::testing::ValuesIn(kUnstored),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// nvp show prints every field, stored or not; its output writes again, for
+// every model, also after a change to every stored field a page offers.
+TEST_F(NvpFiles, ShowThenWriteGivesTheSameFileForEveryModel) {
+  for (const char* model : {"RK614", "RK856", "QSB61"}) {
+    const std::string a = path(std::string(model) + ".nvp");
+    ASSERT_EQ(nvp({"new", model, "-o", a}).code, 0);
+    const std::string json = path(std::string(model) + ".json");
+    put(json, nvp({"show", a}).out);
+    const std::string b = path(std::string(model) + "-again.nvp");
+    const run_result r = nvp({"write", json, "-o", b});
+    EXPECT_EQ(r.code, 0) << model << ": " << r.err;
+    EXPECT_EQ(slurp(b), slurp(a)) << model;
+  }
 }
 
 }  // namespace
