@@ -376,12 +376,23 @@ bool reads_back(const std::string& body, std::uint16_t crc, std::string* why) {
 
 }  // namespace
 
+bool xml_writable(const preset_record& record, int type, std::string* reason) {
+  std::string why;
+  if (!valid_device_type(type)) {
+    why = "unknown device type";
+  } else {
+    (void)names_fit(record, type, &why);
+  }
+  if (reason) *reason = why;
+  return why.empty();
+}
+
 int xml_write(const std::string& path, const preset_record& record, int type, std::string* reason) {
   if (reason) reason->clear();
   if (!valid_device_type(type)) return fail(reason, int{kWriteCannotCreate}, "unknown device type");
   // Before anything is made, so that the old file stays as it is.
   std::string why;
-  if (!names_fit(record, type, &why)) return fail(reason, int{kWriteNotReadable}, why);
+  if (!xml_writable(record, type, &why)) return fail(reason, int{kWriteNotReadable}, why);
 
   std::string body;
   body.reserve(kFormatReserve);
@@ -389,6 +400,8 @@ int xml_write(const std::string& path, const preset_record& record, int type, st
   format.mem = &body;
   write_body(&format, record, type);
   const std::uint16_t crc = crc16_bytes(kCrcInit, body.data(), body.size());
+  // The names were the one way known to make such a file; this catches any
+  // other.
   if (!reads_back(body, crc, &why)) return fail(reason, int{kWriteNotReadable}, why);
 
   std::string target;

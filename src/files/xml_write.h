@@ -89,6 +89,11 @@ void xml_write_shelf(xml_out* state, const shelf_section& shelf, int index, int 
 // when the bytes read back simply differ.
 int xml_write(const std::string& path, const preset_record& record, int type, std::string* reason = nullptr);
 
+// Whether xml_write takes `record` for `type` as far as its content goes:
+// a valid type and every name within kMaxFileText characters once escaped.
+// False with the reason xml_write would give.
+bool xml_writable(const preset_record& record, int type, std::string* reason = nullptr);
+
 // The exact bytes xml_write puts in the file, checksum line included; empty
 // for an invalid type.
 std::string xml_format(const preset_record& record, int type);

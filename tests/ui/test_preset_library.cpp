@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <string>
 
+#include <sys/stat.h>
+
 #include "editor_fixture.h"
 #include "files/library.h"
 #include "files/library_paths.h"
@@ -296,6 +298,79 @@ TEST_F(LibraryWindowTest, MissingPictureSaysNoDescription) {
   EXPECT_EQ(dark_pixels(w, 0, 0, 100, 50), 100 * 50) << "drawn at the origin at its own size";
   EXPECT_EQ(dark_pixels(w, 100, 50, 520, 310), 0);
 }
+
+// Pictures a hostile or unlucky library holds, chosen by the user's click:
+// each is read the bounded way, drawn at most at the area's size, and
+// anything that does not give a picture shows "No description...".
+struct bad_picture {
+  const char* name;
+  const char* kind;  // "svg" (the text below), "big" (over 1 MiB), "fifo"
+  const char* svg;
+  int width, height;  // the loaded picture's size; 0 for "No description..."
+};
+
+// A black picture of the claimed size, filled edge to edge.
+std::string black_svg(const char* size) {
+  return std::string("<svg xmlns=\"http://www.w3.org/2000/svg\" ") + size + ">" +
+         "<rect width=\"100%\" height=\"100%\" fill=\"#000000\"/></svg>\n";
+}
+
+const bad_picture kBadPictures[] = {
+    {"HundredThousandSquare", "svg", "width=\"100000\" height=\"100000\"", 310, 310},
+    {"ThirtyThousandSquare", "svg", "width=\"30000\" height=\"30000\"", 310, 310},
+    {"WideScaledToTheWidth", "svg", "width=\"1040\" height=\"100\"", 520, 50},
+    {"SmallKeepsItsSize", "svg", "width=\"100\" height=\"50\"", 100, 50},
+    {"Broken", "broken", "", 0, 0},
+    {"LargerThanOneMiB", "big", "", 0, 0},
+    {"Fifo", "fifo", "", 0, 0},
+};
+
+std::ostream& operator<<(std::ostream& os, const bad_picture& c) { return os << c.name; }
+
+class LibraryBadPicture : public LibraryWindowTest, public ::testing::WithParamInterface<bad_picture> {};
+
+TEST_P(LibraryBadPicture, IsDrawnWithinTheAreaOrSaysNoDescription) {
+  const bad_picture& c = GetParam();
+  make_library(2, 1);
+  const std::string file = path("DEBUG/lib/RK614/APPS/DESC/VERS/P1.svg");
+  std::filesystem::remove(file);
+  const std::string kind = c.kind;
+  if (kind == "svg") {
+    write_file(file, black_svg(c.svg));
+  } else if (kind == "broken") {
+    write_file(file, "<svg xmlns=\"http://www.w3.org/2000/svg\"><rect");
+  } else if (kind == "big") {
+    // A valid picture padded with a comment beyond the 1 MiB every input may have.
+    write_file(file, "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"50\"><!--" +
+                         std::string(1024 * 1024, 'x') + "--><rect width=\"100\" height=\"50\"/></svg>\n");
+  } else {
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+  }
+  PresetLibraryWindow& w = open(kRK614);
+  click(preset_button(0, 1));  // would block on the FIFO or abort on the size before
+  EXPECT_EQ(w.picture().path(), "DEBUG/lib/RK614/APPS/DESC/VERS/P1.svg");
+  EXPECT_EQ(w.picture().loaded(), c.width > 0);
+  EXPECT_EQ(w.picture().width(), c.width);
+  EXPECT_EQ(w.picture().height(), c.height);
+  if (c.width > 0) {
+    EXPECT_EQ(dark_pixels(w, 0, 0, c.width, c.height), c.width * c.height) << "the whole picture, scaled to fit";
+    if (c.width < 520) {
+      EXPECT_EQ(dark_pixels(w, c.width, 0, 520, 310), 0);
+    }
+    if (c.height < 310) {
+      EXPECT_EQ(dark_pixels(w, 0, c.height, 520, 310), 0);
+    }
+  } else {
+    EXPECT_GT(dark_pixels(w, 10, 8, 130, 22), 30) << "No description...";
+    EXPECT_EQ(dark_pixels(w, 0, 40, 520, 310), 0);
+  }
+  // The window goes on working: another preset shows its picture.
+  click(preset_button(0, 0));
+  EXPECT_TRUE(w.picture().loaded());
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, LibraryBadPicture, ::testing::ValuesIn(kBadPictures),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- failures and closing ------------------------------------------------------------------
 
