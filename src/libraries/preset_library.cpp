@@ -8,6 +8,7 @@
 #include "editor/editor_window.h"
 #include "files/library_paths.h"
 #include "files/xml_read.h"
+#include "libraries/wizard.h"
 #include "model/preset.h"
 #include "model/routing.h"
 #include "ui/make_widgets.h"
@@ -151,7 +152,8 @@ void PresetLibraryWindow::build() {
   picture_box->pack_start(*drawing_area_apps, false, false, 0);
 
   // The index files.
-  loaded_ = library_read_apps(type_, &preset) == kReadOk;
+  std::string failure;
+  loaded_ = library_read_apps(type_, &preset, &failure) == kReadOk;
   library.wizard = loaded_ ? 1 : 0;
 
   vbox_library->pack_start(*Gtk::manage(new Gtk::Separator(Gtk::ORIENTATION_HORIZONTAL)), false, false, 0);
@@ -160,8 +162,9 @@ void PresetLibraryWindow::build() {
   vbox_library->pack_start(*bottom, false, false, 0);
 
   if (!loaded_) {
-    label_error = Gtk::manage(new Gtk::Label("Library Error"));
+    label_error = Gtk::manage(new Gtk::Label("Library Error\n" + library_failure_text(failure)));
     label_error->set_name("tred");
+    label_error->set_line_wrap(true);
     picture_box->remove(*drawing_area_apps);
     picture_box->pack_start(*label_error, true, true, 0);
     button_apps_load = make_button(tr("Load Preset", "Lade Preset"), 120, -1, 1);
@@ -380,7 +383,16 @@ void PresetLibraryWindow::library_apps_load_preset() {
   // Read into a record of its own first: a file that fails leaves the
   // preset as it was, and a preset of the other model is not loaded as this one.
   preset_record loaded;
-  if (xml_read(path, &loaded, kReadPreset) != kReadOk || device_type != type_) return;
+  std::string reason;
+  const int result = xml_read(path, &loaded, kReadPreset, 0, &reason);
+  if (result != kReadOk) {
+    library_error(read_failure(path, result, reason));
+    return;
+  }
+  if (device_type != type_) {
+    library_error(path + ": a preset of the " + model_name(device_type) + ", not of the " + model_name(type_));
+    return;
+  }
   preset = loaded;
 
   const bool versatile = std::strcmp(app.mode, kVersatile) == 0;

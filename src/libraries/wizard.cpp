@@ -102,6 +102,19 @@ sigc::signal<void()>& wizard_closed() {
 
 void library_error() { show_error(tr("Library Error!", "Library Error!")); }
 
+Glib::ustring library_failure_text(const std::string& what) {
+  // The system's reasons come in the locale's encoding.
+  try {
+    return Glib::locale_to_utf8(what);
+  } catch (const Glib::Error&) {
+    return Glib::ustring(what).validate() ? Glib::ustring(what) : Glib::ustring("?");
+  }
+}
+
+void library_error(const std::string& what) {
+  show_error(tr("Library Error!", "Library Error!") + "\n" + library_failure_text(what));
+}
+
 FastConfigWindow::FastConfigWindow(int type) : type_(type) { build(); }
 
 FastConfigWindow::~FastConfigWindow() { release_window(); }
@@ -124,9 +137,9 @@ bool FastConfigWindow::read_library() {
   // land in a scratch record, never in the preset.
   preset_record scratch = preset;
   library.model = static_cast<std::uint32_t>(type_);
-  int result = xml_read(library_speaker_groups(type_), &scratch, kReadOverlay);
-  if (result == kReadOk) result = xml_read(library_speaker_list(type_), &scratch, kReadOverlay);
-  if (result == kReadOk) result = xml_read(library_basis_list(type_), &scratch, kReadOverlay);
+  int result = xml_read_index(library_speaker_groups(type_), &scratch);
+  if (result == kReadOk) result = xml_read_index(library_speaker_list(type_), &scratch);
+  if (result == kReadOk) result = xml_read_index(library_basis_list(type_), &scratch);
   device_type = static_cast<std::uint8_t>(type_);
   auto& reads = complete_reads();
   if (result == kReadOk) {

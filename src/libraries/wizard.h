@@ -113,6 +113,11 @@ void stupid_wizard_close();
 // The "Library Error!" dialog (a basis setup or speaker file that cannot be
 // read), not modal.
 void library_error();
+// The same with what failed on a line of its own ("PATH: invalid (code 32):
+// file cannot be opened: No such file or directory").
+void library_error(const std::string& what);
+// `what` (in the locale's encoding, as the system's reasons are) for a label.
+Glib::ustring library_failure_text(const std::string& what);
 
 // What the wizard tells the shell: it was opened; the user closed it
 // without creating a preset. Create and Skip hand over to the editor, whose

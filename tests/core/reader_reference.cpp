@@ -917,6 +917,12 @@ void entry_text(reader& r, std::uint8_t list, bool is_file) {
   } else {
     return;
   }
+  // Taken over from the reader since: entries naming a file outside their
+  // folder are left out.
+  if (is_file && !library_plain_name(r.value)) {
+    r.entry_fields = 3u;
+    return;
+  }
   copy_cut(target, size, r.value);
   unsigned bit = is_file ? 2u : 1u;
   if (!(r.entry_fields & bit)) {
@@ -980,6 +986,7 @@ void list_tag(reader& r, std::uint8_t state, bool end, bool empty) {
         if (count >= (apps ? kLibraryApps : kLibraryGroups)) break;  // full: the entry is dropped
         tag_attributes a;
         if (!read_attributes(r, static_cast<std::size_t>(pos), &a)) return;
+        if (!library_plain_name(a.mode)) break;  // taken over from the reader since
         r.entry = count;
         if (apps) {
           copy_cut(library.apps[count].mode, kLibraryModeSize, a.mode);
@@ -996,6 +1003,7 @@ void list_tag(reader& r, std::uint8_t state, bool end, bool empty) {
       if ((pos = old_cmp_tag(r.tag, state == kLibList ? "PRE" : "SPEAKER")) > 0) {
         tag_attributes a;
         if (!read_attributes(r, static_cast<std::size_t>(pos), &a)) return;
+        if (!library_plain_name(a.mode)) break;  // taken over from the reader since
         const bool apps = state == kLibList;
         std::uint32_t count = apps ? library.app_count : library.group_count;
         std::uint32_t limit = static_cast<std::uint32_t>(apps ? kLibraryApps : kLibraryGroups);
