@@ -460,7 +460,9 @@ Glib::ustring with_reason(Glib::ustring text, const std::string& reason) {
 }  // namespace
 
 void error_on_crc(int result, const std::string& reason) {
-  show_error(result < 32 ? tr("Preset not valid!", "Preset ung\xfcltig!") : with_reason("IO Error!", reason));
+  // Which rule the file broke, so that its maker can find the fault.
+  show_error(result < 32 ? with_reason(tr("Preset not valid!", "Preset ung\xfcltig!"), read_result_text(result))
+                         : with_reason("IO Error!", reason));
 }
 
 void error_on_write(const std::string& reason) {
