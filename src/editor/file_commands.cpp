@@ -442,8 +442,6 @@ bool close_window(GdkEventAny* /*event*/, int mode) {
 
 void error_dialog(const Glib::ustring& text) { show_error(text); }
 
-namespace {
-
 // The system's reason as a line of its own below the message; strerror
 // speaks the locale's encoding.
 Glib::ustring with_reason(Glib::ustring text, const std::string& reason) {
@@ -456,8 +454,6 @@ Glib::ustring with_reason(Glib::ustring text, const std::string& reason) {
   }
   return text + "\n" + line;
 }
-
-}  // namespace
 
 void error_on_crc(int result, const std::string& reason) {
   // Which rule the file broke, so that its maker can find the fault.

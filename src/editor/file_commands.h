@@ -57,13 +57,16 @@ void commit_pending_edit();
 std::string chooser_start_folder();
 extern std::string last_preset_folder;
 
-// "Preset not valid!" / "IO Error!"; beside the IO error, `reason` (the
-// system's, when given) as a second line.
+// "Preset not valid!" with the reader's code and what it means on a second
+// line / "IO Error!" with `reason` (the system's, when given).
 void error_on_crc(int result, const std::string& reason = {});
 // "The Preset could not be saved!" and, when given, `reason` on a line of its own.
 void error_on_write(const std::string& reason = {});
 // The small non-modal "Error!" dialog with `text` (UTF-8).
 void error_dialog(const Glib::ustring& text);
+// `text` with the system's `reason` (in the locale's encoding) as a line of
+// its own below it; `text` alone when there is no reason.
+Glib::ustring with_reason(Glib::ustring text, const std::string& reason);
 
 // The Save rule (mark_preset_changed) lives in the edit model, ui/edits.h.
 

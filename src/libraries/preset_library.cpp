@@ -6,6 +6,7 @@
 
 #include "editor/editor_events.h"
 #include "editor/editor_window.h"
+#include "editor/file_commands.h"
 #include "files/library_paths.h"
 #include "files/xml_read.h"
 #include "libraries/wizard.h"
@@ -162,7 +163,7 @@ void PresetLibraryWindow::build() {
   vbox_library->pack_start(*bottom, false, false, 0);
 
   if (!loaded_) {
-    label_error = Gtk::manage(new Gtk::Label("Library Error\n" + library_failure_text(failure)));
+    label_error = Gtk::manage(new Gtk::Label(with_reason("Library Error", failure)));
     label_error->set_name("tred");
     label_error->set_line_wrap(true);
     picture_box->remove(*drawing_area_apps);

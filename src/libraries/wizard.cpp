@@ -102,18 +102,7 @@ sigc::signal<void()>& wizard_closed() {
 
 void library_error() { show_error(tr("Library Error!", "Library Error!")); }
 
-Glib::ustring library_failure_text(const std::string& what) {
-  // The system's reasons come in the locale's encoding.
-  try {
-    return Glib::locale_to_utf8(what);
-  } catch (const Glib::Error&) {
-    return Glib::ustring(what).validate() ? Glib::ustring(what) : Glib::ustring("?");
-  }
-}
-
-void library_error(const std::string& what) {
-  show_error(tr("Library Error!", "Library Error!") + "\n" + library_failure_text(what));
-}
+void library_error(const std::string& what) { show_error(with_reason(tr("Library Error!", "Library Error!"), what)); }
 
 FastConfigWindow::FastConfigWindow(int type) : type_(type) { build(); }
 

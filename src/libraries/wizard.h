@@ -116,8 +116,6 @@ void library_error();
 // The same with what failed on a line of its own ("PATH: invalid (code 32):
 // file cannot be opened: No such file or directory").
 void library_error(const std::string& what);
-// `what` (in the locale's encoding, as the system's reasons are) for a label.
-Glib::ustring library_failure_text(const std::string& what);
 
 // What the wizard tells the shell: it was opened; the user closed it
 // without creating a preset. Create and Skip hand over to the editor, whose
