@@ -64,9 +64,6 @@ void error_on_crc(int result, const std::string& reason = {});
 void error_on_write(const std::string& reason = {});
 // The small non-modal "Error!" dialog with `text` (UTF-8).
 void error_dialog(const Glib::ustring& text);
-// `text` with the system's `reason` (in the locale's encoding) as a line of
-// its own below it; `text` alone when there is no reason.
-Glib::ustring with_reason(Glib::ustring text, const std::string& reason);
 
 // The Save rule (mark_preset_changed) lives in the edit model, ui/edits.h.
 

@@ -6,12 +6,12 @@
 
 #include "editor/editor_events.h"
 #include "editor/editor_window.h"
-#include "editor/file_commands.h"
 #include "files/library_paths.h"
 #include "files/xml_read.h"
 #include "libraries/wizard.h"
 #include "model/preset.h"
 #include "model/routing.h"
+#include "ui/dialogs.h"
 #include "ui/make_widgets.h"
 #include "ui/text.h"
 #include "ui/windows.h"

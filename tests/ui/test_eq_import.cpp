@@ -165,7 +165,9 @@ TEST_F(EqImportPage, AFifoIsRefusedWithoutBlocking) {
   EXPECT_TRUE(script.finished());
   EXPECT_EQ(preset, before);
   ASSERT_EQ(test::error_dialogs().size(), 1u);
-  EXPECT_NE(test::find_label(test::error_dialogs()[0], "The EQ file could not be read!"), nullptr)
+  EXPECT_NE(test::find_label(test::error_dialogs()[0],
+                             "The EQ file could not be read!\n" + fifo + ": cannot be opened: not a regular file"),
+            nullptr)
       << test::all_label_text(test::error_dialogs()[0]);
   test::close_error_dialogs();
 }
