@@ -2,7 +2,9 @@
 # Builds the reader fuzzer with clang in build-fuzz/ and runs it.
 #
 #   fuzz/run.sh [SECONDS]          a short run (default 60 s) on a fresh copy of
-#                                  fuzz/corpus, so the seeds stay as they are
+#                                  fuzz/corpus, so the seeds stay as they are;
+#                                  then the round trip through the writer
+#                                  (fuzz_roundtrip) as long on another copy
 #   fuzz/run.sh --long [MINUTES]   the long run (default 60 minutes): FUZZ_JOBS
 #                                  processes side by side (default 8), on a corpus
 #                                  kept in build-fuzz/corpus-long between runs and
@@ -43,7 +45,7 @@ if [ "$build_jobs" -gt 4 ]; then build_jobs=4; fi
 cmake -S "$repo" -B "$build" \
   -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DNORVIA_FUZZ=ON -DNORVIA_TESTS=OFF -DNORVIA_BENCH=OFF -DNORVIA_SANITIZE=OFF -DNORVIA_UI=OFF >/dev/null
-cmake --build "$build" --target fuzz_reader -j"$build_jobs"
+cmake --build "$build" --target fuzz_reader fuzz_roundtrip -j"$build_jobs"
 
 artifacts="$build/artifacts"
 mkdir -p "$artifacts"
@@ -72,3 +74,13 @@ if [ "$long" = 1 ]; then
   exit "${PIPESTATUS[0]}"
 fi
 "${run[@]}"
+
+# Whatever the reader makes of an input, the writer refuses it with a reason
+# or writes a file the reader takes and that writes again unchanged.
+roundtrip_corpus="$build/corpus-roundtrip"
+rm -rf "$roundtrip_corpus"
+mkdir -p "$roundtrip_corpus"
+cp "$repo"/fuzz/corpus/* "$roundtrip_corpus"/
+"$build/fuzz/fuzz_roundtrip" "${parallel[@]}" -max_total_time="$seconds" -max_len=6144 -timeout=10 \
+  -rss_limit_mb=2048 -dict="$repo/fuzz/reader.dict" -artifact_prefix="$artifacts/roundtrip-" -print_final_stats=1 \
+  "$roundtrip_corpus"

@@ -1,5 +1,6 @@
 // nvp diff A B: what differs between two preset files, in user units.
 #include <ostream>
+#include <string>
 
 #include "cli/nvp_command.h"
 #include "cli/preset_diff.h"
@@ -15,8 +16,9 @@ int run_diff(const nvp_args& a, const nvp_command& c, std::ostream& out, std::os
   preset_record r[2];
   int type[2] = {};
   for (int i = 0; i < 2; ++i) {
-    const int result = read_preset(a.positional[i], &r[i], &type[i]);
-    if (result != 0) return report_invalid(err, a.positional[i], result);
+    std::string reason;
+    const int result = read_preset(a.positional[i], &r[i], &type[i], &reason);
+    if (result != 0) return report_invalid(err, a.positional[i], result, reason);
   }
   const std::vector<preset_difference> d = diff_presets(r[0], type[0], r[1], type[1]);
   if (a.options.count("--json") != 0)

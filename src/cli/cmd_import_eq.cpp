@@ -3,6 +3,7 @@
 // standard output.
 #include <charconv>
 #include <ostream>
+#include <string>
 
 #include "cli/nvp_command.h"
 #include "filters/calc_filters.h"
@@ -31,8 +32,9 @@ int run_import_eq(const nvp_args& a, const nvp_command& c, std::ostream& out, st
   const std::string& eq_path = a.positional[1];
   preset_record r;
   int type = 0;
-  const int read = read_preset(preset_path, &r, &type);
-  if (read != 0) return report_invalid(err, preset_path, read);
+  std::string reason;
+  const int read = read_preset(preset_path, &r, &type, &reason);
+  if (read != 0) return report_invalid(err, preset_path, read, reason);
   if (channel < 1 || channel > type)
     return usage_error(err, c, "the " + std::string(model_name(type)) + " has channels 1.." + std::to_string(type));
   // The amplifiers' lock flags guard the EQ here as in the editor.

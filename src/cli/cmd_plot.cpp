@@ -1,6 +1,7 @@
 // nvp plot FILE -o OUT.svg|OUT.png [--channel N]: the response chart.
 #include <charconv>
 #include <ostream>
+#include <string>
 
 #include "cli/nvp_command.h"
 #include "cli/response_plot.h"
@@ -23,8 +24,9 @@ int run_plot(const nvp_args& a, const nvp_command& c, std::ostream&, std::ostrea
   }
   preset_record r;
   int type = 0;
-  const int result = read_preset(a.positional[0], &r, &type);
-  if (result != 0) return report_invalid(err, a.positional[0], result);
+  std::string reason;
+  const int result = read_preset(a.positional[0], &r, &type, &reason);
+  if (result != 0) return report_invalid(err, a.positional[0], result, reason);
   std::string error;
   if (!plot_response(r, type, channel - 1, a.output, &error)) {
     err << a.output << ": " << error << "\n";

@@ -48,8 +48,10 @@ const nvp_command cmd_write = {
     "field's range; names take printable ASCII and the arrows U+2190..U+2195 (preset name at\n"
     "most 12 characters, channel names at most 9, padded with blanks). On any fault one line\n"
     "names the field, e.g. \"channels[1].peq[3].gain: 130 is outside -120..120\", nothing is\n"
-    "written and the exit status is 1. A key given twice is refused; JSON is read only from a\n"
-    "regular file of at most 1 MiB.\n",
+    "written and the exit status is 1. A field the model's file does not carry (the RK614's\n"
+    "channels 3 and 4, the QSB61's limiter gain, ...) must hold the model's default, as nvp show\n"
+    "prints it, e.g. \"mute: 15 is not stored by the RK614 (its file would give 3)\". A key given\n"
+    "twice is refused; JSON is read only from a regular file of at most 1 MiB.\n",
     true, &run_write};
 
 }  // namespace norvia

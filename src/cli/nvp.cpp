@@ -2,12 +2,19 @@
 #include "cli/nvp.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <ostream>
+#include <sstream>
 #include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "cli/nvp_command.h"
 #include "cli/preset_json.h"
+#include "files/input_file.h"
 
 namespace norvia {
 
@@ -18,11 +25,17 @@ const nvp_command* const kCommands[] = {
     &cmd_new, &cmd_check, &cmd_show, &cmd_response, &cmd_write, &cmd_diff, &cmd_plot, &cmd_import_eq,
 };
 
+// Where the summaries of the usage text start.
+constexpr std::size_t kSummaryColumn = 24;
+
 std::string usage_text() {
   std::string s = "Usage: nvp COMMAND [ARGUMENTS]\n\nCommands:\n";
   for (const nvp_command* c : kCommands) {
     std::string line = std::string("  ") + (c->synopsis + std::strlen("nvp "));
-    line.resize(std::max<std::size_t>(line.size() + 1, 24), ' ');
+    // A synopsis too long for its column gets a line of its own, with the
+    // summary below it in the column, so the two never run together.
+    if (line.size() + 2 > kSummaryColumn) line = line + "\n" + std::string(kSummaryColumn, ' ');
+    line.resize(std::max(line.size(), kSummaryColumn), ' ');
     s += line + c->summary + "\n";
   }
   s +=
@@ -106,6 +119,43 @@ int nvp_main(const std::vector<std::string>& args, std::ostream& out, std::ostre
     return kExitOk;
   }
   return c->run(a, *c, out, err);
+}
+
+namespace {
+
+// Writes all of `text` to `fd`; on a failure takes back what reached a
+// regular file and gives the system's reason.
+bool write_all(int fd, const std::string& text, std::string* reason) {
+  struct stat st{};
+  const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  // Appending writes at the end whatever the offset says.
+  const bool appends = regular && (::fcntl(fd, F_GETFL) & O_APPEND) != 0;
+  const off_t start = !regular ? -1 : appends ? st.st_size : ::lseek(fd, 0, SEEK_CUR);
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      *reason = system_reason(n < 0 ? errno : ENOSPC);
+      if (start >= 0) (void)::ftruncate(fd, start);
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+int nvp_main_fd(int argc, const char* const* argv, int out_fd, std::ostream& err) {
+  std::ostringstream out;
+  const int status = nvp_main(argc, argv, out, err);
+  std::string reason;
+  if (!write_all(out_fd, out.str(), &reason)) {
+    err << "standard output: " << reason << "\n";
+    return kExitFailed;
+  }
+  return status;
 }
 
 int nvp_main(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {

@@ -27,4 +27,11 @@ int nvp_main(int argc, const char* const* argv, std::ostream& out, std::ostream&
 // The same with the arguments after the program name.
 int nvp_main(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
+// The program itself: the normal output goes to the file descriptor `out_fd`
+// (standard output) in one piece at the end. When it cannot all be written,
+// "standard output: REASON" (the system's, "No space left on device") goes
+// to `err`, the exit status is 1, and a regular file behind `out_fd` is cut
+// back to where it stood, so that no part of the output is left in it.
+int nvp_main_fd(int argc, const char* const* argv, int out_fd, std::ostream& err);
+
 }  // namespace norvia

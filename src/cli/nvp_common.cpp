@@ -37,9 +37,7 @@ bool read_one_preset(const nvp_args& a, const nvp_command& c, std::ostream& err,
 }
 
 std::string invalid_line(const std::string& path, int result, const std::string& reason) {
-  std::string line = path + ": invalid (code " + std::to_string(result) + "): " + read_result_description(result);
-  if (!reason.empty()) line += ": " + reason;
-  return line + "\n";
+  return read_failure(path, result, reason) + "\n";
 }
 
 int report_invalid(std::ostream& err, const std::string& path, int result, const std::string& reason) {

@@ -7,6 +7,8 @@
 #include <set>
 #include <vector>
 
+#include "files/xml_read.h"
+#include "files/xml_write.h"
 #include "model/field_ranges.h"
 #include "model/name_codec.h"
 
@@ -24,8 +26,6 @@ constexpr unsigned kArrowFirst = 0x2190;  // the file format keeps U+2190..U+219
 constexpr unsigned kArrowLast = 0x2195;   // as the bytes 0x80..0x85
 constexpr std::size_t kMaxPresetName = kPresetNameSize - 1;    // 12
 constexpr std::size_t kMaxChannelName = kChannelNameSize - 1;  // 9
-// The reader and the checksum scan hold at most 63 characters of one text.
-constexpr std::size_t kMaxEscapedText = 63;
 
 // Next code point of UTF-8 text at *pos; false for a broken sequence.
 bool next_code_point(const std::string& s, std::size_t* pos, unsigned* cp) {
@@ -52,16 +52,6 @@ bool next_code_point(const std::string& s, std::size_t* pos, unsigned* cp) {
   *pos += static_cast<std::size_t>(more) + 1;
   *cp = value;
   return true;
-}
-
-// Characters the escaped byte takes in the file.
-std::size_t escaped_size(unsigned char b) {
-  switch (b) {
-    case '<':
-    case '>': return 4;  // "&lt;" "&gt;"
-    case '&': return 5;  // "&amp;"
-    default: return b >= 0x80 ? 8 : 1;  // "&#x2190;" for the arrows
-  }
 }
 
 std::string u_plus(unsigned cp) {
@@ -252,18 +242,55 @@ class json_checker {
                          std::to_string(max_chars));
     }
     if (pad) bytes.resize(max_chars, ' ');
-    std::size_t escaped = 0;
-    for (char b : bytes) escaped += escaped_size(static_cast<unsigned char>(b));
-    if (escaped > kMaxEscapedText) {
+    const std::size_t escaped = escaped_length(bytes.data(), bytes.size());
+    if (escaped > kMaxFileText) {
       return fail(p, quote(*it) + " takes " + std::to_string(escaped) + " characters in the file, at most " +
-                         std::to_string(kMaxEscapedText));
+                         std::to_string(kMaxFileText));
     }
     std::memset(dest, 0, dest_size);
     std::memcpy(dest, bytes.data(), bytes.size());
     return true;
   }
 
+  // Every value of `n` either reaches the file of `model` and reads back as
+  // given, or holds the model's default: a field the model's file does not
+  // carry (the RK614's third channel, the QSB61's limiter gain, ...) or
+  // carries only in part (mute bits beyond the channels) must not be
+  // dropped without a word. A default value passes, so that the output of
+  // nvp show, which prints every field, writes again.
+  bool stored_by_model(const preset_record& n, int model) {
+    const std::string file = xml_format(n, model);
+    preset_record back = preset_def;
+    const int read_model = device_type;
+    const int result =
+        xml_read_bytes(reinterpret_cast<const unsigned char*>(file.data()), file.size(), &back, kReadPreset);
+    device_type = read_model;
+    if (result != kReadOk) return fail("", std::string("the file would not read back: ") + read_result_text(result));
+    return same_or_default(preset_to_json(n, model), preset_to_json(back, model),
+                           preset_to_json(model == kQSB61 ? preset_defqsb61 : preset_def, model), "", model);
+  }
+
  private:
+  bool same_or_default(const ojson& given, const ojson& back, const ojson& def, const std::string& path, int model) {
+    if (given.is_object()) {
+      for (auto it = given.begin(); it != given.end(); ++it) {
+        const std::string p = member(path, it.key().c_str());
+        if (!same_or_default(*it, back.at(it.key()), def.at(it.key()), p, model)) return false;
+      }
+      return true;
+    }
+    if (given.is_array()) {
+      for (std::size_t i = 0; i < given.size(); ++i) {
+        if (!same_or_default(given[i], back[i], def[i], element(path, i), model)) return false;
+      }
+      return true;
+    }
+    if (given == back || given == def) return true;
+    return fail(path, given.dump(-1, ' ', false, json::error_handler_t::replace) + " is not stored by the " +
+                          model_name(model) + " (its file would give " +
+                          back.dump(-1, ' ', false, json::error_handler_t::replace) + ")");
+  }
+
   std::string error_;
 };
 
@@ -360,6 +387,7 @@ bool json_to_preset(const json& j, preset_record* r, int* type, std::string* err
   for (std::size_t i = 0; channels && i < channels->size(); ++i) {
     if (!channel_from_json(c, (*channels)[i], element("channels", i), &n.channel[i])) return done(false);
   }
+  if (!c.stored_by_model(n, model)) return done(false);
   *r = n;
   *type = model;
   return done(true);

@@ -19,7 +19,9 @@ nlohmann::ordered_json preset_to_json(const preset_record& r, int type);
 
 // The other way round: `device` chooses the model, every field not given
 // keeps the model's default record, and every value given is checked against
-// its field's range, its type and what a preset file can carry. On an error
+// its field's range, its type and what a preset file can carry: a field the
+// model's file does not carry must hold the model's default (or the value
+// reading the file gives it). On an error
 // *error gets one line naming the field, e.g.
 // "channels[1].peq[3].gain: 130 is outside -120..120", and *r and *type stay
 // as they were.

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "cli/nvp.h"
+#include "files/output_file.h"
 #include "filters/calc_filters.h"
 #include "filters/geometry.h"
 #include "filters/preset_curves.h"
@@ -171,20 +172,33 @@ bool plot_response(const preset_record& r, int type, int channel, const std::str
     *error = "the output name must end in .svg or .png";
     return false;
   }
+  // The chart is made in memory and written in one piece beside the
+  // target, then renamed: a full disk or a FIFO in the way never leaves a
+  // part of a picture, and nothing is opened that could block.
+  std::string bytes;
+  const cairo_write_func_t collect = [](void* closure, const unsigned char* data, unsigned int length) {
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+  };
   cairo_surface_t* surface =
-      svg ? cairo_svg_surface_create(path.c_str(), plot_frame::kWidth, plot_frame::kHeight)
+      svg ? cairo_svg_surface_create_for_stream(collect, &bytes, plot_frame::kWidth, plot_frame::kHeight)
           : cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(plot_frame::kWidth),
                                        static_cast<int>(plot_frame::kHeight));
   cairo_t* cr = cairo_create(surface);
   draw_chart(cr, r, type, channel);
   cairo_destroy(cr);
   cairo_status_t status = cairo_surface_status(surface);
-  if (!svg && status == CAIRO_STATUS_SUCCESS) status = cairo_surface_write_to_png(surface, path.c_str());
+  if (!svg && status == CAIRO_STATUS_SUCCESS) status = cairo_surface_write_to_png_stream(surface, collect, &bytes);
   cairo_surface_finish(surface);
   if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface);
   cairo_surface_destroy(surface);
   if (status != CAIRO_STATUS_SUCCESS) {
-    *error = std::string("cannot write: ") + cairo_status_to_string(status);
+    *error = std::string("cannot draw: ") + cairo_status_to_string(status);
+    return false;
+  }
+  std::string reason;
+  if (!write_output_file(path, bytes, &reason)) {
+    *error = "cannot write: " + reason;
     return false;
   }
   return true;

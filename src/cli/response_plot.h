@@ -30,8 +30,11 @@ std::vector<response_curve> summed_responses(const preset_record& r, int type);
 
 // Draws the chart of channel `channel` (0-based) or of every channel (-1)
 // into `path`: SVG when it ends in ".svg", PNG when it ends in ".png" (any
-// case). False with *error set when the name has neither ending, the channel
-// does not exist or the file cannot be written.
+// case). The file is written as every output file is (write_output_file:
+// beside the target, then renamed; never a part of one, never into a FIFO or
+// a device). False with *error set when the name has neither ending, the
+// channel does not exist or the file cannot be written ("cannot write: " and
+// the system's reason).
 bool plot_response(const preset_record& r, int type, int channel, const std::string& path,
                    std::string* error);
 

@@ -406,25 +406,10 @@ bool close_window(GdkEventAny* /*event*/, int mode) {
 
 void error_dialog(const Glib::ustring& text) { show_error(text); }
 
-namespace {
-
-// The system's reason as a line of its own below the message; strerror
-// speaks the locale's encoding.
-Glib::ustring with_reason(Glib::ustring text, const std::string& reason) {
-  if (reason.empty()) return text;
-  Glib::ustring line;
-  try {
-    line = Glib::locale_to_utf8(reason);
-  } catch (const Glib::Error&) {
-    line = Glib::ustring(reason).validate() ? Glib::ustring(reason) : Glib::ustring("?");
-  }
-  return text + "\n" + line;
-}
-
-}  // namespace
-
 void error_on_crc(int result, const std::string& reason) {
-  show_error(result < 32 ? tr("Preset not valid!", "Preset ung\xfcltig!") : with_reason("IO Error!", reason));
+  // Which rule the file broke, so that its maker can find the fault.
+  show_error(result < 32 ? with_reason(tr("Preset not valid!", "Preset ung\xfcltig!"), read_result_text(result))
+                         : with_reason("IO Error!", reason));
 }
 
 void error_on_write(const std::string& reason) {

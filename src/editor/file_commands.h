@@ -58,8 +58,8 @@ void commit_pending_edit();
 // the folder last used for a preset in this run, else the home folder.
 std::string chooser_start_folder();
 
-// "Preset not valid!" / "IO Error!"; beside the IO error, `reason` (the
-// system's, when given) as a second line.
+// "Preset not valid!" with the reader's code and what it means on a second
+// line / "IO Error!" with `reason` (the system's, when given).
 void error_on_crc(int result, const std::string& reason = {});
 // "The Preset could not be saved!" and, when given, `reason` on a line of its own.
 void error_on_write(const std::string& reason = {});

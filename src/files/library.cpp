@@ -10,6 +10,10 @@ namespace norvia {
 
 library_record library{};
 
+bool library_plain_name(const char* name) {
+  return std::strchr(name, '/') == nullptr && std::strchr(name, '\\') == nullptr && std::strstr(name, "..") == nullptr;
+}
+
 }  // namespace norvia
 
 // The index lists of the library folders, as the reader meets them inside SYNC.
@@ -43,6 +47,10 @@ void entry_text(reader& r, std::uint8_t list, bool is_file) {
     size = is_file ? kLibraryFileSize : kLibraryPresetNameSize;
     count = &library.setup_count;
   } else {
+    return;
+  }
+  if (is_file && !library_plain_name(r.value)) {
+    r.entry_fields = 3u;  // the entry is left out: it never counts, later texts are ignored
     return;
   }
   copy_cut(target, size, r.value);
@@ -108,6 +116,7 @@ void list_tag(reader& r, std::uint8_t state, bool end, bool empty) {
         if (count >= (apps ? kLibraryApps : kLibraryGroups)) break;  // full: the entry is dropped
         tag_attributes a;
         if (!read_attributes(r, static_cast<std::size_t>(pos), &a)) return;
+        if (!library_plain_name(a.mode)) break;  // its key names a folder outside: left out
         r.entry = count;
         if (apps) {
           copy_cut(library.apps[count].mode, kLibraryModeSize, a.mode);
@@ -124,6 +133,9 @@ void list_tag(reader& r, std::uint8_t state, bool end, bool empty) {
       if ((pos = state == kLibList ? tag_match(r, "PRE") : tag_match(r, "SPEAKER")) > 0) {
         tag_attributes a;
         if (!read_attributes(r, static_cast<std::size_t>(pos), &a)) return;
+        // The entries of an application or group left out for its key go
+        // with it.
+        if (!library_plain_name(a.mode)) break;
         const bool apps = state == kLibList;
         std::uint32_t count = apps ? library.app_count : library.group_count;
         std::uint32_t limit = static_cast<std::uint32_t>(apps ? kLibraryApps : kLibraryGroups);

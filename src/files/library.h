@@ -64,4 +64,10 @@ struct library_record {
 
 extern library_record library;
 
+// Whether an index entry's file name or mode key (a folder name) stays
+// inside its folder: no "/", no "\\", no "..". The reader leaves out every
+// entry that names anything else, so no index file can make the program
+// read outside the library.
+bool library_plain_name(const char* name);
+
 }  // namespace norvia

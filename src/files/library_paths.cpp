@@ -37,11 +37,17 @@ std::string library_speaker_channel(int type, const char* mode, const char* file
   return library_path(type, std::string("SPEAKERS/CHANNEL/") + mode + "/" + file + ".nvp");
 }
 
-int library_read_apps(int type, preset_record* record) {
+int library_read_apps(int type, preset_record* record, std::string* what) {
   library.model = static_cast<std::uint32_t>(type);
-  int result = xml_read(library_apps_index(type), record, kReadOverlay);
-  if (result == kReadOk) result = xml_read(library_apps_list(type), record, kReadOverlay);
-  return result;
+  for (const std::string& path : {library_apps_index(type), library_apps_list(type)}) {
+    std::string reason;
+    const int result = xml_read_index(path, record, &reason);
+    if (result != kReadOk) {
+      if (what) *what = read_failure(path, result, reason);
+      return result;
+    }
+  }
+  return kReadOk;
 }
 
 }  // namespace norvia

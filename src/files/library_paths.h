@@ -34,8 +34,9 @@ std::string library_basis_setup(int type, const char* file);
 std::string library_speaker_channel(int type, const char* mode, const char* file);
 
 // Reads APPS/apps.xml and then APPS/list.xml of the model into `library`
-// (library.model set to `type` first), overlaying `record` as the index
-// reads do. Returns the first failing read's result, or 0.
-int library_read_apps(int type, preset_record* record);
+// (library.model set to `type` first) with xml_read_index, overlaying
+// `record`. Returns the first failing read's result, or 0; on a failure
+// *what (if given) says which file and why (read_failure).
+int library_read_apps(int type, preset_record* record, std::string* what = nullptr);
 
 }  // namespace norvia

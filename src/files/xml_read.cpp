@@ -516,7 +516,9 @@ void xml_get_string(char* target, const char* text, std::size_t size) {
   target[i] = '\0';
 }
 
-int xml_read_bytes(const unsigned char* data, std::size_t n, preset_record* record, int mode) {
+namespace {
+
+int read_bytes(const unsigned char* data, std::size_t n, preset_record* record, int mode, bool index) {
   reader r;
   r.record = record;
   r.overlay = mode == kReadOverlay;
@@ -526,13 +528,34 @@ int xml_read_bytes(const unsigned char* data, std::size_t n, preset_record* reco
   }
   run(r, data, n);
   if (!r.overlay && r.result == kReadOk && (r.level > 0 || !(r.done & 1u))) r.result = kReadIncomplete;
+  if (index && r.result == kReadOk && !(r.done & 2u)) r.result = kReadNoIndex;
   return r.result;
 }
 
-int xml_read(const std::string& path, preset_record* record, int mode, int /*unused*/, std::string* reason) {
+int read_file(const std::string& path, preset_record* record, int mode, bool index, std::string* reason) {
   std::string data;
   if (!read_input_file(path, &data, reason)) return kReadCannotOpen;
-  return xml_read_bytes(reinterpret_cast<const unsigned char*>(data.data()), data.size(), record, mode);
+  return read_bytes(reinterpret_cast<const unsigned char*>(data.data()), data.size(), record, mode, index);
+}
+
+}  // namespace
+
+int xml_read_bytes(const unsigned char* data, std::size_t n, preset_record* record, int mode) {
+  return read_bytes(data, n, record, mode, false);
+}
+
+int xml_read(const std::string& path, preset_record* record, int mode, int /*unused*/, std::string* reason) {
+  return read_file(path, record, mode, false, reason);
+}
+
+int xml_read_index(const std::string& path, preset_record* record, std::string* reason) {
+  return read_file(path, record, kReadOverlay, true, reason);
+}
+
+std::string read_failure(const std::string& path, int result, const std::string& reason) {
+  std::string line = path + ": invalid (code " + std::to_string(result) + "): " + read_result_description(result);
+  if (!reason.empty()) line += ": " + reason;
+  return line;
 }
 
 const char* read_result_text(int code) {
@@ -545,6 +568,7 @@ const char* read_result_text(int code) {
     case kReadMalformed: return "code 6: malformed tag, text, comment or number";
     case kReadChecksumWrong: return "code 7: checksum wrong";
     case kReadIncomplete: return "code 8: no complete PRESET element";
+    case kReadNoIndex: return "code 9: no SYNC element, so no library index";
     case kReadAttrNameTooLong: return "code 16: attribute name too long";
     case kReadAttrWithoutEquals: return "code 17: attribute without \"=\"";
     case kReadAttrValueWithoutQuote: return "code 18: attribute value without opening quote";

@@ -29,6 +29,7 @@ enum : int {
   kReadMalformed = 6,             // "<" in a tag, ">" in text, "--" in a comment, bad number
   kReadChecksumWrong = 7,         // mode 0 only
   kReadIncomplete = 8,            // mode 0 only: no complete PRESET element
+  kReadNoIndex = 9,               // xml_read_index only: the file holds no SYNC element
   kReadAttrNameTooLong = 16,
   kReadAttrWithoutEquals = 17,
   kReadAttrValueWithoutQuote = 18,
@@ -54,6 +55,15 @@ enum : int {
 // SYNC file). After an error the record keeps what was stored before it.
 int xml_read(const std::string& path, preset_record* record, int mode, int unused = 0,
              std::string* reason = nullptr);
+
+// A library index file: read as mode 1 does, and besides it must hold a
+// SYNC element (9 otherwise), so that an empty file or one of random bytes
+// is no index with empty lists.
+int xml_read_index(const std::string& path, preset_record* record, std::string* reason = nullptr);
+
+// "PATH: invalid (code N): what the code means[: reason]", what a failed
+// read tells the user.
+std::string read_failure(const std::string& path, int result, const std::string& reason = {});
 
 // The same over bytes in memory; in mode 0 the checksum check is made on
 // these bytes.

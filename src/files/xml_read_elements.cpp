@@ -151,6 +151,7 @@ void root_tag(reader& r, bool end, bool empty) {
     }
     r.model = static_cast<int>(library.model);
     device_type = static_cast<std::uint8_t>(r.model);
+    r.done |= 2u;
     open_level(r, kSync);
     return;
   }

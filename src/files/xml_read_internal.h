@@ -84,7 +84,7 @@ struct reader {
   int channel = 0, band = 0, shelf = 0, section = 0, freq_id = 0, q_id = 0;
   std::uint32_t entry = 0;         // APP entry being named
   unsigned entry_fields = 0;       // bit 0 NAME, bit 1 CMD_NAME of the current list entry
-  unsigned done = 0;               // bit 0: a complete PRESET was read
+  unsigned done = 0;               // bit 0: a complete PRESET was read; bit 1: a SYNC element opened
   unsigned seen_channels = 0, seen_bands = 0, seen_shelves = 0, seen_sections = 0;
   unsigned seen_freq = 0, seen_q = 0;
 

@@ -16,6 +16,8 @@
 
 #include "files/crc.h"
 #include "files/input_file.h"
+#include "files/output_file.h"
+#include "files/xml_read.h"
 
 namespace norvia {
 
@@ -188,60 +190,6 @@ void write_checksum_line(xml_out* state, std::uint16_t crc) {
   Fwrite_crc(state, line);
 }
 
-// Removes the temporary file unless it was put in place.
-class temp_file {
- public:
-  explicit temp_file(std::string path) : path_(std::move(path)) {}
-  temp_file(const temp_file&) = delete;
-  temp_file& operator=(const temp_file&) = delete;
-  ~temp_file() {
-    if (!path_.empty()) ::unlink(path_.c_str());
-  }
-  const std::string& path() const { return path_; }
-  void release() { path_.clear(); }
-
- private:
-  std::string path_;
-};
-
-// The permissions a plainly created file would get.
-mode_t default_file_mode() {
-  // umask can only be read by setting it; the program is single-threaded.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
-}
-
-// Where a save to `path` may go: a name that does not exist yet, or a regular
-// file. A symbolic link is followed to its target, so that saving through a
-// link updates the file it points to; a link to nothing, a folder, a FIFO, a
-// device or a socket is refused and stays as it is. *mode is what the new
-// file gets: the permissions of the file it replaces, or the usual ones.
-bool save_target(const std::string& path, std::string* target, mode_t* mode, std::string* reason) {
-  struct stat st{};
-  if (::lstat(path.c_str(), &st) != 0) {
-    if (errno != ENOENT) return fail(reason, false, system_reason(errno));
-    *target = path;  // a new file; a missing folder shows when creating it
-    *mode = default_file_mode();
-    return true;
-  }
-  const bool link = S_ISLNK(st.st_mode);
-  if (link && ::stat(path.c_str(), &st) != 0) {
-    return fail(reason, false, errno == ENOENT ? std::string("symbolic link to a missing file") : system_reason(errno));
-  }
-  if (S_ISDIR(st.st_mode)) return fail(reason, false, system_reason(EISDIR));
-  if (!S_ISREG(st.st_mode)) return fail(reason, false, "not a regular file");
-  *mode = st.st_mode & 0777;
-  *target = path;
-  if (link) {
-    char* real = ::realpath(path.c_str(), nullptr);
-    if (real == nullptr) return fail(reason, false, system_reason(errno));
-    *target = real;
-    std::free(real);
-  }
-  return true;
-}
-
 // Reads back what the file at `fd` holds from its start, at most `limit`
 // bytes. false when a read fails (errno says why).
 bool read_back(int fd, std::size_t limit, std::string* bytes) {
@@ -346,6 +294,23 @@ void xml_put_string(xml_out* state, const char* text, std::size_t max_len) {
   });
 }
 
+std::size_t escaped_size(unsigned char b) {
+  switch (b) {
+    case '<':
+    case '>': return 4;  // "&lt;" "&gt;"
+    case '&': return 5;  // "&amp;"
+    default:
+      if (b < 128) return 1;
+      return b <= 133 ? 8 : 6;  // "&#x2190;" for the arrows, "&#xe4;" for the rest
+  }
+}
+
+std::size_t escaped_length(const char* text, std::size_t max_len) {
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < max_len && text[i] != '\0'; ++i) n += escaped_size(static_cast<unsigned char>(text[i]));
+  return n;
+}
+
 void xml_write_shelf(xml_out* state, const shelf_section& shelf, int index, int type) {
   const std::string id = (type == kQSB61) ? std::string() : id_attribute(index + 1);
   xml_write_tag(state, "SHELF", id.c_str(), true);
@@ -368,37 +333,87 @@ std::string xml_format(const preset_record& record, int type) {
   return out;
 }
 
+namespace {
+
+// The name `text` (at most max_len bytes) within the limit of one text in a
+// file; false with the reason otherwise.
+bool name_fits(const char* text, std::size_t max_len, const std::string& what, std::string* why) {
+  const std::size_t n = escaped_length(text, max_len);
+  if (n <= kMaxFileText) return true;
+  *why = what + " takes " + std::to_string(n) + " characters in the file, at most " + std::to_string(kMaxFileText);
+  return false;
+}
+
+// Every name the file of `type` carries fits. A name that does not would
+// end the checksum scan (and the amplifier's reader) inside it.
+bool names_fit(const preset_record& record, int type, std::string* why) {
+  if (!name_fits(record.name, kPresetNameSize, "the preset name", why)) return false;
+  for (int c = 0; c < type; ++c) {
+    if (!name_fits(record.channel[c].name, kChannelNameSize, "the name of channel " + std::to_string(c + 1), why)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The file made of `body` and its checksum line passes the reader's own
+// check, as opening it will. The reader notes the model it read; that is
+// no business of a save.
+bool reads_back(const std::string& body, std::uint16_t crc, std::string* why) {
+  std::string file = body;
+  xml_out line;
+  line.mem = &file;
+  write_checksum_line(&line, crc);
+  const int model = device_type;
+  preset_record scratch{};
+  const int result =
+      xml_read_bytes(reinterpret_cast<const unsigned char*>(file.data()), file.size(), &scratch, kReadPreset);
+  device_type = model;
+  if (result == kReadOk) return true;
+  *why = std::string("it would read as invalid (") + read_result_text(result) + ")";
+  return false;
+}
+
+}  // namespace
+
+bool xml_writable(const preset_record& record, int type, std::string* reason) {
+  std::string why;
+  if (!valid_device_type(type)) {
+    why = "unknown device type";
+  } else {
+    (void)names_fit(record, type, &why);
+  }
+  if (reason) *reason = why;
+  return why.empty();
+}
+
 int xml_write(const std::string& path, const preset_record& record, int type, std::string* reason) {
   if (reason) reason->clear();
   if (!valid_device_type(type)) return fail(reason, int{kWriteCannotCreate}, "unknown device type");
+  // Before anything is made, so that the old file stays as it is.
+  std::string why;
+  if (!xml_writable(record, type, &why)) return fail(reason, int{kWriteNotReadable}, why);
+
+  std::string body;
+  body.reserve(kFormatReserve);
+  xml_out format;
+  format.mem = &body;
+  write_body(&format, record, type);
+  const std::uint16_t crc = crc16_bytes(kCrcInit, body.data(), body.size());
+  // The names were the one way known to make such a file; this catches any
+  // other.
+  if (!reads_back(body, crc, &why)) return fail(reason, int{kWriteNotReadable}, why);
 
   std::string target;
   mode_t mode = 0;
-  if (!save_target(path, &target, &mode, reason)) return kWriteCannotCreate;
-  const std::size_t slash = target.rfind('/');
-  const std::string prefix = (slash == std::string::npos) ? std::string() : target.substr(0, slash + 1);
-  const std::string base = (slash == std::string::npos) ? target : target.substr(slash + 1);
-
-  // A hidden name beside the target, so the rename stays within one file
-  // system; a very long name falls back to a short one.
-  std::string temp_name = (base.size() + 8 <= NAME_MAX) ? "." + base + ".XXXXXX" : std::string(".nvp-save.XXXXXX");
-  std::vector<char> templ(prefix.begin(), prefix.end());
-  templ.insert(templ.end(), temp_name.begin(), temp_name.end());
-  templ.push_back('\0');
-
-  const int fd = ::mkstemp(templ.data());
-  if (fd < 0) return fail(reason, int{kWriteCannotCreate}, system_reason(errno));
-  temp_file temp(templ.data());
-  // mkstemp creates the file private to its owner; a failure here only
-  // leaves it so.
-  if (mode != 0600) (void)::fchmod(fd, mode);
+  if (!output_target(path, &target, &mode, reason)) return kWriteCannotCreate;
+  temp_output temp;
+  if (!temp.create(target, mode, reason)) return kWriteCannotCreate;
+  const int fd = temp.fd();
 
   std::FILE* fp = ::fdopen(fd, "wb");
-  if (fp == nullptr) {
-    const int err = errno;
-    ::close(fd);
-    return fail(reason, int{kWriteCannotCreate}, system_reason(err));
-  }
+  if (fp == nullptr) return fail(reason, int{kWriteCannotCreate}, system_reason(errno));
+  (void)temp.take_fd();  // the stream closes it now
   // Unbuffered: the body is already one piece of memory, so each write below
   // goes to the file as it is, and a failure is seen at that write.
   std::setvbuf(fp, nullptr, _IONBF, 0);
@@ -408,13 +423,6 @@ int xml_write(const std::string& path, const preset_record& record, int type, st
       if (fp != nullptr) std::fclose(fp);
     }
   } closer{fp};
-
-  std::string body;
-  body.reserve(kFormatReserve);
-  xml_out format;
-  format.mem = &body;
-  write_body(&format, record, type);
-  const std::uint16_t crc = crc16_bytes(kCrcInit, body.data(), body.size());
 
   xml_out state;
   state.fp = fp;
@@ -427,8 +435,8 @@ int xml_write(const std::string& path, const preset_record& record, int type, st
   if (!read_back(fd, body.size() + 1, &on_disk)) return fail(reason, int{kWriteCannotCreate}, system_reason(errno));
   if (crc16_bytes(kCrcInit, on_disk.data(), on_disk.size()) != crc) {
     // A short write in the body ends here; its system error says why.
-    const std::string why = state.error != 0 ? reason_of(state.sys_errno, "a write was short") : std::string();
-    return fail(reason, int{kWriteChecksumDiffers}, why);
+    const std::string short_why = state.error != 0 ? reason_of(state.sys_errno, "a write was short") : std::string();
+    return fail(reason, int{kWriteChecksumDiffers}, short_why);
   }
 
   write_checksum_line(&state, crc);
@@ -439,20 +447,14 @@ int xml_write(const std::string& path, const preset_record& record, int type, st
   if (std::fclose(fp) != 0) short_write(&state, errno);
   if (state.error != 0) return fail(reason, int{kWriteShort}, reason_of(state.sys_errno, "a write was short"));
 
-  if (std::rename(temp.path().c_str(), target.c_str()) != 0) {
-    return fail(reason, int{kWriteCannotCreate}, system_reason(errno));
-  }
-  // The file's bytes are on disk before the rename, so after a crash either
-  // the old or the new file is there, never a part of one. (The folder is
-  // not synced: that would only make the new name durable sooner and costs
-  // more than the rest of the save.)
-  temp.release();
+  if (!temp.rename_onto(target, reason)) return kWriteCannotCreate;
   return kWriteOk;
 }
 
 const char* write_result_text(int code) {
   switch (code) {
     case kWriteOk: return "code 0: written";
+    case kWriteNotReadable: return "code 4: the file would not read back";
     case kWriteChecksumDiffers: return "code 7: checksum of the written file differs";
     case kWriteCannotCreate: return "code 32: the file cannot be created or reopened";
     case kWriteShort: return "code 33: a write was short";

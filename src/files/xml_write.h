@@ -4,8 +4,8 @@
 // keeping a running CRC-16 of what was meant to be written. xml_write saves
 // atomically: it writes the body to a temporary file beside the target, reads
 // it back to compare the checksums, appends the checksum line, flushes it to
-// disk and only then renames it over the target. On any failure the temporary file is removed and an existing
-// target stays exactly as it was.
+// disk and only then renames it over the target. On any failure the temporary
+// file is removed and an existing target stays exactly as it was.
 #pragma once
 
 #include <cstddef>
@@ -20,6 +20,7 @@ namespace norvia {
 // Results of xml_write.
 enum : int {
   kWriteOk = 0,
+  kWriteNotReadable = 4,      // the file would not read back (a name too long once escaped); nothing written
   kWriteChecksumDiffers = 7,  // read-back checksum differs (a short write in the body ends here)
   kWriteCannotCreate = 32,    // cannot create, reopen or put the file in place; invalid type
   kWriteShort = 33,           // a write was short although the check passed (the checksum line)
@@ -61,6 +62,14 @@ void xml_put_int(xml_out* state, int value, int decimals);
 // Escaped text, up to the first NUL or max_len bytes, whichever comes first,
 // so an unterminated field is never read past its end.
 void xml_put_string(xml_out* state, const char* text, std::size_t max_len);
+// Characters the byte `b` of a name takes in the file once escaped.
+std::size_t escaped_size(unsigned char b);
+// The same for a whole name, up to its first NUL or max_len bytes.
+std::size_t escaped_length(const char* text, std::size_t max_len);
+// The most characters one text of a file may take: the reader and the
+// checksum scan stop at a longer one.
+constexpr std::size_t kMaxFileText = 63;
+
 // "&#x" + code in lowercase hexadecimal + ";".
 void xml_write_numref(xml_out* state, unsigned code);
 // One SHELF element: without attribute for the QSB61 (type 3), otherwise
@@ -70,13 +79,20 @@ void xml_write_shelf(xml_out* state, const shelf_section& shelf, int index, int 
 // Saves `record` as a preset file for device type `type` (2, 3 or 4) at
 // `path`, replacing an existing file only when everything succeeded.
 // Returns one of the kWrite* results; an invalid type writes nothing and
-// returns 32. Only a new name or a regular file is written: a symbolic link
-// is followed to its regular target, anything else (a FIFO, a device, a
-// folder, a link to nothing or to one of those) is left as it is and gives
-// 32. On a failure *reason (if given) says why, in the system's words where
-// a system call failed ("No space left on device"); it stays empty when the
-// bytes read back simply differ.
+// returns 32. The file is checked with the reader before anything is made:
+// one it would refuse (a name that takes more than kMaxFileText characters
+// once escaped) gives 4 and keeps the old file. The target follows the
+// rules of output_target (files/output_file.h): a new name or a regular
+// file that is not write-protected; anything else gives 32. On a failure
+// *reason (if given) says why, in the system's words where a system call
+// failed ("No space left on device", "Permission denied"); it stays empty
+// when the bytes read back simply differ.
 int xml_write(const std::string& path, const preset_record& record, int type, std::string* reason = nullptr);
+
+// Whether xml_write takes `record` for `type` as far as its content goes:
+// a valid type and every name within kMaxFileText characters once escaped.
+// False with the reason xml_write would give.
+bool xml_writable(const preset_record& record, int type, std::string* reason = nullptr);
 
 // The exact bytes xml_write puts in the file, checksum line included; empty
 // for an invalid type.

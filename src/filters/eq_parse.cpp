@@ -1,9 +1,10 @@
 #include "filters/eq_parse.h"
 
+#include "files/input_file.h"
+
 #include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 
 namespace norvia {
 
@@ -375,9 +376,11 @@ const fault_text kFaultTexts[] = {
     {eq_fault::no_value, "%s without a value", "%s ohne Wert"},
     {eq_fault::not_a_number, "\"%s\" is not a number", "\"%s\" ist keine Zahl"},
     {eq_fault::unknown_unit, "unknown unit \"%s\"", "unbekannte Einheit \"%s\""},
-    {eq_fault::fc_range, "Fc %s Hz is outside 0..24000 Hz", "Fc %s Hz liegt außerhalb 0..24000 Hz"},
+    {eq_fault::fc_range, "Fc %s Hz must be above 0 Hz and below 24000 Hz",
+     "Fc %s Hz muss über 0 Hz und unter 24000 Hz liegen"},
     {eq_fault::gain_range, "gain %s dB is beyond 60 dB", "Verstärkung %s dB liegt jenseits von 60 dB"},
-    {eq_fault::bandwidth_range, "bandwidth %s octaves is outside 0..10", "Bandbreite %s Oktaven liegt außerhalb 0..10"},
+    {eq_fault::bandwidth_range, "bandwidth %s octaves must be above 0 and at most 10",
+     "Bandbreite %s Oktaven muss über 0 und höchstens 10 sein"},
     {eq_fault::q_range, "Q %s is outside 0.01..100", "Q %s liegt außerhalb 0,01..100"},
     {eq_fault::slope_range, "slope %s dB is outside 0..48 dB", "Steilheit %s dB liegt außerhalb 0..48 dB"},
     {eq_fault::fc_missing, "Fc missing", "Fc fehlt"},
@@ -452,19 +455,14 @@ eq_file parse_eq_text(std::string_view text) {
 }
 
 bool read_eq_file(const std::string& path, eq_file* file, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    *error = path + ": cannot be opened";
+  // The bounded read of every input file: nothing but a regular file of at
+  // most 1 MiB, opened so that a FIFO or a device can never block it.
+  std::string text;
+  std::string reason;
+  if (!read_input_file(path, &text, &reason)) {
+    *error = path + ": cannot be opened: " + reason;
     return false;
   }
-  // One byte more than the limit tells a file that is too large.
-  std::string text(kEqFileLimit + 1, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  if (in.bad()) {
-    *error = path + ": cannot be read";
-    return false;
-  }
-  text.resize(static_cast<std::size_t>(in.gcount()));
   *file = parse_eq_text(text);
   return true;
 }

@@ -105,8 +105,10 @@ struct eq_file {
 // cut there and marked truncated).
 eq_file parse_eq_text(std::string_view text);
 
-// Reads at most kEqFileLimit bytes of the file at `path` and parses them.
-// False, with *error set, when the file cannot be opened or read.
+// Reads the file at `path` as every input file is read (read_input_file:
+// only a regular file of at most 1 MiB, never blocking) and parses its first
+// kEqFileLimit bytes. False, with *error "PATH: cannot be opened: reason",
+// when it cannot be read.
 bool read_eq_file(const std::string& path, eq_file* file, std::string* error);
 
 // "peaking", "low-pass" and so on, for reports.

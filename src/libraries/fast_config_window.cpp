@@ -104,9 +104,9 @@ bool FastConfigWindow::read_library() {
   // land in a scratch record, never in the preset.
   preset_record scratch = record();
   library.model = static_cast<std::uint32_t>(type_);
-  int result = xml_read(library_speaker_groups(type_), &scratch, kReadOverlay);
-  if (result == kReadOk) result = xml_read(library_speaker_list(type_), &scratch, kReadOverlay);
-  if (result == kReadOk) result = xml_read(library_basis_list(type_), &scratch, kReadOverlay);
+  int result = xml_read_index(library_speaker_groups(type_), &scratch);
+  if (result == kReadOk) result = xml_read_index(library_speaker_list(type_), &scratch);
+  if (result == kReadOk) result = xml_read_index(library_basis_list(type_), &scratch);
   device_type = static_cast<std::uint8_t>(type_);
   auto& reads = complete_reads();
   if (result == kReadOk) {

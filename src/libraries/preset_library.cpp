@@ -9,8 +9,10 @@
 #include "files/library_paths.h"
 #include "files/xml_read.h"
 #include "editor/session.h"
+#include "libraries/wizard.h"
 #include "model/preset.h"
 #include "model/routing.h"
+#include "ui/dialogs.h"
 #include "ui/make_widgets.h"
 #include "ui/text.h"
 #include "ui/windows.h"
@@ -158,7 +160,8 @@ void PresetLibraryWindow::build() {
   picture_box->pack_start(*drawing_area_apps, false, false, 0);
 
   // The index files.
-  loaded_ = library_read_apps(type_, &document().record()) == kReadOk;
+  std::string failure;
+  loaded_ = library_read_apps(type_, &document().record(), &failure) == kReadOk;
   library.wizard = loaded_ ? 1 : 0;
 
   vbox_library->pack_start(*Gtk::manage(new Gtk::Separator(Gtk::ORIENTATION_HORIZONTAL)), false, false, 0);
@@ -167,8 +170,9 @@ void PresetLibraryWindow::build() {
   vbox_library->pack_start(*bottom, false, false, 0);
 
   if (!loaded_) {
-    label_error = Gtk::manage(new Gtk::Label("Library Error"));
+    label_error = Gtk::manage(new Gtk::Label(with_reason("Library Error", failure)));
     label_error->set_name("tred");
+    label_error->set_line_wrap(true);
     picture_box->remove(*drawing_area_apps);
     picture_box->pack_start(*label_error, true, true, 0);
     button_apps_load = make_button(tr("Load Preset", "Lade Preset"), 120, -1, 1);
@@ -387,7 +391,16 @@ void PresetLibraryWindow::library_apps_load_preset() {
   // Read into a record of its own first: a file that fails leaves the
   // preset as it was, and a preset of the other model is not loaded as this one.
   preset_record loaded;
-  if (xml_read(path, &loaded, kReadPreset) != kReadOk || device_type != type_) return;
+  std::string reason;
+  const int result = xml_read(path, &loaded, kReadPreset, 0, &reason);
+  if (result != kReadOk) {
+    library_error(read_failure(path, result, reason));
+    return;
+  }
+  if (device_type != type_) {
+    library_error(path + ": a preset of the " + model_name(device_type) + ", not of the " + model_name(type_));
+    return;
+  }
   preset_document& doc = document();
   preset_record& record = doc.record();
   record = loaded;

@@ -43,6 +43,8 @@ sigc::signal<void()>& wizard_closed() {
 
 void library_error() { show_error(tr("Library Error!", "Library Error!")); }
 
+void library_error(const std::string& what) { show_error(with_reason(tr("Library Error!", "Library Error!"), what)); }
+
 void open_wizard(int type) {
   // The window manager's close request: the window goes with its owner here.
   static const bool close_installed = [] {

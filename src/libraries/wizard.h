@@ -28,6 +28,9 @@ void dispose_wizard();
 // The "Library Error!" dialog (a basis setup or speaker file that cannot be
 // read), not modal.
 void library_error();
+// The same with what failed on a line of its own ("PATH: invalid (code 32):
+// file cannot be opened: No such file or directory").
+void library_error(const std::string& what);
 
 // What the wizard tells the shell: it was opened; the user closed it
 // without creating a preset. Create and Skip hand over to the editor, whose

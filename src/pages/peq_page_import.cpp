@@ -41,7 +41,7 @@ void PeqPage::import_eq(int ch) {
   eq_file file;
   std::string error;
   if (!read_eq_file(path, &file, &error)) {
-    show_error(tr("The EQ file could not be read!", "Die EQ-Datei konnte nicht gelesen werden!"));
+    show_error(with_reason(tr("The EQ file could not be read!", "Die EQ-Datei konnte nicht gelesen werden!"), error));
     return;
   }
   const eq_import_result result = norvia::import_eq(preset, editor_.type(), ch, file);

@@ -2,8 +2,11 @@
 
 #include <glib.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
 
+#include "files/input_file.h"
 #include "shell/shell.h"
 #include "ui/make_widgets.h"
 #include "ui/text.h"
@@ -73,13 +76,13 @@ Glib::ustring help_text(const char* bytes, std::size_t length) {
 
 void select_help(int number) {
   if (number < 0 || number >= kHelpPages || !text_buffer_help[number]) return;
-  std::FILE* file = std::fopen(help_file(number, txt_language), "r");
-  if (file == nullptr) return;  // the page keeps what it shows
-  char bytes[kHelpMaxBytes];
-  const std::size_t length = std::fread(bytes, 1, sizeof bytes, file);
-  std::fclose(file);
+  // Read as every input file is: a regular file of at most 1 MiB, never
+  // blocking on a FIFO or a device.
+  std::string bytes;
+  if (!read_input_file(help_file(number, txt_language), &bytes)) return;  // the page keeps what it shows
+  const std::size_t length = std::min(bytes.size(), kHelpMaxBytes);
   if (length == 0) return;
-  text_buffer_help[number]->set_text(help_text(bytes, length));
+  text_buffer_help[number]->set_text(help_text(bytes.data(), length));
   tag_line(number, 0);
   const int heading = help_heading_line(number, txt_language);
   if (heading >= 0) tag_line(number, heading);

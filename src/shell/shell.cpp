@@ -5,12 +5,14 @@
 #include <pango/pango.h>
 
 #include <initializer_list>
+#include <string>
 
 #include "drawing/draw.h"
 #include "drawing/icon.h"
 #include "editor/editor_events.h"
 #include "editor/editor_window.h"
 #include "editor/file_commands.h"
+#include "files/input_file.h"
 #include "filters/calc_filters.h"
 #include "libraries/preset_library.h"
 #include "libraries/wizard.h"
@@ -107,8 +109,11 @@ Gtk::ToolButton* tool_button(const char* icon_name, const Glib::ustring& label) 
 
 void load_style_sheet() {
   auto provider = Gtk::CssProvider::create();
+  // Read as every input file is (a regular file of at most 1 MiB, never
+  // blocking); the sheet refers to no other file.
+  std::string sheet;
   try {
-    provider->load_from_path(kStyleSheet);
+    if (read_input_file(kStyleSheet, &sheet)) provider->load_from_data(sheet);
   } catch (const Glib::Error&) {
     // Without the sheet the program keeps GTK's default look.
   }

@@ -63,4 +63,17 @@ void show_error(const Glib::ustring& text) {
   dialog->show_all();
 }
 
+// The system's reason as a line of its own below the message; strerror
+// speaks the locale's encoding.
+Glib::ustring with_reason(Glib::ustring text, const std::string& reason) {
+  if (reason.empty()) return text;
+  Glib::ustring line;
+  try {
+    line = Glib::locale_to_utf8(reason);
+  } catch (const Glib::Error&) {
+    line = Glib::ustring(reason).validate() ? Glib::ustring(reason) : Glib::ustring("?");
+  }
+  return text + "\n" + line;
+}
+
 }  // namespace norvia

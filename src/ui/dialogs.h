@@ -6,6 +6,7 @@
 #include <gtkmm/dialog.h>
 
 #include <functional>
+#include <string>
 
 namespace norvia {
 
@@ -27,5 +28,9 @@ void set_quit_handler(std::function<void()> handler);
 // The small non-modal "Error!" dialog over the main window: the stock error
 // icon, `text` in style "tred" and an OK button that closes it.
 void show_error(const Glib::ustring& text);
+
+// `text` with the system's `reason` (in the locale's encoding) as a line of
+// its own below it; `text` alone when there is no reason.
+Glib::ustring with_reason(Glib::ustring text, const std::string& reason);
 
 }  // namespace norvia

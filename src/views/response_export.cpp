@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <fstream>
 
+#include "files/output_file.h"
 #include "filters/calc_filters.h"
 #include "filters/geometry.h"
 #include "filters/preset_curves.h"
@@ -56,29 +56,38 @@ export_format export_format_of(std::string* path) {
 
 bool write_response_export(const std::string& path, export_format format, const view_painter& paint,
                            const curve_writer& curve) {
+  // Made in memory and put in place as every output file is: beside the
+  // target, then renamed, so that no part of an export is ever left and
+  // nothing blocks on a FIFO in the way.
+  std::string bytes;
   try {
     if (format == export_format::csv) {
-      std::ofstream out(path, std::ios::binary | std::ios::trunc);
-      out << curve();
-      out.close();
-      return static_cast<bool>(out);
+      bytes = curve();
+    } else {
+      const auto collect = [&bytes](const unsigned char* data, unsigned int length) {
+        bytes.append(reinterpret_cast<const char*>(data), length);
+        return CAIRO_STATUS_SUCCESS;
+      };
+      if (format == export_format::svg) {
+        auto surface = Cairo::SvgSurface::create_for_stream(collect, kResponseViewWidth,
+                                                            kResponseViewHeight + kResponseScaleHeight);
+        paint_all(Cairo::Context::create(surface), paint);
+        surface->finish();
+        if (cairo_surface_status(surface->cobj()) != CAIRO_STATUS_SUCCESS) return false;
+      } else {
+        // Twice the screen size, so the picture stays sharp in a document.
+        auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, 2 * kResponseViewWidth,
+                                                   2 * (kResponseViewHeight + kResponseScaleHeight));
+        auto cr = Cairo::Context::create(surface);
+        cr->scale(2, 2);
+        paint_all(cr, paint);
+        surface->write_to_png_stream(collect);
+      }
     }
-    if (format == export_format::svg) {
-      auto surface = Cairo::SvgSurface::create(path, kResponseViewWidth, kResponseViewHeight + kResponseScaleHeight);
-      paint_all(Cairo::Context::create(surface), paint);
-      surface->finish();
-      return cairo_surface_status(surface->cobj()) == CAIRO_STATUS_SUCCESS;
-    }
-    // Twice the screen size, so the picture stays sharp in a document.
-    auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, 2 * kResponseViewWidth, 2 * (kResponseViewHeight + kResponseScaleHeight));
-    auto cr = Cairo::Context::create(surface);
-    cr->scale(2, 2);
-    paint_all(cr, paint);
-    surface->write_to_png(path);
-    return true;
   } catch (const std::exception&) {
     return false;
   }
+  return write_output_file(path, bytes, nullptr);
 }
 
 std::string xo_curve_csv(int type, int ch) {

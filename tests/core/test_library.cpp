@@ -240,5 +240,78 @@ TEST_F(Library, LongestTextsAreCutToTheirFields) {
   EXPECT_TRUE(untouched(library.description, sizeof library.description));
 }
 
+// File names and mode keys become parts of paths: only plain names inside
+// their folder are taken; an entry naming anything else is left out and the
+// rest of the list is read as before.
+struct file_name_case {
+  const char* name;
+  const char* file;
+  bool kept;
+};
+
+class LibraryFileNames : public Library, public ::testing::WithParamInterface<file_name_case> {};
+
+TEST_P(LibraryFileNames, OnlyPlainNamesAreKept) {
+  const file_name_case& c = GetParam();
+  ASSERT_EQ(read_body(std::string("<SYNC><BASISLIST>"
+                                  "<SETUP><NAME>First</NAME><CMD_NAME>") +
+                      c.file +
+                      "</CMD_NAME></SETUP>"
+                      "<SETUP><CMD_NAME>B2</CMD_NAME><NAME>Second</NAME></SETUP>"
+                      "</BASISLIST></SYNC>"),
+            kReadOk);
+  ASSERT_EQ(library.setup_count, c.kept ? 2u : 1u);
+  EXPECT_STREQ(library.setup_file[library.setup_count - 1], "B2");
+  EXPECT_EQ(std::string(library.setup_name[library.setup_count - 1]).substr(0, 6), "Second");
+  if (c.kept) {
+    EXPECT_STREQ(library.setup_file[0], c.file);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, LibraryFileNames,
+                         ::testing::Values(file_name_case{"Plain", "B1", true},
+                                           file_name_case{"WithADot", "B1.old", true},
+                                           file_name_case{"Parent", "..", false},
+                                           file_name_case{"UpAndOut", "../../../ev", false},
+                                           file_name_case{"Slash", "a/b", false},
+                                           file_name_case{"Backslash", "a\\b", false},
+                                           file_name_case{"TwoDots", "a..b", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Library, AnApplicationWhoseKeyIsAPathIsLeftOutWithItsPresets) {
+  ASSERT_EQ(read_body("<SYNC><APPLIST><APP mode=\"../..\">Out</APP><APP mode=\"a1\">In</APP></APPLIST>"
+                      "<LIBLIST><PRE mode=\"../..\"><NAME>x</NAME><CMD_NAME>P0</CMD_NAME></PRE>"
+                      "<PRE mode=\"a1\"><NAME>y</NAME><CMD_NAME>P1</CMD_NAME></PRE></LIBLIST></SYNC>"),
+            kReadOk);
+  ASSERT_EQ(library.app_count, 1u);
+  EXPECT_STREQ(library.apps[0].mode, "a1");
+  EXPECT_EQ(library.apps[0].preset_count, 1u);
+  EXPECT_STREQ(library.apps[0].preset_file[0], "P1");
+}
+
+// An index file must hold a SYNC element: an empty file or random bytes read
+// without error in mode 1 but are no index.
+TEST_F(Library, AnIndexReadNeedsASyncElement) {
+  const struct {
+    const char* content;
+    int expected;
+  } cases[] = {
+      {"", kReadNoIndex},
+      {"zq8 ~~ random 4711 bytes", kReadNoIndex},
+      {"<!-- only a comment -->", kReadNoIndex},
+      {"<SYNC></SYNC>", kReadOk},
+      {"<SYNC><BASISLIST></BASISLIST>", kReadOk},  // the root need not be closed
+  };
+  for (const auto& c : cases) {
+    test::temp_file f("index.xml", c.content);
+    EXPECT_EQ(result(xml_read_index(f.path(), &record_)), result(c.expected)) << c.content;
+    // The plain overlay read takes each of them.
+    EXPECT_EQ(result(xml_read(f.path(), &record_, kReadOverlay)), result(kReadOk)) << c.content;
+  }
+  std::string reason;
+  EXPECT_EQ(xml_read_index("/nonexistent/index.xml", &record_, &reason), kReadCannotOpen);
+  EXPECT_EQ(reason, "No such file or directory");
+}
+
 }  // namespace
 }  // namespace norvia

@@ -21,8 +21,10 @@
 
 #include "files/crc.h"
 #include "files/input_file.h"
+#include "files/output_file.h"
 #include "files/xml_read.h"
 #include "files/xml_write.h"
+#include "filters/eq_parse.h"
 #include "model/preset.h"
 
 namespace norvia {
@@ -111,6 +113,10 @@ TEST_P(SaveTarget, IsRefusedAndStaysAsItWas) {
   std::string reason;
   EXPECT_EQ(xml_write(target, preset_def, kRK856, &reason), kWriteCannotCreate);
   EXPECT_EQ(reason, c.save_reason);
+  // Every other output file (charts, exports) goes the same way.
+  reason.clear();
+  EXPECT_FALSE(write_output_file(target, "bytes", &reason));
+  EXPECT_EQ(reason, c.save_reason);
 
   struct stat after{};
   ASSERT_EQ(::lstat(target.c_str(), &after), 0);
@@ -152,6 +158,13 @@ TEST_P(ReadSource, IsRefusedWithoutBlocking) {
   bool opened = true;
   EXPECT_FALSE(without_blocking(fifo, [&] { return crc_file_valid(source, &opened); }));
   EXPECT_FALSE(opened);
+  // The other readers: library index files and EQ filter files.
+  EXPECT_EQ(without_blocking(fifo, [&] { return xml_read_index(source, &r, &reason); }), kReadCannotOpen);
+  EXPECT_EQ(reason, c.read_reason);
+  eq_file eq;
+  std::string error;
+  EXPECT_FALSE(without_blocking(fifo, [&] { return read_eq_file(source, &eq, &error); }));
+  EXPECT_EQ(error, source + ": cannot be opened: " + c.read_reason);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ReadSource, ::testing::ValuesIn(kSpecialCases), case_name);

@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "files/crc.h"
+#include "files/xml_read.h"
 #include "files/xml_write.h"
 #include "model/preset.h"
 
@@ -622,6 +623,91 @@ INSTANTIATE_TEST_SUITE_P(
                       short_write_case{"LineMiddle", kLineStart, 6, kWriteShort},
                       short_write_case{"LineAllButLineFeed", kFileEnd, -1, kWriteShort}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Names the reader takes but that grow when escaped: an arrow (bytes
+// 0x80..0x85) becomes "&#x2190;", 8 characters, "ä" (0xE4) "&#xe4;", 6.
+// One text of a file holds at most 63 characters; a save that would go over
+// is refused before anything is made, one that fits reads back as the
+// reader gives it.
+struct name_case {
+  const char* name;
+  int type;
+  int channel;  // -1: the preset name
+  std::string bytes;
+  bool fits;
+  std::string read_back;  // what the reader gives for a name that fits (unpadded)
+};
+
+std::string times(int n, const std::string& s) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+const std::string kArrow = "\x80";
+const std::string kUmlaut = "\xe4";
+
+class NameOverflow : public XmlSave, public ::testing::WithParamInterface<name_case> {};
+
+TEST_P(NameOverflow, IsRefusedOrReadsBack) {
+  const name_case& c = GetParam();
+  preset_record r = c.type == kQSB61 ? preset_defqsb61 : preset_def;
+  char* field = c.channel < 0 ? r.name : r.channel[c.channel].name;
+  const std::size_t size = c.channel < 0 ? kPresetNameSize : kChannelNameSize;
+  ASSERT_LT(c.bytes.size(), size);
+  std::memset(field, 0, size);
+  std::memcpy(field, c.bytes.data(), c.bytes.size());
+  write_file(target_, old_);
+
+  std::string reason;
+  const int result = xml_write(target_, r, c.type, &reason);
+  if (!c.fits) {
+    EXPECT_EQ(result, kWriteNotReadable);
+    EXPECT_NE(reason.find(c.channel < 0 ? "the preset name takes " : "the name of channel "), std::string::npos)
+        << reason;
+    EXPECT_NE(reason.find("at most 63"), std::string::npos) << reason;
+    EXPECT_EQ(read_file(target_), old_);
+    EXPECT_EQ(names_in(dir_), std::set<std::string>{"preset.nvp"});
+    return;
+  }
+  ASSERT_EQ(result, kWriteOk) << reason;
+  preset_record back{};
+  ASSERT_EQ(xml_read(target_, &back, kReadPreset), kReadOk);
+  const char* got = c.channel < 0 ? back.name : back.channel[c.channel].name;
+  EXPECT_EQ(std::string(got).substr(0, c.read_back.size()), c.read_back);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, NameOverflow,
+    ::testing::Values(
+        name_case{"SevenArrowsFit", kRK856, -1, times(7, kArrow) + "abcd", true, times(7, kArrow) + "abcd"},
+        name_case{"EightArrows", kRK856, -1, times(8, kArrow), false, ""},
+        name_case{"TenUmlautsFitAndReadAsQuestionMarks", kRK614, -1, times(10, kUmlaut), true, times(10, "?")},
+        name_case{"ElevenUmlauts", kRK614, -1, times(11, kUmlaut), false, ""},
+        name_case{"ExactlySixtyThree", kQSB61, -1, times(6, kArrow) + "&&&", true, times(6, kArrow) + "&&&"},
+        name_case{"SixtyFour", kQSB61, -1, times(6, kArrow) + "&&&x", false, ""},
+        name_case{"ChannelNameOfEightArrows", kRK856, 2, times(8, kArrow), false, ""},
+        name_case{"ChannelNameSevenArrowsAndTwoBlanks", kRK856, 3, times(7, kArrow) + "  ", true,
+                  times(7, kArrow) + "  "},
+        // The RK614 file has no third channel, so its name is not written.
+        name_case{"ChannelThreeOfAnRK614IsNotInTheFile", kRK614, 2, times(8, kArrow), true, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(XmlSave, WriteProtectedFileIsRefusedAndKept) {
+  write_file(target_, old_);
+  ASSERT_EQ(::chmod(target_.c_str(), 0444), 0);
+  std::string reason;
+  EXPECT_EQ(xml_write(target_, preset_def, kRK856, &reason), kWriteCannotCreate);
+  EXPECT_EQ(reason, "Permission denied");
+  EXPECT_EQ(read_file(target_), old_);
+  struct stat st{};
+  ASSERT_EQ(::stat(target_.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0444u);
+  EXPECT_EQ(names_in(dir_), std::set<std::string>{"preset.nvp"});
+  // Writable again, the same save goes through.
+  ASSERT_EQ(::chmod(target_.c_str(), 0644), 0);
+  EXPECT_EQ(xml_write(target_, preset_def, kRK856), kWriteOk);
+}
 
 }  // namespace
 }  // namespace norvia

@@ -1,6 +1,7 @@
 // "Import EQ..." on the Parametric EQ page: the real chooser and preview in
 // the main loop, Apply and Cancel, the locks, and the preview's curves.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <sstream>
@@ -149,6 +150,26 @@ TEST_F(EqImportPage, CancelInThePreviewChangesNothing) {
   EXPECT_EQ(preset, before);
   EXPECT_FALSE(speichern->get_sensitive());
   EXPECT_TRUE(page().eqonoff[3]->get_active());
+}
+
+// A FIFO chosen as EQ file is refused at once: the window never waits for a
+// writer, the record stays, the error says so.
+TEST_F(EqImportPage, AFifoIsRefusedWithoutBlocking) {
+  open(kRK614, {}, true);
+  const preset_record before = preset;
+  const std::string fifo = path("measured.txt");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  test::dialog_script script({choose_eq(fifo)});
+  page().import_eq(0);
+  test::pump();
+  EXPECT_TRUE(script.finished());
+  EXPECT_EQ(preset, before);
+  ASSERT_EQ(test::error_dialogs().size(), 1u);
+  EXPECT_NE(test::find_label(test::error_dialogs()[0],
+                             "The EQ file could not be read!\n" + fifo + ": cannot be opened: not a regular file"),
+            nullptr)
+      << test::all_label_text(test::error_dialogs()[0]);
+  test::close_error_dialogs();
 }
 
 class EqImportModels : public EqImportPage, public ::testing::WithParamInterface<model_case> {};

@@ -344,7 +344,7 @@ TEST_F(FileCommands, DamagedFileShowsPresetNotValidAndNoEditor) {
   oeffnen->activate();
   test::pump();
   EXPECT_TRUE(script.finished());
-  EXPECT_EQ(error_text(), "Preset not valid!");
+  EXPECT_EQ(error_text(), "Preset not valid!\ncode 7: checksum wrong");
   EXPECT_EQ(editor_window(), nullptr);
   expect_no_editor();
 }
@@ -595,9 +595,10 @@ TEST_P(ErrorDialogs, ShowTheTextBesideTheErrorIcon) {
 INSTANTIATE_TEST_SUITE_P(
     Texts, ErrorDialogs,
     ::testing::Values(
-        error_case{"crc_english", 0, 7, "", "Preset not valid!"},
-        error_case{"crc_german", 1, 31, "", "Preset ung\xc3\xbcltig!"},
-        error_case{"crc_keeps_its_text", 0, 7, "checksum wrong", "Preset not valid!"},
+        error_case{"crc_english", 0, 7, "", "Preset not valid!\ncode 7: checksum wrong"},
+        error_case{"crc_german", 1, 8, "", "Preset ung\xc3\xbcltig!\ncode 8: no complete PRESET element"},
+        error_case{"crc_keeps_its_text", 0, 7, "checksum wrong", "Preset not valid!\ncode 7: checksum wrong"},
+        error_case{"crc_says_its_code", 0, 4, "", "Preset not valid!\ncode 4: tag, text or character reference too long"},
         error_case{"io_english", 0, 32, "", "IO Error!"},
         error_case{"io_german", 1, 33, "", "IO Error!"},
         error_case{"io_with_reason", 0, 32, "Permission denied", "IO Error!\nPermission denied"},

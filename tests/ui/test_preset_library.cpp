@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <string>
 
+#include <sys/stat.h>
+
 #include "editor_fixture.h"
 #include "files/library.h"
 #include "files/library_paths.h"
@@ -253,6 +255,96 @@ TEST_F(LibraryWindowTest, AnUnreadablePresetFileLoadsNothing) {
   EXPECT_EQ(preset, before);
 }
 
+// "Load Preset" on a preset the library cannot give: the window stays, the
+// preset stays, and the "Library Error!" dialog says which file and why.
+struct load_failure {
+  const char* name;
+  const char* kind;  // "missing", "damaged", "fifo", "other model"
+  const char* says;  // what the dialog's text ends with
+};
+
+const load_failure kLoadFailures[] = {
+    {"Missing", "missing", "invalid (code 32): file cannot be opened: No such file or directory"},
+    {"Damaged", "damaged", "invalid (code 7): checksum wrong"},
+    {"Fifo", "fifo", "invalid (code 32): file cannot be opened: not a regular file"},
+    {"OtherModel", "other model", "a preset of the RK856, not of the RK614"},
+};
+
+std::ostream& operator<<(std::ostream& os, const load_failure& c) { return os << c.name; }
+
+class LibraryLoadFailure : public LibraryWindowTest, public ::testing::WithParamInterface<load_failure> {};
+
+TEST_P(LibraryLoadFailure, ShowsTheLibraryErrorWithWhatFailed) {
+  const load_failure& c = GetParam();
+  make_library(1, 1);
+  const std::string rel = "DEBUG/lib/RK614/APPS/PRESET/VERS/P0.nvp";
+  const std::string file = path(rel);
+  const std::string kind = c.kind;
+  if (kind == "missing") {
+    std::filesystem::remove(file);
+  } else if (kind == "damaged") {
+    write_file(file, "<PRESET>broken");
+  } else if (kind == "fifo") {
+    std::filesystem::remove(file);
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+  } else {
+    ASSERT_EQ(xml_write(file, preset_def, kRK856), kWriteOk);
+  }
+  PresetLibraryWindow& w = open(kRK614);
+  const preset_record before = preset;
+  click(w.button_apps_load);
+  EXPECT_EQ(library_window(), &w) << "the window stays open";
+  EXPECT_EQ(editor_window(), nullptr);
+  EXPECT_EQ(preset, before);
+  const std::vector<Gtk::Window*> dialogs = error_dialogs();
+  ASSERT_EQ(dialogs.size(), 1u);
+  EXPECT_NE(find_label(dialogs[0], "Library Error!\n" + rel + ": " + c.says), nullptr) << all_label_text(dialogs[0]);
+  close_error_dialogs();
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, LibraryLoadFailure, ::testing::ValuesIn(kLoadFailures),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Index files that hold no index: an empty file, random bytes.
+TEST_F(LibraryWindowTest, AnIndexWithoutSyncShowsLibraryError) {
+  for (const std::string& content : {std::string(), std::string("\x9c\x01zq8 ~~ random 4711 bytes\x7f", 27)}) {
+    make_library(1, 1);
+    write_file(path("DEBUG/lib/RK614/APPS/list.xml"), content);
+    PresetLibraryWindow& w = open(kRK614);
+    EXPECT_FALSE(w.loaded());
+    ASSERT_NE(w.label_error, nullptr);
+    EXPECT_EQ(w.label_error->get_text(),
+              "Library Error\nDEBUG/lib/RK614/APPS/list.xml: invalid (code 9): no SYNC element, so no library index");
+    EXPECT_FALSE(w.button_apps_load->get_sensitive());
+    library_window_close();
+    pump();
+  }
+}
+
+// An entry that names a file outside its folder is left out; the others stay.
+TEST_F(LibraryWindowTest, EntriesNamingPathsOutsideTheLibraryAreLeftOut) {
+  make_library(2, 1);
+  // The preset the first entry would reach, outside the application folders.
+  preset_record evil = preset_def;
+  std::snprintf(evil.name, kPresetNameSize, "EVIL");
+  ASSERT_EQ(xml_write(path("DEBUG/lib/RK614/ev.nvp"), evil, kRK614), kWriteOk);
+  write_file(path("DEBUG/lib/RK614/APPS/list.xml"),
+             "<SYNC><LIBLIST>\n"
+             "<PRE mode=\"VERS\"><NAME>Up</NAME><CMD_NAME>../../../ev</CMD_NAME></PRE>\n"
+             "<PRE mode=\"VERS\"><NAME>VERS 1</NAME><CMD_NAME>P1</CMD_NAME></PRE>\n"
+             "<PRE mode=\"VERS\"><CMD_NAME>a/P0</CMD_NAME><NAME>Slash</NAME></PRE>\n"
+             "<PRE mode=\"BIG\"><NAME>BIG 0</NAME><CMD_NAME>P0</CMD_NAME></PRE>\n"
+             "</LIBLIST></SYNC>\n");
+  PresetLibraryWindow& w = open(kRK614);
+  ASSERT_TRUE(w.loaded());
+  ASSERT_EQ(library.apps[0].preset_count, 1u);
+  EXPECT_STREQ(library.apps[0].preset_file[0], "P1");
+  EXPECT_EQ(library.apps[1].preset_count, 1u);
+  click(w.button_apps_load);
+  ASSERT_NE(editor_window(), nullptr);
+  EXPECT_EQ(std::string(preset.name).substr(0, 6), "VERS 1");
+}
+
 // ---- pictures ------------------------------------------------------------------------------
 
 TEST_F(LibraryWindowTest, GermanPictureHasADBeforeTheExtension) {
@@ -297,6 +389,79 @@ TEST_F(LibraryWindowTest, MissingPictureSaysNoDescription) {
   EXPECT_EQ(dark_pixels(w, 100, 50, 520, 310), 0);
 }
 
+// Pictures a hostile or unlucky library holds, chosen by the user's click:
+// each is read the bounded way, drawn at most at the area's size, and
+// anything that does not give a picture shows "No description...".
+struct bad_picture {
+  const char* name;
+  const char* kind;  // "svg" (the text below), "big" (over 1 MiB), "fifo"
+  const char* svg;
+  int width, height;  // the loaded picture's size; 0 for "No description..."
+};
+
+// A black picture of the claimed size, filled edge to edge.
+std::string black_svg(const char* size) {
+  return std::string("<svg xmlns=\"http://www.w3.org/2000/svg\" ") + size + ">" +
+         "<rect width=\"100%\" height=\"100%\" fill=\"#000000\"/></svg>\n";
+}
+
+const bad_picture kBadPictures[] = {
+    {"HundredThousandSquare", "svg", "width=\"100000\" height=\"100000\"", 310, 310},
+    {"ThirtyThousandSquare", "svg", "width=\"30000\" height=\"30000\"", 310, 310},
+    {"WideScaledToTheWidth", "svg", "width=\"1040\" height=\"100\"", 520, 50},
+    {"SmallKeepsItsSize", "svg", "width=\"100\" height=\"50\"", 100, 50},
+    {"Broken", "broken", "", 0, 0},
+    {"LargerThanOneMiB", "big", "", 0, 0},
+    {"Fifo", "fifo", "", 0, 0},
+};
+
+std::ostream& operator<<(std::ostream& os, const bad_picture& c) { return os << c.name; }
+
+class LibraryBadPicture : public LibraryWindowTest, public ::testing::WithParamInterface<bad_picture> {};
+
+TEST_P(LibraryBadPicture, IsDrawnWithinTheAreaOrSaysNoDescription) {
+  const bad_picture& c = GetParam();
+  make_library(2, 1);
+  const std::string file = path("DEBUG/lib/RK614/APPS/DESC/VERS/P1.svg");
+  std::filesystem::remove(file);
+  const std::string kind = c.kind;
+  if (kind == "svg") {
+    write_file(file, black_svg(c.svg));
+  } else if (kind == "broken") {
+    write_file(file, "<svg xmlns=\"http://www.w3.org/2000/svg\"><rect");
+  } else if (kind == "big") {
+    // A valid picture padded with a comment beyond the 1 MiB every input may have.
+    write_file(file, "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"50\"><!--" +
+                         std::string(1024 * 1024, 'x') + "--><rect width=\"100\" height=\"50\"/></svg>\n");
+  } else {
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+  }
+  PresetLibraryWindow& w = open(kRK614);
+  click(preset_button(0, 1));  // would block on the FIFO or abort on the size before
+  EXPECT_EQ(w.picture().path(), "DEBUG/lib/RK614/APPS/DESC/VERS/P1.svg");
+  EXPECT_EQ(w.picture().loaded(), c.width > 0);
+  EXPECT_EQ(w.picture().width(), c.width);
+  EXPECT_EQ(w.picture().height(), c.height);
+  if (c.width > 0) {
+    EXPECT_EQ(dark_pixels(w, 0, 0, c.width, c.height), c.width * c.height) << "the whole picture, scaled to fit";
+    if (c.width < 520) {
+      EXPECT_EQ(dark_pixels(w, c.width, 0, 520, 310), 0);
+    }
+    if (c.height < 310) {
+      EXPECT_EQ(dark_pixels(w, 0, c.height, 520, 310), 0);
+    }
+  } else {
+    EXPECT_GT(dark_pixels(w, 10, 8, 130, 22), 30) << "No description...";
+    EXPECT_EQ(dark_pixels(w, 0, 40, 520, 310), 0);
+  }
+  // The window goes on working: another preset shows its picture.
+  click(preset_button(0, 0));
+  EXPECT_TRUE(w.picture().loaded());
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, LibraryBadPicture, ::testing::ValuesIn(kBadPictures),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // ---- failures and closing ------------------------------------------------------------------
 
 TEST_F(LibraryWindowTest, UnreadableIndexShowsLibraryErrorAndCannotLoad) {
@@ -307,7 +472,9 @@ TEST_F(LibraryWindowTest, UnreadableIndexShowsLibraryErrorAndCannotLoad) {
   PresetLibraryWindow& w = open(kRK614);
   EXPECT_FALSE(w.loaded());
   ASSERT_NE(w.label_error, nullptr);
-  EXPECT_EQ(w.label_error->get_text(), "Library Error");
+  EXPECT_EQ(w.label_error->get_text(),
+            "Library Error\nDEBUG/lib/RK614/APPS/list.xml: invalid (code 32): file cannot be opened: "
+            "No such file or directory");
   EXPECT_EQ(w.label_error->get_name(), "tred");
   EXPECT_FALSE(w.button_apps_load->get_sensitive());
   EXPECT_EQ(library.wizard, 0u) << "the library counts as not loaded";

@@ -2,7 +2,11 @@
 // the real Save File chooser.
 #include <cairo.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <sstream>
 #include <string>
 
@@ -129,6 +133,37 @@ TEST_F(ResponseExport, SvgAndAnUnwritablePlace) {
   EXPECT_NE(test::read_file(path("v.svg")).find("<svg"), std::string::npos);
   EXPECT_FALSE(write_response_export(path("missing/v.png"), export_format::png, paint, curve));
   EXPECT_FALSE(write_response_export(path("missing/v.csv"), export_format::csv, paint, curve));
+}
+
+// An export goes where a save goes: a FIFO or a folder in the way is left
+// as it is and never blocks, a write-protected file is kept, an old export
+// is replaced whole, and nothing is left beside it.
+TEST_F(ResponseExport, WritesOnlyRegularFilesAndWhole) {
+  open(kRK614);
+  const view_painter paint = [](const Cairo::RefPtr<Cairo::Context>& cr) { on_expose_event_xo(cr, 0); };
+  const curve_writer curve = [] { return xo_curve_csv(kRK614, 0); };
+  for (const auto& [name, format] : {std::pair<std::string, export_format>{"v.png", export_format::png},
+                                     {"v.svg", export_format::svg},
+                                     {"v.csv", export_format::csv}}) {
+    const std::string fifo = path("fifo-" + name);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(write_response_export(fifo, format, paint, curve)) << name;  // would block before
+    EXPECT_EQ(std::filesystem::status(fifo).type(), std::filesystem::file_type::fifo);
+    std::filesystem::remove(fifo);
+
+    const std::string file = path(name);
+    test::write_file(file, "old");
+    ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+    EXPECT_FALSE(write_response_export(file, format, paint, curve)) << name;
+    EXPECT_EQ(test::read_file(file), "old");
+    ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+    EXPECT_TRUE(write_response_export(file, format, paint, curve)) << name;
+    EXPECT_NE(test::read_file(file), "old");
+  }
+  std::vector<std::string> left = test::files_in(folder_);
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"v.csv", "v.png", "v.svg"}));
+  EXPECT_EQ(test::read_file(path("v.csv")), xo_curve_csv(kRK614, 0));
 }
 
 }  // namespace

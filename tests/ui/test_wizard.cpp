@@ -290,6 +290,18 @@ TEST_F(WizardTest, AMissingIndexFileShowsLibraryErrorAndBuildsNoSteps) {
   EXPECT_EQ(editor_window()->state().display.input_mode, 1);
 }
 
+// An index file that holds no index (empty, or random bytes) is as
+// unreadable as a missing one, not a library without setups.
+TEST_F(WizardTest, AnEmptyBasisListShowsLibraryError) {
+  make_library(kRK856, 3);
+  write_file(library_file(kRK856, "BASIS/basis.xml"), "");
+  FastConfigWindow& w = open(kRK856);
+  EXPECT_FALSE(w.loaded());
+  ASSERT_NE(w.label_error, nullptr);
+  EXPECT_EQ(w.label_error->get_text(), "Library Error");
+  EXPECT_EQ(radio_count(w), 0);
+}
+
 TEST_F(WizardTest, AFailedReadFallsBackOnlyToTheSameModelsCompleteLists) {
   make_library(kRK614, 7);
   open(kRK614);
