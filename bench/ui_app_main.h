@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include "editor/editor_window.h"
-#include "shell/shell.h"
+#include "shell/main_window.h"
 
 inline void pump() {
   while (Gtk::Main::events_pending()) Gtk::Main::iteration(false);
@@ -30,7 +30,7 @@ inline int run_application_benchmarks(int argc, char** argv) {
   Gtk::Main kit(argc, argv);
   if (chdir(NORVIA_DATA) != 0) return 1;
   norvia::build_application();
-  norvia::window_main->show_all();
+  norvia::main_window().show_all();
   while (Gtk::Main::events_pending()) Gtk::Main::iteration(false);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

@@ -14,7 +14,7 @@
 #include "model/preset.h"
 #include "model/routing.h"
 #include "pages/channel_tools_page.h"
-#include "shell/shell.h"
+#include "shell/main_window.h"
 #include "views/link_view.h"
 
 #include "ui_app_main.h"

@@ -10,7 +10,7 @@
 #include "editor/editor_window.h"
 #include "editor/file_commands.h"
 #include "model/preset.h"
-#include "shell/shell.h"
+#include "shell/main_window.h"
 
 #include "ui_app_main.h"
 

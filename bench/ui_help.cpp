@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "ui_app_main.h"
-#include "shell/help.h"
+#include "shell/main_window.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ void pump() {
 
 void BM_HelpWindowOpen(benchmark::State& state) {
   for (auto _ : state) {
-    norvia::show_help();
+    norvia::main_window().show_help();
     pump();
   }
 }
@@ -21,12 +21,12 @@ BENCHMARK(BM_HelpWindowOpen)->Unit(benchmark::kMillisecond);
 
 // Routing & Input Mode: the page with a second bold line.
 void BM_HelpPageSwitch(benchmark::State& state) {
-  norvia::show_help();
+  norvia::main_window().show_help();
   pump();
   int page = 0;
   for (auto _ : state) {
     page = page == 1 ? 3 : 1;
-    norvia::notebook_help->set_current_page(page);
+    norvia::main_window().help_window()->notebook().set_current_page(page);
     pump();
   }
 }

@@ -14,7 +14,7 @@
 #include "editor/file_commands.h"
 #include "model/preset.h"
 #include "pages/peq_page.h"
-#include "shell/shell.h"
+#include "shell/main_window.h"
 #include "views/peq_view.h"
 #include "views/response_views.h"
 

@@ -14,7 +14,7 @@
 #include "editor/file_commands.h"
 #include "files/xml_write.h"
 #include "model/preset.h"
-#include "shell/shell.h"
+#include "shell/main_window.h"
 
 #include "ui_app_main.h"
 
@@ -28,7 +28,7 @@ void BM_StartWithFile(benchmark::State& state) {
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     norvia::build_main_window();
-    norvia::window_main->show_all();
+    norvia::main_window().show_all();
     norvia::open_from_outside(file);
     if (norvia::editor_window() == nullptr) {
       state.SkipWithError("the file did not open");

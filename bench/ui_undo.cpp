@@ -10,7 +10,7 @@
 #include "editor/file_commands.h"
 #include "model/preset.h"
 #include "pages/delay_page.h"
-#include "shell/shell.h"
+#include "shell/main_window.h"
 #include "ui/edits.h"
 
 #include "ui_app_main.h"

@@ -8,9 +8,6 @@
 
 namespace norvia {
 
-Cairo::RefPtr<Cairo::ImageSurface> surface_filter_dia;
-Cairo::RefPtr<Cairo::ImageSurface> surface_filter_textx;
-Cairo::RefPtr<Cairo::ImageSurface> surface_filter_texty;
 
 namespace {
 
@@ -241,9 +238,9 @@ void draw_dante(const context_ptr& cr, double x, double y, double alpha) {
 
 namespace {
 
-void render_filter_dia() {
-  surface_filter_dia = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, 814, 208);
-  auto cr = Cairo::Context::create(surface_filter_dia);
+Cairo::RefPtr<Cairo::ImageSurface> render_response_grid() {
+  auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, 814, 208);
+  auto cr = Cairo::Context::create(surface);
 
   auto background = Cairo::LinearGradient::create(100, 0, 100, 210);
   background->add_color_stop_rgba(0.1, 0, 0, 0, 1);
@@ -277,6 +274,8 @@ void render_filter_dia() {
     cr->line_to(811.5, row);
   }
   cr->stroke();
+  surface->flush();
+  return surface;
 }
 
 struct label {
@@ -321,24 +320,39 @@ Cairo::RefPtr<Cairo::ImageSurface> render_labels(int width, int height, const la
   return surface;
 }
 
-}  // namespace
+// The three backgrounds, rendered on the first call.
+struct response_backgrounds {
+  Cairo::RefPtr<Cairo::ImageSurface> grid;
+  Cairo::RefPtr<Cairo::ImageSurface> frequency_labels;
+  Cairo::RefPtr<Cairo::ImageSurface> db_labels;
+};
 
-void init_surface() {
-  render_filter_dia();
-  surface_filter_dia->flush();
-
+response_backgrounds render_response_backgrounds() {
   static const label textx[] = {
       {"50Hz", 39.5, 10},  {"100Hz", 129.5, 10}, {"200Hz", 219.5, 10}, {"300Hz", 273.5, 10},
       {"500Hz", 341.5, 10}, {"1kHz", 431.5, 10},  {"2kHz", 523.5, 10},  {"3kHz", 576.5, 10},
       {"5kHz", 644.5, 10},  {"10kHz", 731.5, 10}};
-  surface_filter_textx = render_labels(846, 12, textx, std::size(textx));
-
   static const label texty[] = {{"-12dB", 2.5, 200}, {"0dB", 9.5, 105}, {"+12dB", 0.5, 11}};
   // The strip right of the 814-column diagram inside the 846-pixel views; the
   // last column stays clear.
   constexpr int kDbStripWidth = 846 - 814;
-  surface_filter_texty =
-      render_labels(kDbStripWidth, 210, texty, std::size(texty), kDbStripWidth - 1);
+  return {render_response_grid(), render_labels(846, 12, textx, std::size(textx)),
+          render_labels(kDbStripWidth, 210, texty, std::size(texty), kDbStripWidth - 1)};
 }
+
+const response_backgrounds& backgrounds() {
+  static const response_backgrounds rendered = render_response_backgrounds();
+  return rendered;
+}
+
+}  // namespace
+
+const Cairo::RefPtr<Cairo::ImageSurface>& response_grid_surface() { return backgrounds().grid; }
+
+const Cairo::RefPtr<Cairo::ImageSurface>& frequency_labels_surface() { return backgrounds().frequency_labels; }
+
+const Cairo::RefPtr<Cairo::ImageSurface>& db_labels_surface() { return backgrounds().db_labels; }
+
+void init_surface() { backgrounds(); }
 
 }  // namespace norvia

@@ -66,16 +66,20 @@ void draw_out_digi(const context_ptr& cr, double x, double y);
 // and line width; leaves the source colour at the dots' dark grey.
 void draw_dante(const context_ptr& cr, double x, double y, double alpha);
 
-// Background of the response views: 814 x 208 ARGB, gradient, 0 dB line and
-// the dashed grid.
-extern Cairo::RefPtr<Cairo::ImageSurface> surface_filter_dia;
+// The backgrounds of the response views, rendered once and painted by every
+// view: they depend on nothing that changes during a run, so the process
+// keeps one copy of each. Treat them as read-only.
+//
+// 814 x 208 ARGB: gradient, 0 dB line and the dashed grid.
+const Cairo::RefPtr<Cairo::ImageSurface>& response_grid_surface();
 // Frequency labels below the views: 846 x 12, alpha only (black as a source).
-extern Cairo::RefPtr<Cairo::ImageSurface> surface_filter_textx;
+const Cairo::RefPtr<Cairo::ImageSurface>& frequency_labels_surface();
 // dB labels: 32 x 210, alpha only; painted at column 814 of the 846-pixel
 // views, every label ends before their last column.
-extern Cairo::RefPtr<Cairo::ImageSurface> surface_filter_texty;
+const Cairo::RefPtr<Cairo::ImageSurface>& db_labels_surface();
 
-// Renders the three surfaces above. Runs once at start; loads no files.
+// Renders the three surfaces above now rather than at their first use, so
+// that start-up pays for them and the first editor does not. Loads no files.
 void init_surface();
 
 }  // namespace norvia

@@ -176,8 +176,7 @@ EditorWindow::EditorWindow(int type, int open_mode, const window_frame* frame)
     : window_(make_window(-1, -1, window_title(type), kWindowEditor)),
       type_(type),
       open_mode_(open_mode) {
-  win_group->add_window(*window_);
-  window_->set_transient_for(*window_main);
+  join_main_window(*window_);
 
   // Rebuilt in place (undo, redo), the window shows the document's state as
   // it stands; any other opening starts the display state afresh.
@@ -206,7 +205,7 @@ EditorWindow::EditorWindow(int type, int open_mode, const window_frame* frame)
     window_->set_position(Gtk::WIN_POS_CENTER);
   }
 
-  window_->add_accel_group(accel_group);
+  share_main_shortcuts(*window_);
   // The File accelerators (Ctrl+S, Ctrl+W...) fire before the focused widget
   // sees the key, so a value typed without Enter would be left out of what
   // they save; it is committed first, and counts as a change.

@@ -149,7 +149,7 @@ void open_file_preset(int slot, preset_record* record) {
   int response = Gtk::RESPONSE_CANCEL;
   std::string name;
   {
-    Gtk::FileChooserDialog chooser(*window_main, "Open File", Gtk::FILE_CHOOSER_ACTION_OPEN);
+    Gtk::FileChooserDialog chooser(*parent_window(), "Open File", Gtk::FILE_CHOOSER_ACTION_OPEN);
     chooser.add_button("gtk-cancel", Gtk::RESPONSE_CANCEL);
     chooser.add_button("gtk-open", Gtk::RESPONSE_ACCEPT);
     chooser.set_local_only(false);
@@ -241,7 +241,7 @@ std::string complete_extension(const std::string& name) {
 }
 
 std::string ask_save_file_name() {
-  Gtk::FileChooserDialog chooser(*window_main, "Save File", Gtk::FILE_CHOOSER_ACTION_SAVE);
+  Gtk::FileChooserDialog chooser(*parent_window(), "Save File", Gtk::FILE_CHOOSER_ACTION_SAVE);
   chooser.add_button("gtk-cancel", Gtk::RESPONSE_CANCEL);
   chooser.add_button("gtk-save", Gtk::RESPONSE_ACCEPT);
   // The name is completed with ".nvp" once the chooser has ended, so the
@@ -335,7 +335,7 @@ enum class save_answer { yes, no, cancel };
 // Asked while the editor is still open. Escape and the close button mean
 // Cancel: only an explicit No throws the changes away.
 save_answer ask_to_save() {
-  Gtk::MessageDialog question(*window_main,
+  Gtk::MessageDialog question(*parent_window(),
                               tr("Do you want to save the current Preset?",
                                  "Wollen Sie das aktuelle Preset speichern?"),
                               false, Gtk::MESSAGE_QUESTION, Gtk::BUTTONS_NONE, true);

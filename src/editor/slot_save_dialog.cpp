@@ -8,7 +8,7 @@
 
 namespace norvia {
 
-SlotSaveDialog::SlotSaveDialog() : Gtk::Dialog("Save Preset...", *window_main, true) {
+SlotSaveDialog::SlotSaveDialog() : Gtk::Dialog("Save Preset...", *parent_window(), true) {
   property_destroy_with_parent() = true;
   add_button("gtk-save", Gtk::RESPONSE_ACCEPT);
   set_size_request(600, -1);

@@ -139,8 +139,7 @@ void FastConfigWindow::build() {
 
   window = make_window(-1, -1, title(), kWindowWizard);
   window->set_name("tbackoff");
-  if (win_group) win_group->add_window(*window);
-  if (window_main != nullptr) window->set_transient_for(*window_main);
+  join_main_window(*window);
   window->set_position(Gtk::WIN_POS_CENTER);
   auto* vbox = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 0));
   window->add(*vbox);

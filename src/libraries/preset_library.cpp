@@ -96,8 +96,7 @@ void PresetLibraryWindow::release_window() {
 
 void PresetLibraryWindow::build() {
   window = make_window(-1, -1, kTitle, kWindowLibrary);
-  if (window_main) window->set_transient_for(*window_main);
-  if (win_group) win_group->add_window(*window);
+  join_main_window(*window);
   window->set_position(Gtk::WIN_POS_CENTER);
   vbox_library = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 0));
   window->add(*vbox_library);

@@ -10,7 +10,7 @@
 #include "editor/file_commands.h"
 #include "platform/data_dir.h"
 #include "platform/platform.h"
-#include "shell/shell.h"
+#include "shell/main_window.h"
 #include "ui/dialogs.h"
 
 namespace {
@@ -45,15 +45,15 @@ int main(int argc, char** argv) {
   auto app = Gtk::Application::create(kApplicationId, Gio::APPLICATION_HANDLES_OPEN);
   bool shown = false;
   auto show_main = [&shown] {
-    if (!shown) norvia::window_main->show_all();
+    if (!shown) norvia::main_window().show_all();
     shown = true;
-    norvia::window_main->present();
+    norvia::main_window().present();
   };
   app->signal_startup().connect([&app] {
     norvia::build_application();
     // The main window's own close handling ends the program.
     app->hold();
-    norvia::set_quit_handler([&app] { app->quit(); });
+    norvia::signal_quit_requested().connect([&app] { app->quit(); });
   });
   app->signal_activate().connect(show_main);
   app->signal_open().connect(

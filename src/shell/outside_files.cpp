@@ -2,30 +2,14 @@
 
 #include "editor/file_commands.h"
 #include "editor/recent_files.h"
+#include "shell/main_window.h"
 #include "ui/text.h"
 
 namespace norvia {
 
-Gtk::MenuItem* open_recent = nullptr;
-
-namespace {
-
-Gtk::Menu* recent_menu = nullptr;
-
-}  // namespace
-
-Gtk::MenuItem* make_open_recent_item() {
-  open_recent = Gtk::manage(new Gtk::MenuItem(tr("Open Recent", "Zuletzt ge\xf6" "ffnet")));
-  recent_menu = Gtk::manage(new Gtk::Menu());
-  open_recent->set_submenu(*recent_menu);
-  refresh_open_recent();
-  return open_recent;
-}
-
-void refresh_open_recent() {
-  if (recent_menu == nullptr) return;
-  for (Gtk::Widget* child : recent_menu->get_children()) {
-    recent_menu->remove(*child);
+void fill_recent_menu(Gtk::Menu& menu) {
+  for (Gtk::Widget* child : menu.get_children()) {
+    menu.remove(*child);
     delete child;
   }
   const std::vector<std::string> paths = recent_presets(10);
@@ -36,20 +20,20 @@ void refresh_open_recent() {
       // The menu is rebuilt while the file opens: leave its handler first.
       Glib::signal_idle().connect_once([path] { open_recent_file(path); });
     });
-    recent_menu->append(*item);
+    menu.append(*item);
   }
   if (paths.empty()) {
     auto* none = new Gtk::MenuItem(tr("(none)", "(keine)"));
     none->set_sensitive(false);
-    recent_menu->append(*none);
+    menu.append(*none);
   }
-  recent_menu->show_all();
+  menu.show_all();
 }
 
 void open_recent_file(const std::string& path) {
   if (!Glib::file_test(path, Glib::FILE_TEST_IS_REGULAR)) {
     remove_recent_preset(path);
-    refresh_open_recent();
+    main_window().refresh_recent_menu();
     error_dialog(tr("The file no longer exists:", "Die Datei existiert nicht mehr:") + "\n" +
                  Glib::filename_display_name(path));
     return;

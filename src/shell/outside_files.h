@@ -11,12 +11,10 @@
 
 namespace norvia {
 
-// File > "Open Recent" ("Zuletzt geöffnet"); its submenu lists the last ten
-// preset files and is filled anew each time the File menu opens.
-extern Gtk::MenuItem* open_recent;
-Gtk::MenuItem* make_open_recent_item();
-// Fills the submenu from the recent-files list; "(none)" when it is empty.
-void refresh_open_recent();
+// The submenu of File > "Open Recent" ("Zuletzt geöffnet"): the last ten
+// preset files of the recent-files list, "(none)" when it is empty. The main
+// window fills it anew each time the File menu opens.
+void fill_recent_menu(Gtk::Menu& menu);
 // Opens a file chosen from Open Recent; a file that no longer exists is
 // taken off the list with a short message instead.
 void open_recent_file(const std::string& path);

@@ -231,7 +231,7 @@ void update_dialog::offer_to_start(const std::string& path) {
   end_status("tgreen", text_complete());
   progress_->set_fraction(1.0);
   Gtk::MessageDialog question(text_question(), false, Gtk::MESSAGE_QUESTION, Gtk::BUTTONS_YES_NO, true);
-  if (window_main != nullptr) question.set_transient_for(*window_main);
+  if (parent_window() != nullptr) question.set_transient_for(*parent_window());
   question.set_title(text_question_title());
   const std::weak_ptr<int> alive = alive_;
   const int answer = run_dialog(question);
@@ -284,7 +284,7 @@ void update_dialog::open() {
   downloading_shown_ = false;
 
   dialog_ = new Gtk::Dialog(kDialogTitle, false);
-  if (window_main != nullptr) dialog_->set_transient_for(*window_main);
+  if (parent_window() != nullptr) dialog_->set_transient_for(*parent_window());
   dialog_->property_destroy_with_parent() = true;
   dialog_->set_resizable(false);
   dialog_->signal_response().connect([this](int) { close(); });

@@ -7,8 +7,6 @@
 
 namespace norvia {
 
-bool quit_requested = false;
-
 namespace {
 // Empty: dialogs run their own modal loop.
 dialog_runner& current_runner() {
@@ -26,26 +24,21 @@ int run_dialog(Gtk::Dialog& dialog) {
 
 void set_dialog_runner(dialog_runner runner) { current_runner() = std::move(runner); }
 
-namespace {
-std::function<void()>& quit_handler() {
-  static std::function<void()> handler;
-  return handler;
+sigc::signal<void()>& signal_quit_requested() {
+  static sigc::signal<void()> quit;
+  return quit;
 }
-}  // namespace
-
-void set_quit_handler(std::function<void()> handler) { quit_handler() = std::move(handler); }
 
 void quit_main_loop() {
-  quit_requested = true;
-  if (quit_handler())
-    quit_handler()();
+  if (!signal_quit_requested().empty())
+    signal_quit_requested().emit();
   else if (Gtk::Main::level() > 0)
     Gtk::Main::quit();
 }
 
 // The small non-modal "Error!" dialog; its OK button closes it.
 void show_error(const Glib::ustring& text) {
-  auto* dialog = new Gtk::Dialog("Error!", *window_main, false);
+  auto* dialog = new Gtk::Dialog("Error!", *parent_window(), false);
   dialog->property_destroy_with_parent() = true;
   dialog->add_button("gtk-ok", Gtk::RESPONSE_OK);
   dialog->set_size_request(300, -1);

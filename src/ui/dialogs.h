@@ -4,6 +4,7 @@
 
 #include <glibmm/ustring.h>
 #include <gtkmm/dialog.h>
+#include <sigc++/sigc++.h>
 
 #include <functional>
 #include <string>
@@ -17,13 +18,13 @@ using dialog_runner = std::function<int(Gtk::Dialog&)>;
 int run_dialog(Gtk::Dialog& dialog);
 void set_dialog_runner(dialog_runner runner);
 
-// Ends the GTK main loop (Quit, the main window's close button). Outside a
-// running loop (tests) it only sets quit_requested.
+// Ends the run (Quit, the main window's close button): emits
+// signal_quit_requested(), whose handler ends the application's loop (the
+// program's run loop is not a Gtk::Main level). With no handler connected, a
+// running Gtk::Main loop is quit; outside any loop (tests) nothing else
+// happens.
 void quit_main_loop();
-extern bool quit_requested;
-// What ending the main loop means when the program runs as an application
-// (its run loop is not a Gtk::Main level); empty: Gtk::Main::quit.
-void set_quit_handler(std::function<void()> handler);
+sigc::signal<void()>& signal_quit_requested();
 
 // The small non-modal "Error!" dialog over the main window: the stock error
 // icon, `text` in style "tred" and an OK button that closes it.

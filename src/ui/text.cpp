@@ -8,7 +8,6 @@
 namespace norvia {
 
 int txt_language = 0;
-int user_mode_set = 0;
 
 int language_from_tag(const std::string& pango_language) {
   // Case-sensitive on purpose: "de_AT", "de-ch" and "deu" are German, "DE" is not.

@@ -9,9 +9,31 @@
 
 namespace norvia {
 
+// ---- What the process keeps ----------------------------------------------------
+// Everything else has an owner (the main window owns its widgets and the help
+// window, the editor window its pages and state). These few things belong to
+// the run as a whole, each for a reason:
+// - txt_language (below): the language chosen at start; every window builds
+//   its texts in it, and it never changes afterwards (tests switch it).
+// - the data folder: the working directory, entered once at start, through
+//   which "Debug/..." and "DEBUG/lib/..." resolve.
+// - parent_window() (ui/windows.h): the main window as the parent of the
+//   others; one per process, registered by the main window for its lifetime,
+//   so that the floors below the shell never see the shell.
+// - the close handling per window kind (set_close_handler) and the handler
+//   of New (set_new_preset_handler): installed once at start by the shell.
+// - the lower floors' signals to the floors above (editor_opened(),
+//   editor_closed(), signal_quit_requested(), ...): a lower floor cannot know
+//   who listens.
+// - the dialog runner (set_dialog_runner): the seam through which tests
+//   answer modal dialogs; empty in the program.
+// - the response views' backgrounds (drawing/draw.h): rendered once, never
+//   changed, a cache shared by every view.
+// - the main window object itself (main_window(), shell/main_window.h): one
+//   per process, made by build_main_window().
+
 // 1 German, 0 English; fixed at start from pango's default language.
 extern int txt_language;
-extern int user_mode_set;
 // The language rule: German exactly when the first two characters are "de".
 int language_from_tag(const std::string& pango_language);
 

@@ -21,7 +21,7 @@ int peq_qsbbd = 0;
 bool factory_preset() { return (preset.lock & kLockFactory) != 0; }
 
 bool response_view_begin(const Cairo::RefPtr<Cairo::Context>& cr) {
-  cr->set_source(surface_filter_dia, 0, 0);
+  cr->set_source(response_grid_surface(), 0, 0);
   cr->paint();
   if (!factory_preset()) return true;
   cr->set_source_rgb(1, 1, 1);
@@ -40,12 +40,12 @@ void response_view_end(const Cairo::RefPtr<Cairo::Context>& cr, bool framed) {
     cr->rectangle(0.5, 0.5, 812, 204);
     cr->stroke();
   }
-  cr->set_source(surface_filter_texty, 814, 0);
+  cr->set_source(db_labels_surface(), 814, 0);
   cr->paint();
 }
 
 bool on_expose_filter_txt(const Cairo::RefPtr<Cairo::Context>& cr) {
-  cr->set_source(surface_filter_textx, 0, 0);
+  cr->set_source(frequency_labels_surface(), 0, 0);
   cr->paint();
   return false;
 }

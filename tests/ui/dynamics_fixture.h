@@ -55,13 +55,13 @@ class PageTest : public EditorTest {
   // File > Save, close the editor, File > Open of the same file.
   void save_and_reopen(int type) {
     ASSERT_NE(editor_window(), nullptr);
-    ASSERT_TRUE(speichern->get_sensitive()) << "nothing to save";
+    ASSERT_TRUE(main_window().is_enabled(main_command::save)) << "nothing to save";
     {
       dialog_script none({});
-      speichern->activate();
+      main_window().item(main_command::save).activate();
       pump();
     }
-    ASSERT_FALSE(speichern->get_sensitive()) << "the save failed";
+    ASSERT_FALSE(main_window().is_enabled(main_command::save)) << "the save failed";
     close_editor();
     ASSERT_EQ(editor_window(), nullptr);
     open_saved(type);
@@ -99,13 +99,13 @@ class PageTest : public EditorTest {
  private:
   void open_saved(int type) {
     dialog_script script({open_path(file_)});
-    oeffnen->activate();
+    main_window().item(main_command::open).activate();
     pump();
     ASSERT_TRUE(script.finished());
     ASSERT_NE(editor_window(), nullptr) << "no editor for " << file_;
     ASSERT_EQ(editor_window()->type(), type);
     ASSERT_FALSE(document().is_new);
-    ASSERT_FALSE(speichern->get_sensitive());
+    ASSERT_FALSE(main_window().is_enabled(main_command::save));
   }
 };
 

@@ -25,7 +25,7 @@
 #include "harness.h"
 #include "libraries/wizard.h"
 #include "model/preset.h"
-#include "shell/shell.h"
+#include "shell/main_window.h"
 #include "ui/edits.h"
 
 namespace norvia::test {
@@ -166,7 +166,7 @@ inline void choose_slot(const std::string& folder, int slot) {
 // Save As of a QSB61 preset into slot `slot` (0..3) of `folder`, answering
 // the slot dialog as a person does.
 inline void save_as_slot(const std::string& folder, int slot) {
-  speichern_u->activate();
+  main_window().item(main_command::save_as).activate();
   pump();
   ASSERT_NE(open_slot_dialog(), nullptr);
   choose_slot(folder, slot);
@@ -251,13 +251,13 @@ class EditorTest : public MainWindowTest {
     g_rmdir(folder_.c_str());
     write_hook = &std::fwrite;
     txt_language = 0;
-    quit_requested = false;
+    test::forget_quit();
     MainWindowTest::TearDown();
   }
 
   // Closes any editor without a question and without writing.
   static void close_editor() {
-    if (editor_window() != nullptr || speichern_u->get_sensitive()) {
+    if (editor_window() != nullptr || main_window().is_enabled(main_command::save_as)) {
       document().is_new = false;
       edits().mark_saved();
       close_func(3);

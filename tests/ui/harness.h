@@ -6,7 +6,7 @@
 //   class MyTest : public norvia::test::MainWindowTest {};   // main window built
 //   TEST_F(MyTest, Something) {
 //     norvia::test::answer_dialogs({{GTK_RESPONSE_ACCEPT, "/tmp/x.nvp"}});
-//     norvia::oeffnen->activate();
+//     norvia::main_window().item(norvia::main_command::open).activate();
 //     norvia::test::pump();
 //     EXPECT_TRUE(norvia::test::dialogs_answered());
 //   }
@@ -68,6 +68,11 @@ void ensure_main_window();
 bool send_delete(Gtk::Window& window);
 // Builds the main window again in the given language (0 English, 1 German).
 void rebuild_main_window(int language);
+
+// Whether Quit or the main window's close button asked the run to end since
+// the test began (or since forget_quit).
+bool quit_requested();
+void forget_quit();
 
 // Fixture for tests that need the main window. Every test starts with the
 // main window built and shown and leaves with the dialog answers cleared.

@@ -8,7 +8,8 @@
 #include <cstdio>
 #include <thread>
 
-#include "shell/shell.h"
+#include "shell/main_window.h"
+#include "ui/dialogs.h"
 
 namespace norvia::test {
 
@@ -26,6 +27,10 @@ answer_state& answers() {
 }
 
 bool main_window_built = false;
+
+// Whether the run was asked to end (Quit, the main window's close button)
+// since the test began.
+bool quit_seen = false;
 
 }  // namespace
 
@@ -134,11 +139,11 @@ void stop_answering_dialogs() {
 }
 
 void ensure_main_window() {
-  if (!main_window_built || window_main == nullptr) {
+  if (!main_window_built) {
     build_application();
     main_window_built = true;
   }
-  window_main->show_all();
+  main_window().show_all();
   pump();
 }
 
@@ -149,11 +154,20 @@ void rebuild_main_window(int language) {
   }
   txt_language = language;
   build_main_window();
-  window_main->show_all();
+  main_window().show_all();
   pump();
 }
 
-void MainWindowTest::SetUp() { ensure_main_window(); }
+bool quit_requested() { return quit_seen; }
+
+void forget_quit() { quit_seen = false; }
+
+void MainWindowTest::SetUp() {
+  // The program ends its application loop here; the tests only watch.
+  static const sigc::connection watch = signal_quit_requested().connect([] { quit_seen = true; });
+  forget_quit();
+  ensure_main_window();
+}
 
 void MainWindowTest::TearDown() { stop_answering_dialogs(); }
 

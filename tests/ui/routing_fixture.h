@@ -62,7 +62,7 @@ class RoutingTest : public EditorTest {
   // Opens a file as File > Open does.
   void open_file(const std::string& file) {
     dialog_script script({open_path(file)});
-    oeffnen->activate();
+    main_window().item(main_command::open).activate();
     pump();
     EXPECT_TRUE(script.finished());
     ASSERT_NE(editor_window(), nullptr) << "no editor for " << file;

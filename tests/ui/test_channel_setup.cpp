@@ -120,7 +120,7 @@ TEST_P(ChannelSetupPerModel, ColumnsShowTheRecord) {
     EXPECT_EQ(p.combo_lvl[0]->get_model()->children().size(), type == kRK856 ? 3u : 2u);
     EXPECT_DOUBLE_EQ(editor_window()->state().display.last_gain[1], -3.5);
   }
-  EXPECT_FALSE(speichern->get_sensitive()) << "building the page changes nothing";
+  EXPECT_FALSE(main_window().is_enabled(main_command::save)) << "building the page changes nothing";
 }
 
 TEST_P(ChannelSetupPerModel, CaptionsPerLanguage) {
@@ -509,10 +509,10 @@ class ChannelSetupSaveRule : public ChannelSetup, public ::testing::WithParamInt
 TEST_P(ChannelSetupSaveRule, FilePresetBecomesSaveableNewOneDoesNot) {
   const save_rule_case& c = GetParam();
   c.edit(open(c.type, {}, true));
-  EXPECT_TRUE(speichern->get_sensitive()) << "opened from a file";
+  EXPECT_TRUE(main_window().is_enabled(main_command::save)) << "opened from a file";
   close_editor();
   c.edit(open(c.type, {}, false));
-  EXPECT_FALSE(speichern->get_sensitive()) << "a new preset only has Save As";
+  EXPECT_FALSE(main_window().is_enabled(main_command::save)) << "a new preset only has Save As";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ChannelSetupSaveRule, ::testing::ValuesIn(kSaveRuleCases),
@@ -524,7 +524,7 @@ class ChannelSetupRoundTrip : public ChannelSetup, public ::testing::WithParamIn
  protected:
   void open_file(const std::string& file) {
     dialog_script script({test::open_path(file)});
-    oeffnen->activate();
+    main_window().item(main_command::open).activate();
     test::pump();
     EXPECT_TRUE(script.finished());
     ASSERT_NE(editor_window(), nullptr) << "no editor for " << file;
@@ -551,14 +551,14 @@ TEST_P(ChannelSetupRoundTrip, EveryFieldOfThePageSurvivesSaveAndOpen) {
     }
   }
   if (!qsb) p.combo_lvl[type - 1]->set_active(1);
-  ASSERT_TRUE(speichern->get_sensitive());
+  ASSERT_TRUE(main_window().is_enabled(main_command::save));
   const preset_record edited = preset;
 
   dialog_script none({});
-  speichern->activate();
+  main_window().item(main_command::save).activate();
   test::pump();
   EXPECT_TRUE(none.seen().empty());
-  EXPECT_FALSE(speichern->get_sensitive());
+  EXPECT_FALSE(main_window().is_enabled(main_command::save));
   close_editor();
   std::memset(&preset, 0, sizeof preset);
   open_file(file);
@@ -586,7 +586,7 @@ TEST_P(ChannelSetupRoundTrip, EveryFieldOfThePageSurvivesSaveAndOpen) {
   if (!qsb) {
     EXPECT_EQ(preset, edited) << "the amplifiers' files hold every field";
   }
-  EXPECT_FALSE(speichern->get_sensitive());
+  EXPECT_FALSE(main_window().is_enabled(main_command::save));
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, ChannelSetupRoundTrip, ::testing::ValuesIn(kModels),

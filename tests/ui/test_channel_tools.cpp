@@ -6,7 +6,7 @@
 
 #include "pages/routing_page.h"
 #include "filters/calc_filters.h"
-#include "shell/shell.h"
+#include "shell/main_window.h"
 #include "ui/edits.h"
 #include "link/routs.h"
 #include "model/routing.h"
@@ -52,7 +52,7 @@ TEST_F(ToolsTest, CopyToAllByItsButtonReopensOnChannelToolsWhereTheWindowWas) {
   }));
   tools->combo_dest->set_active(4);  // "ALL"
   tools->check_param[8]->set_active(false);  // "Phase" stays where it is
-  ASSERT_FALSE(speichern->get_sensitive());
+  ASSERT_FALSE(main_window().is_enabled(main_command::save));
 
   EditorWindow* before = editor_window();
   click(*tools->butt_copy);
@@ -89,7 +89,7 @@ TEST_F(ToolsTest, CopyToAllByItsButtonReopensOnChannelToolsWhereTheWindowWas) {
   }
   EXPECT_EQ(name_of(preset.channel[3]), "Kick Drum");
   EXPECT_EQ(preset.mute, 0x0F);
-  EXPECT_TRUE(speichern->get_sensitive());
+  EXPECT_TRUE(main_window().is_enabled(main_command::save));
   // The other pages show the copied values.
   EXPECT_DOUBLE_EQ(editor_window()->page<ChannelSetupPage>().spinner_gain[3]->get_value(), -3.5);
 }
@@ -131,7 +131,7 @@ TEST_F(ToolsTest, CopyFromAChannelToItselfDoesNothing) {
   click(*tools.butt_copy);
   EXPECT_EQ(editor_window(), editor);
   EXPECT_EQ(preset, before);
-  EXPECT_FALSE(speichern->get_sensitive());
+  EXPECT_FALSE(main_window().is_enabled(main_command::save));
 }
 
 TEST_F(ToolsTest, ResetByItsButtonRestoresTheDefaultNamesOfAll) {
@@ -317,11 +317,11 @@ TEST_F(ToolsTest, UndoOfACopyGivesTheChannelsBackInOneStep) {
   test::pump();
   const preset_record copied = preset;
   ASSERT_EQ(copied.channel[3].gain, -35);
-  ASSERT_TRUE(speichern->get_sensitive());
+  ASSERT_TRUE(main_window().is_enabled(main_command::save));
   ASSERT_EQ(edits().undo_depth(), 1u);
   ASSERT_NE(editor_window()->state().display.activity.eq & (1u << 3), 0u) << "D's EQ is on in the overview after the copy";
 
-  rueckgaengig->activate();  // Edit > Undo
+  main_window().item(main_command::undo).activate();  // Edit > Undo
   test::pump();
   EXPECT_EQ(preset, before);
   // The Parametric EQ page was never built, so only the editor can put the
@@ -329,7 +329,7 @@ TEST_F(ToolsTest, UndoOfACopyGivesTheChannelsBackInOneStep) {
   EXPECT_EQ(editor_window()->state().display.activity.eq & (1u << 3), 0u) << "D's EQ is off again in the overview";
   EXPECT_NE(editor_window()->state().display.activity.eq & 1u, 0u) << "A's EQ stays on";
   EXPECT_FALSE(edits().can_undo());
-  EXPECT_FALSE(speichern->get_sensitive()) << "back at the saved state";
+  EXPECT_FALSE(main_window().is_enabled(main_command::save)) << "back at the saved state";
   // The pages show it, and every channel's curves are the flat ones again.
   ChannelSetupPage& setup = editor_window()->page<ChannelSetupPage>();
   EXPECT_DOUBLE_EQ(setup.spinner_gain[3]->get_value(), 0);

@@ -273,7 +273,7 @@ TEST_F(Crossover, OpeningAFileNormalisesEachSectionsQ) {
   ASSERT_EQ(xml_write(file, record, kRK614), kWriteOk);
 
   dialog_script script({test::open_path(file)});
-  oeffnen->activate();
+  main_window().item(main_command::open).activate();
   test::pump();
   ASSERT_TRUE(script.finished());
   ASSERT_NE(editor_window(), nullptr);
@@ -286,7 +286,7 @@ TEST_F(Crossover, OpeningAFileNormalisesEachSectionsQ) {
   EXPECT_EQ(preset.channel[1].xo[0].q[0], 7);
   EXPECT_EQ(preset.channel[1].xo[1].q[0], 11);
   EXPECT_EQ(preset.channel[1].xo[1].q[1], 12);
-  EXPECT_FALSE(speichern->get_sensitive()) << "the normalisation is not a change of the user's";
+  EXPECT_FALSE(main_window().is_enabled(main_command::save)) << "the normalisation is not a change of the user's";
 
   // Linkwitz-Riley reads the second pair.
   EXPECT_EQ(lp_spin(0).get_value_as_int(), 2500);
@@ -641,15 +641,15 @@ class SaveRule : public Crossover, public ::testing::WithParamInterface<change_c
 
 TEST_P(SaveRule, AChangeToAFilePresetMakesSaveSensitive) {
   open(kRK856, {}, 0);
-  ASSERT_FALSE(speichern->get_sensitive());
+  ASSERT_FALSE(main_window().is_enabled(main_command::save));
   GetParam().change(page());
-  EXPECT_TRUE(speichern->get_sensitive());
+  EXPECT_TRUE(main_window().is_enabled(main_command::save));
 }
 
 TEST_P(SaveRule, AChangeToANewPresetDoesNot) {
   open(kRK856, {}, 1);
   GetParam().change(page());
-  EXPECT_FALSE(speichern->get_sensitive());
+  EXPECT_FALSE(main_window().is_enabled(main_command::save));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -684,14 +684,14 @@ TEST_F(Crossover, EverySettingOfThePageSurvivesSaveAndReopen) {
   const preset_record saved = preset;
 
   dialog_script save({test::save_as(folder_, "Crossover.nvp")});
-  speichern_u->activate();
+  main_window().item(main_command::save_as).activate();
   test::pump();
   ASSERT_TRUE(save.finished());
   close_editor();
   std::memset(&preset, 0, sizeof preset);
 
   dialog_script reopen({test::open_path(path("Crossover.nvp"))});
-  oeffnen->activate();
+  main_window().item(main_command::open).activate();
   test::pump();
   ASSERT_TRUE(reopen.finished());
   ASSERT_NE(editor_window(), nullptr);
@@ -730,7 +730,7 @@ TEST_F(Crossover, BassSystemSubLowPassSurvivesSaveAndReopen) {
   close_editor();
 
   dialog_script reopen({test::open_path(path("QSB61UP1.nvp"))});
-  oeffnen->activate();
+  main_window().item(main_command::open).activate();
   test::pump();
   ASSERT_TRUE(reopen.finished());
   ASSERT_NE(editor_window(), nullptr);

@@ -56,7 +56,7 @@ TEST_F(Delay, SystemDelayRoundTripThroughMilliseconds) {
   set_unit(kUnitMillisecond);
   EXPECT_DOUBLE_EQ(shown_sys(1), 2.91);
   EXPECT_EQ(preset.channel[1].sysdelay, 99) << "2.91 ms are 99.93 cm";
-  EXPECT_TRUE(speichern->get_sensitive()) << "the unit change rewrote SYSDELAY";
+  EXPECT_TRUE(main_window().is_enabled(main_command::save)) << "the unit change rewrote SYSDELAY";
   set_unit(kUnitMetre);
   EXPECT_DOUBLE_EQ(shown_sys(1), 1.00);
   EXPECT_EQ(preset.channel[1].sysdelay, 100);
@@ -70,7 +70,7 @@ TEST_F(Delay, UnitChangeWithoutSystemDelayChangesNothing) {
   set_unit(kUnitMillisecond);
   set_unit(kUnitMetre);
   EXPECT_EQ(preset, before);
-  EXPECT_FALSE(speichern->get_sensitive());
+  EXPECT_FALSE(main_window().is_enabled(main_command::save));
   EXPECT_DOUBLE_EQ(shown(2), 12.34);
 }
 
@@ -262,11 +262,11 @@ TEST_P(DelayPerModel, EditsMarkOnlyAPresetFromAFileChanged) {
   const int type = GetParam();
   open_file(type);
   delay().spin_button_delay[type - 1]->set_value(2.0);
-  EXPECT_TRUE(speichern->get_sensitive());
+  EXPECT_TRUE(main_window().is_enabled(main_command::save));
   if (type != kQSB61) {
     edits().mark_saved();
     delay().spin_button_sysdelay[0]->set_value(0.2);
-    EXPECT_TRUE(speichern->get_sensitive());
+    EXPECT_TRUE(main_window().is_enabled(main_command::save));
   }
   close_editor();
 
@@ -275,7 +275,7 @@ TEST_P(DelayPerModel, EditsMarkOnlyAPresetFromAFileChanged) {
   delay().spin_button_delay[0]->set_value(2.0);
   if (type != kQSB61) delay().spin_button_sysdelay[0]->set_value(0.2);
   delay().combo_delay->set_active(kUnitFoot);
-  EXPECT_FALSE(speichern->get_sensitive());
+  EXPECT_FALSE(main_window().is_enabled(main_command::save));
 }
 
 TEST_P(DelayPerModel, SpinsAreRegisteredWithTheirLocks) {

@@ -15,7 +15,7 @@
 #include "drawing/draw.h"
 #include "views/response_views.h"
 #include "ui_test_support.h"
-#include "shell/shell.h"
+#include "shell/main_window.h"
 
 namespace norvia {
 namespace {
@@ -59,95 +59,95 @@ class InitSurface : public ::testing::Test {
 };
 
 TEST_F(InitSurface, SurfacesHaveTheirSizesAndFormats) {
-  ASSERT_TRUE(surface_filter_dia);
-  ASSERT_TRUE(surface_filter_textx);
-  ASSERT_TRUE(surface_filter_texty);
-  EXPECT_EQ(surface_filter_dia->get_format(), Cairo::FORMAT_ARGB32);
-  EXPECT_EQ(surface_filter_dia->get_width(), 814);
-  EXPECT_EQ(surface_filter_dia->get_height(), 208);
-  EXPECT_EQ(surface_filter_textx->get_format(), Cairo::FORMAT_A8);
-  EXPECT_EQ(surface_filter_textx->get_width(), 846);
-  EXPECT_EQ(surface_filter_textx->get_height(), 12);
-  EXPECT_EQ(surface_filter_texty->get_format(), Cairo::FORMAT_A8);
-  EXPECT_EQ(surface_filter_texty->get_width(), 32);
-  EXPECT_EQ(surface_filter_texty->get_height(), 210);
+  ASSERT_TRUE(response_grid_surface());
+  ASSERT_TRUE(frequency_labels_surface());
+  ASSERT_TRUE(db_labels_surface());
+  EXPECT_EQ(response_grid_surface()->get_format(), Cairo::FORMAT_ARGB32);
+  EXPECT_EQ(response_grid_surface()->get_width(), 814);
+  EXPECT_EQ(response_grid_surface()->get_height(), 208);
+  EXPECT_EQ(frequency_labels_surface()->get_format(), Cairo::FORMAT_A8);
+  EXPECT_EQ(frequency_labels_surface()->get_width(), 846);
+  EXPECT_EQ(frequency_labels_surface()->get_height(), 12);
+  EXPECT_EQ(db_labels_surface()->get_format(), Cairo::FORMAT_A8);
+  EXPECT_EQ(db_labels_surface()->get_width(), 32);
+  EXPECT_EQ(db_labels_surface()->get_height(), 210);
 }
 
 TEST_F(InitSurface, ZeroDbLineIsWhiteOnRow102) {
   // Columns away from the vertical grid lines.
   for (int x : {5, 300, 600, 809}) {
     for (int y : {101, 102}) {
-      const pixel p = argb_at(surface_filter_dia, x, y);
+      const pixel p = argb_at(response_grid_surface(), x, y);
       EXPECT_EQ(p.r, 255) << x << "," << y;
       EXPECT_EQ(p.g, 255) << x << "," << y;
       EXPECT_EQ(p.b, 255) << x << "," << y;
       EXPECT_EQ(p.a, 255) << x << "," << y;
     }
-    EXPECT_LT(argb_at(surface_filter_dia, x, 99).r, 40) << x;
-    EXPECT_LT(argb_at(surface_filter_dia, x, 104).r, 40) << x;
+    EXPECT_LT(argb_at(response_grid_surface(), x, 99).r, 40) << x;
+    EXPECT_LT(argb_at(response_grid_surface(), x, 104).r, 40) << x;
   }
 }
 
 TEST_F(InitSurface, GradientIsBlackAtTheEdgesAndBlueInTheMiddle) {
   for (int y : {3, 15, 195, 203}) {
-    const pixel p = argb_at(surface_filter_dia, 300, y);
+    const pixel p = argb_at(response_grid_surface(), 300, y);
     EXPECT_EQ(p.a, 255) << y;
     EXPECT_LT(p.b, 40) << y;
     EXPECT_EQ(p.r, 0) << y;
     EXPECT_EQ(p.g, 0) << y;
   }
-  const pixel middle = argb_at(surface_filter_dia, 300, 106);
+  const pixel middle = argb_at(response_grid_surface(), 300, 106);
   EXPECT_EQ(middle.a, 255);
   EXPECT_GT(middle.b, 230);
   EXPECT_EQ(middle.r, 0);
   EXPECT_EQ(middle.g, 0);
   // Between the stops the blue falls off towards the top.
-  EXPECT_GT(argb_at(surface_filter_dia, 300, 60).b, argb_at(surface_filter_dia, 300, 30).b);
+  EXPECT_GT(argb_at(response_grid_surface(), 300, 60).b, argb_at(response_grid_surface(), 300, 30).b);
   // Below the rectangle the surface stays transparent.
-  EXPECT_EQ(argb_at(surface_filter_dia, 300, 206).a, 0);
-  EXPECT_EQ(argb_at(surface_filter_dia, 813, 50).a, 0);
+  EXPECT_EQ(argb_at(response_grid_surface(), 300, 206).a, 0);
+  EXPECT_EQ(argb_at(response_grid_surface(), 813, 50).a, 0);
 }
 
 TEST_F(InitSurface, GridLineAt1kHzIsDashed) {
   // The dash (4 on, 1 off, offset 1) fully covers rows 50..52 and half of
   // rows 48 and 49 on the one-pixel column 441.
-  const pixel on = argb_at(surface_filter_dia, 441, 51);
-  const pixel left = argb_at(surface_filter_dia, 440, 51);
-  const pixel right = argb_at(surface_filter_dia, 442, 51);
+  const pixel on = argb_at(response_grid_surface(), 441, 51);
+  const pixel left = argb_at(response_grid_surface(), 440, 51);
+  const pixel right = argb_at(response_grid_surface(), 442, 51);
   EXPECT_GT(on.r, 100);
   EXPECT_GT(on.g, 100);
   EXPECT_LT(left.r, 10);
   EXPECT_LT(right.r, 10);
-  const pixel gap = argb_at(surface_filter_dia, 441, 49);
+  const pixel gap = argb_at(response_grid_surface(), 441, 49);
   EXPECT_LT(gap.r, on.r - 30);
   EXPECT_GT(gap.r, 20);
   // A horizontal grid line (+8 dB) crosses a plain column.
-  EXPECT_GT(argb_at(surface_filter_dia, 300, 36).r, 100);
-  EXPECT_LT(argb_at(surface_filter_dia, 300, 37).r, 10);
+  EXPECT_GT(argb_at(response_grid_surface(), 300, 36).r, 100);
+  EXPECT_LT(argb_at(response_grid_surface(), 300, 37).r, 10);
 }
 
 TEST_F(InitSurface, FrequencyLabelsSitAtTheirColumns) {
   // "1kHz" from x 431.5.
-  EXPECT_GT(a8_max(surface_filter_textx, 431, 0, 455, 11), 200);
+  EXPECT_GT(a8_max(frequency_labels_surface(), 431, 0, 455, 11), 200);
   // Nothing before the first label ("50Hz" at 39.5), nothing between
   // "1kHz" and "2kHz", nothing after "10kHz".
-  EXPECT_EQ(a8_max(surface_filter_textx, 0, 0, 30, 11), 0);
-  EXPECT_EQ(a8_max(surface_filter_textx, 462, 0, 520, 11), 0);
-  EXPECT_EQ(a8_max(surface_filter_textx, 775, 0, 845, 11), 0);
+  EXPECT_EQ(a8_max(frequency_labels_surface(), 0, 0, 30, 11), 0);
+  EXPECT_EQ(a8_max(frequency_labels_surface(), 462, 0, 520, 11), 0);
+  EXPECT_EQ(a8_max(frequency_labels_surface(), 775, 0, 845, 11), 0);
   // Every label has ink just right of its start.
   for (int x : {40, 130, 220, 274, 342, 432, 524, 577, 645, 732}) {
-    EXPECT_GT(a8_max(surface_filter_textx, x, 0, x + 10, 11), 100) << x;
+    EXPECT_GT(a8_max(frequency_labels_surface(), x, 0, x + 10, 11), 100) << x;
   }
 }
 
 TEST_F(InitSurface, DbLabelsSitAtTheirRows) {
-  EXPECT_GT(a8_max(surface_filter_texty, 2, 190, 31, 201), 100);  // "-12dB"
-  EXPECT_GT(a8_max(surface_filter_texty, 9, 95, 31, 106), 100);   // "0dB"
-  EXPECT_GT(a8_max(surface_filter_texty, 0, 1, 31, 12), 100);     // "+12dB"
-  EXPECT_EQ(a8_max(surface_filter_texty, 0, 20, 31, 90), 0);
-  EXPECT_EQ(a8_max(surface_filter_texty, 0, 110, 31, 185), 0);
+  EXPECT_GT(a8_max(db_labels_surface(), 2, 190, 31, 201), 100);  // "-12dB"
+  EXPECT_GT(a8_max(db_labels_surface(), 9, 95, 31, 106), 100);   // "0dB"
+  EXPECT_GT(a8_max(db_labels_surface(), 0, 1, 31, 12), 100);     // "+12dB"
+  EXPECT_EQ(a8_max(db_labels_surface(), 0, 20, 31, 90), 0);
+  EXPECT_EQ(a8_max(db_labels_surface(), 0, 110, 31, 185), 0);
   // "0dB" starts at 9.5: the columns left of it stay clear on its rows.
-  EXPECT_EQ(a8_max(surface_filter_texty, 0, 95, 8, 106), 0);
+  EXPECT_EQ(a8_max(db_labels_surface(), 0, 95, 8, 106), 0);
 }
 
 // The dB labels as every response view paints them at its right edge,

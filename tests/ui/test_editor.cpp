@@ -126,8 +126,8 @@ TEST_P(EditorPerModel, OpensOneTitledWindowBesideTheMainWindow) {
   Gtk::Window& window = editor_window()->window();
   EXPECT_EQ(window.get_title(), model.title);
   EXPECT_TRUE(window.get_visible());
-  EXPECT_EQ(window.get_transient_for(), window_main);
-  EXPECT_EQ(window.get_group()->gobj(), win_group->gobj());
+  EXPECT_EQ(window.get_transient_for(), &main_window());
+  EXPECT_EQ(window.get_group()->gobj(), main_window().window_group()->gobj());
   EXPECT_TRUE(static_cast<bool>(window.get_icon()));
   EXPECT_EQ(window.get_child(), editor_window()->vbox_one);
   EXPECT_EQ(preset_window.selection[0], -1);
@@ -223,12 +223,12 @@ TEST_P(EditorPerModel, HeadersCarryTheModelsControls) {
 
 TEST_P(EditorPerModel, OpeningHidesTheToolbarAndOffersSaveAsAndClose) {
   open_new(GetParam().type);
-  EXPECT_FALSE(toolbar1->get_visible());
-  EXPECT_FALSE(neu->get_sensitive());
-  EXPECT_FALSE(oeffnen->get_sensitive());
-  EXPECT_FALSE(speichern->get_sensitive());
-  EXPECT_TRUE(speichern_u->get_sensitive());
-  EXPECT_TRUE(schliessen->get_sensitive());
+  EXPECT_FALSE(main_window().toolbar().get_visible());
+  EXPECT_FALSE(main_window().is_enabled(main_command::new_preset));
+  EXPECT_FALSE(main_window().is_enabled(main_command::open));
+  EXPECT_FALSE(main_window().is_enabled(main_command::save));
+  EXPECT_TRUE(main_window().is_enabled(main_command::save_as));
+  EXPECT_TRUE(main_window().is_enabled(main_command::close_preset));
 }
 
 TEST_P(EditorPerModel, JumpSelectsChannelToolsOnlyWithOne) {
@@ -267,7 +267,7 @@ TEST_P(EditorPerModel, RebuildAfterChannelToolsOpensOnThatPage) {
   ASSERT_NE(editor_window(), nullptr);
   EXPECT_EQ(test::find_toplevels(model.title).size(), 1u) << "the old window is gone";
   EXPECT_EQ(model.tabs[editor_window()->notebook->get_current_page()], "Channel Tools");
-  EXPECT_TRUE(speichern->get_sensitive()) << "the rebuild keeps the Save item";
+  EXPECT_TRUE(main_window().is_enabled(main_command::save)) << "the rebuild keeps the Save item";
   EXPECT_EQ(editor_window()->state().display.tools.param_mask, 0x001) << "the Channel Tools choices survive";
   EXPECT_EQ(editor_window()->state().display.tools.copy_src, 1);
   EXPECT_EQ(editor_window()->state().display.input_mode, 1);

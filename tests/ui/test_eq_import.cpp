@@ -114,7 +114,7 @@ TEST_F(EqImportPage, RealChooserAndPreviewApplyTheImportAndTheSavedFileHoldsIt) 
   EXPECT_FALSE(page().eqonoff[10]->get_active());
   EXPECT_TRUE(page().hs_onoff[1]->get_active());
   EXPECT_FALSE(page().ls_onoff[1]->get_active());
-  EXPECT_TRUE(speichern->get_sensitive());
+  EXPECT_TRUE(main_window().is_enabled(main_command::save));
 
   // Save writes what the screen shows.
   save_file(0);
@@ -148,7 +148,7 @@ TEST_F(EqImportPage, CancelInThePreviewChangesNothing) {
   test::pump();
   EXPECT_TRUE(script.finished());
   EXPECT_EQ(preset, before);
-  EXPECT_FALSE(speichern->get_sensitive());
+  EXPECT_FALSE(main_window().is_enabled(main_command::save));
   EXPECT_TRUE(page().eqonoff[3]->get_active());
 }
 

@@ -26,12 +26,12 @@ using test::send_delete;
 // The File items and the toolbar with no editor open.
 void expect_no_editor() {
   EXPECT_EQ(editor_window(), nullptr);
-  EXPECT_TRUE(toolbar1->get_visible());
-  EXPECT_TRUE(neu->get_sensitive());
-  EXPECT_TRUE(oeffnen->get_sensitive());
-  EXPECT_FALSE(speichern->get_sensitive());
-  EXPECT_FALSE(speichern_u->get_sensitive());
-  EXPECT_FALSE(schliessen->get_sensitive());
+  EXPECT_TRUE(main_window().toolbar().get_visible());
+  EXPECT_TRUE(main_window().is_enabled(main_command::new_preset));
+  EXPECT_TRUE(main_window().is_enabled(main_command::open));
+  EXPECT_FALSE(main_window().is_enabled(main_command::save));
+  EXPECT_FALSE(main_window().is_enabled(main_command::save_as));
+  EXPECT_FALSE(main_window().is_enabled(main_command::close_preset));
 }
 
 // The one open error dialog's text; fails unless exactly one is open.
@@ -62,7 +62,7 @@ void expect_file_holds_preset(const std::string& file) {
 dialog_step question(const std::string& title, const std::string& text, int response) {
   return {title, [text, response](Gtk::Dialog& dialog) {
             EXPECT_NE(test::find_label(&dialog, text), nullptr) << test::all_label_text(&dialog);
-            EXPECT_EQ(dialog.get_transient_for(), window_main);
+            EXPECT_EQ(dialog.get_transient_for(), &main_window());
             return test::respond_like_modal_run(dialog, response);
           }};
 }
@@ -85,7 +85,7 @@ class FileCommands : public EditorTest {
   // Opens `file` through File > Open and expects the editor.
   void open_through_menu(const std::string& file) {
     dialog_script script({test::open_path(file)});
-    oeffnen->activate();
+    main_window().item(main_command::open).activate();
     test::pump();
     EXPECT_TRUE(script.finished());
     ASSERT_NE(editor_window(), nullptr) << "no editor for " << file;
@@ -97,7 +97,7 @@ class FileCommands : public EditorTest {
 TEST_F(FileCommands, NewResetsTheWholeRecordAndSkipOpensTheModelsEditor) {
   std::memset(&preset, 0x5A, sizeof preset);
   document().is_new = false;
-  rk614->activate();
+  main_window().item(main_command::new_rk614).activate();
   test::pump();
   ASSERT_NE(wizard_window(), nullptr) << "New opens the wizard first";
   EXPECT_EQ(editor_window(), nullptr);
@@ -117,7 +117,7 @@ TEST_F(FileCommands, NewResetsTheWholeRecordAndSkipOpensTheModelsEditor) {
   close_editor();
 
   std::memset(&preset, 0x5A, sizeof preset);
-  g_signal_emit_by_name(toolbutton_qsb61->gobj(), "clicked");
+  g_signal_emit_by_name(main_window().tool_button(main_command::new_qsb61)->gobj(), "clicked");
   test::pump();
   ASSERT_NE(wizard_window(), nullptr);
   wizard_window()->skip_button->clicked();
@@ -132,7 +132,7 @@ TEST_F(FileCommands, NewResetsTheWholeRecordAndSkipOpensTheModelsEditor) {
 TEST_F(FileCommands, ChangesToANewPresetLeaveSaveInsensitive) {
   open_new(kRK856);
   change_preset();
-  EXPECT_FALSE(speichern->get_sensitive()) << "a new preset can only be saved with Save As";
+  EXPECT_FALSE(main_window().is_enabled(main_command::save)) << "a new preset can only be saved with Save As";
 }
 
 // ---- the File items through open, change, save and close ---------------------------------------
@@ -147,30 +147,30 @@ TEST_F(FileCommands, OpenChangeSaveCloseFollowTheWindowStateTable) {
   EXPECT_FALSE(document().is_new);
   EXPECT_EQ(document().file_name, file);
   EXPECT_EQ(preset.channel[1].gain, -35);
-  EXPECT_FALSE(toolbar1->get_visible());
-  EXPECT_FALSE(neu->get_sensitive());
-  EXPECT_FALSE(oeffnen->get_sensitive());
-  EXPECT_FALSE(speichern->get_sensitive()) << "unchanged after opening";
-  EXPECT_TRUE(speichern_u->get_sensitive());
-  EXPECT_TRUE(schliessen->get_sensitive());
+  EXPECT_FALSE(main_window().toolbar().get_visible());
+  EXPECT_FALSE(main_window().is_enabled(main_command::new_preset));
+  EXPECT_FALSE(main_window().is_enabled(main_command::open));
+  EXPECT_FALSE(main_window().is_enabled(main_command::save)) << "unchanged after opening";
+  EXPECT_TRUE(main_window().is_enabled(main_command::save_as));
+  EXPECT_TRUE(main_window().is_enabled(main_command::close_preset));
 
   preset.channel[1].gain = -60;
   mark_preset_changed();
-  EXPECT_TRUE(speichern->get_sensitive());
+  EXPECT_TRUE(main_window().is_enabled(main_command::save));
 
   dialog_script none({});
-  speichern->activate();
+  main_window().item(main_command::save).activate();
   test::pump();
-  EXPECT_FALSE(speichern->get_sensitive());
+  EXPECT_FALSE(main_window().is_enabled(main_command::save));
   EXPECT_TRUE(test::error_dialogs().empty());
   expect_file_holds_preset(file);
 
-  schliessen->activate();  // saved: no question
+  main_window().item(main_command::close_preset).activate();  // saved: no question
   test::pump();
   EXPECT_TRUE(none.seen().empty());
   EXPECT_EQ(test::find_toplevel("RK614 Preset-Editor"), nullptr);
   expect_no_editor();
-  EXPECT_FALSE(quit_requested);
+  EXPECT_FALSE(test::quit_requested());
 }
 
 // ---- Save As -------------------------------------------------------------------------------
@@ -188,7 +188,7 @@ TEST_P(SaveAsNaming, CompletesTheExtension) {
   name_preset("Club Night 1");
   preset.channel[2].gain = 42;
   dialog_script script({save_as(folder_, GetParam().typed)});
-  speichern_u->activate();
+  main_window().item(main_command::save_as).activate();
   test::pump();
   EXPECT_TRUE(script.finished());
   const std::string written = path(GetParam().written);
@@ -196,8 +196,8 @@ TEST_P(SaveAsNaming, CompletesTheExtension) {
   EXPECT_EQ(test::files_in(folder_), std::vector<std::string>{GetParam().written});
   expect_file_holds_preset(written);
   EXPECT_FALSE(document().is_new);
-  EXPECT_FALSE(speichern->get_sensitive());
-  EXPECT_TRUE(speichern_u->get_sensitive());
+  EXPECT_FALSE(main_window().is_enabled(main_command::save));
+  EXPECT_TRUE(main_window().is_enabled(main_command::save_as));
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, SaveAsNaming,
@@ -214,7 +214,7 @@ TEST_F(FileCommands, SaveAsProposesThePresetNameAfterFillingEmptyNames) {
   preset.channel[2].name[0] = '\0';  // not a channel of the RK614
   std::string proposed;
   dialog_script script({save_as(folder_, "Filled.nvp", &proposed)});
-  speichern_u->activate();
+  main_window().item(main_command::save_as).activate();
   test::pump();
   EXPECT_EQ(proposed, "Preset");
   EXPECT_STREQ(preset.name, "Preset");
@@ -225,7 +225,7 @@ TEST_F(FileCommands, SaveAsProposesThePresetNameAfterFillingEmptyNames) {
 
   std::snprintf(preset.name, kPresetNameSize, "Club");
   dialog_script again({save_as(folder_, "Other.nvp", &proposed)});
-  speichern_u->activate();
+  main_window().item(main_command::save_as).activate();
   test::pump();
   EXPECT_EQ(proposed, "Club");
 }
@@ -234,7 +234,7 @@ TEST_F(FileCommands, CancelledSaveAsWritesNothing) {
   open_new(kRK856);
   document().file_name = "/somewhere/else.nvp";
   dialog_script script({press("Save File", GTK_RESPONSE_CANCEL)});
-  speichern_u->activate();
+  main_window().item(main_command::save_as).activate();
   test::pump();
   EXPECT_TRUE(script.finished());
   EXPECT_TRUE(test::files_in(folder_).empty());
@@ -247,12 +247,12 @@ TEST_F(FileCommands, CancelledSaveAsWritesNothing) {
 TEST_F(FileCommands, BassSystemSavesIntoTheChosenSlot) {
   open_new(kQSB61);
   name_preset("Bass Room 12");
-  speichern_u->activate();  // the slot dialog returns at once
+  main_window().item(main_command::save_as).activate();  // the slot dialog returns at once
   test::pump();
   ASSERT_NE(open_slot_dialog(), nullptr);
   EXPECT_EQ(test::find_toplevel("Save Preset..."), open_slot_dialog());
   EXPECT_TRUE(open_slot_dialog()->get_modal());
-  EXPECT_EQ(open_slot_dialog()->get_transient_for(), window_main);
+  EXPECT_EQ(open_slot_dialog()->get_transient_for(), &main_window());
   EXPECT_EQ(test::combo_texts(open_slot_dialog()->slot_combo), (std::vector<std::string>{"QSB61UP1.nvp", "QSB61UP2.nvp", "QSB61UP3.nvp",
                                              "QSB61UP4.nvp"}));
   EXPECT_EQ(open_slot_dialog()->slot_combo->get_active_row_number(), 0);
@@ -268,7 +268,7 @@ TEST_F(FileCommands, BassSystemSavesIntoTheChosenSlot) {
   EXPECT_EQ(document().file_name, path("QSB61UP2.nvp"));
   expect_file_holds_preset(path("QSB61UP2.nvp"));
   EXPECT_FALSE(document().is_new);
-  EXPECT_FALSE(speichern->get_sensitive());
+  EXPECT_FALSE(main_window().is_enabled(main_command::save));
 }
 
 TEST_F(FileCommands, BassSystemAsksBeforeReplacingASlotFile) {
@@ -276,7 +276,7 @@ TEST_F(FileCommands, BassSystemAsksBeforeReplacingASlotFile) {
   test::write_file(slot_file, "old contents");
   open_new(kQSB61);
   name_preset("Bass Room 12");
-  speichern_u->activate();
+  main_window().item(main_command::save_as).activate();
   test::pump();
   ASSERT_NE(open_slot_dialog(), nullptr);
   test::choose_slot(folder_, 2);
@@ -319,7 +319,7 @@ TEST_F(FileCommands, BassSystemAsksBeforeReplacingASlotFile) {
 
 TEST_F(FileCommands, DismissedSlotDialogWritesNothing) {
   open_new(kQSB61);
-  speichern_u->activate();
+  main_window().item(main_command::save_as).activate();
   test::pump();
   ASSERT_NE(open_slot_dialog(), nullptr);
   test::choose_slot(folder_, 0);
@@ -341,7 +341,7 @@ TEST_F(FileCommands, DamagedFileShowsPresetNotValidAndNoEditor) {
   test::write_file(file, bytes);
 
   dialog_script script({test::open_path(file)});
-  oeffnen->activate();
+  main_window().item(main_command::open).activate();
   test::pump();
   EXPECT_TRUE(script.finished());
   EXPECT_EQ(error_text(), "Preset not valid!\ncode 7: checksum wrong");
@@ -352,7 +352,7 @@ TEST_F(FileCommands, DamagedFileShowsPresetNotValidAndNoEditor) {
 TEST_F(FileCommands, VanishedFileShowsIoError) {
   const std::string file = make_file("Gone.nvp", kRK856);
   dialog_script script({test::open_path(file, true)});
-  oeffnen->activate();
+  main_window().item(main_command::open).activate();
   test::pump();
   EXPECT_TRUE(script.finished());
   EXPECT_EQ(error_text(), "IO Error!\nNo such file or directory");
@@ -364,7 +364,7 @@ TEST_F(FileCommands, OpeningAFifoShowsIoErrorWithoutBlocking) {
   const std::string fifo = path("Pipe.nvp");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   dialog_script script({test::open_path(fifo)});
-  oeffnen->activate();
+  main_window().item(main_command::open).activate();
   test::pump();
   EXPECT_TRUE(script.finished());
   EXPECT_EQ(error_text(), "IO Error!\nnot a regular file");
@@ -376,7 +376,7 @@ TEST_F(FileCommands, CancelledOpenChangesNothing) {
   new_document(kRK856);
   preset.channel[0].gain = 17;
   dialog_script script({press("Open File", GTK_RESPONSE_CANCEL)});
-  oeffnen->activate();
+  main_window().item(main_command::open).activate();
   test::pump();
   EXPECT_EQ(preset.channel[0].gain, 17);
   EXPECT_EQ(editor_window(), nullptr);
@@ -389,13 +389,13 @@ TEST_F(FileCommands, SaveIntoAMissingFolderReportsAndKeepsTheChange) {
   open_through_menu(make_file("Stage.nvp", kRK856));
   document().file_name = path("missing/Stage.nvp");
   change_preset();
-  speichern->activate();
+  main_window().item(main_command::save).activate();
   test::pump();
   EXPECT_EQ(error_text(),
             "The Preset could not be saved!\n"
             "Please check the write protection of your storage medium.\n"
             "No such file or directory");
-  EXPECT_TRUE(speichern->get_sensitive()) << "the change is still unsaved";
+  EXPECT_TRUE(main_window().is_enabled(main_command::save)) << "the change is still unsaved";
   EXPECT_FALSE(test::file_exists(path("missing")));
 }
 
@@ -409,7 +409,7 @@ TEST_F(FileCommands, SaveAsOntoAFifoLeavesItAndSaysWhy) {
   // The name exists, so the replace question comes; Yes, and the write
   // refuses the FIFO.
   dialog_script script({save_as(folder_, "Club.nvp"), test::press("Save Preset...", GTK_RESPONSE_YES)});
-  speichern_u->activate();
+  main_window().item(main_command::save_as).activate();
   test::pump();
   EXPECT_TRUE(script.finished());
   EXPECT_EQ(error_text(),
@@ -431,12 +431,12 @@ TEST_F(FileCommands, FailedSaveLeavesTheExistingFileIntact) {
   preset.channel[3].gain = 99;
   change_preset();
   write_hook = &failing_write;
-  speichern->activate();
+  main_window().item(main_command::save).activate();
   test::pump();
   write_hook = &std::fwrite;
   EXPECT_EQ(test::read_file(file), before);
   EXPECT_EQ(test::error_dialogs().size(), 1u);
-  EXPECT_TRUE(speichern->get_sensitive());
+  EXPECT_TRUE(main_window().is_enabled(main_command::save));
   EXPECT_EQ(document().file_name, file);
 }
 
@@ -445,7 +445,7 @@ TEST_F(FileCommands, FailedSaveAsKeepsThePresetNew) {
   document().file_name.clear();
   write_hook = &failing_write;
   dialog_script script({save_as(folder_, "Club")});
-  speichern_u->activate();
+  main_window().item(main_command::save_as).activate();
   test::pump();
   write_hook = &std::fwrite;
   EXPECT_EQ(test::error_dialogs().size(), 1u);
@@ -463,13 +463,13 @@ TEST_F(FileCommands, ClosePresetAnsweredNoClosesWithoutWriting) {
   preset.channel[0].gain = 80;
   change_preset();
   dialog_script script({question("Save Preset?", kSaveQuestion, GTK_RESPONSE_NO)});
-  schliessen->activate();
+  main_window().item(main_command::close_preset).activate();
   test::pump();
   EXPECT_TRUE(script.finished());
   EXPECT_EQ(test::read_file(file), before);
   EXPECT_EQ(test::find_toplevel("RK856 Preset-Editor"), nullptr);
   expect_no_editor();
-  EXPECT_FALSE(quit_requested) << "the program keeps running";
+  EXPECT_FALSE(test::quit_requested()) << "the program keeps running";
 }
 
 TEST_F(FileCommands, ClosingANewPresetAnsweredYesRunsSaveAs) {
@@ -477,7 +477,7 @@ TEST_F(FileCommands, ClosingANewPresetAnsweredYesRunsSaveAs) {
   name_preset("Gig Night 12");
   dialog_script script({question("Save Preset?", kSaveQuestion, GTK_RESPONSE_YES),
                         save_as(folder_, "Gig")});
-  schliessen->activate();
+  main_window().item(main_command::close_preset).activate();
   test::pump();
   EXPECT_TRUE(script.finished());
   expect_file_holds_preset(path("Gig.nvp"));
@@ -489,7 +489,7 @@ TEST_F(FileCommands, ClosingANewBassPresetWaitsForTheSlotDialog) {
   name_preset("Bass Room 12");
   dialog_script script({question("Save Preset?", kSaveQuestion, GTK_RESPONSE_YES),
                         test::save_slot(folder_, 3)});
-  schliessen->activate();
+  main_window().item(main_command::close_preset).activate();
   test::pump();
   EXPECT_TRUE(script.finished());
   EXPECT_EQ(open_slot_dialog(), nullptr);
@@ -503,10 +503,10 @@ TEST_F(FileCommands, QuitAnsweredNoEndsWithoutWriting) {
   open_through_menu(file);
   change_preset();
   dialog_script script({question("Save Preset?", kSaveQuestion, GTK_RESPONSE_NO)});
-  beenden->activate();
+  main_window().item(main_command::quit).activate();
   test::pump();
   EXPECT_TRUE(script.finished());
-  EXPECT_TRUE(quit_requested);
+  EXPECT_TRUE(test::quit_requested());
   EXPECT_EQ(test::read_file(file), before);
 }
 
@@ -516,9 +516,9 @@ TEST_F(FileCommands, QuitAnsweredYesSavesFirst) {
   preset.channel[2].delay = 777;
   change_preset();
   dialog_script script({question("Save Preset?", kSaveQuestion, GTK_RESPONSE_YES)});
-  beenden->activate();
+  main_window().item(main_command::quit).activate();
   test::pump();
-  EXPECT_TRUE(quit_requested);
+  EXPECT_TRUE(test::quit_requested());
   expect_file_holds_preset(file);
 }
 
@@ -531,7 +531,7 @@ TEST_F(FileCommands, EditorCloseButtonAsksAndKeepsTheProgramRunning) {
   EXPECT_TRUE(script.finished());
   EXPECT_EQ(test::find_toplevel("RK856 Preset-Editor"), nullptr);
   expect_no_editor();
-  EXPECT_FALSE(quit_requested);
+  EXPECT_FALSE(test::quit_requested());
 }
 
 TEST_F(FileCommands, SavedPresetClosesWithoutQuestion) {
@@ -548,7 +548,7 @@ TEST_F(FileCommands, GermanSaveQuestion) {
   open_new(kRK856);
   dialog_script script(
       {question("Preset speichern?", "Wollen Sie das aktuelle Preset speichern?", GTK_RESPONSE_NO)});
-  schliessen->activate();
+  main_window().item(main_command::close_preset).activate();
   test::pump();
   EXPECT_TRUE(script.finished());
 }
@@ -579,7 +579,7 @@ TEST_P(ErrorDialogs, ShowTheTextBesideTheErrorIcon) {
   Gtk::Window& dialog = *dialogs[0];
   EXPECT_FALSE(dialog.get_modal());
   EXPECT_FALSE(dialog.get_resizable());
-  EXPECT_EQ(dialog.get_transient_for(), window_main);
+  EXPECT_EQ(dialog.get_transient_for(), &main_window());
   int width = 0, height = 0;
   dialog.get_size_request(width, height);
   EXPECT_EQ(width, 300);

@@ -75,27 +75,29 @@ TEST_F(German, LanguageRulePicksGermanAndTheShellShowsIt) {
   ASSERT_EQ(txt_language, 1) << "pango's default language: "
                              << pango_language_to_string(pango_language_get_default());
   test::rebuild_main_window(txt_language);
-  const std::string banner_file = banner->property_file().get_value();
+  const std::string banner_file = main_window().start_picture().property_file().get_value();
   EXPECT_EQ(Glib::path_get_basename(banner_file), "main_editor_DE.png");
-  ASSERT_TRUE(banner->get_pixbuf()) << "the German start picture did not load";
+  ASSERT_TRUE(main_window().start_picture().get_pixbuf()) << "the German start picture did not load";
 
   struct item_text {
     Gtk::MenuItem* item;
     const char* text;
   };
-  for (const item_text& it : {item_text{datei, "Datei"}, item_text{help, "Sonstiges"},
-                              item_text{neu, "Neues Preset erzeugen..."},
-                              item_text{schliessen, "Preset schliessen"},
-                              item_text{beenden, "Preset Editor & Wizard beenden"},
-                              item_text{lib_menu_rk856, "RK856 Bibliothek"},
-                              item_text{lib_menu_rk614, "RK614 Bibliothek"},
-                              item_text{info, "Auf Updates pr\xc3\xbc" "fen..."}}) {
+  MainWindow& shell = main_window();
+  for (const item_text& it :
+       {item_text{&shell.file_menu(), "Datei"}, item_text{&shell.other_menu(), "Sonstiges"},
+        item_text{&shell.item(main_command::new_preset), "Neues Preset erzeugen..."},
+        item_text{&shell.item(main_command::close_preset), "Preset schliessen"},
+        item_text{&shell.item(main_command::quit), "Preset Editor & Wizard beenden"},
+        item_text{&shell.item(main_command::library_rk856), "RK856 Bibliothek"},
+        item_text{&shell.item(main_command::library_rk614), "RK614 Bibliothek"},
+        item_text{&shell.item(main_command::check_updates), "Auf Updates pr\xc3\xbc" "fen..."}}) {
     EXPECT_EQ(std::string(it.item->get_label()), it.text);
   }
-  EXPECT_EQ(std::string(toolbutton_lib1->get_label()), "RK856 Bibliothek");
-  EXPECT_EQ(std::string(toolbutton_lib2->get_label()), "RK614 Bibliothek");
-  for (const std::string& text : shown_texts(window_main)) EXPECT_FALSE(garbled(text)) << text;
-  expect_nothing_clipped(window_main);
+  EXPECT_EQ(std::string(main_window().tool_button(main_command::library_rk856)->get_label()), "RK856 Bibliothek");
+  EXPECT_EQ(std::string(main_window().tool_button(main_command::library_rk614)->get_label()), "RK614 Bibliothek");
+  for (const std::string& text : shown_texts(&main_window())) EXPECT_FALSE(garbled(text)) << text;
+  expect_nothing_clipped(&main_window());
 }
 
 struct model_case {

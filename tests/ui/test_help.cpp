@@ -7,12 +7,13 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <stdexcept>
 #include <sstream>
 #include <string>
 
 #include "harness.h"
-#include "shell/help.h"
-#include "shell/shell.h"
+#include "shell/help_window.h"
+#include "shell/main_window.h"
 #include "update_fixture.h"
 
 namespace norvia {
@@ -27,28 +28,35 @@ std::string read_file(const fs::path& path) {
 
 // The lines of a page that carry the tag "norviatop" (checked at each
 // line's first and last character).
+// The help window that is open; the tests below open it first.
+norvia::HelpWindow& help() {
+  norvia::HelpWindow* window = main_window().help_window();
+  if (window == nullptr) throw std::logic_error("no help window is open");
+  return *window;
+}
+
 std::set<int> tagged_lines(int page) {
   std::set<int> lines;
-  const Glib::RefPtr<Gtk::TextBuffer>& buffer = text_buffer_help[page];
+  const Glib::RefPtr<Gtk::TextBuffer>& buffer = help().text_buffer(page);
   for (int line = 0; line < buffer->get_line_count(); ++line) {
     Gtk::TextIter start = buffer->get_iter_at_line(line);
     if (start.ends_line()) continue;
     Gtk::TextIter last = start;
     last.forward_to_line_end();
     last.backward_char();
-    const bool at_start = start.has_tag(bold_tag[page]);
-    EXPECT_EQ(last.has_tag(bold_tag[page]), at_start) << "line " << line << " is tagged only in part";
+    const bool at_start = start.has_tag(help().heading_tag(page));
+    EXPECT_EQ(last.has_tag(help().heading_tag(page)), at_start) << "line " << line << " is tagged only in part";
     if (at_start) lines.insert(line);
   }
   return lines;
 }
 
-std::string page_text(int page) { return text_buffer_help[page]->get_text(); }
+std::string page_text(int page) { return help().text_buffer(page)->get_text(); }
 
 class HelpWindow : public test::MainWindowTest {
  protected:
   void TearDown() override {
-    if (window_help != nullptr) test::send_delete(*window_help);
+    if (norvia::HelpWindow* window = main_window().help_window()) test::send_delete(*window);
     test::pump();
     if (txt_language != 0) test::rebuild_main_window(0);
     test::MainWindowTest::TearDown();
@@ -56,25 +64,26 @@ class HelpWindow : public test::MainWindowTest {
 };
 
 TEST_F(HelpWindow, MenuItemOpensTheWindowOnPageZero) {
-  pe_help->activate();
+  main_window().item(main_command::help).activate();
   test::pump();
   Gtk::Window* window = test::find_toplevel("Preset Editor Help");
   ASSERT_NE(window, nullptr);
-  EXPECT_EQ(window, window_help);
+  EXPECT_EQ(window, main_window().help_window());
   EXPECT_EQ(window->get_name(), "main_win");
-  EXPECT_EQ(window->get_transient_for(), window_main);
+  EXPECT_EQ(window->get_transient_for(), &main_window());
   EXPECT_TRUE(window->get_visible());
-  EXPECT_EQ(notebook_help->get_name(), "nwhite");
-  EXPECT_EQ(notebook_help->get_tab_pos(), Gtk::POS_LEFT);
-  EXPECT_EQ(notebook_help->get_n_pages(), kHelpPages);
-  EXPECT_EQ(notebook_help->get_current_page(), 0);
+  Gtk::Notebook& notebook = help().notebook();
+  EXPECT_EQ(notebook.get_name(), "nwhite");
+  EXPECT_EQ(notebook.get_tab_pos(), Gtk::POS_LEFT);
+  EXPECT_EQ(notebook.get_n_pages(), kHelpPages);
+  EXPECT_EQ(notebook.get_current_page(), 0);
   for (int i = 0; i < kHelpPages; ++i) {
-    EXPECT_FALSE(text_view_help[i]->get_editable()) << i;
-    EXPECT_EQ(text_view_help[i]->get_left_margin(), 10) << i;
-    ASSERT_TRUE(bold_tag[i]) << i;
-    EXPECT_EQ(bold_tag[i]->property_name().get_value(), "norviatop");
-    EXPECT_EQ(bold_tag[i]->property_weight().get_value(), Pango::WEIGHT_BOLD);
-    EXPECT_EQ(notebook_help->get_tab_label(*vbox_help[i]), label_help[i]);
+    EXPECT_FALSE(help().text_view(i).get_editable()) << i;
+    EXPECT_EQ(help().text_view(i).get_left_margin(), 10) << i;
+    ASSERT_TRUE(help().heading_tag(i)) << i;
+    EXPECT_EQ(help().heading_tag(i)->property_name().get_value(), "norviatop");
+    EXPECT_EQ(help().heading_tag(i)->property_weight().get_value(), Pango::WEIGHT_BOLD);
+    EXPECT_EQ(notebook.get_tab_label(help().page_box(i)), &help().tab_label(i));
   }
   EXPECT_EQ(page_text(0), read_file("Debug/help_fc.rtf"));
   EXPECT_EQ(tagged_lines(0), (std::set<int>{0}));
@@ -98,11 +107,11 @@ class HelpPages : public HelpWindow, public ::testing::WithParamInterface<page_c
 TEST_P(HelpPages, ShowTheirFileWithTheHeadingsBold) {
   const page_case& c = GetParam();
   test::rebuild_main_window(c.language);
-  pe_help->activate();
+  main_window().item(main_command::help).activate();
   test::pump();
   ASSERT_NE(test::find_toplevel(c.language == 1 ? "Preset Editor Hilfe" : "Preset Editor Help"), nullptr);
-  EXPECT_EQ(label_help[c.page]->get_text(), c.tab);
-  notebook_help->set_current_page(c.page);
+  EXPECT_EQ(help().tab_label(c.page).get_text(), c.tab);
+  help().notebook().set_current_page(c.page);
   test::pump();
   EXPECT_EQ(help_file(c.page, c.language), std::string(c.file));
   const std::string expected = read_file(c.file);
@@ -168,7 +177,7 @@ class HelpFilesOnDisk : public HelpWindow {
   }
   void write(const char* file, const std::string& text) { std::ofstream(folder_ / file, std::ios::binary) << text; }
   void show_page(int page) {
-    notebook_help->set_current_page(page);
+    help().notebook().set_current_page(page);
     test::pump();
   }
 
@@ -177,7 +186,7 @@ class HelpFilesOnDisk : public HelpWindow {
 };
 
 TEST_F(HelpFilesOnDisk, EverySwitchRereadsThePage) {
-  pe_help->activate();
+  main_window().item(main_command::help).activate();
   test::pump();
   show_page(1);
   const std::string original = read_file("Debug/help_im.rtf");
@@ -191,7 +200,7 @@ TEST_F(HelpFilesOnDisk, EverySwitchRereadsThePage) {
 }
 
 TEST_F(HelpFilesOnDisk, MissingOrEmptyFileKeepsWhatThePageShows) {
-  pe_help->activate();
+  main_window().item(main_command::help).activate();
   test::pump();
   show_page(3);
   const std::string shown = page_text(3);
@@ -214,7 +223,7 @@ TEST_F(HelpFilesOnDisk, LongFileShowsItsFirst4000Bytes) {
   std::string text = "Heading\n";
   while (text.size() < 5000) text += "A line of help text that goes on.\n";
   write("Debug/help_fc.rtf", text);
-  pe_help->activate();
+  main_window().item(main_command::help).activate();
   test::pump();
   EXPECT_EQ(page_text(0), text.substr(0, kHelpMaxBytes));
 }
@@ -225,7 +234,7 @@ TEST_F(HelpFilesOnDisk, TextIsMadeValidBeforeItIsShown) {
   std::string text = "Heading\n" + std::string(kHelpMaxBytes - 9, 'x') + "\xc3\xa4";  // a-umlaut cut after its first byte
   ASSERT_EQ(text.size(), kHelpMaxBytes + 1);
   write("Debug/help_fc.rtf", text);
-  pe_help->activate();
+  main_window().item(main_command::help).activate();
   test::pump();
   EXPECT_EQ(page_text(0), text.substr(0, kHelpMaxBytes - 1));
   write("Debug/help_im.rtf", "Stray \xfc byte\n");
@@ -234,23 +243,23 @@ TEST_F(HelpFilesOnDisk, TextIsMadeValidBeforeItIsShown) {
 }
 
 TEST_F(HelpWindow, ClosedWindowIsGoneAndOpensAnew) {
-  pe_help->activate();
+  main_window().item(main_command::help).activate();
   test::pump();
-  Gtk::Window* first = window_help;
+  Gtk::Window* first = main_window().help_window();
   ASSERT_NE(first, nullptr);
   EXPECT_TRUE(test::send_delete(*first));
   test::pump();
-  EXPECT_EQ(window_help, nullptr);
+  EXPECT_EQ(main_window().help_window(), nullptr);
   EXPECT_EQ(test::find_toplevel("Preset Editor Help"), nullptr);
-  pe_help->activate();
+  main_window().item(main_command::help).activate();
   test::pump();
   EXPECT_EQ(test::find_toplevels("Preset Editor Help").size(), 1u);
   // Opening it again while it is open gives one fresh window, on page 0.
-  notebook_help->set_current_page(2);
-  pe_help->activate();
+  help().notebook().set_current_page(2);
+  main_window().item(main_command::help).activate();
   test::pump();
   EXPECT_EQ(test::find_toplevels("Preset Editor Help").size(), 1u);
-  EXPECT_EQ(notebook_help->get_current_page(), 0);
+  EXPECT_EQ(help().notebook().get_current_page(), 0);
 }
 
 }  // namespace

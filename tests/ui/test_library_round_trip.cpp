@@ -14,7 +14,7 @@
 #include "harness.h"
 #include "libraries/preset_library.h"
 #include "model/preset.h"
-#include "shell/shell.h"
+#include "shell/main_window.h"
 
 namespace norvia::test {
 namespace {
@@ -58,7 +58,7 @@ TEST_P(LibraryRoundTrip, LoadThenSaveChangesNothing) {
 
       const std::string saved_path = path(mode + "_" + file + ".nvp");
       dialog_script script({save_as(folder_, mode + "_" + file + ".nvp")});
-      speichern_u->activate();
+      main_window().item(main_command::save_as).activate();
       pump();
       ASSERT_TRUE(script.finished());
 

@@ -140,7 +140,7 @@ TEST_P(LimiterGenerate, TypedPowerSetsTheThreshold) {
   } else {
     EXPECT_EQ(dialog, "");
   }
-  EXPECT_TRUE(speichern->get_sensitive());
+  EXPECT_TRUE(main_window().is_enabled(main_command::save));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -173,7 +173,7 @@ TEST_F(Limiter, InvalidCharacterChangesNothing) {
   }
   EXPECT_EQ(page.spin_button_thres[1]->get_value_as_int(), -5);
   EXPECT_EQ(preset, before);
-  EXPECT_FALSE(speichern->get_sensitive()) << "nothing changed, nothing to save";
+  EXPECT_FALSE(main_window().is_enabled(main_command::save)) << "nothing changed, nothing to save";
 }
 
 TEST_F(Limiter, PassingThroughTheEntryKeepsThePreset) {
@@ -189,7 +189,7 @@ TEST_F(Limiter, PassingThroughTheEntryKeepsThePreset) {
     EXPECT_EQ(preset.channel[n].lim_threshold, -5 * n) << "the power shown gives back its threshold";
     EXPECT_EQ(limiter().entry_output[n]->get_text(), shown);
   }
-  EXPECT_FALSE(speichern->get_sensitive());
+  EXPECT_FALSE(main_window().is_enabled(main_command::save));
 }
 
 TEST_F(Limiter, GainChangeRegeneratesTheThresholdWithoutAHint) {
@@ -255,7 +255,7 @@ TEST_F(Limiter, GenerateThresholdSwapsWhatCanBeEdited) {
     EXPECT_FALSE(page.spin_button_thres[n]->get_sensitive());
     EXPECT_TRUE(page.entry_output[n]->get_sensitive());
   }
-  EXPECT_FALSE(speichern->get_sensitive()) << "the switch is no part of the record";
+  EXPECT_FALSE(main_window().is_enabled(main_command::save)) << "the switch is no part of the record";
   page.check_gen_thres->set_active(false);
   for (int n = 0; n < 4; ++n) {
     EXPECT_TRUE(page.spin_button_thres[n]->get_sensitive());
@@ -316,7 +316,7 @@ TEST_P(LimiterPerModel, EveryEditMarksAPresetFromAFileChanged) {
     edits().mark_saved();
     edit();
     test::pump();
-    EXPECT_TRUE(speichern->get_sensitive()) << name;
+    EXPECT_TRUE(main_window().is_enabled(main_command::save)) << name;
   }
 }
 
@@ -327,7 +327,7 @@ TEST_P(LimiterPerModel, EditsOfANewPresetLeaveSaveAlone) {
   for (const auto& [name, edit] : limiter_edits(type)) {
     edit();
     test::pump();
-    EXPECT_FALSE(speichern->get_sensitive()) << name;
+    EXPECT_FALSE(main_window().is_enabled(main_command::save)) << name;
   }
   test::close_info_dialogs();
 }

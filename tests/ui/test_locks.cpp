@@ -39,7 +39,7 @@ TEST_P(PresetName, EntryStoresTheFilteredText) {
   EXPECT_EQ(std::string(preset.name), GetParam().stored);
   EXPECT_EQ(entry.get_text(), GetParam().stored) << "the entry shows what was stored";
   EXPECT_EQ(preset.name[kPresetNameSize - 1], '\0');
-  EXPECT_TRUE(speichern->get_sensitive());
+  EXPECT_TRUE(main_window().is_enabled(main_command::save));
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, PresetName,
@@ -158,7 +158,7 @@ TEST_F(Locks, LockByteFromAFileGreysDelayAndGroups) {
   EXPECT_TRUE(create().check_system_del->get_active());
   EXPECT_TRUE(create().check_system_link->get_active());
   EXPECT_FALSE(create().check_system_peq->get_active());
-  EXPECT_FALSE(speichern->get_sensitive()) << "showing the locks changes nothing";
+  EXPECT_FALSE(main_window().is_enabled(main_command::save)) << "showing the locks changes nothing";
 }
 
 TEST_F(Locks, BassSystemHasNoLockBoxesAndIgnoresLockBits) {
@@ -252,15 +252,15 @@ TEST_F(Locks, EachChangeOnThesePagesIsOneUndoStep) {
   test::pump();
   ASSERT_EQ(edits().undo_depth(), 3u);
 
-  rueckgaengig->activate();  // Edit > Undo: the name
+  main_window().item(main_command::undo).activate();  // Edit > Undo: the name
   test::pump();
   EXPECT_STREQ(preset.name, "Front");
   EXPECT_EQ(page()->preset_name->get_text(), "Front");
-  rueckgaengig->activate();  // the route
+  main_window().item(main_command::undo).activate();  // the route
   test::pump();
   EXPECT_EQ(preset.channel[1].route, 1);
   EXPECT_EQ(routing()->combobox_rout[1]->get_active_row_number(), 1);
-  rueckgaengig->activate();  // the lock
+  main_window().item(main_command::undo).activate();  // the lock
   test::pump();
   EXPECT_EQ(preset.lock, 0);
   EXPECT_FALSE(page()->check_system_peq->get_active());
@@ -268,7 +268,7 @@ TEST_F(Locks, EachChangeOnThesePagesIsOneUndoStep) {
   EXPECT_EQ(eq()->check_lock_peq->get_name(), "tunlocked");
   EXPECT_TRUE(eq()->eqonoff[0]->get_sensitive());
   EXPECT_FALSE(edits().can_undo());
-  EXPECT_FALSE(speichern->get_sensitive()) << "back at the saved state";
+  EXPECT_FALSE(main_window().is_enabled(main_command::save)) << "back at the saved state";
 
   ASSERT_TRUE(edits().redo());
   test::pump();

@@ -8,7 +8,7 @@
 #include "harness.h"
 #include "link/routs.h"
 #include "model/preset.h"
-#include "shell/shell.h"
+#include "shell/main_window.h"
 #include "ui/make_widgets.h"
 #include "ui_test_support.h"
 

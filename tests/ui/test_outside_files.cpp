@@ -27,9 +27,9 @@ class OutsideFiles : public EditorTest {
   }
   // The labels of the Open Recent submenu, after the File menu has filled it.
   static std::vector<std::string> recent_menu_labels() {
-    refresh_open_recent();
+    main_window().refresh_recent_menu();
     std::vector<std::string> labels;
-    for (Gtk::Widget* child : open_recent->get_submenu()->get_children())
+    for (Gtk::Widget* child : main_window().item(main_command::open_recent).get_submenu()->get_children())
       if (auto* item = dynamic_cast<Gtk::MenuItem*>(child)) labels.push_back(item->get_label());
     return labels;
   }
@@ -44,7 +44,7 @@ TEST_F(OutsideFiles, OpenedAndSavedPresetsGoOnTheRecentList) {
 
   open_new(kRK856);
   dialog_script script({test::save_as(folder_, "Second")});
-  speichern_u->activate();
+  main_window().item(main_command::save_as).activate();
   test::pump();
   ASSERT_TRUE(script.finished());
   close_editor();
@@ -62,11 +62,11 @@ TEST_F(OutsideFiles, OpenedAndSavedPresetsGoOnTheRecentList) {
 TEST_F(OutsideFiles, OpenRecentOpensTheFileAndFollowsOpenSensitivity) {
   const std::string file = make_file("Stage.nvp", kQSB61, 3);
   add_recent_preset(file);
-  EXPECT_TRUE(open_recent->get_sensitive());
+  EXPECT_TRUE(main_window().is_enabled(main_command::open_recent));
   // The menu item as a user clicks it: it opens once the menu has closed.
   Gtk::MenuItem* item = nullptr;
-  refresh_open_recent();
-  for (Gtk::Widget* child : open_recent->get_submenu()->get_children())
+  main_window().refresh_recent_menu();
+  for (Gtk::Widget* child : main_window().item(main_command::open_recent).get_submenu()->get_children())
     if (auto* i = dynamic_cast<Gtk::MenuItem*>(child); i && i->get_tooltip_text() == file) item = i;
   ASSERT_NE(item, nullptr);
   item->activate();
@@ -75,9 +75,9 @@ TEST_F(OutsideFiles, OpenRecentOpensTheFileAndFollowsOpenSensitivity) {
   EXPECT_EQ(editor_window()->window().get_title(), "QSB61 Preset-Editor");
   EXPECT_EQ(preset.channel[0].gain, 3);
   EXPECT_EQ(document().file_name, file);
-  EXPECT_FALSE(open_recent->get_sensitive()) << "like Open while an editor is open";
+  EXPECT_FALSE(main_window().is_enabled(main_command::open_recent)) << "like Open while an editor is open";
   close_editor();
-  EXPECT_TRUE(open_recent->get_sensitive());
+  EXPECT_TRUE(main_window().is_enabled(main_command::open_recent));
 }
 
 TEST_F(OutsideFiles, AMissingRecentFileIsTakenOffTheListWithAMessage) {
@@ -97,7 +97,7 @@ TEST_F(OutsideFiles, AMissingRecentFileIsTakenOffTheListWithAMessage) {
 TEST_F(OutsideFiles, DroppedFilesOpenTheFirstPreset) {
   const std::string file = make_file("Drop.nvp", kRK614, -35);
   // The main window takes dropped URI lists.
-  GtkTargetList* targets = gtk_drag_dest_get_target_list(GTK_WIDGET(window_main->gobj()));
+  GtkTargetList* targets = gtk_drag_dest_get_target_list(GTK_WIDGET(main_window().gobj()));
   ASSERT_NE(targets, nullptr);
   EXPECT_TRUE(gtk_target_list_find(targets, gdk_atom_intern_static_string("text/uri-list"), nullptr));
 

@@ -373,9 +373,9 @@ TEST_P(PeqSaveRule, FilePresetBecomesSavableNewPresetDoesNot) {
   for (const bool from_file : {true, false}) {
     SCOPED_TRACE(from_file ? "file preset" : "new preset");
     open(kRK856, [](preset_record& r) { r.channel[0].peq[3].gain = 10; }, from_file);
-    ASSERT_FALSE(speichern->get_sensitive());
+    ASSERT_FALSE(main_window().is_enabled(main_command::save));
     GetParam().edit(page());
-    EXPECT_EQ(speichern->get_sensitive(), from_file);
+    EXPECT_EQ(main_window().is_enabled(main_command::save), from_file);
     close_editor();
   }
 }
@@ -543,10 +543,10 @@ TEST_P(PeqRoundTrip, EveryFieldThePageEditsSurvivesSaveAndReopen) {
     }
   }
   const preset_record edited = preset;
-  ASSERT_TRUE(speichern->get_sensitive());
-  speichern->activate();
+  ASSERT_TRUE(main_window().is_enabled(main_command::save));
+  main_window().item(main_command::save).activate();
   test::pump();
-  ASSERT_FALSE(speichern->get_sensitive()) << "saved";
+  ASSERT_FALSE(main_window().is_enabled(main_command::save)) << "saved";
   close_editor();
 
   preset_record back{};

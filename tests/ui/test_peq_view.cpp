@@ -82,7 +82,7 @@ TEST_P(PeqAllOff, NothingMoves) {
     drag(ch, 500, 20);
   }
   EXPECT_EQ(preset, before);
-  EXPECT_FALSE(speichern->get_sensitive());
+  EXPECT_FALSE(main_window().is_enabled(main_command::save));
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, PeqAllOff, ::testing::ValuesIn(kModels),

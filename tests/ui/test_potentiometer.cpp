@@ -46,7 +46,7 @@ TEST_P(PotiOpen, ControlsShowTheRecord) {
   open_qsb(static_cast<std::uint8_t>(GetParam()));
   expect_consistent();
   EXPECT_EQ(preset.potmode, GetParam()) << "opening changes nothing";
-  EXPECT_FALSE(speichern->get_sensitive());
+  EXPECT_FALSE(main_window().is_enabled(main_command::save));
 }
 
 INSTANTIATE_TEST_SUITE_P(Potmodes, PotiOpen, ::testing::Values(0x00, 0x07, 0x05, 0x08, 0x0A, 0x0F),
@@ -63,7 +63,7 @@ TEST_F(Poti, LimiterModeChannelAYesOnTheLimiterPage) {
   EXPECT_FALSE(limiter().spin_button_thres[1]->get_sensitive());
   EXPECT_TRUE(limiter().spin_button_thres[0]->get_sensitive());
   EXPECT_TRUE(limiter().spin_button_thres[2]->get_sensitive());
-  EXPECT_TRUE(speichern->get_sensitive());
+  EXPECT_TRUE(main_window().is_enabled(main_command::save));
   expect_consistent();
 
   limiter().combo_potia[1]->set_active(0);
@@ -81,7 +81,7 @@ TEST_F(Poti, BackToGainFreesEveryThresholdAndKeepsTheChannels) {
   test::pump();
   EXPECT_EQ(preset.potmode, 0x05) << "bits 0..2 unchanged, bit 3 cleared";
   for (int n = 0; n < 3; ++n) EXPECT_TRUE(limiter().spin_button_thres[n]->get_sensitive());
-  EXPECT_TRUE(speichern->get_sensitive());
+  EXPECT_TRUE(main_window().is_enabled(main_command::save));
   expect_consistent();
 }
 
@@ -141,7 +141,7 @@ TEST_F(Poti, ModeChangeOnANewPresetLeavesSaveAlone) {
   limiter().combo_potia[0]->set_active(0);
   test::pump();
   EXPECT_EQ(preset.potmode, 0x0E);
-  EXPECT_FALSE(speichern->get_sensitive());
+  EXPECT_FALSE(main_window().is_enabled(main_command::save));
 }
 
 TEST_F(Poti, ModeOnlyChangeIsSavedAndReopened) {
@@ -149,7 +149,7 @@ TEST_F(Poti, ModeOnlyChangeIsSavedAndReopened) {
   setup().radio_potmode2->clicked();
   test::pump();
   ASSERT_EQ(preset.potmode, 0x0B);
-  EXPECT_TRUE(speichern->get_sensitive()) << "the mode alone is a change";
+  EXPECT_TRUE(main_window().is_enabled(main_command::save)) << "the mode alone is a change";
   limiter().combo_potia[2]->set_active(1);
   limiter().combo_potia[0]->set_active(0);
   ASSERT_EQ(preset.potmode, 0x0E);

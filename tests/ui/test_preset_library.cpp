@@ -20,7 +20,7 @@
 #include "model/preset.h"
 #include "model/routing.h"
 #include "shell/outside_files.h"
-#include "shell/shell.h"
+#include "shell/main_window.h"
 
 namespace norvia::test {
 namespace {
@@ -482,16 +482,16 @@ TEST_F(LibraryWindowTest, UnreadableIndexShowsLibraryErrorAndCannotLoad) {
 
 TEST_F(LibraryWindowTest, ClosingGivesTheMainWindowBack) {
   PresetLibraryWindow& w = open(kRK614);
-  EXPECT_FALSE(toolbar1->get_visible());
-  EXPECT_FALSE(neu->get_sensitive());
-  EXPECT_FALSE(oeffnen->get_sensitive());
+  EXPECT_FALSE(main_window().toolbar().get_visible());
+  EXPECT_FALSE(main_window().is_enabled(main_command::new_preset));
+  EXPECT_FALSE(main_window().is_enabled(main_command::open));
   send_delete(*w.window);
   pump();
   EXPECT_EQ(library_window(), nullptr);
   EXPECT_EQ(find_toplevel(kTitle), nullptr);
-  EXPECT_TRUE(toolbar1->get_visible());
-  EXPECT_TRUE(neu->get_sensitive());
-  EXPECT_TRUE(oeffnen->get_sensitive());
+  EXPECT_TRUE(main_window().toolbar().get_visible());
+  EXPECT_TRUE(main_window().is_enabled(main_command::new_preset));
+  EXPECT_TRUE(main_window().is_enabled(main_command::open));
   EXPECT_EQ(preset.lock, 0) << "the record keeps the default set on opening";
   EXPECT_EQ(std::string(preset.name), "Preset");
 }
@@ -509,8 +509,8 @@ TEST_F(LibraryWindowTest, APresetOpenedFromOutsideTakesOverFromTheLibrary) {
   ASSERT_NE(editor_window(), nullptr);
   EXPECT_EQ(document().type, kRK856);
   EXPECT_EQ(std::string(preset.name).substr(0, 7), "Dropped");
-  EXPECT_FALSE(toolbar1->get_visible()) << "the editor owns the main window's state";
-  EXPECT_FALSE(neu->get_sensitive());
+  EXPECT_FALSE(main_window().toolbar().get_visible()) << "the editor owns the main window's state";
+  EXPECT_FALSE(main_window().is_enabled(main_command::new_preset));
 }
 
 // The whole road as a user takes it, on the shipped library: the toolbar
@@ -518,7 +518,7 @@ TEST_F(LibraryWindowTest, APresetOpenedFromOutsideTakesOverFromTheLibrary) {
 // writes what the editor shows.
 TEST_F(LibraryWindowTest, ToolbarToEditorWithTheShippedLibrary) {
   // The tool item's own button, the one a click reaches.
-  auto* button = dynamic_cast<Gtk::Button*>(toolbutton_lib1->get_child());
+  auto* button = dynamic_cast<Gtk::Button*>(main_window().tool_button(main_command::library_rk856)->get_child());
   ASSERT_NE(button, nullptr);
   button->clicked();
   pump();
@@ -541,7 +541,7 @@ TEST_F(LibraryWindowTest, ToolbarToEditorWithTheShippedLibrary) {
 
   ASSERT_NE(editor_window(), nullptr);
   EXPECT_EQ(find_toplevel(kTitle), nullptr);
-  EXPECT_FALSE(toolbar1->get_visible());
+  EXPECT_FALSE(main_window().toolbar().get_visible());
   preset_record expected;
   ASSERT_EQ(xml_read(library_app_preset(kRK856, "CHURCH", file.c_str()), &expected, kReadPreset), 0);
   expected.lock |= kLockFactory;
@@ -550,7 +550,7 @@ TEST_F(LibraryWindowTest, ToolbarToEditorWithTheShippedLibrary) {
   EXPECT_EQ(preset.channel[0].route, 13) << "\"A\" on the option card is \"O1\"";
 
   dialog_script script({save_as(folder_, "church.nvp")});
-  speichern_u->activate();
+  main_window().item(main_command::save_as).activate();
   pump();
   EXPECT_TRUE(script.finished());
   preset_record saved;

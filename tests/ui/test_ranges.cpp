@@ -48,13 +48,13 @@ TEST_P(OpenOutOfRange, RecordSpinAndFileAgreeAndThePresetCountsAsChanged) {
 
   EXPECT_EQ(c.stored(preset), c.expected);
   EXPECT_DOUBLE_EQ(c.shown(*editor_window()), c.expected_shown);
-  EXPECT_TRUE(speichern->get_sensitive()) << "the preset was changed by the opening";
+  EXPECT_TRUE(main_window().is_enabled(main_command::save)) << "the preset was changed by the opening";
 
   save_file(0);
   preset_record back{};
   ASSERT_EQ(xml_read(file, &back, kReadPreset), kReadOk);
   EXPECT_EQ(c.stored(back), c.expected);
-  EXPECT_FALSE(speichern->get_sensitive());
+  EXPECT_FALSE(main_window().is_enabled(main_command::save));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -98,7 +98,7 @@ TEST_F(Ranges, SubHighShelfSwitchedOnMovesFromItsDefaultIntoRange) {
   EXPECT_EQ(preset.channel[0].shelf[1].freq, 500);
   EXPECT_EQ(x_peq[2], freq_to_column(500));
   EXPECT_DOUBLE_EQ(freq->get_value(), 500);
-  EXPECT_TRUE(speichern->get_sensitive() || document().is_new);
+  EXPECT_TRUE(main_window().is_enabled(main_command::save) || document().is_new);
 }
 
 TEST_F(Ranges, LowPassSwitchedOnTakesTheFrequencyItsSpinShows) {
@@ -110,7 +110,7 @@ TEST_F(Ranges, LowPassSwitchedOnTakesTheFrequencyItsSpinShows) {
   test::pump();
   CrossoverPage& page = editor_window()->page<CrossoverPage>();
   EXPECT_EQ(preset.channel[1].xo[1].freq[0], 9500);
-  EXPECT_FALSE(speichern->get_sensitive()) << "an off section does not change the preset";
+  EXPECT_FALSE(main_window().is_enabled(main_command::save)) << "an off section does not change the preset";
   ASSERT_NE(page.combobox_crossover[5], nullptr);
   page.combobox_crossover[5]->set_active(1);
   test::pump();

@@ -44,7 +44,7 @@ TEST_P(RoutingPerModel, CombosShowTheModelsModesAndTheRecordsRoutes) {
     EXPECT_EQ(names[1], route_name(type, start, 1));
     EXPECT_EQ(p.combobox_rout[ch]->get_active_row_number(), route_count(type) - 1 - ch);
   }
-  EXPECT_FALSE(speichern->get_sensitive()) << "building the page is no change";
+  EXPECT_FALSE(main_window().is_enabled(main_command::save)) << "building the page is no change";
   EXPECT_EQ(p.statusbar->get_name(), "sbar");
 }
 
@@ -55,7 +55,7 @@ TEST_F(RoutingTest, RouteChoiceIsStoredWithTheSaveRule) {
   open(kRK856);
   routing().combobox_rout[2]->set_active(9);
   EXPECT_EQ(preset.channel[2].route, 9);
-  EXPECT_TRUE(speichern->get_sensitive());
+  EXPECT_TRUE(main_window().is_enabled(main_command::save));
 }
 
 TEST_F(RoutingTest, ModeChangeRefillsTheNamesAndKeepsTheRoute) {
@@ -69,7 +69,7 @@ TEST_F(RoutingTest, ModeChangeRefillsTheNamesAndKeepsTheRoute) {
   EXPECT_EQ(p.combobox_rout[0]->get_active_text(), "A+B/d1(L+R)");
   p.combo_input->set_active(3);
   EXPECT_EQ(combo_texts(*p.combobox_rout[3])[10], "d1+d2");
-  EXPECT_FALSE(speichern->get_sensitive()) << "the input mode is no part of the preset";
+  EXPECT_FALSE(main_window().is_enabled(main_command::save)) << "the input mode is no part of the preset";
 }
 
 TEST_F(RoutingTest, AnotherModelsModeNeverOutlivesTheOpen) {
@@ -154,7 +154,7 @@ TEST_P(ChainClicks, OpenTheBlocksPageAndChannelTab) {
   if (c.page == kPagePeq) {
     EXPECT_EQ(editor_window()->page<PeqPage>().notebook_peq->get_current_page(), c.tab);
   }
-  EXPECT_FALSE(speichern->get_sensitive()) << "a click changes nothing";
+  EXPECT_FALSE(main_window().is_enabled(main_command::save)) << "a click changes nothing";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -75,7 +75,7 @@ TEST_P(SaveAsTyped, WritesTheCompletedNameShownValuesIncluded) {
     folder = path("sub");  // the chooser shows another folder
   }
   real_user user({test::save_in_chooser(folder, c.typed == nullptr ? nullptr : typed.c_str(), c.press_return)});
-  speichern_u->activate();
+  main_window().item(main_command::save_as).activate();
   test::pump();
   EXPECT_TRUE(user.finished());
 
@@ -86,7 +86,7 @@ TEST_P(SaveAsTyped, WritesTheCompletedNameShownValuesIncluded) {
   EXPECT_EQ(back.channel[2].gain, -42);
   EXPECT_EQ(std::string(back.name, 6), "Preset");
   EXPECT_FALSE(document().is_new);
-  EXPECT_FALSE(speichern->get_sensitive());
+  EXPECT_FALSE(main_window().is_enabled(main_command::save));
   EXPECT_TRUE(test::error_dialogs().empty());
 }
 
@@ -129,7 +129,7 @@ TEST_P(SaveAsOverExisting, AsksOnceForTheCompletedName) {
       })};
   if (c.answer == GTK_RESPONSE_NO) steps.push_back(test::click_in("Save File", GTK_RESPONSE_CANCEL));
   real_user user(steps);
-  speichern_u->activate();
+  main_window().item(main_command::save_as).activate();
   test::pump();
   EXPECT_TRUE(user.finished());
   EXPECT_EQ(questions, 1);
@@ -166,7 +166,7 @@ TEST_F(RealDialogs, ChooserStartsInThePresetsFolderElseTheLastOneElseHome) {
                     return !shown.empty();
                   },
                   test::save_in_chooser(path("a"), "First")});
-  speichern_u->activate();
+  main_window().item(main_command::save_as).activate();
   test::pump();
   ASSERT_TRUE(user.finished());
   EXPECT_EQ(shown, Glib::get_home_dir());
@@ -204,7 +204,7 @@ TEST_F(RealDialogs, CtrlSCommitsTheValueBeingTyped) {
   test::pump();
   EXPECT_EQ(read_back(file).channel[1].lim_attack, 42);
   EXPECT_EQ(attack->get_text(), "42");
-  EXPECT_FALSE(speichern->get_sensitive()) << "saved: nothing left unsaved";
+  EXPECT_FALSE(main_window().is_enabled(main_command::save)) << "saved: nothing left unsaved";
 }
 
 TEST_F(RealDialogs, CloseAsksForTheValueBeingTypedAndSavesIt) {
@@ -215,7 +215,7 @@ TEST_F(RealDialogs, CloseAsksForTheValueBeingTypedAndSavesIt) {
   attack->grab_focus();
   attack->set_text("57");
   real_user user({test::click_in("Save Preset?", GTK_RESPONSE_YES)});
-  schliessen->activate();
+  main_window().item(main_command::close_preset).activate();
   test::pump();
   EXPECT_TRUE(user.finished()) << "the typed value is a change: the question comes";
   EXPECT_EQ(read_back(file).channel[1].lim_attack, 57);
@@ -268,9 +268,9 @@ TEST_P(SaveQuestionDismissed, KeepsTheEditorOpenWithItsChanges) {
                   step});
   bool kept = false;
   if (c.close_mode == 3)
-    schliessen->activate();
+    main_window().item(main_command::close_preset).activate();
   else if (c.close_mode == 0)
-    beenden->activate();
+    main_window().item(main_command::quit).activate();
   else
     kept = test::send_delete(editor->window());
   test::pump();
@@ -282,11 +282,11 @@ TEST_P(SaveQuestionDismissed, KeepsTheEditorOpenWithItsChanges) {
   }
   EXPECT_EQ(editor_window(), editor);
   EXPECT_TRUE(editor->window().get_visible());
-  EXPECT_FALSE(quit_requested);
+  EXPECT_FALSE(test::quit_requested());
   EXPECT_EQ(preset.channel[0].gain, -60);
-  EXPECT_TRUE(speichern->get_sensitive());
-  EXPECT_TRUE(speichern_u->get_sensitive());
-  EXPECT_FALSE(toolbar1->get_visible());
+  EXPECT_TRUE(main_window().is_enabled(main_command::save));
+  EXPECT_TRUE(main_window().is_enabled(main_command::save_as));
+  EXPECT_FALSE(main_window().toolbar().get_visible());
   EXPECT_EQ(test::read_file(file), before);
 }
 
@@ -305,7 +305,7 @@ TEST_F(RealDialogs, SaveQuestionNoClosesWithoutWriting) {
   preset.channel[2].gain = 45;
   mark_preset_changed();
   real_user user({test::click_in("Save Preset?", GTK_RESPONSE_NO)});
-  schliessen->activate();
+  main_window().item(main_command::close_preset).activate();
   test::pump();
   EXPECT_TRUE(user.finished());
   EXPECT_EQ(editor_window(), nullptr);
@@ -318,10 +318,10 @@ TEST_F(RealDialogs, SaveQuestionYesWithTheChooserCancelledKeepsTheEditor) {
   preset.channel[3].gain = -12;
   real_user user({test::click_in("Save Preset?", GTK_RESPONSE_YES),
                   test::click_in("Save File", GTK_RESPONSE_CANCEL)});
-  beenden->activate();
+  main_window().item(main_command::quit).activate();
   test::pump();
   EXPECT_TRUE(user.finished());
-  EXPECT_FALSE(quit_requested);
+  EXPECT_FALSE(test::quit_requested());
   ASSERT_NE(editor_window(), nullptr);
   EXPECT_EQ(preset.channel[3].gain, -12);
   EXPECT_TRUE(document().is_new);
@@ -336,7 +336,7 @@ TEST_F(RealDialogs, GermanSaveQuestionOffersAbbrechen) {
     ASSERT_NE(cancel, nullptr);
     EXPECT_EQ(std::string(cancel->get_label()), "Abbrechen");
   })});
-  schliessen->activate();
+  main_window().item(main_command::close_preset).activate();
   test::pump();
   EXPECT_TRUE(user.finished());
   EXPECT_NE(editor_window(), nullptr);

@@ -47,7 +47,7 @@ TEST_F(Session, AChannelToolsCopyRebuildsTheWindowAroundTheSameDocument) {
   show_page(kPageChannelSetup);
   setup().spinner_gain[2]->set_value(-4.5);
   test::pump();
-  ASSERT_TRUE(speichern->get_sensitive());
+  ASSERT_TRUE(main_window().is_enabled(main_command::save));
   const std::size_t depth = edits().undo_depth();
 
   EditorWindow* before = editor_window();
@@ -73,7 +73,7 @@ TEST_F(Session, AChannelToolsCopyRebuildsTheWindowAroundTheSameDocument) {
   EXPECT_EQ(document().file_name, file);
   EXPECT_FALSE(document().is_new);
   EXPECT_TRUE(edits().unsaved());
-  EXPECT_TRUE(speichern->get_sensitive());
+  EXPECT_TRUE(main_window().is_enabled(main_command::save));
   EXPECT_EQ(edits().undo_depth(), depth + 1) << "the history goes on with the copy";
   for (int ch = 0; ch < kChannels; ++ch)
     EXPECT_EQ(document().imports[static_cast<std::size_t>(ch)], marked_import(ch)) << ch;
@@ -81,7 +81,7 @@ TEST_F(Session, AChannelToolsCopyRebuildsTheWindowAroundTheSameDocument) {
   // Undo of the copy in the new window gives back the record from before it.
   ASSERT_TRUE(edits().undo());
   EXPECT_EQ(preset, expected);
-  EXPECT_TRUE(speichern->get_sensitive()) << "the change before the copy is still unsaved";
+  EXPECT_TRUE(main_window().is_enabled(main_command::save)) << "the change before the copy is still unsaved";
 }
 
 TEST_F(Session, AnOpeningOtherThanARebuildStartsFromTheNewFile) {
@@ -199,7 +199,7 @@ TEST_F(Session, SaveAsThroughTheRealChooserWritesWhatTheScreenShows) {
   setup().spinner_gain[3]->set_value(-11.5);
   test::pump();
   real_user user({test::save_in_chooser(folder_, "Hall East")});
-  speichern_u->activate();
+  main_window().item(main_command::save_as).activate();
   test::pump();
   ASSERT_TRUE(user.finished());
 
@@ -226,7 +226,7 @@ TEST_F(Session, SlotDialogSavesThroughItsOwnButtonsAndReplacesOnYes) {
   test::pump();
   test::write_file(path("QSB61UP3.nvp"), "old contents");
 
-  speichern_u->activate();
+  main_window().item(main_command::save_as).activate();
   test::pump();
   SlotSaveDialog* dialog = open_slot_dialog();
   ASSERT_NE(dialog, nullptr);

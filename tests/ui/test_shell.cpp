@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "harness.h"
-#include "shell/outside_files.h"
-#include "shell/shell.h"
+#include "shell/main_window.h"
+#include "ui/dialogs.h"
 
 namespace norvia {
 namespace {
@@ -44,6 +44,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- helpers ----------------------------------------------------------------
+
+MainWindow& shell() { return main_window(); }
+
+Gtk::MenuItem* item_of(main_command command) { return &main_window().item(command); }
 
 std::vector<Gtk::Widget*> menu_children(Gtk::MenuItem* item) {
   Gtk::Menu* menu = item->get_submenu();
@@ -95,13 +99,13 @@ std::ostream& operator<<(std::ostream& os, const accel& a) {
   return os;
 }
 
-// The accelerators of `item` that live in the main window's accel_group.
+// The accelerators of `item` that live in the main window's shortcuts.
 std::vector<accel> accelerators_of(Gtk::MenuItem* item) {
   std::vector<accel> found;
   GList* closures = gtk_widget_list_accel_closures(GTK_WIDGET(item->gobj()));
   for (GList* l = closures; l != nullptr; l = l->next) {
     GtkAccelKey* key = gtk_accel_group_find(
-        accel_group->gobj(),
+        main_window().shortcuts()->gobj(),
         [](GtkAccelKey*, GClosure* closure, gpointer data) -> gboolean {
           return closure == static_cast<GClosure*>(data);
         },
@@ -114,41 +118,51 @@ std::vector<accel> accelerators_of(Gtk::MenuItem* item) {
 
 // ---- menus ------------------------------------------------------------------
 
+using enum main_command;
+
 TEST_F(MainWindowTest, MenuBarHoldsFileEditAndOtherInOrder) {
-  ASSERT_NE(widget_menubar, nullptr);
-  EXPECT_EQ(menubar_main, widget_menubar);
-  EXPECT_EQ(widget_menubar->get_children(), (std::vector<Gtk::Widget*>{datei, bearbeiten, help}));
-  EXPECT_EQ(menu_children(datei),
-            (std::vector<Gtk::Widget*>{neu, oeffnen, open_recent, speichern, speichern_u, schliessen,
-                                       menu_seperator, beenden}));
-  EXPECT_EQ(neu->get_submenu(), sub_menu);
-  EXPECT_EQ(menu_children(neu),
-            (std::vector<Gtk::Widget*>{rk856, rk614, qsb61, lib_menu_rk856, lib_menu_rk614}));
-  EXPECT_EQ(menu_children(help), (std::vector<Gtk::Widget*>{info, pe_help}));
+  EXPECT_EQ(shell().menu_bar().get_children(),
+            (std::vector<Gtk::Widget*>{&shell().file_menu(), &shell().edit_menu(), &shell().other_menu()}));
+  EXPECT_EQ(menu_children(&shell().file_menu()),
+            (std::vector<Gtk::Widget*>{item_of(new_preset), item_of(open), item_of(open_recent), item_of(save),
+                                       item_of(save_as), item_of(close_preset), &shell().quit_separator(),
+                                       item_of(quit)}));
+  EXPECT_EQ(item_of(new_preset)->get_submenu(), &shell().new_preset_menu());
+  EXPECT_EQ(menu_children(item_of(new_preset)),
+            (std::vector<Gtk::Widget*>{item_of(new_rk856), item_of(new_rk614), item_of(new_qsb61),
+                                       item_of(library_rk856), item_of(library_rk614)}));
+  EXPECT_EQ(menu_children(&shell().edit_menu()), (std::vector<Gtk::Widget*>{item_of(undo), item_of(redo)}));
+  EXPECT_EQ(menu_children(&shell().other_menu()),
+            (std::vector<Gtk::Widget*>{item_of(check_updates), item_of(help)}));
 }
 
 TEST_F(MainWindowTest, StockItemsShowStockLabelsAndEveryIconIsShown) {
-  EXPECT_EQ(shown_label(oeffnen), stock_label("gtk-open"));
-  EXPECT_EQ(shown_label(speichern), stock_label("gtk-save"));
-  EXPECT_EQ(shown_label(speichern_u), stock_label("gtk-save-as"));
-  EXPECT_EQ(shown_label(pe_help), stock_label("gtk-help"));
-  const std::vector<std::pair<Gtk::MenuItem*, const char*>> icons = {
-      {neu, "gtk-new"},           {oeffnen, "gtk-open"},     {speichern, "gtk-save"},
-      {speichern_u, "gtk-save-as"}, {schliessen, "gtk-close"}, {beenden, "gtk-quit"},
-      {rk856, "gtk-new"},         {rk614, "gtk-new"},        {qsb61, "gtk-new"},
-      {lib_menu_rk856, "gtk-convert"}, {lib_menu_rk614, "gtk-convert"}, {pe_help, "gtk-help"},
+  EXPECT_EQ(shown_label(item_of(open)), stock_label("gtk-open"));
+  EXPECT_EQ(shown_label(item_of(save)), stock_label("gtk-save"));
+  EXPECT_EQ(shown_label(item_of(save_as)), stock_label("gtk-save-as"));
+  EXPECT_EQ(shown_label(item_of(help)), stock_label("gtk-help"));
+  const std::vector<std::pair<main_command, const char*>> icons = {
+      {new_preset, "gtk-new"},       {open, "gtk-open"},           {save, "gtk-save"},
+      {save_as, "gtk-save-as"},      {close_preset, "gtk-close"},  {quit, "gtk-quit"},
+      {new_rk856, "gtk-new"},        {new_rk614, "gtk-new"},       {new_qsb61, "gtk-new"},
+      {library_rk856, "gtk-convert"}, {library_rk614, "gtk-convert"}, {help, "gtk-help"},
   };
-  for (const auto& [item, stock_id] : icons)
-    EXPECT_EQ(item_image_stock(item), stock_id) << shown_label(item);
-  EXPECT_EQ(item_image_stock(info), "") << "Check for Updates has no icon";
+  for (const auto& [command, stock_id] : icons)
+    EXPECT_EQ(item_image_stock(item_of(command)), stock_id) << shown_label(item_of(command));
+  EXPECT_EQ(item_image_stock(item_of(check_updates)), "") << "Check for Updates has no icon";
 }
 
 struct label_case {
   const char* name;
-  Gtk::MenuItem** item;
+  Gtk::MenuItem& (*item)();
   const char* english;
   const char* german;
 };
+
+template <main_command command>
+Gtk::MenuItem& command_item() {
+  return main_window().item(command);
+}
 
 void PrintTo(const label_case& c, std::ostream* os) { *os << c.name; }
 
@@ -160,91 +174,95 @@ class MenuLabels : public ::testing::TestWithParam<label_case> {
 TEST_P(MenuLabels, FollowTheLanguage) {
   const label_case& c = GetParam();
   test::rebuild_main_window(0);
-  EXPECT_EQ(shown_label(*c.item), c.english);
+  EXPECT_EQ(shown_label(&c.item()), c.english);
   test::rebuild_main_window(1);
-  EXPECT_EQ(shown_label(*c.item), c.german);
+  EXPECT_EQ(shown_label(&c.item()), c.german);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Items, MenuLabels,
     ::testing::Values(
-        label_case{"File", &datei, "File", "Datei"},
-        label_case{"Other", &help, "Other", "Sonstiges"},
-        label_case{"New", &neu, "Generate new preset...", "Neues Preset erzeugen..."},
-        label_case{"ClosePreset", &schliessen, "Close Preset", "Preset schliessen"},
-        label_case{"Quit", &beenden, "Preset Editor & Wizard Quit", "Preset Editor & Wizard beenden"},
-        label_case{"RK856", &rk856, "RK856 Preset-Editor", "RK856 Preset-Editor"},
-        label_case{"RK614", &rk614, "RK614 Preset-Editor", "RK614 Preset-Editor"},
-        label_case{"QSB61", &qsb61, "QSB61 Preset-Editor", "QSB61 Preset-Editor"},
-        label_case{"LibraryRK856", &lib_menu_rk856, "RK856 Library", "RK856 Bibliothek"},
-        label_case{"LibraryRK614", &lib_menu_rk614, "RK614 Library", "RK614 Bibliothek"},
-        label_case{"Updates", &norvia::info, "Check for Updates...", "Auf Updates pr\xc3\xbc" "fen..."}),
+        label_case{"File", []() -> Gtk::MenuItem& { return main_window().file_menu(); }, "File", "Datei"},
+        label_case{"Other", []() -> Gtk::MenuItem& { return main_window().other_menu(); }, "Other", "Sonstiges"},
+        label_case{"New", &command_item<new_preset>, "Generate new preset...", "Neues Preset erzeugen..."},
+        label_case{"OpenRecent", &command_item<open_recent>, "Open Recent", "Zuletzt ge\xc3\xb6" "ffnet"},
+        label_case{"ClosePreset", &command_item<close_preset>, "Close Preset", "Preset schliessen"},
+        label_case{"Quit", &command_item<quit>, "Preset Editor & Wizard Quit", "Preset Editor & Wizard beenden"},
+        label_case{"RK856", &command_item<new_rk856>, "RK856 Preset-Editor", "RK856 Preset-Editor"},
+        label_case{"RK614", &command_item<new_rk614>, "RK614 Preset-Editor", "RK614 Preset-Editor"},
+        label_case{"QSB61", &command_item<new_qsb61>, "QSB61 Preset-Editor", "QSB61 Preset-Editor"},
+        label_case{"LibraryRK856", &command_item<library_rk856>, "RK856 Library", "RK856 Bibliothek"},
+        label_case{"LibraryRK614", &command_item<library_rk614>, "RK614 Library", "RK614 Bibliothek"},
+        label_case{"Updates", &command_item<check_updates>, "Check for Updates...", "Auf Updates pr\xc3\xbc" "fen..."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MainWindowTest, NothingToSaveOrCloseAtStart) {
-  for (Gtk::MenuItem* item : {speichern, speichern_u, schliessen})
-    EXPECT_FALSE(item->get_sensitive()) << shown_label(item);
-  for (Gtk::MenuItem* item :
-       {datei, help, neu, oeffnen, beenden, rk856, rk614, qsb61, lib_menu_rk856, lib_menu_rk614, info, pe_help})
-    EXPECT_TRUE(item->get_sensitive()) << shown_label(item);
-  EXPECT_TRUE(toolbar1->get_visible());
+  for (main_command command : {save, save_as, close_preset, undo, redo})
+    EXPECT_FALSE(item_of(command)->get_sensitive()) << shown_label(item_of(command));
+  for (main_command command : {new_preset, open, open_recent, quit, new_rk856, new_rk614, new_qsb61,
+                               library_rk856, library_rk614, check_updates, help})
+    EXPECT_TRUE(item_of(command)->get_sensitive()) << shown_label(item_of(command));
+  for (Gtk::MenuItem* title : {&shell().file_menu(), &shell().edit_menu(), &shell().other_menu()})
+    EXPECT_TRUE(title->get_sensitive()) << shown_label(title);
+  EXPECT_TRUE(shell().toolbar().get_visible());
 }
 
 TEST_F(MainWindowTest, FileItemsCarryTheStockAccelerators) {
   const auto ctrl = GDK_CONTROL_MASK;
   const auto shift_ctrl = GdkModifierType(GDK_SHIFT_MASK | GDK_CONTROL_MASK);
-  const std::vector<std::pair<Gtk::MenuItem*, std::vector<accel>>> expected = {
-      {oeffnen, {{GDK_KEY_o, ctrl}}},
-      {speichern, {{GDK_KEY_s, ctrl}}},
-      {speichern_u, {{GDK_KEY_s, shift_ctrl}}},
-      {schliessen, {{GDK_KEY_w, ctrl}}},
-      {beenden, {{GDK_KEY_q, ctrl}}},
+  const std::vector<std::pair<main_command, std::vector<accel>>> expected = {
+      {open, {{GDK_KEY_o, ctrl}}},
+      {save, {{GDK_KEY_s, ctrl}}},
+      {save_as, {{GDK_KEY_s, shift_ctrl}}},
+      {close_preset, {{GDK_KEY_w, ctrl}}},
+      {quit, {{GDK_KEY_q, ctrl}}},
       // Created with the group but without a standard accelerator, or without the group.
-      {lib_menu_rk856, {}},
-      {lib_menu_rk614, {}},
-      {neu, {}},
-      {rk856, {}},
-      {rk614, {}},
-      {qsb61, {}},
-      {info, {}},
-      {pe_help, {}},
+      {library_rk856, {}},
+      {library_rk614, {}},
+      {new_preset, {}},
+      {new_rk856, {}},
+      {new_rk614, {}},
+      {new_qsb61, {}},
+      {check_updates, {}},
+      {help, {}},
   };
-  for (const auto& [item, accels] : expected)
-    EXPECT_EQ(accelerators_of(item), accels) << shown_label(item);
+  for (const auto& [command, accels] : expected)
+    EXPECT_EQ(accelerators_of(item_of(command)), accels) << shown_label(item_of(command));
   // The group works for the main window's key presses.
-  GSList* groups = gtk_accel_groups_from_object(G_OBJECT(window_main->gobj()));
-  EXPECT_NE(g_slist_find(groups, accel_group->gobj()), nullptr);
+  GSList* groups = gtk_accel_groups_from_object(G_OBJECT(shell().gobj()));
+  EXPECT_NE(g_slist_find(groups, shell().shortcuts()->gobj()), nullptr);
 }
 
 // ---- toolbar ----------------------------------------------------------------
 
 struct tool_case {
-  Gtk::ToolButton** button;
+  main_command command;
   const char* english;
   const char* german;
   const char* icon;
 };
 
 const tool_case kTools[] = {
-    {&toolbutton_rk856, "RK856", "RK856", "document-new"},
-    {&toolbutton_lib1, "RK856 Library", "RK856 Bibliothek", "gtk-convert"},
-    {&toolbutton_rk614, "RK614", "RK614", "document-new"},
-    {&toolbutton_lib2, "RK614 Library", "RK614 Bibliothek", "gtk-convert"},
-    {&toolbutton_qsb61, "QSB61", "QSB61", "document-new"},
+    {new_rk856, "RK856", "RK856", "document-new"},
+    {library_rk856, "RK856 Library", "RK856 Bibliothek", "gtk-convert"},
+    {new_rk614, "RK614", "RK614", "document-new"},
+    {library_rk614, "RK614 Library", "RK614 Bibliothek", "gtk-convert"},
+    {new_qsb61, "QSB61", "QSB61", "document-new"},
 };
 
 TEST_F(MainWindowTest, ToolbarOffersFiveModelShortcutsInOrder) {
   for (int language : {0, 1}) {
     test::rebuild_main_window(language);
     SCOPED_TRACE(language == 1 ? "German" : "English");
-    ASSERT_EQ(toolbar1->get_n_items(), 5);
-    EXPECT_EQ(toolbar1->get_toolbar_style(), Gtk::TOOLBAR_BOTH_HORIZ);
-    EXPECT_FALSE(toolbar1->get_show_arrow());
+    Gtk::Toolbar& toolbar = shell().toolbar();
+    ASSERT_EQ(toolbar.get_n_items(), 5);
+    EXPECT_EQ(toolbar.get_toolbar_style(), Gtk::TOOLBAR_BOTH_HORIZ);
+    EXPECT_FALSE(toolbar.get_show_arrow());
     for (int i = 0; i < 5; ++i) {
       const tool_case& c = kTools[i];
-      Gtk::ToolButton* button = *c.button;
+      Gtk::ToolButton* button = shell().tool_button(c.command);
       ASSERT_NE(button, nullptr);
-      EXPECT_EQ(toolbar1->get_nth_item(i), button) << "position " << i + 1;
+      EXPECT_EQ(toolbar.get_nth_item(i), button) << "position " << i + 1;
       EXPECT_EQ(button->get_label(), language == 1 ? c.german : c.english);
       EXPECT_TRUE(button->get_is_important()) << c.english;
       auto* image = dynamic_cast<Gtk::Image*>(button->get_icon_widget());
@@ -260,17 +278,17 @@ TEST_F(MainWindowTest, ToolbarOffersFiveModelShortcutsInOrder) {
 // ---- main window ------------------------------------------------------------
 
 TEST_F(MainWindowTest, MainWindowIsTheStyledTopLevel) {
-  EXPECT_EQ(window_main->get_title(), "Norvia - Preset Editor V2");
-  EXPECT_EQ(window_main->get_name(), "main_win");
-  EXPECT_FALSE(window_main->get_accept_focus());
-  EXPECT_TRUE(window_main->get_resizable());
-  EXPECT_EQ(window_main->get_border_width(), 1u);
-  EXPECT_EQ(window_main->get_child(), box_main);
-  EXPECT_EQ(box_main->get_orientation(), Gtk::ORIENTATION_VERTICAL);
-  EXPECT_EQ(box_main->get_spacing(), 0);
-  ASSERT_TRUE(win_group);
-  EXPECT_EQ(window_main->get_group(), win_group);
-  Glib::RefPtr<Gdk::Pixbuf> icon = window_main->get_icon();
+  EXPECT_EQ(shell().get_title(), "Norvia - Preset Editor V2");
+  EXPECT_EQ(shell().get_name(), "main_win");
+  EXPECT_FALSE(shell().get_accept_focus());
+  EXPECT_TRUE(shell().get_resizable());
+  EXPECT_EQ(shell().get_border_width(), 1u);
+  EXPECT_EQ(shell().get_child(), &shell().content());
+  EXPECT_EQ(shell().content().get_orientation(), Gtk::ORIENTATION_VERTICAL);
+  EXPECT_EQ(shell().content().get_spacing(), 0);
+  ASSERT_TRUE(shell().window_group());
+  EXPECT_EQ(shell().get_group(), shell().window_group());
+  Glib::RefPtr<Gdk::Pixbuf> icon = shell().get_icon();
   ASSERT_TRUE(icon);
   EXPECT_EQ(icon->get_width(), 80);
   EXPECT_EQ(icon->get_height(), 80);
@@ -279,16 +297,16 @@ TEST_F(MainWindowTest, MainWindowIsTheStyledTopLevel) {
 
 TEST_F(MainWindowTest, ChildrenStackFromMenuBarToStatusBar) {
   // Xvfb has no window manager to maximise the window: give it a desktop size.
-  window_main->resize(1280, 800);
-  for (int i = 0; i < 200 && box_main->get_allocated_height() < 700; ++i) {
+  shell().resize(1280, 800);
+  for (int i = 0; i < 200 && shell().content().get_allocated_height() < 700; ++i) {
     test::pump();
     g_usleep(5000);
   }
-  ASSERT_GE(box_main->get_allocated_height(), 700);
-  const std::vector<Gtk::Widget*> order = {widget_menubar, hbox_toolbar, separator1, banner,
-                                           statusbar_main};
-  EXPECT_EQ(box_main->get_children(), order);
-  EXPECT_EQ(hbox_toolbar->get_children(), std::vector<Gtk::Widget*>{toolbar1});
+  ASSERT_GE(shell().content().get_allocated_height(), 700);
+  const std::vector<Gtk::Widget*> order = {&shell().menu_bar(), &shell().toolbar_row(), &shell().toolbar_separator(), &shell().start_picture(),
+                                           &shell().status_bar()};
+  EXPECT_EQ(shell().content().get_children(), order);
+  EXPECT_EQ(shell().toolbar_row().get_children(), std::vector<Gtk::Widget*>{&shell().toolbar()});
   for (std::size_t i = 1; i < order.size(); ++i) {
     const Gtk::Allocation above = order[i - 1]->get_allocation();
     const Gtk::Allocation below = order[i]->get_allocation();
@@ -297,10 +315,10 @@ TEST_F(MainWindowTest, ChildrenStackFromMenuBarToStatusBar) {
   // The picture takes the free space and stays centred in it; the status
   // bar sits at the bottom. (Children without "fill" are centred in their
   // slot, so a few pixels of slack are expected.)
-  const Gtk::Allocation sep = separator1->get_allocation();
-  const Gtk::Allocation pic = banner->get_allocation();
-  const Gtk::Allocation bar = statusbar_main->get_allocation();
-  const Gtk::Allocation box = box_main->get_allocation();
+  const Gtk::Allocation sep = shell().toolbar_separator().get_allocation();
+  const Gtk::Allocation pic = shell().start_picture().get_allocation();
+  const Gtk::Allocation bar = shell().status_bar().get_allocation();
+  const Gtk::Allocation box = shell().content().get_allocation();
   const int gap_above = pic.get_y() - (sep.get_y() + sep.get_height());
   const int gap_below = bar.get_y() - (pic.get_y() + pic.get_height());
   EXPECT_GT(gap_above, 20);
@@ -322,29 +340,29 @@ std::ostream& operator<<(std::ostream& os, const packing& p) {
 
 TEST_F(MainWindowTest, ChildrenArePackedAsTheLayoutNeeds) {
   const std::vector<std::pair<Gtk::Widget*, packing>> expected = {
-      {widget_menubar, {FALSE, TRUE, 0, GTK_PACK_START}},
-      {hbox_toolbar, {FALSE, FALSE, 0, GTK_PACK_START}},
-      {separator1, {FALSE, FALSE, 0, GTK_PACK_START}},
-      {banner, {TRUE, FALSE, 0, GTK_PACK_START}},
-      {statusbar_main, {FALSE, FALSE, 0, GTK_PACK_END}},
+      {&shell().menu_bar(), {FALSE, TRUE, 0, GTK_PACK_START}},
+      {&shell().toolbar_row(), {FALSE, FALSE, 0, GTK_PACK_START}},
+      {&shell().toolbar_separator(), {FALSE, FALSE, 0, GTK_PACK_START}},
+      {&shell().start_picture(), {TRUE, FALSE, 0, GTK_PACK_START}},
+      {&shell().status_bar(), {FALSE, FALSE, 0, GTK_PACK_END}},
   };
   for (const auto& [child, want] : expected) {
     packing got{};
-    gtk_box_query_child_packing(box_main->gobj(), child->gobj(), &got.expand, &got.fill, &got.padding,
+    gtk_box_query_child_packing(shell().content().gobj(), child->gobj(), &got.expand, &got.fill, &got.padding,
                                 &got.pack);
     EXPECT_EQ(got, want) << G_OBJECT_TYPE_NAME(child->gobj());
   }
   packing toolbar{};
-  gtk_box_query_child_packing(hbox_toolbar->gobj(), GTK_WIDGET(toolbar1->gobj()), &toolbar.expand,
+  gtk_box_query_child_packing(shell().toolbar_row().gobj(), GTK_WIDGET(shell().toolbar().gobj()), &toolbar.expand,
                               &toolbar.fill, &toolbar.padding, &toolbar.pack);
   EXPECT_EQ(toolbar, (packing{TRUE, TRUE, 0, GTK_PACK_START}));
 }
 
 TEST_F(MainWindowTest, StartPictureFollowsTheLanguage) {
   test::rebuild_main_window(1);
-  EXPECT_EQ(banner->property_file().get_value(), "Debug/main_editor_DE.png");
+  EXPECT_EQ(shell().start_picture().property_file().get_value(), "Debug/main_editor_DE.png");
   test::rebuild_main_window(0);
-  EXPECT_EQ(banner->property_file().get_value(), "Debug/main_editor_EN.png");
+  EXPECT_EQ(shell().start_picture().property_file().get_value(), "Debug/main_editor_EN.png");
 }
 
 TEST_F(MainWindowTest, RebuildLeavesOneMainWindow) {
@@ -393,27 +411,27 @@ TEST_F(MainWindowTest, MakeWindowPassesTheSizeRequest) {
 
 TEST_F(MainWindowTest, ClosingTheMainWindowWithoutEditorEndsWithoutQuestion) {
   test::answer_dialogs({});  // any question would be a failure
-  quit_requested = false;
-  EXPECT_FALSE(send_delete(*window_main)) << "the window must be let go";
-  EXPECT_TRUE(quit_requested);
+  test::forget_quit();
+  EXPECT_FALSE(send_delete(shell())) << "the window must be let go";
+  EXPECT_TRUE(test::quit_requested());
   EXPECT_TRUE(test::dialogs_seen().empty());
-  quit_requested = false;
+  test::forget_quit();
 }
 
 TEST_F(MainWindowTest, QuitWithoutEditorEndsWithoutQuestion) {
   test::answer_dialogs({});
-  quit_requested = false;
-  beenden->activate();
+  test::forget_quit();
+  item_of(quit)->activate();
   test::pump();
-  EXPECT_TRUE(quit_requested);
+  EXPECT_TRUE(test::quit_requested());
   EXPECT_TRUE(test::dialogs_seen().empty());
-  quit_requested = false;
+  test::forget_quit();
 }
 
 // ---- dialog seam --------------------------------------------------------------
 
 TEST_F(MainWindowTest, RunDialogGoesThroughTheInstalledRunner) {
-  Gtk::Dialog dialog("Question?", *window_main, true);
+  Gtk::Dialog dialog("Question?", shell(), true);
   int seen_response = 0;
   dialog.signal_response().connect([&](int id) { seen_response = id; });
   test::answer_dialogs({{GTK_RESPONSE_YES, "", "Question?"}});
@@ -443,7 +461,7 @@ TEST_F(MainWindowTest, FileChooserAnswerSetsTheChosenFile) {
   test::choose_file(GTK_FILE_CHOOSER(folders.gobj()), folder);
   EXPECT_EQ(folders.get_filename(), folder);
   for (const auto& c : cases) {
-    Gtk::FileChooserDialog chooser(*window_main, c.title, c.action);
+    Gtk::FileChooserDialog chooser(shell(), c.title, c.action);
     chooser.add_button("gtk-cancel", Gtk::RESPONSE_CANCEL);
     chooser.add_button("gtk-ok", Gtk::RESPONSE_ACCEPT);
     test::answer_dialogs({{GTK_RESPONSE_ACCEPT, c.path, c.title}});
@@ -456,7 +474,7 @@ TEST_F(MainWindowTest, FileChooserAnswerSetsTheChosenFile) {
 }
 
 TEST_F(MainWindowTest, UnexpectedDialogIsCancelledNotRun) {
-  Gtk::Dialog dialog("Surprise", *window_main, true);
+  Gtk::Dialog dialog("Surprise", shell(), true);
   test::answer_dialogs({});
   int result = 0;
   EXPECT_NONFATAL_FAILURE(result = run_dialog(dialog), "unexpected dialog \"Surprise\"");
@@ -464,7 +482,7 @@ TEST_F(MainWindowTest, UnexpectedDialogIsCancelledNotRun) {
 }
 
 TEST_F(MainWindowTest, NonModalDialogIsAnsweredByTitle) {
-  Gtk::Dialog dialog("Error!", *window_main);
+  Gtk::Dialog dialog("Error!", shell());
   int seen_response = 0;
   dialog.signal_response().connect([&](int id) { seen_response = id; });
   dialog.show();

@@ -69,7 +69,7 @@ TEST_P(ShowField, ShowsThePageAndTabAndFocusesTheWidget) {
       << "focus on " << (editor_window()->window().get_focus() != nullptr
                              ? G_OBJECT_TYPE_NAME(editor_window()->window().get_focus()->gobj())
                              : "nothing");
-  EXPECT_FALSE(speichern->get_sensitive()) << "a jump changes nothing";
+  EXPECT_FALSE(main_window().is_enabled(main_command::save)) << "a jump changes nothing";
 }
 
 using R = preset_record;
@@ -245,7 +245,7 @@ TEST_F(ShowFieldTest, TypingAfterAJumpEditsTheNamedField) {
   EXPECT_EQ(spin->get_text(), "1.25");
   press_key(editor_window()->window(), GDK_KEY_Return);
   EXPECT_EQ(preset.channel[2].delay, 125);
-  EXPECT_TRUE(speichern->get_sensitive());
+  EXPECT_TRUE(main_window().is_enabled(main_command::save));
   save_file(0);
   preset_record back{};
   ASSERT_EQ(xml_read(document().file_name, &back, kReadPreset), kReadOk);

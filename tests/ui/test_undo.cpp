@@ -69,13 +69,13 @@ TEST_F(Undo, ADragOnTheEqViewIsOneStep) {
   test::pump();
   ASSERT_NE(preset.channel[0].peq[0].freq, before.channel[0].peq[0].freq) << "the drag moved nothing";
   EXPECT_EQ(edits().undo_depth(), 1u) << "the whole drag is one step";
-  EXPECT_TRUE(speichern->get_sensitive());
+  EXPECT_TRUE(main_window().is_enabled(main_command::save));
 
-  rueckgaengig->activate();
+  main_window().item(main_command::undo).activate();
   test::pump();
   EXPECT_EQ(preset, before);
   EXPECT_FALSE(edits().can_undo());
-  EXPECT_FALSE(speichern->get_sensitive()) << "back at the saved revision";
+  EXPECT_FALSE(main_window().is_enabled(main_command::save)) << "back at the saved revision";
   EXPECT_EQ(editor_window()->page<PeqPage>().peq_spin_freq[0]->get_value(), 500.0);
 }
 
@@ -112,27 +112,27 @@ TEST_F(Undo, UndoAfterSaveMarksUnsavedAndRedoBackToItClearsThat) {
   test::pump();
   {
     test::dialog_script none({});
-    speichern->activate();
+    main_window().item(main_command::save).activate();
     test::pump();
   }
-  ASSERT_FALSE(speichern->get_sensitive());
+  ASSERT_FALSE(main_window().is_enabled(main_command::save));
   const preset_record saved = preset;
 
-  rueckgaengig->activate();
+  main_window().item(main_command::undo).activate();
   test::pump();
-  EXPECT_TRUE(speichern->get_sensitive()) << "the record differs from the file again";
+  EXPECT_TRUE(main_window().is_enabled(main_command::save)) << "the record differs from the file again";
   EXPECT_EQ(preset.channel[0].delay, 0);
-  wiederholen->activate();
+  main_window().item(main_command::redo).activate();
   test::pump();
-  EXPECT_FALSE(speichern->get_sensitive()) << "back at what the file holds";
+  EXPECT_FALSE(main_window().is_enabled(main_command::save)) << "back at what the file holds";
   EXPECT_EQ(preset, saved);
 
   // What Save writes after an undo is the restored record.
-  rueckgaengig->activate();
+  main_window().item(main_command::undo).activate();
   test::pump();
   {
     test::dialog_script none({});
-    speichern->activate();
+    main_window().item(main_command::save).activate();
     test::pump();
   }
   preset_record on_disk{};
@@ -189,7 +189,7 @@ TEST_F(Undo, UndoShowsTheChannelTabOfTheEdit) {
   test::pump();
   p.notebook_peq->set_current_page(0);
   show_page(kPageRouting);
-  rueckgaengig->activate();
+  main_window().item(main_command::undo).activate();
   test::pump();
   EXPECT_EQ(current_page(), kPagePeq);
   EXPECT_EQ(editor_window()->page<PeqPage>().notebook_peq->get_current_page(), 2);
@@ -200,19 +200,19 @@ TEST_F(Undo, UndoShowsTheChannelTabOfTheEdit) {
 
 TEST_F(Undo, RedoAfterANewEditIsGoneAndTheMenusFollow) {
   open_file(kRK614);
-  EXPECT_FALSE(rueckgaengig->get_sensitive());
-  EXPECT_FALSE(wiederholen->get_sensitive());
+  EXPECT_FALSE(main_window().is_enabled(main_command::undo));
+  EXPECT_FALSE(main_window().is_enabled(main_command::redo));
   show_page(kPageDelay);
   delay().spin_button_delay[0]->set_value(1.0);
   test::pump();
-  EXPECT_TRUE(rueckgaengig->get_sensitive());
-  rueckgaengig->activate();
+  EXPECT_TRUE(main_window().is_enabled(main_command::undo));
+  main_window().item(main_command::undo).activate();
   test::pump();
-  EXPECT_TRUE(wiederholen->get_sensitive());
+  EXPECT_TRUE(main_window().is_enabled(main_command::redo));
   delay().spin_button_delay[1]->set_value(2.0);
   test::pump();
   EXPECT_FALSE(edits().can_redo());
-  EXPECT_FALSE(wiederholen->get_sensitive());
+  EXPECT_FALSE(main_window().is_enabled(main_command::redo));
   EXPECT_EQ(preset.channel[0].delay, 0);
   EXPECT_EQ(preset.channel[1].delay, 200);
 }
@@ -224,7 +224,7 @@ TEST_F(Undo, ClosingAndOpeningClearTheHistory) {
   ASSERT_TRUE(edits().can_undo());
   close_editor();
   EXPECT_FALSE(edits().can_undo());
-  EXPECT_FALSE(rueckgaengig->get_sensitive());
+  EXPECT_FALSE(main_window().is_enabled(main_command::undo));
   open_file(kRK856);
   EXPECT_FALSE(edits().can_undo());
 }
@@ -249,17 +249,17 @@ TEST_F(Undo, AFactoryPresetHasNoUndo) {
   change_preset();
   test::pump();
   EXPECT_FALSE(edits().can_undo());
-  EXPECT_FALSE(rueckgaengig->get_sensitive());
+  EXPECT_FALSE(main_window().is_enabled(main_command::undo));
 }
 
 TEST_F(Undo, GermanMenuTexts) {
   test::rebuild_main_window(1);
-  EXPECT_EQ(bearbeiten->get_label(), "Bearbeiten");
-  EXPECT_EQ(rueckgaengig->get_label(), "R\u00fcckg\u00e4ngig");
-  EXPECT_EQ(wiederholen->get_label(), "Wiederholen");
+  EXPECT_EQ(main_window().edit_menu().get_label(), "Bearbeiten");
+  EXPECT_EQ(main_window().item(main_command::undo).get_label(), "R\u00fcckg\u00e4ngig");
+  EXPECT_EQ(main_window().item(main_command::redo).get_label(), "Wiederholen");
   test::rebuild_main_window(0);
-  EXPECT_EQ(rueckgaengig->get_label(), "Undo");
-  EXPECT_EQ(wiederholen->get_label(), "Redo");
+  EXPECT_EQ(main_window().item(main_command::undo).get_label(), "Undo");
+  EXPECT_EQ(main_window().item(main_command::redo).get_label(), "Redo");
 }
 
 // A change the opening brought (the wizard's import) as the first edit.

@@ -13,7 +13,7 @@
 #include "pages/delay_page.h"
 #include "pages/link_simulation_page.h"
 #include "routing_fixture.h"
-#include "shell/shell.h"
+#include "shell/main_window.h"
 
 namespace norvia {
 namespace {

@@ -387,11 +387,11 @@ TEST_P(UndoInPlace, KeepsTheWindowAndShowsTheRecordCurvesAndFile) {
 
   // Save after an undo: the file holds what the five pages show.
   auto save = [] {
-    ASSERT_TRUE(speichern->get_sensitive()) << "nothing to save";
+    ASSERT_TRUE(main_window().is_enabled(main_command::save)) << "nothing to save";
     test::dialog_script none({});
-    speichern->activate();
+    main_window().item(main_command::save).activate();
     test::pump();
-    ASSERT_FALSE(speichern->get_sensitive()) << "the save failed";
+    ASSERT_FALSE(main_window().is_enabled(main_command::save)) << "the save failed";
   };
   save();
   ctrl(GDK_KEY_z);
@@ -442,7 +442,7 @@ TEST_F(UndoInPlace, UndoOfAUnitChangeGivesTheSystemDelayBackUnconverted) {
   EXPECT_EQ(preset.channel[0].sysdelay, 100);
   EXPECT_EQ(delay().unit, kUnitMetre);
   EXPECT_EQ(delay().spin_button_sysdelay[0]->get_value(), 1.0);
-  EXPECT_FALSE(speichern->get_sensitive()) << "back at the file's state";
+  EXPECT_FALSE(main_window().is_enabled(main_command::save)) << "back at the file's state";
 }
 
 }  // namespace

@@ -17,7 +17,7 @@
 #include "files/xml_read.h"
 #include "files/xml_write.h"
 #include "harness.h"
-#include "shell/shell.h"
+#include "shell/main_window.h"
 #include "shell/update.h"
 #include "update_fixture.h"
 
@@ -97,7 +97,7 @@ class InfoDialog : public test::EditorTest {
     setenv("NORVIA_UPDATE_PUBLIC_KEY", keys_.public_hex().c_str(), 1);
     setenv("NORVIA_UPDATE_TIMEOUT_MS", "5000", 1);
     setenv("TEMP", temp_.c_str(), 1);
-    quit_requested = false;
+    test::forget_quit();
   }
   void TearDown() override {
     set_dialog_runner({});
@@ -106,7 +106,7 @@ class InfoDialog : public test::EditorTest {
     EXPECT_TRUE(wait_for([] { return !update_check_running(); }));
     for (const char* name : {"NORVIA_UPDATE_SERVER", "NORVIA_UPDATE_PUBLIC_KEY", "NORVIA_UPDATE_TIMEOUT_MS", "TEMP"})
       unsetenv(name);
-    quit_requested = false;
+    test::forget_quit();
     if (txt_language != 0) test::rebuild_main_window(0);
     test::EditorTest::TearDown();
     fs::remove_all(root_);
@@ -134,14 +134,14 @@ TEST_F(InfoDialog, ShowsNameVersionAndCopyrightWhileItChecks) {
   reply silent;
   silent.end = reply::ending::silence;
   server_.route(kFolder + "upgrade.txt", silent);
-  info->activate();
+  main_window().item(main_command::check_updates).activate();
   // The menu handler has returned with the check still running: the
   // interface does not wait for the network.
   EXPECT_TRUE(update_check_running());
   test::pump();
   const info_widgets shown = shown_info();
   ASSERT_NE(shown.dialog, nullptr);
-  EXPECT_EQ(shown.dialog->get_transient_for(), window_main);
+  EXPECT_EQ(shown.dialog->get_transient_for(), &main_window());
   EXPECT_FALSE(shown.dialog->get_resizable());
   EXPECT_TRUE(shown.dialog->get_action_area()->get_children().empty()) << "the dialog has no buttons";
   std::vector<Glib::ustring> lines;
@@ -170,10 +170,10 @@ TEST_F(InfoDialog, OpeningAgainReplacesTheDialogAndItsCheck) {
   reply silent;
   silent.end = reply::ending::silence;
   server_.route(kFolder + "upgrade.txt", silent);
-  info->activate();
+  main_window().item(main_command::check_updates).activate();
   ASSERT_TRUE(wait_for([this] { return server_.requests().size() == 1; }));
   Gtk::Dialog* first = shown_info().dialog;
-  info->activate();
+  main_window().item(main_command::check_updates).activate();
   ASSERT_TRUE(wait_for([this] { return server_.requests().size() == 2; }));
   EXPECT_TRUE(wait_for([this] {
     int shown = 0;
@@ -192,7 +192,7 @@ TEST_F(InfoDialog, MainWindowTakesTheDialogAndItsCheckAlong) {
   reply silent;
   silent.end = reply::ending::silence;
   server_.route(kFolder + "upgrade.txt", silent);
-  info->activate();
+  main_window().item(main_command::check_updates).activate();
   ASSERT_TRUE(wait_for([this] { return !server_.requests().empty(); }));
   test::rebuild_main_window(0);
   EXPECT_EQ(shown_info().dialog, nullptr);
@@ -214,7 +214,7 @@ class Refusal : public InfoDialog, public ::testing::WithParamInterface<refusal_
 
 TEST_P(Refusal, EndsInTheRedStatusWithItsReasonAndNothingLeft) {
   GetParam().serve(server_, keys_);
-  info->activate();
+  main_window().item(main_command::check_updates).activate();
   ASSERT_TRUE(wait_for([] { return !update_check_running(); }));
   test::pump();
   EXPECT_EQ(status_text(), GetParam().status);
@@ -223,7 +223,7 @@ TEST_P(Refusal, EndsInTheRedStatusWithItsReasonAndNothingLeft) {
   EXPECT_EQ(shown.status->get_name(), "tred");
   EXPECT_FALSE(shown.spinner->property_active().get_value());
   EXPECT_EQ(left(), std::vector<std::string>{});
-  EXPECT_FALSE(quit_requested);
+  EXPECT_FALSE(test::quit_requested());
   // The window manager's close button closes it.
   test::send_delete(*shown.dialog);
   EXPECT_EQ(shown_info().dialog, nullptr);
@@ -310,7 +310,7 @@ TEST_F(InfoDialog, AnsweringNoKeepsTheProgramAndTheDownload) {
     question.response(Gtk::RESPONSE_NO);
     return int(Gtk::RESPONSE_NO);
   });
-  info->activate();
+  main_window().item(main_command::check_updates).activate();
   ASSERT_TRUE(wait_for([] { return status_is("Update found. Downloading..."); }));
   EXPECT_TRUE(shown_info().progress->get_visible());
   EXPECT_TRUE(shown_info().spinner->property_active().get_value());
@@ -320,7 +320,7 @@ TEST_F(InfoDialog, AnsweringNoKeepsTheProgramAndTheDownload) {
   EXPECT_EQ(progress_text, "20 kB / 20 kB");
   EXPECT_EQ(fraction, 1.0);
   EXPECT_EQ(shown_info().dialog, nullptr) << "the info dialog closes with the question";
-  EXPECT_FALSE(quit_requested);
+  EXPECT_FALSE(test::quit_requested());
   ASSERT_EQ(left().size(), 1u);
   EXPECT_EQ(download().filename(), kName);
   EXPECT_EQ(read_file(download()), kContent);
@@ -342,15 +342,15 @@ TEST_F(InfoDialog, AnsweringYesStartsTheUpdateAndQuits) {
   Glib::ustring style;
   set_dialog_runner([&](Gtk::Dialog& question) {
     EXPECT_EQ(question.get_title(), "Download complete!");
-    EXPECT_EQ(question.get_transient_for(), window_main);
+    EXPECT_EQ(question.get_transient_for(), &main_window());
     EXPECT_TRUE(question.get_modal());
     status = shown_info().status->get_text();
     style = shown_info().status->get_name();
     question.response(Gtk::RESPONSE_YES);
     return int(Gtk::RESPONSE_YES);
   });
-  info->activate();
-  const bool quit = wait_for([] { return quit_requested; });
+  main_window().item(main_command::check_updates).activate();
+  const bool quit = wait_for([] { return test::quit_requested(); });
   set_dialog_runner({});
   ASSERT_TRUE(quit);
   EXPECT_EQ(status, "Download complete.");
@@ -367,10 +367,10 @@ TEST_F(InfoDialog, UpdateThatDoesNotStartKeepsTheProgram) {
     return false;
   });
   test::answer_dialogs({{Gtk::RESPONSE_YES, "", "Download complete!"}});
-  info->activate();
+  main_window().item(main_command::check_updates).activate();
   ASSERT_TRUE(wait_for([] { return test::dialogs_answered() && !test::error_dialogs().empty(); }));
   test::pump();
-  EXPECT_FALSE(quit_requested);
+  EXPECT_FALSE(test::quit_requested());
   EXPECT_EQ(read_file(download()), kContent);
   // The error says what could not be started, and why.
   const std::string text = test::all_label_text(test::error_dialogs().at(0));
@@ -400,13 +400,13 @@ TEST_F(InfoDialog, RealQuestionAnsweredWithItsNoButton) {
         return true;
       },
       20);
-  info->activate();
+  main_window().item(main_command::check_updates).activate();
   const bool answered = wait_for([&clicked] { return clicked && shown_info().dialog == nullptr; });
   watch.disconnect();
   ASSERT_TRUE(answered);
   test::pump();
   EXPECT_EQ(test::find_toplevel("Download complete!"), nullptr);
-  EXPECT_FALSE(quit_requested);
+  EXPECT_FALSE(test::quit_requested());
   EXPECT_EQ(read_file(download()), kContent);
 }
 
@@ -414,20 +414,20 @@ TEST_F(InfoDialog, GermanTexts) {
   test::rebuild_main_window(1);
   offer("29");
   test::answer_dialogs({{Gtk::RESPONSE_NO, "", "Download abgeschlossen!"}});
-  info->activate();
+  main_window().item(main_command::check_updates).activate();
   test::pump();
   EXPECT_EQ(dialog(), shown_info().dialog) << "the title is the same in both languages";
   ASSERT_TRUE(wait_for([] { return test::dialogs_answered(); }));
   test::stop_answering_dialogs();
 
   test::publish(server_, keys_, "28", kName, kContent);
-  info->activate();
+  main_window().item(main_command::check_updates).activate();
   EXPECT_TRUE(status_is("Suche nach Updates..."));
   ASSERT_TRUE(wait_for([] { return status_is("Kein Update vorhanden"); })) << status_text();
 
   test::publish(server_, keys_, "29", kName, kContent);
   server_.route(kFolder + kName + ".sig", reply::ok(keys_.sign("another file")));
-  info->activate();
+  main_window().item(main_command::check_updates).activate();
   ASSERT_TRUE(wait_for([] { return !update_check_running(); }));
   test::pump();
   EXPECT_EQ(status_text(), "Das heruntergeladene Update konnte nicht gepr\xc3\xbc" "ft werden und wurde gel\xc3\xb6scht.");
@@ -488,11 +488,11 @@ TEST_P(SaveQuestion, ComesBeforeTheUpdateStarts) {
   if (c.save_fails) write_hook = &failing_write;
   test::dialog_script script({test::press("Download complete!", GTK_RESPONSE_YES),
                               test::press("Save Preset?", c.answer)});
-  info->activate();
+  main_window().item(main_command::check_updates).activate();
   ASSERT_TRUE(wait_for([&] { return script.finished() && !update_check_running(); }));
   test::pump();
   write_hook = &std::fwrite;
-  EXPECT_EQ(quit_requested, c.starts);
+  EXPECT_EQ(test::quit_requested(), c.starts);
   EXPECT_EQ(started_.size(), c.starts ? 1u : 0u);
   if (c.file_changed) {
     EXPECT_EQ(saved_delay(), 121);
@@ -521,8 +521,8 @@ TEST_F(InfoDialog, SavedPresetIsNotAskedAbout) {
     return true;
   });
   test::dialog_script script({test::press("Download complete!", GTK_RESPONSE_YES)});
-  info->activate();
-  ASSERT_TRUE(wait_for([&] { return quit_requested; }));
+  main_window().item(main_command::check_updates).activate();
+  ASSERT_TRUE(wait_for([&] { return test::quit_requested(); }));
   EXPECT_TRUE(script.finished());
   EXPECT_EQ(script.seen(), std::vector<std::string>{"Download complete!"});
   EXPECT_EQ(started.size(), 1u);
@@ -556,8 +556,8 @@ TEST_F(UnsavedPreset, RealQuestionsAnsweredWithTheirYesButtons) {
     started_.push_back(path);
     return true;
   });
-  info->activate();
-  const bool quit = wait_for([] { return quit_requested; });
+  main_window().item(main_command::check_updates).activate();
+  const bool quit = wait_for([] { return test::quit_requested(); });
   watch.disconnect();
   ASSERT_TRUE(quit);
   EXPECT_EQ(clicked, (std::vector<std::string>{"Download complete!", "Save Preset?"}));
@@ -574,7 +574,7 @@ TEST_F(InfoDialog, EndingTheProgramDuringADownloadLeavesNothing) {
   stalled.end = reply::ending::silence;
   server_.route(kFolder + kName, stalled);
   setenv("NORVIA_UPDATE_TIMEOUT_MS", "60000", 1);
-  info->activate();
+  main_window().item(main_command::check_updates).activate();
   ASSERT_TRUE(wait_for([this] {
     const std::vector<std::string> files = left();
     return files.size() == 1 && fs::file_size(temp_ / files[0]) == 3000;
@@ -618,7 +618,7 @@ TEST_F(InfoDialog, MainLoopKeepsRunningDuringAFastDownload) {
     question.response(Gtk::RESPONSE_NO);
     return int(Gtk::RESPONSE_NO);
   });
-  info->activate();
+  main_window().item(main_command::check_updates).activate();
   auto loop = Glib::MainLoop::create();
   sigc::connection watch = Glib::signal_timeout().connect(
       [&] {

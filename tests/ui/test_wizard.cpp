@@ -11,14 +11,14 @@ namespace {
 // ---- New and the window ------------------------------------------------------------------
 
 TEST_F(WizardTest, NewOpensTheWizardAndTheMainWindowRests) {
-  rk856->activate();
+  main_window().item(main_command::new_rk856).activate();
   pump();
   ASSERT_NE(wizard_window(), nullptr);
   EXPECT_EQ(editor_window(), nullptr);
   EXPECT_EQ(find_toplevels(kWizardTitle).size(), 1u);
-  EXPECT_FALSE(toolbar1->get_visible());
-  EXPECT_FALSE(neu->get_sensitive());
-  EXPECT_FALSE(oeffnen->get_sensitive());
+  EXPECT_FALSE(main_window().toolbar().get_visible());
+  EXPECT_FALSE(main_window().is_enabled(main_command::new_preset));
+  EXPECT_FALSE(main_window().is_enabled(main_command::open));
   EXPECT_TRUE(wizard_window()->loaded());
   EXPECT_EQ(wizard_window()->window->get_name(), "tbackoff");
   EXPECT_EQ(combo_texts(wizard_window()->input_type_combo),
@@ -40,10 +40,10 @@ TEST_F(WizardTest, ClosingByTheWindowManagerGivesTheMainWindowBack) {
   EXPECT_EQ(wizard_window(), nullptr);
   EXPECT_TRUE(find_toplevels(kWizardTitle).empty());
   EXPECT_EQ(editor_window(), nullptr) << "closing opens no editor";
-  EXPECT_TRUE(toolbar1->get_visible());
-  EXPECT_TRUE(neu->get_sensitive());
-  EXPECT_TRUE(oeffnen->get_sensitive());
-  EXPECT_FALSE(speichern_u->get_sensitive());
+  EXPECT_TRUE(main_window().toolbar().get_visible());
+  EXPECT_TRUE(main_window().is_enabled(main_command::new_preset));
+  EXPECT_TRUE(main_window().is_enabled(main_command::open));
+  EXPECT_FALSE(main_window().is_enabled(main_command::save_as));
   EXPECT_EQ(preset, loaded) << "the preset keeps what the wizard had loaded";
   // New works again.
   open(kRK614);
@@ -63,9 +63,9 @@ TEST_F(WizardTest, APresetOpenedFromOutsideTakesOverFromTheWizard) {
   ASSERT_NE(editor_window(), nullptr);
   EXPECT_EQ(document().type, kRK614);
   EXPECT_EQ(std::string(preset.name), "Dropped");
-  EXPECT_FALSE(toolbar1->get_visible());
-  EXPECT_FALSE(neu->get_sensitive());
-  EXPECT_TRUE(speichern_u->get_sensitive());
+  EXPECT_FALSE(main_window().toolbar().get_visible());
+  EXPECT_FALSE(main_window().is_enabled(main_command::new_preset));
+  EXPECT_TRUE(main_window().is_enabled(main_command::save_as));
 }
 
 TEST_F(WizardTest, SkipOpensTheEditorOnTheDefaultWhateverWasLoaded) {
@@ -218,8 +218,8 @@ TEST_P(WizardInputMode, TheEditorCreateOpensStartsInTheInputTypesMode) {
   EXPECT_EQ(editor_window()->state().display.input_mode, c.mode);
   EXPECT_EQ(editor_window()->page<RoutingPage>().combo_input->get_active_row_number(), c.mode);
   EXPECT_TRUE(document().is_new);
-  EXPECT_FALSE(speichern->get_sensitive());
-  EXPECT_TRUE(speichern_u->get_sensitive());
+  EXPECT_FALSE(main_window().is_enabled(main_command::save));
+  EXPECT_TRUE(main_window().is_enabled(main_command::save_as));
 }
 
 const mode_case kModes[] = {

@@ -82,7 +82,7 @@ TEST_P(WizardRefusal, FallsBackToTheSpeakerDefaultAndKeepsTheWizardsModel) {
   click(w.create_button);
   ASSERT_NE(editor_window(), nullptr);
   dialog_script script({save_as(folder_, "Created.nvp")});
-  speichern_u->activate();
+  main_window().item(main_command::save_as).activate();
   pump();
   EXPECT_TRUE(script.finished());
   const nlohmann::json shown = nvp_show(path("Created.nvp"));
@@ -230,20 +230,20 @@ TEST_F(WizardTest, TheImportIsOneUndoStepOfTheNewEditor) {
   normalise_on_open(&before, kRK856);
   EXPECT_NE(std::memcmp(&imported.channel[0], &before.channel[0], 96), 0);
   EXPECT_NE(std::memcmp(&imported.channel[2], &before.channel[2], 96), 0);
-  EXPECT_TRUE(rueckgaengig->get_sensitive());
-  EXPECT_FALSE(wiederholen->get_sensitive());
+  EXPECT_TRUE(main_window().is_enabled(main_command::undo));
+  EXPECT_FALSE(main_window().is_enabled(main_command::redo));
 
   ChannelSetupPage& setup = editor_window()->page<ChannelSetupPage>();
   EXPECT_EQ(setup.ch_name[0]->get_text(), trimmed(imported.channel[0].name, kChannelNameSize));
-  rueckgaengig->activate();
+  main_window().item(main_command::undo).activate();
   pump();
   EXPECT_EQ(preset, before) << "both imported channels return at once; the name stays";
   EXPECT_EQ(editor_window()->page<ChannelSetupPage>().ch_name[0]->get_text(),
             trimmed(before.channel[0].name, kChannelNameSize))
       << "the page shows the record undone";
   EXPECT_FALSE(edits().can_undo());
-  EXPECT_TRUE(wiederholen->get_sensitive());
-  wiederholen->activate();
+  EXPECT_TRUE(main_window().is_enabled(main_command::redo));
+  main_window().item(main_command::redo).activate();
   pump();
   EXPECT_EQ(preset, imported);
 }
@@ -283,7 +283,7 @@ TEST_F(WizardTest, AUserBuildsAPresetInTheRealWindowAndSavesIt) {
   const std::string file = outside_file("Stage.nvp", kRK856);
   real_user user({open_in_chooser(file), save_in_chooser(folder_, "Wizard")});
 
-  rk856->activate();
+  main_window().item(main_command::new_rk856).activate();
   pump();
   ASSERT_NE(wizard_window(), nullptr);
   FastConfigWindow& w = *wizard_window();
@@ -314,7 +314,7 @@ TEST_F(WizardTest, AUserBuildsAPresetInTheRealWindowAndSavesIt) {
   ASSERT_NE(editor_window(), nullptr);
   EXPECT_EQ(editor_window()->window().get_title(), "RK856 Preset-Editor");
   EXPECT_EQ(editor_window()->state().display.input_mode, 3);
-  speichern_u->activate();
+  main_window().item(main_command::save_as).activate();
   pump();
   EXPECT_TRUE(user.finished());
 

@@ -26,7 +26,7 @@
 #include "pages/channel_setup_page.h"
 #include "real_user.h"
 #include "routing_fixture.h"
-#include "shell/shell.h"
+#include "shell/main_window.h"
 #include "ui_test_support.h"
 #include "views/display_state.h"
 
