@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "editor_fixture.h"
 #include "harness.h"
 #include "shell/main_window.h"
 #include "ui/dialogs.h"
@@ -369,6 +370,60 @@ TEST_F(MainWindowTest, RebuildLeavesOneMainWindow) {
   test::rebuild_main_window(0);
   test::rebuild_main_window(1);
   EXPECT_EQ(test::find_toplevels("Norvia - Preset Editor V2").size(), 1u);
+}
+
+// ---- a rebuilt main window -------------------------------------------------------
+
+// Each rebuild replaces the main window; what the others follow and sit over
+// is the new one alone (a handler of an old one would run on freed memory).
+class RebuiltMainWindow : public test::EditorTest {
+ protected:
+  void SetUp() override {
+    test::EditorTest::SetUp();
+    test::rebuild_main_window(0);
+    test::rebuild_main_window(0);
+  }
+};
+
+TEST_F(RebuiltMainWindow, FollowsTheEditorAndTheEditorSitsOverIt) {
+  ASSERT_EQ(parent_window(), &main_window());
+  open_new(kRK614);
+  ASSERT_NE(editor_window(), nullptr);
+  EXPECT_FALSE(shell().toolbar().get_visible());
+  EXPECT_FALSE(shell().is_enabled(open));
+  EXPECT_TRUE(shell().is_enabled(save_as));
+  EXPECT_EQ(editor_window()->window().get_transient_for(), &main_window());
+  change_preset();
+  edits().flush();
+  test::pump();
+  EXPECT_FALSE(shell().is_enabled(save)) << "a new preset is saved with Save As only";
+  EXPECT_TRUE(shell().is_enabled(undo));
+  shell().item(undo).activate();
+  test::pump();
+  EXPECT_TRUE(shell().is_enabled(redo));
+  close_editor();
+  EXPECT_TRUE(shell().toolbar().get_visible());
+  EXPECT_FALSE(shell().is_enabled(save_as));
+  EXPECT_FALSE(shell().is_enabled(undo));
+}
+
+TEST_F(RebuiltMainWindow, ErrorDialogsSitOverIt) {
+  show_error("Something went wrong");
+  test::pump();
+  const std::vector<Gtk::Window*> dialogs = test::error_dialogs();
+  ASSERT_EQ(dialogs.size(), 1u);
+  EXPECT_EQ(dialogs[0]->get_transient_for(), &main_window());
+  test::close_error_dialogs();
+  EXPECT_TRUE(test::error_dialogs().empty()) << "its OK button closes it";
+}
+
+TEST_F(RebuiltMainWindow, TakesItsHelpWindowAlong) {
+  shell().item(help).activate();
+  test::pump();
+  ASSERT_EQ(test::find_toplevels("Preset Editor Help").size(), 1u);
+  test::rebuild_main_window(0);
+  EXPECT_TRUE(test::find_toplevels("Preset Editor Help").empty());
+  EXPECT_EQ(shell().help_window(), nullptr);
 }
 
 // ---- make_window ------------------------------------------------------------
