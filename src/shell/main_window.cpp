@@ -103,7 +103,7 @@ MainWindow::MainWindow()
       check_updates_item_(tr("Check for Updates...", "Auf Updates pr\xfc" "fen...")),
       toolbar_row_(Gtk::ORIENTATION_HORIZONTAL, 0),
       toolbar_separator_(Gtk::ORIENTATION_HORIZONTAL),
-      start_picture_(txt_language == 1 ? kBannerGerman : kBannerEnglish) {
+      start_picture_(std::string(tr(kBannerEnglish, kBannerGerman))) {
   prepare_window(*this, -1, -1, kMainTitle, kWindowMain);
   window_group_->add_window(*this);
   set_name("main_win");
