@@ -99,8 +99,6 @@ MainWindow::MainWindow()
       file_menu_(tr("File", "Datei")),
       edit_menu_(tr("Edit", "Bearbeiten")),
       other_menu_(tr("Other", "Sonstiges")),
-      open_recent_item_(tr("Open Recent", "Zuletzt ge\xf6" "ffnet")),
-      check_updates_item_(tr("Check for Updates...", "Auf Updates pr\xfc" "fen...")),
       toolbar_row_(Gtk::ORIENTATION_HORIZONTAL, 0),
       toolbar_separator_(Gtk::ORIENTATION_HORIZONTAL),
       start_picture_(std::string(tr(kBannerEnglish, kBannerGerman))) {
@@ -139,7 +137,8 @@ void MainWindow::build_menus() {
   new_preset_item_->set_submenu(new_preset_menu_);
   open_item_ = stock_item("gtk-open", shortcuts_);
   open_item_->signal_activate().connect(sigc::bind(sigc::ptr_fun(&open_file), 0));
-  open_recent_item_.set_submenu(recent_menu_);
+  open_recent_item_ = Gtk::manage(new Gtk::MenuItem(tr("Open Recent", "Zuletzt ge\xf6" "ffnet")));
+  open_recent_item_->set_submenu(recent_menu_);
   refresh_recent_menu();
   save_item_ = stock_item("gtk-save", shortcuts_);
   save_item_->signal_activate().connect(sigc::bind(sigc::ptr_fun(&save_file), 0));
@@ -179,7 +178,8 @@ void MainWindow::build_menus() {
   library_rk614_item_->signal_activate().connect(sigc::bind(sigc::ptr_fun(&preset_library), kRK614));
 
   // ---- Other ----
-  check_updates_item_.signal_activate().connect([this] { updates_.open(); });
+  check_updates_item_ = Gtk::manage(new Gtk::MenuItem(tr("Check for Updates...", "Auf Updates pr\xfc" "fen...")));
+  check_updates_item_->signal_activate().connect([this] { updates_.open(); });
   help_item_ = stock_item("gtk-help", {});
   help_item_->signal_activate().connect(sigc::mem_fun(*this, &MainWindow::show_help));
 
@@ -187,12 +187,12 @@ void MainWindow::build_menus() {
                               library_rk614_item_})
     new_preset_menu_.append(*item);
   for (Gtk::MenuItem* item : std::initializer_list<Gtk::MenuItem*>{
-           new_preset_item_, open_item_, &open_recent_item_, save_item_, save_as_item_, close_preset_item_,
+           new_preset_item_, open_item_, open_recent_item_, save_item_, save_as_item_, close_preset_item_,
            &quit_separator_, quit_item_})
     file_menu_items_.append(*item);
   // The recent-files list changes outside the program too.
   file_menu_items_.signal_show().connect(sigc::mem_fun(*this, &MainWindow::refresh_recent_menu));
-  other_menu_items_.append(check_updates_item_);
+  other_menu_items_.append(*check_updates_item_);
   other_menu_items_.append(*help_item_);
   menu_bar_.append(file_menu_);
   menu_bar_.append(edit_menu_);
@@ -236,11 +236,11 @@ void MainWindow::build_toolbar() {
   new_qsb61_button_->signal_clicked().connect(sigc::bind(sigc::ptr_fun(&neu_default), kQSB61));
 }
 
-Gtk::MenuItem& MainWindow::item(main_command command) {
+Gtk::MenuItem& MainWindow::item(main_command command) const {
   switch (command) {
     case main_command::new_preset: return *new_preset_item_;
     case main_command::open: return *open_item_;
-    case main_command::open_recent: return open_recent_item_;
+    case main_command::open_recent: return *open_recent_item_;
     case main_command::save: return *save_item_;
     case main_command::save_as: return *save_as_item_;
     case main_command::close_preset: return *close_preset_item_;
@@ -252,13 +252,13 @@ Gtk::MenuItem& MainWindow::item(main_command command) {
     case main_command::new_qsb61: return *new_qsb61_item_;
     case main_command::library_rk856: return *library_rk856_item_;
     case main_command::library_rk614: return *library_rk614_item_;
-    case main_command::check_updates: return check_updates_item_;
+    case main_command::check_updates: return *check_updates_item_;
     case main_command::help: break;
   }
   return *help_item_;
 }
 
-Gtk::ToolButton* MainWindow::tool_button(main_command command) {
+Gtk::ToolButton* MainWindow::tool_button(main_command command) const {
   switch (command) {
     case main_command::new_rk856: return new_rk856_button_;
     case main_command::new_rk614: return new_rk614_button_;
@@ -275,7 +275,7 @@ void MainWindow::set_enabled(main_command command, bool enabled) {
 }
 
 bool MainWindow::is_enabled(main_command command) const {
-  return const_cast<MainWindow*>(this)->item(command).get_sensitive();
+  return item(command).get_sensitive();
 }
 
 // New, Open and the toolbar rest while a window that makes a preset (the

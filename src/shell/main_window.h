@@ -54,9 +54,9 @@ class MainWindow : public Gtk::Window {
   bool is_enabled(main_command command) const;
 
   // The widgets, for the tests that drive them as a user does.
-  Gtk::MenuItem& item(main_command command);
+  Gtk::MenuItem& item(main_command command) const;
   // The command's tool button; null for a command without one.
-  Gtk::ToolButton* tool_button(main_command command);
+  Gtk::ToolButton* tool_button(main_command command) const;
   Gtk::Box& content() { return content_; }
   Gtk::MenuBar& menu_bar() { return menu_bar_; }
   Gtk::MenuItem& file_menu() { return file_menu_; }
@@ -111,11 +111,11 @@ class MainWindow : public Gtk::Window {
   Gtk::Menu new_preset_menu_;
   Gtk::Menu recent_menu_;
   Gtk::SeparatorMenuItem quit_separator_;
-  // The items with a stock image are made by GTK's stock constructors and
-  // belong to their menus; these point at them.
+  // The items belong to their menus (those with a stock image are made by
+  // GTK's stock constructors); these point at them.
   Gtk::MenuItem* new_preset_item_ = nullptr;
   Gtk::MenuItem* open_item_ = nullptr;
-  Gtk::MenuItem open_recent_item_;
+  Gtk::MenuItem* open_recent_item_ = nullptr;
   Gtk::MenuItem* save_item_ = nullptr;
   Gtk::MenuItem* save_as_item_ = nullptr;
   Gtk::MenuItem* close_preset_item_ = nullptr;
@@ -127,7 +127,7 @@ class MainWindow : public Gtk::Window {
   Gtk::MenuItem* new_qsb61_item_ = nullptr;
   Gtk::MenuItem* library_rk856_item_ = nullptr;
   Gtk::MenuItem* library_rk614_item_ = nullptr;
-  Gtk::MenuItem check_updates_item_;
+  Gtk::MenuItem* check_updates_item_ = nullptr;
   Gtk::MenuItem* help_item_ = nullptr;
 
   Gtk::Box toolbar_row_;
