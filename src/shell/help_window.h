@@ -44,8 +44,10 @@ class HelpWindow : public Gtk::Window {
 
  private:
   struct page {
-    Gtk::Box box{Gtk::ORIENTATION_VERTICAL, 0};
+    // The tab outlives the page box: taking the page out of the notebook
+    // (the box's destruction) lets go of its tab.
     Gtk::Label tab;
+    Gtk::Box box{Gtk::ORIENTATION_VERTICAL, 0};
     Gtk::ScrolledWindow scroller;
     Glib::RefPtr<Gtk::TextBuffer> buffer = Gtk::TextBuffer::create();
     Gtk::TextView view{buffer};

@@ -20,8 +20,10 @@ namespace norvia {
 // - parent_window() (ui/windows.h): the main window as the parent of the
 //   others; one per process, registered by the main window for its lifetime,
 //   so that the floors below the shell never see the shell.
-// - the close handling per window kind (set_close_handler) and the handler
-//   of New (set_new_preset_handler): installed once at start by the shell.
+// - what start-up installs once (build_application, shell/main_window.h):
+//   the style sheet on the screen, the close handling per window kind
+//   (set_close_handler), the handler of New (set_new_preset_handler) and the
+//   frequency grid.
 // - the lower floors' signals to the floors above (editor_opened(),
 //   editor_closed(), signal_quit_requested(), ...): a lower floor cannot know
 //   who listens.

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "harness.h"
 #include "shell/help_window.h"
@@ -260,6 +261,28 @@ TEST_F(HelpWindow, ClosedWindowIsGoneAndOpensAnew) {
   test::pump();
   EXPECT_EQ(test::find_toplevels("Preset Editor Help").size(), 1u);
   EXPECT_EQ(help().notebook().get_current_page(), 0);
+}
+
+// A help window goes without complaints from GLib: replaced by a new one,
+// closed by its close button, or taken along by a rebuilt main window.
+TEST_F(HelpWindow, GoesWithoutSignalWarnings) {
+  struct counter {
+    static void count(const gchar*, GLogLevelFlags, const gchar* message, gpointer data) {
+      static_cast<std::vector<std::string>*>(data)->push_back(message);
+    }
+  };
+  std::vector<std::string> warnings;
+  const guint handler = g_log_set_handler("GLib-GObject", G_LOG_LEVEL_WARNING, &counter::count, &warnings);
+  main_window().item(main_command::help).activate();
+  main_window().item(main_command::help).activate();
+  test::pump();
+  ASSERT_NE(main_window().help_window(), nullptr);
+  test::send_delete(*main_window().help_window());
+  test::pump();
+  main_window().item(main_command::help).activate();
+  test::rebuild_main_window(0);
+  g_log_remove_handler("GLib-GObject", handler);
+  EXPECT_EQ(warnings, std::vector<std::string>{});
 }
 
 }  // namespace
