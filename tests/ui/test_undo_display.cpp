@@ -78,7 +78,7 @@ TEST_F(UndoDisplay, AfterUndoAndRedoTheLinkMatrixDrawsWhatItsCombosShow) {
 
   for (step s : {step::undo, step::redo, step::undo}) {
     SCOPED_TRACE(s == step::undo ? "undo" : "redo");
-    (s == step::undo ? rueckgaengig : wiederholen)->activate();
+    main_window().item(s == step::undo ? main_command::undo : main_command::redo).activate();
     test::pump();
     EXPECT_EQ(preset.channel[0].gain, s == step::undo ? 0 : -60);
     show(kPageLinkSimulation);
@@ -130,7 +130,7 @@ TEST_P(UndoInputMode, AnUndoOfAnUnrelatedEditLeavesTheInputModeAsItIs) {
   const std::string route = route_name(c.type, c.mode, preset.channel[1].route);
   for (step s : {step::undo, step::redo, step::undo}) {
     SCOPED_TRACE(s == step::undo ? "undo" : "redo");
-    (s == step::undo ? rueckgaengig : wiederholen)->activate();
+    main_window().item(s == step::undo ? main_command::undo : main_command::redo).activate();
     test::pump();
     EXPECT_EQ(preset.channel[1].gain, s == step::undo ? 0 : edited_gain);
     EXPECT_EQ(routing().combo_input->get_active_text().raw(), c.mode_text);
