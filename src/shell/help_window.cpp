@@ -6,7 +6,6 @@
 #include <string>
 
 #include "files/input_file.h"
-
 #include "ui/make_widgets.h"
 #include "ui/text.h"
 #include "ui/windows.h"

@@ -37,7 +37,7 @@ class SaveRefused : public test::EditorTest {
   void save_as_over(const char* typed) {
     real_user user({test::save_in_chooser(folder_, typed),
                     test::click_in("Save Preset...", GTK_RESPONSE_YES)});
-    speichern_u->activate();
+    main_window().item(main_command::save_as).activate();
     test::pump();
     EXPECT_TRUE(user.finished());
   }
