@@ -53,8 +53,16 @@ bool garbled(const std::string& text) {
          !Glib::ustring(text).validate();
 }
 
-// Every label that is on screen gets at least the room it asks for.
+// Every label that is on screen gets at least the room it asks for. A page
+// or tab just switched to is laid out with the next frame, which may take a
+// while on a busy machine: the check waits for it.
 void expect_nothing_clipped(Gtk::Widget* root) {
+  const auto laid_out = [root] {
+    for (Gtk::Label* label : test::find_all<Gtk::Label>(root))
+      if (label->get_mapped() && !label->get_text().empty() && label->get_allocated_width() <= 1) return false;
+    return true;
+  };
+  EXPECT_TRUE(test::wait_for(laid_out)) << "the page was never laid out";
   for (Gtk::Label* label : test::find_all<Gtk::Label>(root)) {
     if (!label->get_mapped() || label->get_text().empty()) continue;
     int min_w = 0, nat_w = 0;
