@@ -348,7 +348,6 @@ void build_application() {
     set_new_preset_handler(&open_wizard);
     load_style_sheet();
     init_surface();
-    Calc_Filters_Init();
     process_ready = true;
   }
   build_main_window();
