@@ -28,7 +28,6 @@ std::string twenty_filters() {
 }
 
 void BM_ImportTwentyFiltersWithReport(benchmark::State& state) {
-  Calc_Filters_Init();
   const std::string text = twenty_filters();
   for (auto _ : state) {
     const eq_file f = parse_eq_text(text);

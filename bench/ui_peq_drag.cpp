@@ -55,10 +55,10 @@ GdkEventMotion step_event(std::int64_t i) {
 void press_band3(PeqPage& page) {
   GdkEventButton e{};
   e.type = GDK_BUTTON_PRESS;
-  e.x = x_peq[2];
+  e.x = editor_window()->state().eq_handle_columns[eq_handle_slot(0, 2)];
   e.y = 70;
   e.button = 1;
-  change_curve_first_press(&e, 0, page);
+  change_curve_first_press(&e, 0, page, view_context(*editor_window()));
 }
 
 void BM_PeqDragStep(benchmark::State& state) {
@@ -69,8 +69,8 @@ void BM_PeqDragStep(benchmark::State& state) {
   std::int64_t i = 0;
   for (auto _ : state) {
     GdkEventMotion e = step_event(i++);
-    change_curve(&e, 0, page);
-    on_expose_event_peq(cr, 0, page);
+    change_curve(&e, 0, page, view_context(*editor_window()));
+    on_expose_event_peq(cr, 0, page, view_context(*editor_window()));
     surface->flush();
   }
   benchmark::DoNotOptimize(preset.channel[0].peq[2]);
@@ -84,7 +84,7 @@ void BM_PeqDragStepHandlersOnly(benchmark::State& state) {
   std::int64_t i = 0;
   for (auto _ : state) {
     GdkEventMotion e = step_event(i++);
-    change_curve(&e, 0, page);
+    change_curve(&e, 0, page, view_context(*editor_window()));
   }
   benchmark::DoNotOptimize(preset.channel[0].peq[2]);
   close_editor();
@@ -96,7 +96,7 @@ void BM_PeqDrawOnly(benchmark::State& state) {
   auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, 846, 205);
   auto cr = Cairo::Context::create(surface);
   for (auto _ : state) {
-    on_expose_event_peq(cr, 0, page);
+    on_expose_event_peq(cr, 0, page, view_context(*editor_window()));
     surface->flush();
   }
   close_editor();

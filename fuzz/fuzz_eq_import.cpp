@@ -31,8 +31,6 @@ bool in(int v, field f) { return range_of(f).contains(v); }
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool init = (Calc_Filters_Init(), true);
-  (void)init;
   const eq_file f = parse_eq_text(std::string_view(reinterpret_cast<const char*>(data), size));
   for (int type : {kRK614, kQSB61, kRK856}) {
     const preset_record& start = type == kQSB61 ? preset_defqsb61 : preset_def;

@@ -53,7 +53,6 @@ int run_import_eq(const nvp_args& a, const nvp_command& c, std::ostream& out, st
     err << error << "\n";
     return kExitFailed;
   }
-  Calc_Filters_Init();
   const eq_import_result result = import_eq(r, type, channel - 1, file);
   for (const std::string& line : eq_report_lines(result, false)) out << line << "\n";
   if (result.imported == 0) {

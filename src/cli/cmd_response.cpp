@@ -1,11 +1,11 @@
-// nvp response FILE: the curves the editor shows for FILE, as CSV.
+// nvp response FILE [--phase]: the curves the editor shows for FILE, as CSV.
 #include <charconv>
 #include <ostream>
 #include <string>
 #include <string_view>
 
 #include "cli/nvp_command.h"
-#include "filters/calc_filters.h"
+#include "filters/channel_response.h"
 #include "filters/geometry.h"
 #include "filters/preset_curves.h"
 
@@ -24,24 +24,35 @@ std::string fixed(double v, int decimals) {
   return std::string(begin, end);
 }
 
+const nvp_option kResponseOptions[] = {{"--phase", false}, {nullptr, false}};
+
 int run_response(const nvp_args& a, const nvp_command& c, std::ostream& out, std::ostream& err) {
   preset_record r;
   int type = 0;
   int status = kExitOk;
   if (!read_one_preset(a, c, err, &r, &type, &status)) return status;
+  const bool phase = a.options.count("--phase") != 0;
 
-  normalise_on_open(&r, type);
-  Calc_Filters_Init();
-  compute_open_curves(r, type);
+  const preset_responses responses = open_responses(r, type);
 
-  std::string text = "channel,point,freq_hz,xo_db,eq_db\n";
+  std::string text = "channel,point,freq_hz,xo_db,eq_db";
+  text += phase ? ",xo_phase_deg,eq_phase_deg,channel_phase_deg\n" : "\n";
   for (int ch = 0; ch < channel_count(type); ++ch) {
+    const channel_response& resp = responses[static_cast<std::size_t>(ch)];
     for (int x = 0; x <= 808; x += 4) {
+      const auto i = static_cast<std::size_t>(x);
       text += std::to_string(ch + 1) + "," + std::to_string(x) + "," + fixed(grid_freq(x), 3) + ",";
       double xo = 0.0;
-      if (xo_curve_db(r, type, ch, x, &xo)) text += fixed(xo, 6);
+      const bool has_xo = xo_curve_db(resp, x, &xo);
+      if (has_xo) text += fixed(xo, 6);
       text += ',';
-      text += fixed(eq_curve_db(ch, x), 6);
+      text += fixed(eq_curve_db(resp, x), 6);
+      if (phase) {
+        text += ',';
+        if (has_xo) text += fixed(phase_deg(resp.crossover.h[i]), 3);
+        text += ',' + fixed(phase_deg(resp.eq.h[i]), 3);
+        text += ',' + fixed(phase_deg(resp.whole[i]), 3);
+      }
       text += '\n';
     }
   }
@@ -52,12 +63,15 @@ int run_response(const nvp_args& a, const nvp_command& c, std::ostream& out, std
 }  // namespace
 
 const nvp_command cmd_response = {
-    "response", "nvp response FILE", "print the response curves the editor shows for FILE as CSV",
+    "response", "nvp response FILE [--phase]", "print the response curves the editor shows for FILE as CSV",
     "Prints the response curves the editor shows when it opens FILE, as CSV with the header\n"
     "\"channel,point,freq_hz,xo_db,eq_db\": for every channel of the model (1-based) and the\n"
     "grid points 0, 4, ..., 808 the grid frequency, the crossover view's curve (empty where\n"
     "that view draws nothing) and the EQ view's main curve, in dB.\n"
+    "--phase adds \"xo_phase_deg,eq_phase_deg,channel_phase_deg\": the phase of those two\n"
+    "curves and of the whole channel (crossover, EQ, gain, polarity and delay), in degrees\n"
+    "from -180 to 180.\n"
     "On a failed read prints \"FILE: invalid (code N): reason\" on stderr, exit status 1.\n",
-    false, &run_response};
+    false, &run_response, kResponseOptions};
 
 }  // namespace norvia

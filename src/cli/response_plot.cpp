@@ -9,7 +9,6 @@
 
 #include "cli/nvp.h"
 #include "files/output_file.h"
-#include "filters/calc_filters.h"
 #include "filters/geometry.h"
 #include "filters/preset_curves.h"
 
@@ -21,18 +20,15 @@ double plot_frame::x(double freq_hz) {
 double plot_frame::y(double db) { return kTop + (kBottom - kTop) * (kDbTop - db) / (kDbTop - kDbBottom); }
 
 std::vector<response_curve> summed_responses(const preset_record& r, int type) {
-  preset_record n = r;
-  normalise_on_open(&n, type);
-  Calc_Filters_Init();
-  compute_open_curves(n, type);
+  const preset_responses responses = open_responses(r, type);
   std::vector<response_curve> curves(static_cast<std::size_t>(type));
   for (int ch = 0; ch < channel_count(type); ++ch) {
-    // The crossover curve holds every fourth grid point; drawing only those
-    // keeps its line smooth instead of stepped.
+    const channel_response& resp = responses[static_cast<std::size_t>(ch)];
+    // The crossover view draws every fourth grid point; the chart follows it.
     for (int x = 0; x < kEqPoints; x += 4) {
       double xo = 0.0;
-      const bool has_xo = xo_curve_db(n, type, ch, x, &xo);
-      curves[ch].emplace_back(grid_freq(x), (has_xo ? xo : 0.0) + eq_curve_db(ch, x));
+      const bool has_xo = xo_curve_db(resp, x, &xo);
+      curves[ch].emplace_back(grid_freq(x), (has_xo ? xo : 0.0) + eq_curve_db(resp, x));
     }
   }
   return curves;

@@ -483,7 +483,7 @@ void EditorWindow::restore(const edit_snapshot& snapshot, const edit_place& wher
   channel_gain_init(state().display, record(), type_);
   derive_overview(state().display, record(), type_);
   // Channel tabs not built yet draw from the arrays when they are.
-  compute_open_curves(record(), type_);
+  refresh_responses(state(), record(), type_);
   if (reload_pages(snapshot.view)) {
     show_field(place_ref(where));
     return;
@@ -548,14 +548,8 @@ void rk_start_preset(int type, int open_mode) {
   // The pages' save button reaches the file commands (once per run).
   static const sigc::connection save_button = save_requested().connect(&save_file_button);
 
-  preset_window.selection[0] = -1;
-  preset_window.selection[1] = -1;
-  preset_window.scale_x = 1.0;
-  preset_window.scale_y = 1.0;
   // Readers outside the editor floors still take the model from here.
   rk_type = type;
-  draw_sizes[8] = 846.0;
-  draw_sizes[9] = 205.0;
 
   session().editor_window = std::make_unique<EditorWindow>(type, open_mode);
   EditorWindow& editor = *editor_window();
@@ -574,7 +568,7 @@ void rk_start_preset(int type, int open_mode) {
   // response computes them: the arrays outlive the window, so a rebuild
   // would otherwise leave the previous record's curves in the channels not
   // shown yet. The pages keep them current from here on.
-  compute_open_curves(record, type);
+  refresh_responses(editor.state(), record, type);
   channel_gain_init(editor.state().display, record, type);
   editor.build_first_page();
 

@@ -2,38 +2,14 @@
 
 #include <cmath>
 
+#include "filters/response_grid.h"
+
 namespace norvia {
-
-complex zf1[kGridPoints];
-complex zf2[kGridPoints];
-
-double pnt_to_pix_hp[kChannels][kXoArraySize];
-double pnt_to_pix_lp[kChannels][kXoArraySize];
-double pnt_to_pix_eq1[kChannels][kGridPoints];
-double pnt_to_pix_eq2[kChannels][kGridPoints];
-double pnt_to_pix_eq3[kChannels][kGridPoints];
-double pnt_to_pix_eq4[kChannels][kGridPoints];
-double pnt_to_pix_eq5[kChannels][kGridPoints];
-double pnt_to_pix_eq6[kChannels][kGridPoints];
-double pnt_to_pix_eq7[kChannels][kGridPoints];
-double pnt_to_pix_eq8[kChannels][kGridPoints];
-double pnt_to_pix_eq_lowshelf[kChannels][kGridPoints];
-double pnt_to_pix_eq_highshelf[kChannels][kGridPoints];
-double pnt_to_pix_eq_sum[kChannels][kGridPoints];
-double pnt_to_pix_eq_bd[kEqPoints];
 
 namespace {
 
-constexpr double kSampleRate = 96000.0;
 constexpr double kPi = 3.141592653589793;
 constexpr double kTwoPi = 6.283185307179586;
-
-double (*const kBandArrays[kPeqBands])[kGridPoints] = {
-    pnt_to_pix_eq1, pnt_to_pix_eq2, pnt_to_pix_eq3, pnt_to_pix_eq4,
-    pnt_to_pix_eq5, pnt_to_pix_eq6, pnt_to_pix_eq7, pnt_to_pix_eq8,
-};
-
-bool valid_channel(std::uint16_t ch) { return ch < kChannels; }
 
 // Tuning coefficient of the state-variable structure, 2 sin(π f / fs).
 double tuning(double f) { return std::sin((f / kSampleRate) * kPi) * 2; }
@@ -42,54 +18,27 @@ double damping(double q) { return 1 / (q / 10); }
 // Linear gain of a gain field in tenths of a dB.
 double linear_gain(double g) { return std::pow(10.0, g / 200); }
 
-// The sections are evaluated through |H|² = |N|² / |D|² and
-// 20 log10 |H| = 10 log10(2) · log2 |H|²: no complex division, square root or
-// log10 per point, which keeps a handle drag smooth. The result equals
-// 20 · log10(mod(N / D)) far below a billionth of a dB.
+// 20 log10 |H| through |H|² = |N|² / |D|² and 20 log10 |H| = 10 log10(2) ·
+// log2 |H|²: one logarithm and no square root per point, which keeps a
+// handle drag smooth.
 constexpr double kDbPerLog2OfPower = 3.0102999566398119521;  // 10 log10(2)
 
 double power_db(double nre, double nim, double dre, double dim) {
   return kDbPerLog2OfPower * std::log2((nre * nre + nim * nim) / (dre * dre + dim * dim));
 }
 
-// The denominator D(z) = 1 − (2 − k² − d·k) z^−1 − (d·k − 1) z^−2 shared by
-// the crossover and bell sections, as its two coefficients.
-struct svf_denominator {
-  double a1;  // 2 − k² − d·k
-  double a2;  // d·k − 1
-  svf_denominator(double k, double d) : a1(2 - k * k - d * k), a2(d * k - 1) {}
+// The denominator 1 − (2 − k² − d·k) z^−1 − (d·k − 1) z^−2 shared by the
+// crossover and the bells.
+void svf_denominator(double k, double d, biquad_coefficients* c) {
+  c->a1 = -(2 - k * k - d * k);
+  c->a2 = -(d * k - 1);
+}
 
-  double re(int i) const { return 1 - a1 * zf1[i].re - a2 * zf2[i].re; }
-  double im(int i) const { return -(a1 * zf1[i].im) - a2 * zf2[i].im; }
-};
-
-// Frequency and Q of a crossover section: type 2 uses the second pair.
+// Frequency and Q of a crossover section: TYPE 2 uses the second pair.
 void xo_params(const xo_section& x, double* f, double* q) {
   const int pair = x.type == 2 ? 1 : 0;
   *f = x.freq[pair];
   *q = x.q[pair];
-}
-
-// Evaluates H = N / D on points 0, 4, ..., 812 and stores each value at its
-// index and the next even one. Squaring H doubles its dB value.
-template <typename Numerator>
-void store_xo(double* out, const svf_denominator& den, std::uint16_t squared, Numerator numerator) {
-  const double scale = squared ? 2.0 : 1.0;
-  for (int i = 0; i <= kXoLastPoint; i += 4) {
-    double nre, nim;
-    numerator(i, &nre, &nim);
-    const double g = scale * power_db(nre, nim, den.re(i), den.im(i));
-    out[i] = g;
-    out[i + 2] = g;
-  }
-}
-
-// First-order bilinear shelf H = (b0 + b1 z^−1) / (1 + p z^−1).
-void store_shelf(double* out, double b0, double b1, double p) {
-  for (int i = 0; i < kEqPoints; ++i) {
-    const complex z = zf1[i];
-    out[i] = power_db(b0 + b1 * z.re, b1 * z.im, 1 + p * z.re, p * z.im);
-  }
 }
 
 // Pole/zero coefficient of a shelf at frequency f.
@@ -102,169 +51,129 @@ double shelf_pole(double f) {
 
 }  // namespace
 
-void peq_band_db(const peq_band& b, double* out) {
+biquad_coefficients high_pass_coefficients(const xo_section& s) {
+  double f, q;
+  xo_params(s, &f, &q);
+  biquad_coefficients c;
+  svf_denominator(tuning(f), damping(q), &c);
+  // N(z) = 1 − 2 z^−1 + z^−2
+  c.b0 = 1;
+  c.b1 = -2;
+  c.b2 = 1;
+  c.power = s.type == 2 ? 2 : 1;
+  return c;
+}
+
+biquad_coefficients low_pass_coefficients(const xo_section& s) {
+  double f, q;
+  xo_params(s, &f, &q);
+  const double k = tuning(f);
+  biquad_coefficients c;
+  svf_denominator(k, damping(q), &c);
+  // N(z) = k² z^−1
+  c.b0 = 0;
+  c.b1 = k * k;
+  c.b2 = 0;
+  c.power = s.type == 2 ? 2 : 1;
+  return c;
+}
+
+biquad_coefficients band_coefficients(const peq_band& b) {
   const double k = tuning(b.freq);
   const double d = damping(b.q);
   const double a = linear_gain(b.gain);
-  const svf_denominator den(k, d);
+  biquad_coefficients c;
+  svf_denominator(k, d, &c);
   // N(z) = 1 + (k² − 2 + A·d·k) z^−1 + (1 − A·d·k) z^−2
-  const double n1 = k * k - 2 + a * d * k;
-  const double n2 = 1 - a * d * k;
-  for (int i = 0; i < kEqPoints; ++i) {
-    const double nre = 1 + n1 * zf1[i].re + n2 * zf2[i].re;
-    const double nim = n1 * zf1[i].im + n2 * zf2[i].im;
-    out[i] = power_db(nre, nim, den.re(i), den.im(i));
+  c.b0 = 1;
+  c.b1 = k * k - 2 + a * d * k;
+  c.b2 = 1 - a * d * k;
+  return c;
+}
+
+biquad_coefficients low_shelf_coefficients(const shelf_section& s) {
+  const double a = linear_gain(s.gain);
+  const double p = shelf_pole(s.freq);
+  biquad_coefficients c;
+  c.b0 = (1 - p + a * (1 + p)) / 2;
+  c.b1 = (a * (1 + p) + p - 1) / 2;
+  c.a1 = p;
+  return c;
+}
+
+biquad_coefficients high_shelf_coefficients(const shelf_section& s) {
+  const double a = linear_gain(s.gain);
+  const double p = shelf_pole(s.freq);
+  biquad_coefficients c;
+  c.b0 = (1 + p + a * (1 - p)) / 2;
+  c.b1 = (1 + p - a * (1 - p)) / 2;
+  c.a1 = p;
+  return c;
+}
+
+void evaluate_section(const biquad_coefficients& c, section_curve* out) {
+  out->coefficients = c;
+  out->db.resize(kGridPoints);
+  const response_grid_table& grid = response_grid();
+  const double scale = c.power == 2 ? 2.0 : 1.0;
+  for (int i = 0; i < kGridPoints; ++i) {
+    const grid_point& g = grid[static_cast<std::size_t>(i)];
+    const double nre = c.b0 + c.b1 * g.z1.re + c.b2 * g.z2.re;
+    const double nim = c.b1 * g.z1.im + c.b2 * g.z2.im;
+    const double dre = 1 + c.a1 * g.z1.re + c.a2 * g.z2.re;
+    const double dim = c.a1 * g.z1.im + c.a2 * g.z2.im;
+    out->db[static_cast<std::size_t>(i)] = scale * power_db(nre, nim, dre, dim);
   }
 }
 
-void low_shelf_db(const shelf_section& s, double* out) {
-  const double a = linear_gain(s.gain);
-  const double p = shelf_pole(s.freq);
-  // Gain A at 0 Hz, 1 at fs/2.
-  const double b0 = (1 - p + a * (1 + p)) / 2;
-  const double b1 = (a * (1 + p) + p - 1) / 2;
-  store_shelf(out, b0, b1, p);
+std::complex<double> section_value(const biquad_coefficients& c, int i) {
+  const grid_point& g = response_grid()[static_cast<std::size_t>(i)];
+  const double nre = c.b0 + c.b1 * g.z1.re + c.b2 * g.z2.re;
+  const double nim = c.b1 * g.z1.im + c.b2 * g.z2.im;
+  const double dre = 1 + c.a1 * g.z1.re + c.a2 * g.z2.re;
+  const double dim = c.a1 * g.z1.im + c.a2 * g.z2.im;
+  // N / D as N · conj(D) / |D|².
+  const double inv = 1 / (dre * dre + dim * dim);
+  const double re = (nre * dre + nim * dim) * inv;
+  const double im = (nim * dre - nre * dim) * inv;
+  if (c.power == 2) return {re * re - im * im, 2 * re * im};
+  return {re, im};
 }
 
-void high_shelf_db(const shelf_section& s, double* out) {
-  const double a = linear_gain(s.gain);
-  const double p = shelf_pole(s.freq);
-  // Gain 1 at 0 Hz, A at fs/2.
-  const double b0 = (1 + p + a * (1 - p)) / 2;
-  const double b1 = (1 + p - a * (1 - p)) / 2;
-  store_shelf(out, b0, b1, p);
+section_curve section_response(const biquad_coefficients& c) {
+  section_curve s;
+  evaluate_section(c, &s);
+  return s;
+}
+
+double group_delay_samples(const biquad_coefficients& c, int i) {
+  if (i < 0 || i >= kGridPoints) return 0.0;
+  const grid_point& g = response_grid()[static_cast<std::size_t>(i)];
+  const std::complex<double> z1(g.z1.re, g.z1.im);
+  const std::complex<double> z2(g.z2.re, g.z2.im);
+  // For P(z) = Σ p_k z^-k the delay of its phase is Re(Σ k p_k z^-k / P).
+  const std::complex<double> n = c.b0 + c.b1 * z1 + c.b2 * z2;
+  const std::complex<double> dn = c.b1 * z1 + 2.0 * c.b2 * z2;
+  const std::complex<double> d = 1.0 + c.a1 * z1 + c.a2 * z2;
+  const std::complex<double> dd = c.a1 * z1 + 2.0 * c.a2 * z2;
+  return c.power * (std::real(dn / n) - std::real(dd / d));
 }
 
 void channel_eq_db(const preset_record& r, int ch, int model, double* out) {
   for (int i = 0; i < kEqPoints; ++i) out[i] = 0.0;
   if (ch < 0 || ch >= kChannels) return;
   const channel_block& c = r.channel[ch];
-  double section[kEqPoints];
-  auto add = [&](auto compute, const auto& fields) {
-    compute(fields, section);
-    for (int i = 0; i < kEqPoints; ++i) out[i] += section[i];
+  section_curve section;
+  auto add = [&](const biquad_coefficients& k) {
+    evaluate_section(k, &section);
+    for (int i = 0; i < kEqPoints; ++i) out[i] += section.db[static_cast<std::size_t>(i)];
   };
   // A section with gain 0 is off; it adds nothing to the sum.
   const bool qsb = model == kQSB61;
-  if (!qsb && c.shelf[0].gain != 0) add(low_shelf_db, c.shelf[0]);
+  if (!qsb && c.shelf[0].gain != 0) add(low_shelf_coefficients(c.shelf[0]));
   for (int b = 0; b < (qsb ? 2 : kPeqBands); ++b)
-    if (c.peq[b].gain != 0) add(peq_band_db, c.peq[b]);
-  if (c.shelf[1].gain != 0) add(high_shelf_db, c.shelf[1]);
+    if (c.peq[b].gain != 0) add(band_coefficients(c.peq[b]));
+  if (c.shelf[1].gain != 0) add(high_shelf_coefficients(c.shelf[1]));
 }
-
-double* pnt_to_pix_eq_band(int band, int ch) {
-  if (band < 0 || band >= kPeqBands || ch < 0 || ch >= kChannels) return nullptr;
-  return kBandArrays[band][ch];
-}
-
-void Calc_Filters_Init() {
-  for (int i = 0; i < kGridPoints; ++i) {
-    const double f = grid_freq(i);
-    const double w = f / kSampleRate * kTwoPi;
-    zf1[i] = complex{std::cos(-w), std::sin(-w)};
-    zf2[i] = complex{std::cos(-2 * w), std::sin(-2 * w)};
-  }
-}
-
-void Calc_HighPass(const preset_record& r, std::uint16_t ch, std::uint16_t squared) {
-  if (!valid_channel(ch)) return;
-  double f, q;
-  xo_params(r.channel[ch].xo[0], &f, &q);
-  const svf_denominator den(tuning(f), damping(q));
-  // N(z) = 1 − 2 z^−1 + z^−2
-  store_xo(pnt_to_pix_hp[ch], den, squared, [](int i, double* re, double* im) {
-    *re = 1 - 2 * zf1[i].re + zf2[i].re;
-    *im = -2 * zf1[i].im + zf2[i].im;
-  });
-}
-
-void Calc_HighPass(std::uint16_t ch, std::uint16_t squared) { Calc_HighPass(preset, ch, squared); }
-
-void Calc_LowPass(const preset_record& r, std::uint16_t ch, std::uint16_t squared) {
-  if (!valid_channel(ch)) return;
-  double f, q;
-  xo_params(r.channel[ch].xo[1], &f, &q);
-  const double k = tuning(f);
-  const svf_denominator den(k, damping(q));
-  const double kk = k * k;
-  // N(z) = k² z^−1
-  store_xo(pnt_to_pix_lp[ch], den, squared, [kk](int i, double* re, double* im) {
-    *re = kk * zf1[i].re;
-    *im = kk * zf1[i].im;
-  });
-}
-
-void Calc_LowPass(std::uint16_t ch, std::uint16_t squared) { Calc_LowPass(preset, ch, squared); }
-
-void Calc_Peq(const preset_record& r, std::uint16_t ch, std::uint16_t band, int model) {
-  if (!valid_channel(ch)) return;
-  if (band < kPeqBands) peq_band_db(r.channel[ch].peq[band], kBandArrays[band][ch]);
-  Sum_Filters(r, ch, model);
-}
-
-void Calc_Peq(std::uint16_t ch, std::uint16_t band, int model) { Calc_Peq(preset, ch, band, model); }
-
-void Calc_LowShelf(const preset_record& r, std::uint16_t ch, int model) {
-  if (!valid_channel(ch)) return;
-  low_shelf_db(r.channel[ch].shelf[0], pnt_to_pix_eq_lowshelf[ch]);
-  Sum_Filters(r, ch, model);
-}
-
-void Calc_LowShelf(std::uint16_t ch, int model) { Calc_LowShelf(preset, ch, model); }
-
-void Calc_HighShelf(const preset_record& r, std::uint16_t ch, int model) {
-  if (!valid_channel(ch)) return;
-  high_shelf_db(r.channel[ch].shelf[1], pnt_to_pix_eq_highshelf[ch]);
-  Sum_Filters(r, ch, model);
-}
-
-void Calc_HighShelf(std::uint16_t ch, int model) { Calc_HighShelf(preset, ch, model); }
-
-void Sum_Filters(const preset_record& r, std::uint16_t ch, int model) {
-  if (!valid_channel(ch)) return;
-  const channel_block& c = r.channel[ch];
-  double* sum = pnt_to_pix_eq_sum[ch];
-  const double* e1 = pnt_to_pix_eq1[ch];
-  const double* e2 = pnt_to_pix_eq2[ch];
-  const double* hs = pnt_to_pix_eq_highshelf[ch];
-  const bool high_shelf_on = c.shelf[1].gain != 0;
-
-  if (model == kQSB61) {
-    // Only bands 1 and 2 and the high shelf exist on the bass system.
-    if (high_shelf_on) {
-      for (int i = 0; i < kEqPoints; ++i) sum[i] = db_to_row(e1[i] + e2[i] + hs[i]);
-    } else if (ch == 0 && r.dyn_ratio != kDynEqOff) {
-      // "Bass Dyn." acts on band 2: the main curve shows band 1, the dynamic
-      // curve the full static response.
-      for (int i = 0; i < kEqPoints; ++i) {
-        sum[i] = db_to_row(e1[i]);
-        pnt_to_pix_eq_bd[i] = db_to_row(e1[i] + e2[i]);
-      }
-    } else {
-      for (int i = 0; i < kEqPoints; ++i) sum[i] = db_to_row(e1[i] + e2[i]);
-    }
-    return;
-  }
-
-  const double* ls = pnt_to_pix_eq_lowshelf[ch];
-  const bool low_shelf_on = c.shelf[0].gain != 0;
-  const double* e[kPeqBands];
-  for (int b = 0; b < kPeqBands; ++b) e[b] = kBandArrays[b][ch];
-  for (int i = 0; i < kEqPoints; ++i) {
-    double s = low_shelf_on ? ls[i] : 0.0;
-    s += e[0][i];
-    s += e[1][i];
-    s += e[2][i];
-    s += e[3][i];
-    s += e[4][i];
-    s += e[5][i];
-    s += e[6][i];
-    s += e[7][i];
-    if (high_shelf_on) s += hs[i];
-    sum[i] = db_to_row(s);
-  }
-}
-
-void Sum_Filters(std::uint16_t ch, int model) { Sum_Filters(preset, ch, model); }
 
 }  // namespace norvia

@@ -1,86 +1,70 @@
-// Magnitude responses of the filter sections of one channel on the frequency
-// grid, stored in the point arrays that the response views draw.
+// The filter sections of a channel as digital transfer functions at 96 kHz,
+// and their complex responses on the frequency grid.
 //
-// Every section is a digital transfer function at 96 kHz evaluated on the
-// unit-circle points zf1 (z^-1) and zf2 (z^-2) of the grid. The section
-// arrays hold dB; the two sum arrays hold pixel rows (row = 102 - 8 × dB).
-//
-// Each function exists twice: one reads the global `preset`, the other the
-// record it is given. A channel index above 3 is ignored.
+// The crossover and the bells follow a two-integrator state-variable
+// structure (tuning k = 2 sin(π f / fs), damping d = 1/Q); the shelves are
+// first-order bilinear sections. Every section is one biquad
+//   H(z) = ((b0 + b1 z^-1 + b2 z^-2) / (1 + a1 z^-1 + a2 z^-2))^power
+// with power 2 for a Linkwitz-Riley crossover (the squared section).
 #pragma once
 
-#include <cstdint>
+#include <complex>
+#include <vector>
 
 #include "filters/geometry.h"
-#include "filters/math_complex.h"
 #include "model/preset.h"
 
 namespace norvia {
 
-// Crossover arrays hold points 0, 4, ..., 812, each stored at its own index
-// and at the next even one, so index 814 repeats point 812 and odd indices are
-// never written.
-constexpr int kXoArraySize = kGridPoints + 1;  // 815
-constexpr int kXoLastPoint = 812;
-// EQ arrays hold points 0..811; 812 and 813 are never written.
+// The EQ view draws points 0..811; the last two grid points lie beyond it.
 constexpr int kEqPoints = 812;
+// The crossover view draws every fourth point, 0, 4, ..., 812.
+constexpr int kXoLastPoint = 812;
 
-extern complex zf1[kGridPoints];  // e^(-jω) at grid point i
-extern complex zf2[kGridPoints];  // e^(-j2ω)
+struct biquad_coefficients {
+  double b0 = 1, b1 = 0, b2 = 0;
+  double a1 = 0, a2 = 0;
+  int power = 1;
+};
 
-extern double pnt_to_pix_hp[kChannels][kXoArraySize];
-extern double pnt_to_pix_lp[kChannels][kXoArraySize];
-extern double pnt_to_pix_eq1[kChannels][kGridPoints];
-extern double pnt_to_pix_eq2[kChannels][kGridPoints];
-extern double pnt_to_pix_eq3[kChannels][kGridPoints];
-extern double pnt_to_pix_eq4[kChannels][kGridPoints];
-extern double pnt_to_pix_eq5[kChannels][kGridPoints];
-extern double pnt_to_pix_eq6[kChannels][kGridPoints];
-extern double pnt_to_pix_eq7[kChannels][kGridPoints];
-extern double pnt_to_pix_eq8[kChannels][kGridPoints];
-extern double pnt_to_pix_eq_lowshelf[kChannels][kGridPoints];
-extern double pnt_to_pix_eq_highshelf[kChannels][kGridPoints];
-extern double pnt_to_pix_eq_sum[kChannels][kGridPoints];  // pixel rows
-extern double pnt_to_pix_eq_bd[kEqPoints];  // "Bass Dyn." curve, QSB61 channel 0, pixel rows
+// A section's response on the grid: its transfer function and its magnitude
+// in dB at every grid point (20 log10 |H|, computed from |N|² / |D|² as the
+// views have always drawn it). The complex value at a point is read with
+// section_value; keeping it for every point would double what a channel's
+// response occupies, which opening the editor pays for in fresh memory.
+struct section_curve {
+  biquad_coefficients coefficients;
+  std::vector<double> db;
+};
 
-// The dB array of PEQ band `band` (0..7, i.e. pnt_to_pix_eq<band+1>) of
-// channel `ch`; nullptr when either index is out of range.
-double* pnt_to_pix_eq_band(int band, int ch);
+// The complex response H of the section at grid point i.
+std::complex<double> section_value(const biquad_coefficients& c, int i);
 
-// One section's response in dB at grid points 0..811, written to `out`
-// (kEqPoints values) without touching the point arrays.
-void peq_band_db(const peq_band& b, double* out);
-void low_shelf_db(const shelf_section& s, double* out);
-void high_shelf_db(const shelf_section& s, double* out);
+// A crossover section takes the second frequency/Q pair for TYPE 2
+// (Linkwitz-Riley, squared) and the first for every other type; a high-pass
+// of TYPE 0 is a second-order section with the Q its first pair holds.
+biquad_coefficients high_pass_coefficients(const xo_section& s);
+biquad_coefficients low_pass_coefficients(const xo_section& s);
+// A bell: gain A = 10^(g/200) at its frequency, 0 dB far from it; a band
+// with gain 0 is flat.
+biquad_coefficients band_coefficients(const peq_band& b);
+// Gain A at 0 Hz and 1 at fs/2 (low shelf), 1 at 0 Hz and A at fs/2 (high).
+biquad_coefficients low_shelf_coefficients(const shelf_section& s);
+biquad_coefficients high_shelf_coefficients(const shelf_section& s);
 
-// The static EQ response of channel `ch` in dB at grid points 0..811, from
+// Evaluates the section's magnitude at every grid point into `out` (its
+// array is reused when it has the size already, which a drag relies on).
+void evaluate_section(const biquad_coefficients& c, section_curve* out);
+section_curve section_response(const biquad_coefficients& c);
+
+// Group delay of the section at grid point i, in samples (−dφ/dω), from
+// the coefficients.
+double group_delay_samples(const biquad_coefficients& c, int i);
+
+// The static EQ response of channel `ch` in dB at grid points 0..811 from
 // the record alone: the sections that are on (gain not 0) added up, the
-// shelves and eight bands on the amplifiers, bands 1 and 2 and the high shelf
-// on the QSB61 (model 3). Unlike Sum_Filters it leaves the point arrays
-// alone, so a preview can be computed while the editor shows the preset.
+// shelves and eight bands on the amplifiers, bands 1 and 2 and the high
+// shelf on the QSB61 (model 3), whether or not "Bass Dyn." is on.
 void channel_eq_db(const preset_record& r, int ch, int model, double* out);
-
-// Fills zf1 and zf2; runs once before any section is computed.
-void Calc_Filters_Init();
-
-// squared != 0 squares the response (Linkwitz-Riley); the caller decides.
-void Calc_HighPass(const preset_record& r, std::uint16_t ch, std::uint16_t squared);
-void Calc_HighPass(std::uint16_t ch, std::uint16_t squared);
-void Calc_LowPass(const preset_record& r, std::uint16_t ch, std::uint16_t squared);
-void Calc_LowPass(std::uint16_t ch, std::uint16_t squared);
-
-// These rebuild the channel's sum afterwards. `model` is the device type code.
-// A band outside 0..7 stores nothing but still rebuilds the sum.
-void Calc_Peq(const preset_record& r, std::uint16_t ch, std::uint16_t band, int model);
-void Calc_Peq(std::uint16_t ch, std::uint16_t band, int model);
-void Calc_LowShelf(const preset_record& r, std::uint16_t ch, int model);
-void Calc_LowShelf(std::uint16_t ch, int model);
-void Calc_HighShelf(const preset_record& r, std::uint16_t ch, int model);
-void Calc_HighShelf(std::uint16_t ch, int model);
-
-// pnt_to_pix_eq_sum[ch] from the channel's EQ arrays; for the QSB61 (model 3)
-// also pnt_to_pix_eq_bd when channel 0 has "Bass Dyn." on.
-void Sum_Filters(const preset_record& r, std::uint16_t ch, int model);
-void Sum_Filters(std::uint16_t ch, int model);
 
 }  // namespace norvia

@@ -100,8 +100,8 @@ struct eq_import_result {
 };
 
 // Imports `file` into channel `ch` (0-based, below the model's channel
-// count) of `record`, a preset of device type `type`. The frequency grid
-// must be set up (Calc_Filters_Init). The record passed in is not changed.
+// count) of `record`, a preset of device type `type`. The record passed in
+// is not changed.
 eq_import_result import_eq(const preset_record& record, int type, int ch, const eq_file& file);
 
 // Section names as the Parametric EQ page shows them: "PEQ 1".."PEQ 8",

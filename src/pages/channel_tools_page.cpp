@@ -165,7 +165,7 @@ void ChannelToolsPage::fill_lists() {
 overview_state ChannelToolsPage::overview() { return editor_overview(editor_, &display().tools); }
 
 bool ChannelToolsPage::on_routing_press(GdkEventButton* event) {
-  if (routing_press(event->x, event->y, editor_.type(), preset_window.scale_x, preset_window.scale_y))
+  if (routing_press(event->x, event->y, editor_.type(), editor_.state().view_scale.scale_x, editor_.state().view_scale.scale_y))
     editor_.show_page(kPageRouting);
   return false;
 }

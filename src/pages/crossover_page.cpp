@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "filters/calc_filters.h"
+#include "filters/channel_response.h"
 #include "filters/geometry.h"
 #include "model/field_ref.h"
 #include "model/name_codec.h"
@@ -46,9 +46,6 @@ int hp_index_of_type(int type) {
   }
 }
 
-// Linkwitz-Riley (TYPE 2) is the squared section.
-std::uint16_t squared(int type) { return type == 2 ? 1 : 0; }
-
 bool is_qsb_sub(int type, int n) { return type == kQSB61 && n == 0; }
 
 // The frequency a section's spin button shows: the pair its type reads (the
@@ -66,8 +63,8 @@ int lp_index_of_type(int type, bool sub) {
 
 // While the crossover lock or the factory state holds, a type change made
 // in code must not wake the low-pass spin button up again.
-bool crossover_editable(int type) {
-  return type == kQSB61 || (preset.lock & (kLockXover | kLockFactory)) == 0;
+bool crossover_editable(const preset_record& r, int type) {
+  return type == kQSB61 || (r.lock & (kLockXover | kLockFactory)) == 0;
 }
 
 Gtk::Box* spaced(Gtk::Widget& widget) {
@@ -86,7 +83,7 @@ CrossoverPage::CrossoverPage(EditorHost& editor) : EditorPage(editor, kPageId) {
   }
 
   for (int n = 0; n < channel_count(type); ++n)
-    labels_xo[n] = Gtk::manage(new Gtk::Label(name_text(preset.channel[n].name, kChannelNameSize - 1)));
+    labels_xo[n] = Gtk::manage(new Gtk::Label(name_text(editor.record().channel[n].name, kChannelNameSize - 1)));
   tabs_ = std::make_unique<ChannelTabs>(editor, type, labels_xo,
                                         [this](int n, Gtk::Box& tab) { build_channel(n, tab); });
   notebook_xo = tabs_->notebook();
@@ -102,8 +99,10 @@ bool CrossoverPage::build_pending() { return tabs_->build_pending(); }
 void CrossoverPage::build_channel(int n, Gtk::Box& tab) {
   const int type = editor_.type();
   const bool sub = is_qsb_sub(type, n);
-  const bool factory = (preset.lock & kLockFactory) != 0;
-  channel_block& c = preset.channel[n];
+  preset_record& record = editor_.record();
+  editor_state& state = editor_.state();
+  const bool factory = factory_preset(record);
+  channel_block& c = record.channel[n];
   lock_registry& locks = editor_.locks();
 
   // Frequencies: the pair that the section's type reads (the Sub channel
@@ -112,7 +111,7 @@ void CrossoverPage::build_channel(int n, Gtk::Box& tab) {
     const double f = shown_freq(c.xo[s], sub);
     spin_button_xo[crossover_slot(n, s)] =
         make_spinbutton(kMinFreq, sub ? kMaxFreqSub : kMaxFreq, 1, 4, f, kSpinWidth);
-    x[crossover_slot(n, s)] = freq_to_column(f);
+    state.crossover_handle_columns[crossover_slot(n, s)] = freq_to_column(f);
   }
   Gtk::SpinButton& hp_spin = *spin_button_xo[n];
   Gtk::SpinButton& lp_spin = *spin_button_xo[crossover_slot(n, kLowPass)];
@@ -130,7 +129,6 @@ void CrossoverPage::build_channel(int n, Gtk::Box& tab) {
     const int index = hp_index_of_type(c.xo[0].type);
     if (index >= 0) hp_combo->set_active(index);
   }
-  Calc_HighPass(static_cast<std::uint16_t>(n), squared(c.xo[0].type));
 
   // Low-pass type; the Sub channel's combo has no "OFF", so its index is TYPE - 1.
   Gtk::ComboBoxText* lp_combo =
@@ -139,10 +137,8 @@ void CrossoverPage::build_channel(int n, Gtk::Box& tab) {
   const int lp_type = c.xo[1].type;
   const int lp_index = lp_index_of_type(lp_type, sub);
   if (lp_index >= 0) lp_combo->set_active(lp_index);
-  if (lp_type != 0)
-    Calc_LowPass(static_cast<std::uint16_t>(n), squared(lp_type));
-  else
-    lp_spin.set_sensitive(false);
+  // The editor computed the curves when it opened; the handlers keep them current.
+  if (lp_type == 0) lp_spin.set_sensitive(false);
 
   combobox_crossover[n] = hp_combo;
   combobox_crossover[crossover_slot(n, kLowPass)] = lp_combo;
@@ -150,7 +146,7 @@ void CrossoverPage::build_channel(int n, Gtk::Box& tab) {
   // The locks and the factory state grey these out; unlocking gives back
   // only what the page itself allows.
   auto never = [] { return false; };
-  auto lp_on = [n] { return preset.channel[n].xo[1].type != 0; };
+  auto lp_on = [this, n] { return editor_.record().channel[n].xo[1].type != 0; };
   locks.add_widget(hp_spin, kLockXover, true, sub ? std::function<bool()>(never) : nullptr);
   locks.add_widget(lp_spin, kLockXover, true, lp_on);
   locks.add_widget(*hp_combo, kLockXover, true, sub ? std::function<bool()>(never) : nullptr);
@@ -162,32 +158,31 @@ void CrossoverPage::build_channel(int n, Gtk::Box& tab) {
     keep(combo->signal_changed().connect([this, combo, n] { change_xo_type(*combo, n); }));
 
   // The response view; a factory preset's view takes no pointer events.
-  drawing_area_xo[n] = make_drawing_area(static_cast<int>(draw_sizes[8]),
-                                         static_cast<int>(draw_sizes[9]), factory ? 0 : 3);
+  drawing_area_xo[n] = make_drawing_area(state.response_view_width, state.response_view_height, factory ? 0 : 3);
   drawing_area_xo[n]->signal_draw().connect(
-      [n](const Cairo::RefPtr<Cairo::Context>& cr) { return on_expose_event_xo(cr, n); });
+      [this, n](const Cairo::RefPtr<Cairo::Context>& cr) { return on_expose_event_xo(cr, n, view_context(editor_)); });
   if (!factory) {
     drawing_area_xo[n]->signal_button_press_event().connect(
         [this, n](GdkEventButton* event) {
           drag_.press();
-          return change_curve_first_press_xo(event, n, spin_button_xo);
+          return change_curve_first_press_xo(event, n, spin_button_xo, view_context(editor_));
         });
     drawing_area_xo[n]->signal_button_release_event().connect([this](GdkEventButton*) {
       drag_.release();
       return false;
     });
     drawing_area_xo[n]->signal_motion_notify_event().connect(
-        [this, n](GdkEventMotion* event) { return change_curve_xo(event, n, spin_button_xo); });
+        [this, n](GdkEventMotion* event) { return change_curve_xo(event, n, spin_button_xo, view_context(editor_)); });
   }
-  drawing_area_xo_txt[n] = make_drawing_area(static_cast<int>(draw_sizes[8]), 12, 0);
+  drawing_area_xo_txt[n] = make_drawing_area(state.response_view_width, kResponseScaleHeight, 0);
   drawing_area_xo_txt[n]->signal_draw().connect(
       [](const Cairo::RefPtr<Cairo::Context>& cr) { return on_expose_filter_txt(cr); });
 
   // The tab, top to bottom: heading, view, scale, separator, the two sections.
   auto* heading = make_response_heading([this, n] {
-    export_response(editor_.window(), name_bytes_to_utf8(preset.channel[n].name, kChannelNameSize, true) + " Crossover.png",
-                    [n](const Cairo::RefPtr<Cairo::Context>& cr) { on_expose_event_xo(cr, n); },
-                    [this, n] { return xo_curve_csv(editor_.type(), n); });
+    export_response(editor_.window(), name_bytes_to_utf8(editor_.record().channel[n].name, kChannelNameSize, true) + " Crossover.png",
+                    [this, n](const Cairo::RefPtr<Cairo::Context>& cr) { on_expose_event_xo(cr, n, view_context(editor_)); },
+                    [this, n] { return xo_curve_csv(editor_.state().responses[static_cast<std::size_t>(n)]); });
   });
   tab.pack_start(*spaced(*heading), false, false, 6);
   tab.pack_start(*spaced(*drawing_area_xo[n]), false, false, 0);
@@ -252,20 +247,22 @@ Gtk::Widget* CrossoverPage::section_box(int n, bool low_pass) {
 
 void CrossoverPage::reload_from_record() {
   const int type = editor_.type();
+  const preset_record& record = editor_.record();
   {
     handlers_blocked guard(*this);
     for (int n = 0; n < channel_count(type); ++n) {
-      const channel_block& c = preset.channel[n];
+      const channel_block& c = record.channel[n];
       const bool sub = is_qsb_sub(type, n);
       // The handles of a tab not built yet are placed when it is.
-      for (int s = 0; s < 2; ++s) x[crossover_slot(n, s)] = freq_to_column(shown_freq(c.xo[s], sub));
+      for (int s = 0; s < 2; ++s)
+        editor_.state().crossover_handle_columns[crossover_slot(n, s)] = freq_to_column(shown_freq(c.xo[s], sub));
       show_channel_name(n);
       if (!tabs_->built(n)) continue;
       for (int s = 0; s < 2; ++s) spin_button_xo[crossover_slot(n, s)]->set_value(shown_freq(c.xo[s], sub));
       if (!sub) combobox_crossover[n]->set_active(hp_index_of_type(c.xo[0].type));
       const bool lp_on = c.xo[1].type != 0;
       combobox_crossover[crossover_slot(n, kLowPass)]->set_active(lp_index_of_type(c.xo[1].type, sub));
-      spin_button_xo[crossover_slot(n, kLowPass)]->set_sensitive(lp_on && crossover_editable(type));
+      spin_button_xo[crossover_slot(n, kLowPass)]->set_sensitive(lp_on && crossover_editable(record, type));
       evbox_xo2lp[n]->set_name(sub || lp_on ? "tover" : "bg_small");
     }
   }
@@ -278,23 +275,24 @@ void CrossoverPage::reload_from_record() {
 
 void CrossoverPage::change_xo_freq(Gtk::SpinButton& spin, int n) {
   mark_preset_changed();
-  channel_block& c = preset.channel[n];
-  const auto ch = static_cast<std::uint16_t>(n);
+  preset_record& record = editor_.record();
+  editor_state& state = editor_.state();
+  channel_block& c = record.channel[n];
   const auto f = static_cast<std::uint16_t>(std::trunc(spin.get_value()));
   if (&spin == spin_button_xo[n]) {
-    xo_select = 0;
+    state.crossover_selection = 0;
     xo_section& hp = c.xo[0];
     hp.freq[0] = hp.freq[1] = f;
-    x[n] = freq_to_column(f);
-    Calc_HighPass(ch, squared(hp.type));
+    state.crossover_handle_columns[n] = freq_to_column(f);
+    refresh_section(state, record, n, kResponseHighPass);
   } else {
-    xo_select = 1;
+    state.crossover_selection = 1;
     xo_section& lp = c.xo[1];
     // A low-pass that is off keeps its frequency as it was.
     if (lp.type == 1 || lp.type == 2) {
       lp.freq[0] = lp.freq[1] = f;
-      x[crossover_slot(n, kLowPass)] = freq_to_column(f);
-      Calc_LowPass(ch, squared(lp.type));
+      state.crossover_handle_columns[crossover_slot(n, kLowPass)] = freq_to_column(f);
+      refresh_section(state, record, n, kResponseLowPass);
     }
   }
   invalidate_curve(n);
@@ -304,13 +302,14 @@ void CrossoverPage::change_xo_type(Gtk::ComboBoxText& combo, int n) {
   mark_preset_changed();
   const int type = editor_.type();
   const bool sub = is_qsb_sub(type, n);
-  channel_block& c = preset.channel[n];
-  const auto ch = static_cast<std::uint16_t>(n);
+  preset_record& record = editor_.record();
+  editor_state& state = editor_.state();
+  channel_block& c = record.channel[n];
   const int index = combo.get_active_row_number();
   editor_.state().display.activity.crossover = 0xF;
 
   if (&combo == combobox_crossover[n]) {
-    xo_select = 0;
+    state.crossover_selection = 0;
     // The Sub channel's high-pass combo only shows that there is none.
     if (!sub && index >= 0 && index <= 2) {
       xo_section& hp = c.xo[0];
@@ -319,10 +318,10 @@ void CrossoverPage::change_xo_type(Gtk::ComboBoxText& combo, int n) {
         hp.q[1] = kQ07;
       else
         hp.q[0] = hp.type == 1 ? kQ07 : kQ12;
-      Calc_HighPass(ch, squared(hp.type));
+      refresh_section(state, record, n, kResponseHighPass);
     }
   } else {
-    xo_select = 1;
+    state.crossover_selection = 1;
     xo_section& lp = c.xo[1];
     const int k = index < 0 ? -1 : index + (sub ? 1 : 0);
     if (k == 1 || k == 2) {
@@ -335,21 +334,23 @@ void CrossoverPage::change_xo_type(Gtk::ComboBoxText& combo, int n) {
       const double kept = lp.freq[!sub && k == 2 ? 1 : 0];
       if (kept < lo || kept > hi) {
         lp.freq[0] = lp.freq[1] = f;
-        x[crossover_slot(n, kLowPass)] = freq_to_column(f);
+        state.crossover_handle_columns[crossover_slot(n, kLowPass)] = freq_to_column(f);
       }
       lp.type = static_cast<std::uint8_t>(k);
       if (k == 1)
         lp.q[0] = kQ07;
       else
         lp.q[1] = kQ07;
-      spin_button_xo[crossover_slot(n, kLowPass)]->set_sensitive(crossover_editable(type));
+      spin_button_xo[crossover_slot(n, kLowPass)]->set_sensitive(crossover_editable(record, type));
       evbox_xo2lp[n]->set_name("tover");
-      Calc_LowPass(ch, squared(k));
+      refresh_section(state, record, n, kResponseLowPass);
       editor_.state().display.activity.crossover |= (1u << type) - 1;
     } else if (k == 0) {
       lp.type = 0;
       spin_button_xo[crossover_slot(n, kLowPass)]->set_sensitive(false);
       evbox_xo2lp[n]->set_name("bg_small");
+      // The view stops drawing the low-pass.
+      refresh_section(state, record, n, kResponseLowPass);
     }
   }
   invalidate_curve(n);
@@ -358,14 +359,14 @@ void CrossoverPage::change_xo_type(Gtk::ComboBoxText& combo, int n) {
 void CrossoverPage::invalidate_curve(int n) {
   Gtk::DrawingArea* area = drawing_area_xo[n];
   if (area == nullptr) return;
-  area->queue_draw_area(0, static_cast<int>(50 * preset_window.scale_y),
-                        static_cast<int>(812.5 * preset_window.scale_x),
-                        static_cast<int>(155 * preset_window.scale_y));
+  const response_view_scale& scale = editor_.state().view_scale;
+  area->queue_draw_area(0, static_cast<int>(50 * scale.scale_y), static_cast<int>(812.5 * scale.scale_x),
+                        static_cast<int>(155 * scale.scale_y));
 }
 
 void CrossoverPage::show_channel_name(int n) {
   if (n < 0 || n >= kChannels || labels_xo[n] == nullptr) return;
-  show_text(*labels_xo[n], name_text(preset.channel[n].name, kChannelNameSize - 1));
+  show_text(*labels_xo[n], name_text(editor_.record().channel[n].name, kChannelNameSize - 1));
 }
 
 Gtk::Widget* CrossoverPage::widget_for(const field_ref& ref) {

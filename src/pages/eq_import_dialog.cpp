@@ -95,7 +95,7 @@ EqImportDialog::EqImportDialog(Gtk::Window* parent, const eq_import_result& resu
 }
 
 bool EqImportDialog::draw_curves(const Cairo::RefPtr<Cairo::Context>& cr) {
-  const bool live = response_view_begin(cr);
+  const bool live = response_view_begin(cr, result_.record);
   if (live) {
     cr->set_line_width(2);
     cr->set_source_rgb(kFileColour[0], kFileColour[1], kFileColour[2]);

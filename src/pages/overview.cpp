@@ -83,7 +83,7 @@ field_ref chain_block_ref(const chain_hit& hit) {
 
 bool show_chain_block(EditorHost& editor, const GdkEventButton* event) {
   const chain_hit hit =
-      routing_press2(event->x, event->y, editor.type(), preset_window.scale_x, preset_window.scale_y);
+      routing_press2(event->x, event->y, editor.type(), editor.state().view_scale.scale_x, editor.state().view_scale.scale_y);
   if (hit.block == chain_block::none) return false;
   editor.show_field(chain_block_ref(hit));
   return true;

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "filters/calc_filters.h"
+#include "filters/channel_response.h"
 #include "filters/geometry.h"
 #include "model/field_ref.h"
 #include "model/name_codec.h"
@@ -71,15 +71,15 @@ bool outside(const Gtk::SpinButton* spin, double value) {
   spin->get_range(lo, hi);
   return value < lo || value > hi;
 }
-void take_spin(shelf_section& s, const Gtk::SpinButton* freq, int slot) {
+void take_spin(shelf_section& s, const Gtk::SpinButton* freq, std::int16_t* column) {
   if (!outside(freq, s.freq)) return;
   s.freq = freq_of(freq);
-  x_peq[slot] = freq_to_column(s.freq);
+  *column = freq_to_column(s.freq);
 }
-void take_spins(peq_band& band, const Gtk::SpinButton* freq, const Gtk::SpinButton* q, int slot) {
+void take_spins(peq_band& band, const Gtk::SpinButton* freq, const Gtk::SpinButton* q, std::int16_t* column) {
   if (outside(freq, band.freq)) {
     band.freq = freq_of(freq);
-    x_peq[slot] = freq_to_column(band.freq);
+    *column = freq_to_column(band.freq);
   }
   if (q != nullptr && outside(q, band.q / 10.0)) band.q = q_of(q);
 }
@@ -142,7 +142,7 @@ PeqPage::PeqPage(EditorHost& editor) : EditorPage(editor, kPageId) {
   }
 
   for (int ch = 0; ch < channel_count(type); ++ch)
-    labels_peq[ch] = Gtk::manage(new Gtk::Label(name_text(preset.channel[ch].name, kChannelNameSize - 1)));
+    labels_peq[ch] = Gtk::manage(new Gtk::Label(name_text(editor_.record().channel[ch].name, kChannelNameSize - 1)));
   tabs_ = std::make_unique<ChannelTabs>(editor, type, labels_peq,
                                         [this](int ch, Gtk::Box& tab) { build_channel(ch, tab); });
   notebook_peq = tabs_->notebook();
@@ -158,7 +158,7 @@ bool PeqPage::build_pending() { return tabs_->build_pending(); }
 // ---- construction -------------------------------------------------------------------
 
 void PeqPage::build_channel(int ch, Gtk::Box& tab) {
-  const bool factory = factory_preset();
+  const bool factory = factory_preset(editor_.record());
 
   auto* sections = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 6));
   if (editor_.type() == kQSB61)
@@ -167,32 +167,33 @@ void PeqPage::build_channel(int ch, Gtk::Box& tab) {
     build_rk_sections(ch, *sections);
 
   // The response view; a factory preset's view takes no pointer events.
-  drawing_area_peq[ch] = make_drawing_area(static_cast<int>(draw_sizes[8]), static_cast<int>(draw_sizes[9]),
-                                           factory ? 0 : 3);
-  drawing_area_peq[ch]->signal_draw().connect(
-      [this, ch](const Cairo::RefPtr<Cairo::Context>& cr) { return on_expose_event_peq(cr, ch, *this); });
+  const editor_state& state = editor_.state();
+  drawing_area_peq[ch] = make_drawing_area(state.response_view_width, state.response_view_height, factory ? 0 : 3);
+  drawing_area_peq[ch]->signal_draw().connect([this, ch](const Cairo::RefPtr<Cairo::Context>& cr) {
+    return on_expose_event_peq(cr, ch, *this, view_context(editor_));
+  });
   if (!factory) {
     drawing_area_peq[ch]->signal_button_press_event().connect(
         [this, ch](GdkEventButton* event) {
           drag_.press();
-          return change_curve_first_press(event, ch, *this);
+          return change_curve_first_press(event, ch, *this, view_context(editor_));
         });
     drawing_area_peq[ch]->signal_button_release_event().connect([this](GdkEventButton*) {
       drag_.release();
       return false;
     });
     drawing_area_peq[ch]->signal_motion_notify_event().connect(
-        [this, ch](GdkEventMotion* event) { return change_curve(event, ch, *this); });
+        [this, ch](GdkEventMotion* event) { return change_curve(event, ch, *this, view_context(editor_)); });
   }
-  drawing_area_peq_txt[ch] = make_drawing_area(static_cast<int>(draw_sizes[8]), 12, 0);
+  drawing_area_peq_txt[ch] = make_drawing_area(state.response_view_width, kResponseScaleHeight, 0);
   drawing_area_peq_txt[ch]->signal_draw().connect(
       [](const Cairo::RefPtr<Cairo::Context>& cr) { return on_expose_filter_txt(cr); });
 
   // The tab, top to bottom: heading, view, scale, separator, the sections.
   auto* heading = make_response_heading([this, ch] {
-    export_response(editor_.window(), name_bytes_to_utf8(preset.channel[ch].name, kChannelNameSize, true) + " EQ.png",
-                    [this, ch](const Cairo::RefPtr<Cairo::Context>& cr) { on_expose_event_peq(cr, ch, *this); },
-                    [ch] { return eq_curve_csv(ch); });
+    export_response(editor_.window(), name_bytes_to_utf8(editor_.record().channel[ch].name, kChannelNameSize, true) + " EQ.png",
+                    [this, ch](const Cairo::RefPtr<Cairo::Context>& cr) { on_expose_event_peq(cr, ch, *this, view_context(editor_)); },
+                    [this, ch] { return eq_curve_csv(editor_.state().responses[static_cast<std::size_t>(ch)]); });
   });
   // "Import EQ..." beside "Export Response...", greyed out like the other EQ
   // controls while the EQ is locked.
@@ -209,8 +210,10 @@ void PeqPage::build_channel(int ch, Gtk::Box& tab) {
 }
 
 void PeqPage::build_rk_sections(int ch, Gtk::Box& row) {
-  channel_block& c = preset.channel[ch];
-  const auto channel = static_cast<std::uint16_t>(ch);
+  std::int16_t* columns = editor_.state().eq_handle_columns;
+  std::int16_t* rows = editor_.state().eq_handle_rows;
+  preset_record& record = editor_.record();
+  channel_block& c = record.channel[ch];
 
   Gtk::Widget* band_boxes[kPeqBands] = {};
   for (int b = 0; b < kPeqBands; ++b) {
@@ -220,8 +223,8 @@ void PeqPage::build_rk_sections(int ch, Gtk::Box& row) {
     peq_spin_freq[idx] = freq_spin(kMaxFreqBand, band.freq);
     peq_spin_q[idx] = q_spin(band.q);
     peq_spin_gain[idx] = gain_spin(-kMaxGain, kMaxGain, band.gain);
-    x_peq[slot] = freq_to_column(band.freq);
-    y_peq[slot] = gain_row(band.gain);
+    columns[slot] = freq_to_column(band.freq);
+    rows[slot] = gain_row(band.gain);
     band_boxes[b] = section_box(kBandTitles[b], evbox_peq[idx], eqonoff[idx], peq_spin_freq[idx], peq_spin_q[idx],
                                 peq_spin_gain[idx], kLabelWidthRk);
     const bool on = band.gain != 0;
@@ -243,8 +246,8 @@ void PeqPage::build_rk_sections(int ch, Gtk::Box& row) {
     Gtk::EventBox*& evbox = s == 0 ? evbox_ls[ch] : evbox_hs[ch];
     freq = freq_spin(kMaxFreqShelf, shelf.freq);
     gain = gain_spin(-kMaxGain, kMaxGain, shelf.gain);
-    x_peq[slot] = freq_to_column(shelf.freq);
-    y_peq[slot] = gain_row(shelf.gain);
+    columns[slot] = freq_to_column(shelf.freq);
+    rows[slot] = gain_row(shelf.gain);
     shelf_boxes[s] = section_box(s == 0 ? "Low Shelf" : "High Shelf", evbox, onoff, freq, nullptr, gain,
                                  kLabelWidthRk);
     const bool on = shelf.gain != 0;
@@ -258,38 +261,35 @@ void PeqPage::build_rk_sections(int ch, Gtk::Box& row) {
   // Low shelf, the eight bands in two rows of four, high shelf.
   row.pack_start(*shelf_boxes[0], false, false, 0);
   auto* frame = Gtk::manage(new Gtk::Frame());
-  auto* rows = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4));
+  auto* band_rows = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4));
   for (int r = 0; r < 2; ++r) {
     auto* line = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 4));
     for (int j = 0; j < 4; ++j) {
       if (j > 0) line->pack_start(*vertical_separator(), false, false, 0);
       line->pack_start(*band_boxes[4 * r + j], false, false, 0);
     }
-    rows->pack_start(*line, false, false, 0);
+    band_rows->pack_start(*line, false, false, 0);
   }
-  frame->add(*rows);
+  frame->add(*band_rows);
   row.pack_start(*frame, false, false, 0);
   row.pack_start(*shelf_boxes[1], false, false, 0);
-
-  // Shelves that are off stay out of the sum, so only those that are on are computed.
-  if (c.shelf[0].gain != 0) Calc_LowShelf(channel, rk_type);
-  if (c.shelf[1].gain != 0) Calc_HighShelf(channel, rk_type);
-  for (std::uint16_t b = 0; b < kPeqBands; ++b) Calc_Peq(channel, b, rk_type);
 }
 
 void PeqPage::build_qsb_sections(int ch, Gtk::Box& row) {
-  channel_block& c = preset.channel[ch];
-  const auto channel = static_cast<std::uint16_t>(ch);
+  std::int16_t* columns = editor_.state().eq_handle_columns;
+  std::int16_t* rows = editor_.state().eq_handle_rows;
+  preset_record& record = editor_.record();
+  channel_block& c = record.channel[ch];
   const bool sub = ch == 0;
-  const int columns = sub ? 4 : 3;
+  const int section_count = sub ? 4 : 3;
   const double max_freq = sub ? kMaxFreqSub : kMaxFreqShelf;
   const char* const titles[4] = {"PEQ 1", "PEQ 2", "High Shelf", "Bass Dyn."};
 
   // "Bass Dyn." shares band 2 with "PEQ 2" and excludes it and the high shelf.
-  const qsb_eq_sections sections = qsb_sections_on(preset, ch);
+  const qsb_eq_sections sections = qsb_sections_on(editor_.record(), ch);
   const bool* on = sections.on;
 
-  for (int k = 0; k < columns; ++k) {
+  for (int k = 0; k < section_count; ++k) {
     const int idx = eq_column_slot(ch, k);
     Gtk::SpinButton*& freq = peq_spin_freq[idx];
     Gtk::SpinButton*& q = peq_spin_q[idx];
@@ -309,8 +309,8 @@ void PeqPage::build_qsb_sections(int ch, Gtk::Box& row) {
     if (k < kQsbBassDyn) {
       const int slot = eq_handle_slot(ch, k);
       const bool shelf = k == kQsbHighShelf;
-      x_peq[slot] = freq_to_column(shelf ? c.shelf[1].freq : c.peq[k].freq);
-      y_peq[slot] = gain_row(shelf ? c.shelf[1].gain : c.peq[k].gain);
+      columns[slot] = freq_to_column(shelf ? c.shelf[1].freq : c.peq[k].freq);
+      rows[slot] = gain_row(shelf ? c.shelf[1].gain : c.peq[k].gain);
     }
 
     Gtk::Widget* box = section_box(titles[k], evbox_peq[idx], eqonoff[idx], freq, q, gain, kLabelWidthQsb);
@@ -321,7 +321,7 @@ void PeqPage::build_qsb_sections(int ch, Gtk::Box& row) {
 
   if (sub) show_selectable(eqonoff, {kQsbPeq2, kQsbHighShelf, kQsbBassDyn});
 
-  for (int k = 0; k < columns; ++k) {
+  for (int k = 0; k < section_count; ++k) {
     const int idx = eq_column_slot(ch, k);
     connect_section(ch, eqonoff[idx], onoff_toggled_[idx], peq_spin_freq[idx], peq_spin_q[idx], peq_spin_gain[idx]);
     std::function<bool()> box_rule;
@@ -329,11 +329,6 @@ void PeqPage::build_qsb_sections(int ch, Gtk::Box& row) {
     register_locks(eqonoff[idx], peq_spin_freq[idx], peq_spin_q[idx], peq_spin_gain[idx], box_rule,
                    [this, idx] { return eqonoff[idx]->get_active(); });
   }
-
-  // The bass system's own model code, whatever the editor was opened as.
-  Calc_HighShelf(channel, kQSB61);
-  Calc_Peq(channel, 0, kQSB61);
-  Calc_Peq(channel, 1, kQSB61);
 }
 
 Gtk::Widget* PeqPage::section_box(const Glib::ustring& title, Gtk::EventBox*& evbox, Gtk::CheckButton*& onoff,
@@ -395,7 +390,7 @@ void PeqPage::register_locks(Gtk::CheckButton* onoff, Gtk::SpinButton* freq, Gtk
 // ---- handlers ---------------------------------------------------------------------------
 
 bool PeqPage::editable() const {
-  return editor_.type() == kQSB61 || (preset.lock & (kLockPeq | kLockFactory)) == 0;
+  return editor_.type() == kQSB61 || (editor_.record().lock & (kLockPeq | kLockFactory)) == 0;
 }
 
 void PeqPage::show_section(Gtk::EventBox* box, bool on, std::initializer_list<Gtk::SpinButton*> spins) {
@@ -415,8 +410,10 @@ void PeqPage::change_peq_type(Gtk::CheckButton& toggle, int ch) {
 }
 
 void PeqPage::change_peq_type_rk(Gtk::CheckButton& toggle, int ch) {
-  channel_block& c = preset.channel[ch];
-  const auto channel = static_cast<std::uint16_t>(ch);
+  std::int16_t* columns = editor_.state().eq_handle_columns;
+  std::int16_t* rows = editor_.state().eq_handle_rows;
+  preset_record& record = editor_.record();
+  channel_block& c = record.channel[ch];
   bool any_on = false;
 
   // Every section of the channel follows its switch.
@@ -424,13 +421,13 @@ void PeqPage::change_peq_type_rk(Gtk::CheckButton& toggle, int ch) {
     const int idx = eq_column_slot(ch, b);
     const bool on = eqonoff[idx]->get_active();
     if (on) {
-      take_spins(c.peq[b], peq_spin_freq[idx], peq_spin_q[idx], eq_handle_slot(ch, b));
+      take_spins(c.peq[b], peq_spin_freq[idx], peq_spin_q[idx], &columns[eq_handle_slot(ch, b)]);
       c.peq[b].gain = gain_of(peq_spin_gain[idx]);
-      y_peq[eq_handle_slot(ch, b)] = gain_row(c.peq[b].gain);
+      rows[eq_handle_slot(ch, b)] = gain_row(c.peq[b].gain);
       any_on = true;
     } else {
       c.peq[b].gain = 0;
-      y_peq[eq_handle_slot(ch, b)] = kOffRowBand;
+      rows[eq_handle_slot(ch, b)] = kOffRowBand;
     }
     show_section(evbox_peq[idx], on, {peq_spin_freq[idx], peq_spin_q[idx], peq_spin_gain[idx]});
   }
@@ -439,24 +436,24 @@ void PeqPage::change_peq_type_rk(Gtk::CheckButton& toggle, int ch) {
     Gtk::SpinButton* gain = s == 0 ? ls_spin_gain[ch] : hs_spin_gain[ch];
     const bool on = onoff->get_active();
     if (on) {
-      take_spin(c.shelf[s], s == 0 ? ls_spin_freq[ch] : hs_spin_freq[ch], eq_handle_slot(ch, kSectionLowShelf + s));
+      take_spin(c.shelf[s], s == 0 ? ls_spin_freq[ch] : hs_spin_freq[ch], &columns[eq_handle_slot(ch, kSectionLowShelf + s)]);
       c.shelf[s].gain = gain_of(gain);
-      y_peq[eq_handle_slot(ch, kSectionLowShelf + s)] = gain_row(c.shelf[s].gain);
+      rows[eq_handle_slot(ch, kSectionLowShelf + s)] = gain_row(c.shelf[s].gain);
       any_on = true;
     } else {
       c.shelf[s].gain = 0;
-      y_peq[eq_handle_slot(ch, kSectionLowShelf + s)] = kOffRowShelf;
+      rows[eq_handle_slot(ch, kSectionLowShelf + s)] = kOffRowShelf;
     }
     show_section(s == 0 ? evbox_ls[ch] : evbox_hs[ch], on, {s == 0 ? ls_spin_freq[ch] : hs_spin_freq[ch], gain});
   }
 
   if (&toggle == ls_onoff[ch]) {
-    Calc_LowShelf(channel, rk_type);
+    refresh_section(editor_.state(), record, ch, kResponseLowShelf);
   } else if (&toggle == hs_onoff[ch]) {
-    Calc_HighShelf(channel, rk_type);
+    refresh_section(editor_.state(), record, ch, kResponseHighShelf);
   } else {
     const int b = column_of(eqonoff, ch, &toggle);
-    if (b >= 0) Calc_Peq(channel, static_cast<std::uint16_t>(b), rk_type);
+    if (b >= 0) refresh_section(editor_.state(), record, ch, band_section(b));
   }
 
   if (any_on)
@@ -471,9 +468,11 @@ void PeqPage::change_peq_type_qsb(Gtk::CheckButton& toggle, int ch) {
   const int base = eq_column_slot(ch, 0);
   blocked guard{&onoff_toggled_[base], &onoff_toggled_[base + 1], &onoff_toggled_[base + 2],
                 &onoff_toggled_[base + 3]};
+  std::int16_t* columns = editor_.state().eq_handle_columns;
+  std::int16_t* rows = editor_.state().eq_handle_rows;
 
-  channel_block& c = preset.channel[ch];
-  const auto channel = static_cast<std::uint16_t>(ch);
+  preset_record& record = editor_.record();
+  channel_block& c = record.channel[ch];
   const int k = column_of(eqonoff, ch, &toggle);
   if (k < 0) return;
   const int idx = base + k;
@@ -489,7 +488,7 @@ void PeqPage::change_peq_type_qsb(Gtk::CheckButton& toggle, int ch) {
                  {peq_spin_freq[kQsbBassDyn], peq_spin_q[kQsbBassDyn], peq_spin_gain[kQsbBassDyn]});
     if (eqonoff[kQsbBassDyn]->get_active()) {
       eqonoff[kQsbBassDyn]->set_active(false);
-      preset.dyn_ratio = kDynEqOff;
+      record.dyn_ratio = kDynEqOff;
     }
     show_selectable(eqonoff, {kQsbBassDyn});
   };
@@ -497,17 +496,17 @@ void PeqPage::change_peq_type_qsb(Gtk::CheckButton& toggle, int ch) {
   if (!sub || k == 0) {
     const int slot = eq_handle_slot(ch, k);
     if (k == kQsbHighShelf) {
-      if (on) take_spin(c.shelf[1], freq, slot);
+      if (on) take_spin(c.shelf[1], freq, &columns[slot]);
       c.shelf[1].gain = on ? gain_of(gain) : 0;
-      y_peq[slot] = on ? gain_row(c.shelf[1].gain) : kOffRowQsb;
+      rows[slot] = on ? gain_row(c.shelf[1].gain) : kOffRowQsb;
       show_section(evbox_peq[idx], on, {freq, gain});
-      Calc_HighShelf(channel, rk_type);
+      refresh_section(editor_.state(), record, ch, kResponseHighShelf);
     } else {
-      if (on) take_spins(c.peq[k], freq, q, slot);
+      if (on) take_spins(c.peq[k], freq, q, &columns[slot]);
       c.peq[k].gain = on ? gain_of(gain) : 0;
-      y_peq[slot] = on ? gain_row(c.peq[k].gain) : kOffRowQsb;
+      rows[slot] = on ? gain_row(c.peq[k].gain) : kOffRowQsb;
       show_section(evbox_peq[idx], on, {freq, q, gain});
-      Calc_Peq(channel, static_cast<std::uint16_t>(k), rk_type);
+      refresh_section(editor_.state(), record, ch, band_section(k));
     }
   } else if (k == kQsbPeq2) {
     peq_band& band = c.peq[1];
@@ -515,51 +514,51 @@ void PeqPage::change_peq_type_qsb(Gtk::CheckButton& toggle, int ch) {
       band.gain = gain_of(gain);
       band.q = q_of(q);
       band.freq = freq_of(freq);
-      x_peq[eq_handle_slot(0, kQsbPeq2)] = freq_to_column(band.freq);
-      y_peq[eq_handle_slot(0, kQsbPeq2)] = gain_row(band.gain);
+      columns[eq_handle_slot(0, kQsbPeq2)] = freq_to_column(band.freq);
+      rows[eq_handle_slot(0, kQsbPeq2)] = gain_row(band.gain);
       show_section(evbox_peq[idx], true, {freq, q, gain});
       bass_dyn_off();
     } else {
-      y_peq[eq_handle_slot(0, kQsbPeq2)] = kOffRowQsb;
+      rows[eq_handle_slot(0, kQsbPeq2)] = kOffRowQsb;
       if (!eqonoff[kQsbBassDyn]->get_active()) band.gain = 0;
       show_section(evbox_peq[idx], false, {freq, q, gain});
       show_selectable(eqonoff, {kQsbBassDyn});
     }
-    Calc_Peq(0, 1, rk_type);
+    refresh_section(editor_.state(), record, 0, band_section(1));
   } else if (k == kQsbHighShelf) {
     if (on) {
-      take_spin(c.shelf[1], freq, eq_handle_slot(0, kQsbHighShelf));
+      take_spin(c.shelf[1], freq, &columns[eq_handle_slot(0, kQsbHighShelf)]);
       c.shelf[1].gain = gain_of(gain);
-      y_peq[eq_handle_slot(0, kQsbHighShelf)] = gain_row(c.shelf[1].gain);
+      rows[eq_handle_slot(0, kQsbHighShelf)] = gain_row(c.shelf[1].gain);
       show_section(evbox_peq[idx], true, {freq, gain});
       bass_dyn_off();
     } else {
-      y_peq[eq_handle_slot(0, kQsbHighShelf)] = kOffRowQsb;
+      rows[eq_handle_slot(0, kQsbHighShelf)] = kOffRowQsb;
       c.shelf[1].gain = 0;
       show_section(evbox_peq[idx], false, {freq, gain});
       show_selectable(eqonoff, {kQsbBassDyn});
     }
-    Calc_HighShelf(0, rk_type);
+    refresh_section(editor_.state(), record, 0, kResponseHighShelf);
   } else if (k == kQsbBassDyn) {
     peq_band& band = c.peq[1];
     if (on) {
-      preset.dyn_ratio = kDynEqOn;
+      record.dyn_ratio = kDynEqOn;
       band.gain = gain_of(gain);
       band.freq = freq_of(freq);
       // The Q shown beside it is the one the curve uses.
       band.q = q_of(q);
-      x_peq[eq_handle_slot(0, kQsbPeq2)] = freq_to_column(band.freq);
-      y_peq[eq_handle_slot(0, kQsbPeq2)] = gain_row(band.gain);
+      columns[eq_handle_slot(0, kQsbPeq2)] = freq_to_column(band.freq);
+      rows[eq_handle_slot(0, kQsbPeq2)] = gain_row(band.gain);
       show_section(evbox_peq[idx], true, {freq, q, gain});
       show_selectable(eqonoff, {kQsbPeq2, kQsbHighShelf});
     } else {
-      y_peq[eq_handle_slot(0, kQsbPeq2)] = kOffRowQsb;
-      preset.dyn_ratio = kDynEqOff;
+      rows[eq_handle_slot(0, kQsbPeq2)] = kOffRowQsb;
+      record.dyn_ratio = kDynEqOff;
       band.gain = 0;
       show_section(evbox_peq[idx], false, {freq, q, gain});
       show_selectable(eqonoff, {kQsbPeq2, kQsbHighShelf});
     }
-    Calc_Peq(0, 1, rk_type);
+    refresh_section(editor_.state(), record, 0, band_section(1));
   }
 
   bool any_on = false;
@@ -588,10 +587,10 @@ void PeqPage::reload_from_record() {
   }
   // The channel's EQ activity as its switches now show it.
   for (int ch = 0; ch < channel_count(type); ++ch) {
-    const channel_block& c = preset.channel[ch];
+    const channel_block& c = editor_.record().channel[ch];
     bool any_on = false;
     if (type == kQSB61) {
-      const qsb_eq_sections q = qsb_sections_on(preset, ch);
+      const qsb_eq_sections q = qsb_sections_on(editor_.record(), ch);
       for (const bool on : q.on) any_on = any_on || on;
     } else {
       for (const peq_band& band : c.peq) any_on = any_on || band.gain != 0;
@@ -608,15 +607,17 @@ void PeqPage::reload_from_record() {
 }
 
 void PeqPage::reload_rk_sections(int ch) {
-  const channel_block& c = preset.channel[ch];
+  std::int16_t* columns = editor_.state().eq_handle_columns;
+  std::int16_t* rows = editor_.state().eq_handle_rows;
+  const channel_block& c = editor_.record().channel[ch];
   for (int b = 0; b < kPeqBands; ++b) {
     const int idx = eq_column_slot(ch, b);
     const peq_band& band = c.peq[b];
     set_spin(peq_spin_freq[idx], band.freq);
     set_spin(peq_spin_q[idx], spin_of_tenths(band.q));
     set_spin(peq_spin_gain[idx], spin_of_tenths(band.gain));
-    x_peq[eq_handle_slot(ch, b)] = freq_to_column(band.freq);
-    y_peq[eq_handle_slot(ch, b)] = gain_row(band.gain);
+    columns[eq_handle_slot(ch, b)] = freq_to_column(band.freq);
+    rows[eq_handle_slot(ch, b)] = gain_row(band.gain);
     eqonoff[idx]->set_active(band.gain != 0);
     show_section(evbox_peq[idx], band.gain != 0, {peq_spin_freq[idx], peq_spin_q[idx], peq_spin_gain[idx]});
   }
@@ -626,19 +627,21 @@ void PeqPage::reload_rk_sections(int ch) {
     Gtk::SpinButton* gain = s == 0 ? ls_spin_gain[ch] : hs_spin_gain[ch];
     set_spin(freq, shelf.freq);
     set_spin(gain, spin_of_tenths(shelf.gain));
-    x_peq[eq_handle_slot(ch, kSectionLowShelf + s)] = freq_to_column(shelf.freq);
-    y_peq[eq_handle_slot(ch, kSectionLowShelf + s)] = gain_row(shelf.gain);
+    columns[eq_handle_slot(ch, kSectionLowShelf + s)] = freq_to_column(shelf.freq);
+    rows[eq_handle_slot(ch, kSectionLowShelf + s)] = gain_row(shelf.gain);
     (s == 0 ? ls_onoff : hs_onoff)[ch]->set_active(shelf.gain != 0);
     show_section(s == 0 ? evbox_ls[ch] : evbox_hs[ch], shelf.gain != 0, {freq, gain});
   }
 }
 
 void PeqPage::reload_qsb_sections(int ch) {
-  const channel_block& c = preset.channel[ch];
+  std::int16_t* columns = editor_.state().eq_handle_columns;
+  std::int16_t* rows = editor_.state().eq_handle_rows;
+  const channel_block& c = editor_.record().channel[ch];
   const bool sub = ch == 0;
-  const qsb_eq_sections q = qsb_sections_on(preset, ch);
-  const int columns = sub ? 4 : 3;
-  for (int k = 0; k < columns; ++k) {
+  const qsb_eq_sections q = qsb_sections_on(editor_.record(), ch);
+  const int section_count = sub ? 4 : 3;
+  for (int k = 0; k < section_count; ++k) {
     const int idx = eq_column_slot(ch, k);
     if (k == kQsbHighShelf) {
       set_spin(peq_spin_freq[idx], c.shelf[1].freq);
@@ -652,8 +655,8 @@ void PeqPage::reload_qsb_sections(int ch) {
     }
     if (k < kQsbBassDyn) {
       const bool shelf = k == kQsbHighShelf;
-      x_peq[eq_handle_slot(ch, k)] = freq_to_column(shelf ? c.shelf[1].freq : c.peq[k].freq);
-      y_peq[eq_handle_slot(ch, k)] = gain_row(shelf ? c.shelf[1].gain : c.peq[k].gain);
+      columns[eq_handle_slot(ch, k)] = freq_to_column(shelf ? c.shelf[1].freq : c.peq[k].freq);
+      rows[eq_handle_slot(ch, k)] = gain_row(shelf ? c.shelf[1].gain : c.peq[k].gain);
     }
     eqonoff[idx]->set_active(q.on[k]);
     show_section(evbox_peq[idx], q.on[k], {peq_spin_freq[idx], peq_spin_q[idx], peq_spin_gain[idx]});
@@ -665,10 +668,11 @@ void PeqPage::reload_qsb_sections(int ch) {
 // ---- handlers ---------------------------------------------------------------------
 
 void PeqPage::change_peq_freq(Gtk::SpinButton& spin, int ch) {
+  std::int16_t* columns = editor_.state().eq_handle_columns;
   if (!valid_channel(ch)) return;
   mark_preset_changed();
-  channel_block& c = preset.channel[ch];
-  const auto channel = static_cast<std::uint16_t>(ch);
+  preset_record& record = editor_.record();
+  channel_block& c = record.channel[ch];
   const std::uint16_t f = freq_of(&spin);
   const std::int16_t column = freq_to_column(f);
   const int k = column_of(peq_spin_freq, ch, &spin);
@@ -676,29 +680,31 @@ void PeqPage::change_peq_freq(Gtk::SpinButton& spin, int ch) {
   if (editor_.type() == kQSB61) {
     if (k == 0 || k == kQsbPeq2) {
       c.peq[k].freq = f;
-      x_peq[eq_handle_slot(ch, k)] = column;
-      Calc_Peq(channel, static_cast<std::uint16_t>(k), rk_type);
+      columns[eq_handle_slot(ch, k)] = column;
+      refresh_section(editor_.state(), record, ch, band_section(k));
     } else if (k == kQsbHighShelf) {
       c.shelf[1].freq = f;
-      x_peq[eq_handle_slot(ch, kQsbHighShelf)] = column;
-      if (c.shelf[1].gain != 0) Calc_HighShelf(channel, rk_type);
+      columns[eq_handle_slot(ch, kQsbHighShelf)] = column;
+      // While the shelf is off it stays out of the curve; its section is
+      // kept current all the same.
+      refresh_section(editor_.state(), record, ch, kResponseHighShelf);
     } else if (k == kQsbBassDyn) {
       c.peq[1].freq = f;
-      x_peq[eq_handle_slot(ch, kQsbPeq2)] = column;
-      Calc_Peq(channel, 1, rk_type);
+      columns[eq_handle_slot(ch, kQsbPeq2)] = column;
+      refresh_section(editor_.state(), record, ch, band_section(1));
     }
   } else if (k >= 0) {
     c.peq[k].freq = f;
-    x_peq[eq_handle_slot(ch, k)] = column;
-    Calc_Peq(channel, static_cast<std::uint16_t>(k), rk_type);
+    columns[eq_handle_slot(ch, k)] = column;
+    refresh_section(editor_.state(), record, ch, band_section(k));
   } else if (&spin == ls_spin_freq[ch]) {
     c.shelf[0].freq = f;
-    x_peq[eq_handle_slot(ch, kSectionLowShelf)] = column;
-    Calc_LowShelf(channel, rk_type);
+    columns[eq_handle_slot(ch, kSectionLowShelf)] = column;
+    refresh_section(editor_.state(), record, ch, kResponseLowShelf);
   } else if (&spin == hs_spin_freq[ch]) {
     c.shelf[1].freq = f;
-    x_peq[eq_handle_slot(ch, kSectionHighShelf)] = column;
-    Calc_HighShelf(channel, rk_type);
+    columns[eq_handle_slot(ch, kSectionHighShelf)] = column;
+    refresh_section(editor_.state(), record, ch, kResponseHighShelf);
   }
   invalidate_curve(ch);
 }
@@ -710,17 +716,18 @@ void PeqPage::change_peq_q(Gtk::SpinButton& spin, int ch) {
   // "Bass Dyn." is band 2 of the Sub channel.
   if (editor_.type() == kQSB61 && k == kQsbBassDyn) k = 1;
   if (k >= 0) {
-    preset.channel[ch].peq[k].q = q_of(&spin);
-    Calc_Peq(static_cast<std::uint16_t>(ch), static_cast<std::uint16_t>(k), rk_type);
+    editor_.record().channel[ch].peq[k].q = q_of(&spin);
+    refresh_section(editor_.state(), editor_.record(), ch, band_section(k));
   }
   invalidate_curve(ch);
 }
 
 void PeqPage::change_peq_gain(Gtk::SpinButton& spin, int ch) {
+  std::int16_t* rows = editor_.state().eq_handle_rows;
   if (!valid_channel(ch)) return;
   mark_preset_changed();
-  channel_block& c = preset.channel[ch];
-  const auto channel = static_cast<std::uint16_t>(ch);
+  preset_record& record = editor_.record();
+  channel_block& c = record.channel[ch];
   const std::int8_t g = gain_of(&spin);
   const std::int16_t row = gain_row(g);
   const int k = column_of(peq_spin_gain, ch, &spin);
@@ -728,29 +735,29 @@ void PeqPage::change_peq_gain(Gtk::SpinButton& spin, int ch) {
   if (editor_.type() == kQSB61) {
     if (k == 0 || k == kQsbPeq2) {
       c.peq[k].gain = g;
-      y_peq[eq_handle_slot(ch, k)] = row;
-      Calc_Peq(channel, static_cast<std::uint16_t>(k), rk_type);
+      rows[eq_handle_slot(ch, k)] = row;
+      refresh_section(editor_.state(), record, ch, band_section(k));
     } else if (k == kQsbHighShelf) {
       c.shelf[1].gain = g;
-      y_peq[eq_handle_slot(ch, kQsbHighShelf)] = row;
-      Calc_HighShelf(channel, rk_type);
+      rows[eq_handle_slot(ch, kQsbHighShelf)] = row;
+      refresh_section(editor_.state(), record, ch, kResponseHighShelf);
     } else if (k == kQsbBassDyn) {
       c.peq[1].gain = g;
-      y_peq[eq_handle_slot(ch, kQsbPeq2)] = row;
-      Calc_Peq(channel, 1, rk_type);
+      rows[eq_handle_slot(ch, kQsbPeq2)] = row;
+      refresh_section(editor_.state(), record, ch, band_section(1));
     }
   } else if (k >= 0) {
     c.peq[k].gain = g;
-    y_peq[eq_handle_slot(ch, k)] = row;
-    Calc_Peq(channel, static_cast<std::uint16_t>(k), rk_type);
+    rows[eq_handle_slot(ch, k)] = row;
+    refresh_section(editor_.state(), record, ch, band_section(k));
   } else if (&spin == ls_spin_gain[ch]) {
     c.shelf[0].gain = g;
-    y_peq[eq_handle_slot(ch, kSectionLowShelf)] = row;
-    Calc_LowShelf(channel, rk_type);
+    rows[eq_handle_slot(ch, kSectionLowShelf)] = row;
+    refresh_section(editor_.state(), record, ch, kResponseLowShelf);
   } else if (&spin == hs_spin_gain[ch]) {
     c.shelf[1].gain = g;
-    y_peq[eq_handle_slot(ch, kSectionHighShelf)] = row;
-    Calc_HighShelf(channel, rk_type);
+    rows[eq_handle_slot(ch, kSectionHighShelf)] = row;
+    refresh_section(editor_.state(), record, ch, kResponseHighShelf);
   }
   invalidate_curve(ch);
 }
@@ -759,13 +766,14 @@ void PeqPage::invalidate_curve(int ch) {
   Gtk::DrawingArea* area = drawing_area_peq[ch];
   if (area == nullptr) return;
   // The curve and handles; the dB labels right of column 814 never change.
-  area->queue_draw_area(0, 0, static_cast<int>(814 * preset_window.scale_x),
-                        static_cast<int>(draw_sizes[9] * preset_window.scale_y));
+  const editor_state& state = editor_.state();
+  area->queue_draw_area(0, 0, static_cast<int>(814 * state.view_scale.scale_x),
+                        static_cast<int>(state.response_view_height * state.view_scale.scale_y));
 }
 
 void PeqPage::show_channel_name(int ch) {
   if (!valid_channel(ch) || labels_peq[ch] == nullptr) return;
-  show_text(*labels_peq[ch], name_text(preset.channel[ch].name, kChannelNameSize - 1));
+  show_text(*labels_peq[ch], name_text(editor_.record().channel[ch].name, kChannelNameSize - 1));
 }
 
 Gtk::Widget* PeqPage::widget_for(const field_ref& ref) {

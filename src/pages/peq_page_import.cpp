@@ -31,7 +31,7 @@ void set_switch(Gtk::CheckButton* box, bool on) {
 void PeqPage::import_eq(int ch) {
   if (ch < 0 || ch >= editor_.type()) return;
   if (!editable()) {
-    show_error(factory_preset() ? tr("Factory Preset (not editable)", "Factory Preset (nicht editierbar)")
+    show_error(factory_preset(editor_.record()) ? tr("Factory Preset (not editable)", "Factory Preset (nicht editierbar)")
                                 : tr("The parametric EQ is locked (Lock PEQ).",
                                      "Der parametrische EQ ist gesperrt (Lock PEQ)."));
     return;
@@ -44,7 +44,7 @@ void PeqPage::import_eq(int ch) {
     show_error(with_reason(tr("The EQ file could not be read!", "Die EQ-Datei konnte nicht gelesen werden!"), error));
     return;
   }
-  const eq_import_result result = norvia::import_eq(preset, editor_.type(), ch, file);
+  const eq_import_result result = norvia::import_eq(editor_.record(), editor_.type(), ch, file);
   int response = Gtk::RESPONSE_CANCEL;
   {
     EqImportDialog preview(&editor_.window(), result, path);

@@ -15,7 +15,6 @@
 #include "editor/editor_window.h"
 #include "editor/file_commands.h"
 #include "files/input_file.h"
-#include "filters/calc_filters.h"
 #include "libraries/preset_library.h"
 #include "libraries/wizard.h"
 #include "model/preset.h"
@@ -375,7 +374,6 @@ void build_application() {
     set_new_preset_handler(&open_wizard);
     load_style_sheet();
     init_surface();
-    Calc_Filters_Init();
     process_ready = true;
   }
   build_main_window();

@@ -8,9 +8,6 @@
 
 namespace norvia {
 
-response_view_state preset_window = {{-1, -1}, 1.0, 1.0};
-double draw_sizes[10] = {};
-
 namespace {
 
 void set_bit(std::uint32_t& mask, std::uint32_t bit, bool on) {

@@ -13,20 +13,6 @@
 
 namespace norvia {
 
-// Selection and scale of the frequency response views; reset on every open.
-// (Kept by the response views; they move it into the editor state.)
-struct response_view_state {
-  std::int32_t selection[2];
-  double scale_x;
-  double scale_y;
-};
-extern response_view_state preset_window;
-
-// Pixel sizes of the drawing areas: 8, 9 the frequency response views.
-// (Entries 0..7 are no longer used; the overview's sizes are constants of
-// display_state.)
-extern double draw_sizes[10];
-
 // Which blocks of each channel do something, one bit per channel (bit n =
 // channel n); the chain diagram fades the others.
 struct block_activity {

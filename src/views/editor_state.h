@@ -8,10 +8,20 @@
 
 #include <cstdint>
 
+#include "filters/preset_curves.h"
+#include "model/field_ref.h"
 #include "model/preset.h"
 #include "views/display_state.h"
 
 namespace norvia {
+
+// Selection and scale of the frequency response views; the views draw
+// unscaled, the redraw rectangles and click bounds are multiplied by these.
+struct response_view_scale {
+  std::int32_t selection[2] = {-1, -1};
+  double scale_x = 1.0;
+  double scale_y = 1.0;
+};
 
 struct editor_state {
   // ---- the document: the record and its model --------------------------
@@ -26,7 +36,23 @@ struct editor_state {
   // set again after that reset by the section that owns it.
 
   // ---- the response views: handle positions, selections, scale ----------
-
+  // Every channel's response, computed when the editor opens and kept
+  // current section by section by the Crossover and Parametric EQ pages.
+  preset_responses responses;
+  // Crossover handles (pixel columns), at crossover_slot(ch, section).
+  std::int16_t crossover_handle_columns[2 * kChannels] = {};
+  // EQ handles (pixel columns and rows), at eq_handle_slot(ch, i).
+  std::int16_t eq_handle_columns[kChannels * kEqHandleSlots] = {};
+  std::int16_t eq_handle_rows[kChannels * kEqHandleSlots] = {};
+  int crossover_selection = 0;  // the handle a crossover drag moves: 0 high-pass, 1 low-pass
+  int eq_selection = 0;         // the EQ handle a drag moves, 0..9
+  int eq_handle_count = 10;     // EQ handles of the model: 3 on the QSB61, else 10
+  int eq_handles_off = 0;       // switched-off EQ handles at the last press; == count: nothing moves
+  int eq_bass_dyn_offset = 0;   // 2 while the QSB61 "Bass Dyn." handle is moved (column 3's spins)
+  response_view_scale view_scale;
+  // Pixel size of every response view.
+  int response_view_width = 846;
+  int response_view_height = 205;
 
   // ---- routing, link modes, input mode, overview texts, Channel Tools ----
   display_state display;

@@ -10,6 +10,7 @@
 
 #include "drawing/draw.h"
 #include "filters/calc_filters.h"
+#include "filters/channel_response.h"
 #include "filters/geometry.h"
 #include "model/eq_sections.h"
 #include "model/field_ref.h"
@@ -43,7 +44,7 @@ bool is_on(const Gtk::CheckButton* box) { return box != nullptr && box->get_acti
 bool is_qsb_sub(int type, int ch) { return type == kQSB61 && ch == 0; }
 
 // A factory preset and the EQ lock keep the handles where they are.
-bool mouse_stopped() { return factory_preset() || (preset.lock & kLockPeq) != 0; }
+bool mouse_stopped(const preset_record& r) { return factory_preset(r) || (r.lock & kLockPeq) != 0; }
 
 // Strokes the curve through (x, rows[x]) for x = 0..811. Points that lie
 // within kCurveTolerance rows of the chord between their neighbours kept
@@ -75,21 +76,27 @@ void polyline(const Cairo::RefPtr<Cairo::Context>& cr, const double* rows) {
   cr->stroke();
 }
 
-void draw_curves(const Cairo::RefPtr<Cairo::Context>& cr, int ch) {
+void draw_curves(const Cairo::RefPtr<Cairo::Context>& cr, int ch, const response_view_context& v) {
+  const channel_response& resp = v.state.responses[static_cast<std::size_t>(ch)];
+  if (resp.eq.db.size() < kEqPoints) return;
+  double main[kEqPoints];
+  for (int col = 0; col < kEqPoints; ++col) main[col] = db_to_row(resp.eq.db[static_cast<std::size_t>(col)]);
   cr->set_line_width(3);
   cr->set_source_rgb(1, 1, 0);
-  if (is_qsb_sub(rk_type, ch) && preset.dyn_ratio != kDynEqOff) {
-    polyline(cr, pnt_to_pix_eq_bd);
+  if (bass_dyn_on(v.record, v.type, ch) && resp.bass_dyn.db.size() >= kEqPoints) {
+    double dyn[kEqPoints];
+    for (int col = 0; col < kEqPoints; ++col) dyn[col] = db_to_row(resp.bass_dyn.db[static_cast<std::size_t>(col)]);
+    polyline(cr, dyn);
     // A dashed hatch between the main curve (band 1) and "Bass Dyn." (bands 1 and 2).
     cr->set_dash(std::vector<double>{2, 2}, 1);
     for (int col = 0; col <= kHatchLast; col += 4) {
-      cr->move_to(col, pnt_to_pix_eq_sum[0][col]);
-      cr->line_to(col, pnt_to_pix_eq_bd[col]);
+      cr->move_to(col, main[col]);
+      cr->line_to(col, dyn[col]);
     }
     cr->stroke();
     cr->unset_dash();
   }
-  polyline(cr, pnt_to_pix_eq_sum[ch]);
+  polyline(cr, main);
 }
 
 // "1", "4", "L", "H" and "B" sit half a pixel further left than the others.
@@ -131,18 +138,19 @@ const Cairo::RefPtr<Cairo::ImageSurface>& handle_sprite() {
   return sprite;
 }
 
-void draw_handles(const Cairo::RefPtr<Cairo::Context>& cr, int ch, const peq_widgets& w) {
+void draw_handles(const Cairo::RefPtr<Cairo::Context>& cr, int ch, const peq_widgets& w,
+                  const response_view_context& v) {
   static const double kBlack[4] = {0, 0, 0, 1};
   const Cairo::RefPtr<Cairo::ImageSurface>& sprite = handle_sprite();
   cr->set_line_width(1);
-  for (int i = 0; i < peq_cnt; ++i) {
-    if (!peq_handle_on(w, rk_type, ch, i)) continue;
-    const peq_handle_range r = peq_handle_limits(w, rk_type, ch, i);
+  for (int i = 0; i < v.state.eq_handle_count; ++i) {
+    if (!peq_handle_on(w, v.type, ch, i)) continue;
+    const peq_handle_range r = peq_handle_limits(w, v.type, ch, i);
     const int slot = eq_handle_slot(ch, i);
-    const int column = std::clamp<int>(x_peq[slot], r.min_column, r.max_column);
-    const int row = std::clamp<int>(y_peq[slot], r.min_row, r.max_row);
-    x_peq[slot] = static_cast<std::int16_t>(column);
-    y_peq[slot] = static_cast<std::int16_t>(row);
+    const int column = std::clamp<int>(v.state.eq_handle_columns[slot], r.min_column, r.max_column);
+    const int row = std::clamp<int>(v.state.eq_handle_rows[slot], r.min_row, r.max_row);
+    v.state.eq_handle_columns[slot] = static_cast<std::int16_t>(column);
+    v.state.eq_handle_rows[slot] = static_cast<std::int16_t>(row);
 
     // The disc of radius 6 around (column + 0.5, row).
     const double left = column + 0.5 - kSpriteCentreX;
@@ -150,7 +158,7 @@ void draw_handles(const Cairo::RefPtr<Cairo::Context>& cr, int ch, const peq_wid
     cr->set_source(sprite, left, top);
     cr->rectangle(left, top, kSpriteWidth, kSpriteHeight);
     cr->fill();
-    const char* label = peq_handle_label(w, rk_type, ch, i);
+    const char* label = peq_handle_label(w, v.type, ch, i);
     draw_text_rgb(cr, label, column - label_offset(label), row + 4, kLabelSize, kBlack);
   }
 }
@@ -163,19 +171,20 @@ void set_spin(Gtk::SpinButton* spin, double v) {
 
 // Step 6 of the press, and every drag step: the selected handle to the
 // pointer, its spin buttons to the column's grid frequency and the row's gain.
-void move_handle(int column, int row, int ch, const peq_widgets& w) {
-  if (peq_select < 0 || peq_select >= peq_cnt) return;
-  const int slot = eq_handle_slot(ch, peq_select);
-  x_peq[slot] = static_cast<std::int16_t>(column);
-  y_peq[slot] = static_cast<std::int16_t>(row);
+void move_handle(int column, int row, int ch, const peq_widgets& w, const response_view_context& v) {
+  const int select = v.state.eq_selection;
+  if (select < 0 || select >= v.state.eq_handle_count) return;
+  const int slot = eq_handle_slot(ch, select);
+  v.state.eq_handle_columns[slot] = static_cast<std::int16_t>(column);
+  v.state.eq_handle_rows[slot] = static_cast<std::int16_t>(row);
 
   Gtk::SpinButton* freq = nullptr;
   Gtk::SpinButton* gain = nullptr;
-  if (peq_select < kPeqBands) {
-    const int index = eq_column_slot(ch, peq_select + peq_qsbbd);
+  if (select < kPeqBands) {
+    const int index = eq_column_slot(ch, select + v.state.eq_bass_dyn_offset);
     freq = w.peq_spin_freq[index];
     gain = w.peq_spin_gain[index];
-  } else if (peq_select == kSectionLowShelf) {
+  } else if (select == kSectionLowShelf) {
     freq = w.ls_spin_freq[ch];
     gain = w.ls_spin_gain[ch];
   } else {
@@ -221,17 +230,18 @@ const char* peq_handle_label(const peq_widgets& w, int type, int ch, int i) {
   return i == 0 ? "1" : "H";
 }
 
-peq_pick pick_peq_handle(const peq_widgets& w, int type, int column, int ch) {
+peq_pick pick_peq_handle(const peq_widgets& w, const response_view_context& v, int column, int ch) {
+  const int type = v.type;
   const int count = peq_handle_count(type);
   peq_pick p{0, 0, 0, count};
-  if (!valid_channel(ch) || mouse_stopped()) {
+  if (!valid_channel(ch) || mouse_stopped(v.record)) {
     p.count_off = count;
     return p;
   }
   if (type != kQSB61) p.count_off += (is_on(w.ls_onoff[ch]) ? 0 : 1) + (is_on(w.hs_onoff[ch]) ? 0 : 1);
 
   int d[10] = {};
-  for (int i = 0; i < count; ++i) d[i] = std::abs(column - x_peq[eq_handle_slot(ch, i)]);
+  for (int i = 0; i < count; ++i) d[i] = std::abs(column - v.state.eq_handle_columns[eq_handle_slot(ch, i)]);
   if (!is_on(w.eqonoff[eq_column_slot(ch, 0)])) d[0] = kFarAway;
 
   for (int i = 0; i < count; ++i) {
@@ -252,41 +262,46 @@ peq_pick pick_peq_handle(const peq_widgets& w, int type, int column, int ch) {
   return p;
 }
 
-bool on_expose_event_peq(const Cairo::RefPtr<Cairo::Context>& cr, int ch, const peq_widgets& w) {
-  peq_cnt = peq_handle_count(rk_type);
-  const bool live = response_view_begin(cr);
+bool on_expose_event_peq(const Cairo::RefPtr<Cairo::Context>& cr, int ch, const peq_widgets& w,
+                         const response_view_context& v) {
+  v.state.eq_handle_count = peq_handle_count(v.type);
+  const bool live = response_view_begin(cr, v.record);
   if (live && valid_channel(ch)) {
-    draw_curves(cr, ch);
-    draw_handles(cr, ch, w);
+    draw_curves(cr, ch, v);
+    draw_handles(cr, ch, w, v);
   }
   response_view_end(cr, live);
   return false;
 }
 
-bool change_curve_first_press(const GdkEventButton* event, int ch, const peq_widgets& w) {
-  count_off = 0;
-  peq_select = 0;
-  peq_qsbbd = 0;
-  if (event == nullptr || !valid_channel(ch) || mouse_stopped()) {
-    count_off = peq_cnt;
+bool change_curve_first_press(const GdkEventButton* event, int ch, const peq_widgets& w,
+                              const response_view_context& v) {
+  editor_state& s = v.state;
+  s.eq_handles_off = 0;
+  s.eq_selection = 0;
+  s.eq_bass_dyn_offset = 0;
+  if (event == nullptr || !valid_channel(ch) || mouse_stopped(v.record)) {
+    s.eq_handles_off = s.eq_handle_count;
     return false;
   }
   const int column = pointer_to_pixel(event->x);
   const int row = pointer_to_pixel(event->y);
-  const peq_pick p = pick_peq_handle(w, rk_type, column, ch);
-  peq_cnt = p.count;
-  peq_select = p.select;
-  peq_qsbbd = p.qsbbd;
-  count_off = p.count_off;
-  if (count_off == peq_cnt) return false;
-  move_handle(column, row, ch, w);
+  const peq_pick p = pick_peq_handle(w, v, column, ch);
+  s.eq_handle_count = p.count;
+  s.eq_selection = p.select;
+  s.eq_bass_dyn_offset = p.qsbbd;
+  s.eq_handles_off = p.count_off;
+  if (s.eq_handles_off == s.eq_handle_count) return false;
+  move_handle(column, row, ch, w, v);
   return false;
 }
 
-bool change_curve(const GdkEventMotion* event, int ch, const peq_widgets& w) {
+bool change_curve(const GdkEventMotion* event, int ch, const peq_widgets& w, const response_view_context& v) {
   // The locks cannot change during a drag, but a drag must never outlive them.
-  if (event == nullptr || !valid_channel(ch) || count_off == peq_cnt || mouse_stopped()) return false;
-  move_handle(pointer_to_pixel(event->x), pointer_to_pixel(event->y), ch, w);
+  if (event == nullptr || !valid_channel(ch) || v.state.eq_handles_off == v.state.eq_handle_count ||
+      mouse_stopped(v.record))
+    return false;
+  move_handle(pointer_to_pixel(event->x), pointer_to_pixel(event->y), ch, w, v);
   return false;
 }
 

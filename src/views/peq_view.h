@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "model/preset.h"
+#include "views/response_views.h"
 
 namespace norvia {
 
@@ -60,16 +61,16 @@ peq_handle_range peq_handle_limits(const peq_widgets& w, int type, int ch, int i
 // "Bass Dyn." is on), "H".
 const char* peq_handle_label(const peq_widgets& w, int type, int ch, int i);
 
-// The choice a press at `column` makes on channel ch of the current preset.
+// The choice a press at `column` makes on channel ch.
 struct peq_pick {
   int select;     // handle index, 0..peq_cnt-1
   int qsbbd;      // 2 when the "Bass Dyn." handle was picked
   int count_off;  // switched-off handles; == count when nothing may move
   int count;      // peq_cnt of the model
 };
-// Reads x_peq and the switches, changes nothing. A factory preset or the EQ
-// lock gives count_off == count.
-peq_pick pick_peq_handle(const peq_widgets& w, int type, int column, int ch);
+// Reads the handle columns and the switches, changes nothing. A factory
+// preset or the EQ lock gives count_off == count.
+peq_pick pick_peq_handle(const peq_widgets& w, const response_view_context& v, int column, int ch);
 
 // Strokes a curve given as kEqPoints pixel rows, one per column, as the view
 // strokes its own; the caller sets colour and line width.
@@ -78,15 +79,18 @@ void stroke_eq_curve(const Cairo::RefPtr<Cairo::Context>& cr, const double* rows
 // ---- the handlers of drawing_area_peq[ch] -------------------------------------------
 
 // "draw": background, curves, handles (clamped positions are written back
-// into x_peq and y_peq), frame and dB labels. Returns false.
-bool on_expose_event_peq(const Cairo::RefPtr<Cairo::Context>& cr, int ch, const peq_widgets& w);
+// into the handle columns and rows), frame and dB labels. Returns false.
+bool on_expose_event_peq(const Cairo::RefPtr<Cairo::Context>& cr, int ch, const peq_widgets& w,
+                         const response_view_context& v);
 
-// "button-press-event": picks the handle (peq_select, count_off, peq_qsbbd)
-// and moves it to the pointer. Any button.
-bool change_curve_first_press(const GdkEventButton* event, int ch, const peq_widgets& w);
+// "button-press-event": picks the handle (the EQ selection, the count of
+// switched-off handles, the "Bass Dyn." offset) and moves it to the
+// pointer. Any button.
+bool change_curve_first_press(const GdkEventButton* event, int ch, const peq_widgets& w,
+                              const response_view_context& v);
 
 // "motion-notify-event" while a button is held: moves the handle the press
 // picked.
-bool change_curve(const GdkEventMotion* event, int ch, const peq_widgets& w);
+bool change_curve(const GdkEventMotion* event, int ch, const peq_widgets& w, const response_view_context& v);
 
 }  // namespace norvia

@@ -90,19 +90,19 @@ bool write_response_export(const std::string& path, export_format format, const 
   return write_output_file(path, bytes, nullptr);
 }
 
-std::string xo_curve_csv(int type, int ch) {
+std::string xo_curve_csv(const channel_response& resp) {
   std::string s = "freq_hz,xo_db\n";
   for (int x = 0; x <= kXoLastPoint; x += 4) {
     double db = 0.0;
-    if (!xo_curve_db(preset, type, ch, x, &db)) continue;
+    if (!xo_curve_db(resp, x, &db)) continue;
     s += fixed(grid_freq(x), 3) + "," + fixed(db, 3) + "\n";
   }
   return s;
 }
 
-std::string eq_curve_csv(int ch) {
+std::string eq_curve_csv(const channel_response& resp) {
   std::string s = "freq_hz,eq_db\n";
-  for (int x = 0; x < kEqPoints; ++x) s += fixed(grid_freq(x), 3) + "," + fixed(eq_curve_db(ch, x), 3) + "\n";
+  for (int x = 0; x < kEqPoints; ++x) s += fixed(grid_freq(x), 3) + "," + fixed(eq_curve_db(resp, x), 3) + "\n";
   return s;
 }
 

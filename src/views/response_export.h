@@ -9,6 +9,8 @@
 #include <functional>
 #include <string>
 
+#include "filters/channel_response.h"
+
 namespace norvia {
 
 // Paints the view (846 x 205 pixels at scale 1) on a context.
@@ -28,10 +30,10 @@ bool write_response_export(const std::string& path, export_format format, const 
                            const curve_writer& curve);
 
 // The CSV of a channel's crossover view ("freq_hz,xo_db") or EQ view
-// ("freq_hz,eq_db") from the point arrays as they are now; the crossover
-// curve only where the view draws it.
-std::string xo_curve_csv(int type, int ch);
-std::string eq_curve_csv(int ch);
+// ("freq_hz,eq_db") from its response; the crossover curve only where the
+// view draws it.
+std::string xo_curve_csv(const channel_response& resp);
+std::string eq_curve_csv(const channel_response& resp);
 
 // The Save File chooser of the export (PNG, SVG and CSV filters, the
 // overwrite question), then the file; an error dialog when writing fails.

@@ -9,21 +9,31 @@
 
 namespace norvia {
 
-std::int16_t x[8] = {};
-std::int16_t x_peq[40] = {};
-std::int16_t y_peq[40] = {};
-int xo_select = 0;
-int peq_select = 0;
-int peq_cnt = 10;
-int count_off = 0;
-int peq_qsbbd = 0;
+bool factory_preset(const preset_record& r) { return (r.lock & kLockFactory) != 0; }
 
-bool factory_preset() { return (preset.lock & kLockFactory) != 0; }
+void refresh_responses(editor_state& state, const preset_record& r, int type) {
+  // The views draw magnitudes; the complex products follow on first read.
+  state.responses = open_responses(r, type, false);
+}
 
-bool response_view_begin(const Cairo::RefPtr<Cairo::Context>& cr) {
+void refresh_section(editor_state& state, const preset_record& r, int ch, int section) {
+  if (ch < 0 || ch >= kChannels) return;
+  update_section(&state.responses[static_cast<std::size_t>(ch)], r, section);
+}
+
+const channel_response& current_response(editor_state& state, const preset_record& r, int ch) {
+  channel_response& resp = state.responses[static_cast<std::size_t>(ch < 0 || ch >= kChannels ? 0 : ch)];
+  if (!level_current(resp, r))
+    update_level(&resp, r);
+  else if (!resp.products_current)
+    update_products(&resp);
+  return resp;
+}
+
+bool response_view_begin(const Cairo::RefPtr<Cairo::Context>& cr, const preset_record& r) {
   cr->set_source(response_grid_surface(), 0, 0);
   cr->paint();
-  if (!factory_preset()) return true;
+  if (!factory_preset(r)) return true;
   cr->set_source_rgb(1, 1, 1);
   cr->select_font_face("sans-serif", Cairo::FONT_SLANT_NORMAL, Cairo::FONT_WEIGHT_BOLD);
   cr->set_font_size(16);

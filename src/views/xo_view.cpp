@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <numbers>
 
-#include "filters/calc_filters.h"
 #include "filters/geometry.h"
 #include "filters/preset_curves.h"
 #include "model/field_ref.h"
@@ -25,22 +24,25 @@ constexpr double kHandleRadius = 6;
 
 bool valid_channel(int ch) { return ch >= 0 && ch < kChannels; }
 
-bool is_qsb_sub(int ch) { return rk_type == kQSB61 && ch == 0; }
+bool is_qsb_sub(const response_view_context& v, int ch) { return v.type == kQSB61 && ch == 0; }
 
-bool low_pass_on(int ch) { return preset.channel[ch].xo[1].type != 0; }
+bool low_pass_on(const response_view_context& v, int ch) { return v.record.channel[ch].xo[1].type != 0; }
 
 // A factory preset and the crossover lock keep the handles where they are.
-bool mouse_stopped() { return factory_preset() || (preset.lock & kLockXover) != 0; }
+bool mouse_stopped(const response_view_context& v) {
+  return factory_preset(v.record) || (v.record.lock & kLockXover) != 0;
+}
 
-void draw_curve(const Cairo::RefPtr<Cairo::Context>& cr, int ch) {
+void draw_curve(const Cairo::RefPtr<Cairo::Context>& cr, int ch, const response_view_context& v) {
+  const channel_response& resp = v.state.responses[static_cast<std::size_t>(ch)];
   double db = 0;
   // The QSB61 Sub channel with its low-pass off has no curve at all.
-  if (!xo_curve_db(preset, rk_type, ch, 0, &db)) return;
+  if (!xo_curve_db(resp, 0, &db)) return;
 
   cr->set_line_width(3);
   cr->set_source_rgb(1, 1, 0);
   for (int col = 0; col <= kXoLastPoint; col += 4) {
-    xo_curve_db(preset, rk_type, ch, col, &db);
+    xo_curve_db(resp, col, &db);
     if (col == 0)
       cr->move_to(col, db_to_row(db));
     else
@@ -60,13 +62,13 @@ void draw_curve(const Cairo::RefPtr<Cairo::Context>& cr, int ch) {
   // Filling that outline gives the picture of stroking the bars, at a
   // fraction of the cost. (A bar that starts below the bottom edge lies
   // under the frame, so it is left out.)
-  const bool high_pass_only = !is_qsb_sub(ch) && !low_pass_on(ch);
+  const bool high_pass_only = !is_qsb_sub(v, ch) && !low_pass_on(v, ch);
   const int last = high_pass_only ? kXoLastPoint - 2 : kXoLastPoint;
   cr->set_source_rgba(1, 1, 1, 0.3);
   double top = 0;
-  auto bar_top = [ch](int col) {
+  auto bar_top = [&resp](int col) {
     double bar_db = 0;
-    xo_curve_db(preset, rk_type, ch, col, &bar_db);
+    xo_curve_db(resp, col, &bar_db);
     const double row = db_to_row(bar_db);
     return row < kFillBottom ? row : kFillBottom;
   };
@@ -105,30 +107,31 @@ void draw_handle(const Cairo::RefPtr<Cairo::Context>& cr, int column, int row, c
   cr->show_text(label);
 }
 
-void draw_handles(const Cairo::RefPtr<Cairo::Context>& cr, int ch) {
-  const channel_block& c = preset.channel[ch];
+void draw_handles(const Cairo::RefPtr<Cairo::Context>& cr, int ch, const response_view_context& v) {
+  const channel_block& c = v.record.channel[ch];
+  std::int16_t* columns = v.state.crossover_handle_columns;
   cr->set_line_width(1);
   cr->set_font_size(8);
 
   // The Sub channel's high-pass is fixed off: its column is kept in range
   // but nothing is drawn for it.
   const int hp = crossover_slot(ch, kHighPass);
-  x[hp] = xo_clamp_column(x[hp], rk_type, ch);
-  if (!is_qsb_sub(ch)) draw_handle(cr, x[hp], xo_handle_row(c.xo[0].type), "HP");
+  columns[hp] = xo_clamp_column(columns[hp], v.type, ch);
+  if (!is_qsb_sub(v, ch)) draw_handle(cr, columns[hp], xo_handle_row(c.xo[0].type), "HP");
 
-  if (low_pass_on(ch)) {
+  if (low_pass_on(v, ch)) {
     const int lp = crossover_slot(ch, kLowPass);
-    x[lp] = xo_clamp_column(x[lp], rk_type, ch);
-    draw_handle(cr, x[lp], xo_handle_row(c.xo[1].type), "LP");
+    columns[lp] = xo_clamp_column(columns[lp], v.type, ch);
+    draw_handle(cr, columns[lp], xo_handle_row(c.xo[1].type), "LP");
   }
 }
 
 // Step 4 of the press, and every drag step: the selected handle to the
 // pointer's column, the spin button to that column's grid frequency (to the
 // spin button's digits, so the record and the display agree).
-void move_handle(int column, int ch, xo_spin_buttons& spins) {
-  const int index = crossover_slot(ch, xo_select);
-  x[index] = static_cast<std::int16_t>(column);
+void move_handle(int column, int ch, xo_spin_buttons& spins, const response_view_context& v) {
+  const int index = crossover_slot(ch, v.state.crossover_selection);
+  v.state.crossover_handle_columns[index] = static_cast<std::int16_t>(column);
   Gtk::SpinButton* spin = spins[index];
   if (spin == nullptr) return;
   spin->set_value(Round(column_to_freq(column), static_cast<int>(spin->get_digits())));
@@ -154,45 +157,48 @@ int xo_handle_row(int section_type) {
   }
 }
 
-int xo_handle_at(int column, int ch) {
-  if (!valid_channel(ch) || mouse_stopped()) return -1;
-  if (!low_pass_on(ch)) return is_qsb_sub(ch) ? -1 : 0;
-  if (is_qsb_sub(ch)) return 1;
+int xo_handle_at(const response_view_context& v, int column, int ch) {
+  if (!valid_channel(ch) || mouse_stopped(v)) return -1;
+  if (!low_pass_on(v, ch)) return is_qsb_sub(v, ch) ? -1 : 0;
+  if (is_qsb_sub(v, ch)) return 1;
+  const std::int16_t* columns = v.state.crossover_handle_columns;
   // A tie goes to the low-pass.
   const int lp = crossover_slot(ch, kLowPass);
   const int hp = crossover_slot(ch, kHighPass);
-  return std::abs(column - x[lp]) <= std::abs(column - x[hp]) ? 1 : 0;
+  return std::abs(column - columns[lp]) <= std::abs(column - columns[hp]) ? 1 : 0;
 }
 
-bool on_expose_event_xo(const Cairo::RefPtr<Cairo::Context>& cr, int ch) {
-  const bool live = response_view_begin(cr);
+bool on_expose_event_xo(const Cairo::RefPtr<Cairo::Context>& cr, int ch, const response_view_context& v) {
+  const bool live = response_view_begin(cr, v.record);
   if (live && valid_channel(ch)) {
-    draw_curve(cr, ch);
-    draw_handles(cr, ch);
+    draw_curve(cr, ch, v);
+    draw_handles(cr, ch, v);
   }
   response_view_end(cr, live);
   return false;
 }
 
-bool change_curve_first_press_xo(const GdkEventButton* event, int ch, xo_spin_buttons& spins) {
-  xo_select = 0;
-  if (event == nullptr || !valid_channel(ch) || mouse_stopped()) return true;
+bool change_curve_first_press_xo(const GdkEventButton* event, int ch, xo_spin_buttons& spins,
+                                 const response_view_context& v) {
+  int& selection = v.state.crossover_selection;
+  selection = 0;
+  if (event == nullptr || !valid_channel(ch) || mouse_stopped(v)) return true;
   const int column = pointer_to_pixel(event->x);
-  const int handle = xo_handle_at(column, ch);
+  const int handle = xo_handle_at(v, column, ch);
   if (handle < 0) {
     // The Sub channel's low-pass stays selected, so its drags stay idle too.
-    xo_select = 1;
+    selection = 1;
     return true;
   }
-  xo_select = handle;
-  move_handle(column, ch, spins);
+  selection = handle;
+  move_handle(column, ch, spins, v);
   return true;
 }
 
-bool change_curve_xo(const GdkEventMotion* event, int ch, xo_spin_buttons& spins) {
-  if (event == nullptr || !valid_channel(ch) || mouse_stopped()) return true;
-  if (is_qsb_sub(ch) && (xo_select != 1 || !low_pass_on(ch))) return true;
-  move_handle(pointer_to_pixel(event->x), ch, spins);
+bool change_curve_xo(const GdkEventMotion* event, int ch, xo_spin_buttons& spins, const response_view_context& v) {
+  if (event == nullptr || !valid_channel(ch) || mouse_stopped(v)) return true;
+  if (is_qsb_sub(v, ch) && (v.state.crossover_selection != 1 || !low_pass_on(v, ch))) return true;
+  move_handle(pointer_to_pixel(event->x), ch, spins, v);
   return true;
 }
 

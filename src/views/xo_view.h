@@ -1,5 +1,5 @@
 // The crossover response view of one channel: the curve of the channel's
-// high-pass and low-pass sections from the point arrays, their handles, and
+// high-pass and low-pass sections from its response, their handles, and
 // the mouse rules that move a handle. The view never writes the record: a
 // press or drag sets the Crossover page's frequency spin button, whose own
 // handler stores the value, recomputes the section and redraws.
@@ -9,6 +9,8 @@
 #include <gtkmm.h>
 
 #include <cstdint>
+
+#include "views/response_views.h"
 
 namespace norvia {
 
@@ -27,22 +29,23 @@ std::int16_t xo_clamp_column(int column, int type, int ch);
 // 2 (Linkwitz-Riley) 151.
 int xo_handle_row(int section_type);
 
-// Which handle a press at `column` moves on channel `ch` of the current
-// preset: 0 high-pass, 1 low-pass, -1 none (factory preset, crossover lock,
-// or the QSB61 Sub channel with its low-pass off). Reads x[], does not change it.
-int xo_handle_at(int column, int ch);
+// Which handle a press at `column` moves on channel `ch`: 0 high-pass, 1
+// low-pass, -1 none (factory preset, crossover lock, or the QSB61 Sub
+// channel with its low-pass off). Reads the handle columns, changes nothing.
+int xo_handle_at(const response_view_context& v, int column, int ch);
 
 // ---- the handlers of drawing_area_xo[ch] --------------------------------------------
 
 // "draw": background, curve, fill, handles (clamped columns are written back
-// into x), frame and dB labels. Returns false.
-bool on_expose_event_xo(const Cairo::RefPtr<Cairo::Context>& cr, int ch);
+// into the handle columns), frame and dB labels. Returns false.
+bool on_expose_event_xo(const Cairo::RefPtr<Cairo::Context>& cr, int ch, const response_view_context& v);
 
-// "button-press-event": chooses the handle (xo_select) and moves it to the
-// pointer's column. Any button.
-bool change_curve_first_press_xo(const GdkEventButton* event, int ch, xo_spin_buttons& spins);
+// "button-press-event": chooses the handle (the crossover selection) and
+// moves it to the pointer's column. Any button.
+bool change_curve_first_press_xo(const GdkEventButton* event, int ch, xo_spin_buttons& spins,
+                                 const response_view_context& v);
 
 // "motion-notify-event" while a button is held: moves the handle the press chose.
-bool change_curve_xo(const GdkEventMotion* event, int ch, xo_spin_buttons& spins);
+bool change_curve_xo(const GdkEventMotion* event, int ch, xo_spin_buttons& spins, const response_view_context& v);
 
 }  // namespace norvia

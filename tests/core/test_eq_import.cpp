@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "filters/calc_filters.h"
+#include "filters/channel_response.h"
 #include "filters/eq_import.h"
 #include "filters/eq_parse.h"
 #include "model/preset.h"
@@ -21,8 +21,6 @@ namespace {
 
 class EqImport : public ::testing::Test {
  protected:
-  void SetUp() override { Calc_Filters_Init(); }
-
   static eq_import_result run(const preset_record& r, int type, int ch, const std::string& text) {
     const eq_file f = parse_eq_text(text);
     EXPECT_TRUE(f.not_understood.empty()) << "fixture line " << f.not_understood[0].line;
@@ -363,12 +361,9 @@ TEST_F(EqImport, ChannelResponseIsWhatTheEditorDraws) {
   preset_record r = preset_def;
   const eq_import_result res = run(r, kRK856, 1,
                                    "Filter 1: ON LS Fc 80 Hz Gain 4 dB\nFilter 2: ON PK Fc 300 Hz Gain -4 dB Q 3\n");
-  // The editor's sum after computing every section of the channel.
-  const preset_record& n = res.record;
-  Calc_LowShelf(n, 1, kRK856);
-  Calc_HighShelf(n, 1, kRK856);
-  for (std::uint16_t b = 0; b < kPeqBands; ++b) Calc_Peq(n, 1, b, kRK856);
-  for (int i = 0; i < kEqPoints; ++i) ASSERT_NEAR(res.result_db[i], (102 - pnt_to_pix_eq_sum[1][i]) / 8, 1e-9) << i;
+  // The EQ view's curve of the imported channel.
+  const channel_response shown = compute_channel_response(res.record, kRK856, 1);
+  for (int i = 0; i < kEqPoints; ++i) ASSERT_NEAR(res.result_db[i], shown.eq.db[static_cast<std::size_t>(i)], 1e-9) << i;
 }
 
 }  // namespace

@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "filters/calc_filters.h"
+#include "filters/channel_response.h"
+#include "filters/preset_curves.h"
+#include "filters/response_grid.h"
 #include "filters/math_complex.h"
 #include "model/preset.h"
 
@@ -15,7 +18,6 @@ namespace norvia {
 namespace {
 
 constexpr double kDbTol = 0.001;  // worked values are given to three decimals
-constexpr double kSentinel = 12345.0;
 
 // ---- complex arithmetic -----------------------------------------------------
 
@@ -78,71 +80,63 @@ TEST(Complex, Mod) {
 
 // ---- filter sections ----------------------------------------------------------
 
-// Each test gets its own record and a grid; the point arrays are globals.
+// Each test gets its own record; responses are values computed from it.
 class FilterTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    Calc_Filters_Init();
-    r = preset_def;
-  }
-  // Computes every EQ section of a channel, as the editor does when it opens.
-  void compute_eq(std::uint16_t ch, int model) {
-    for (std::uint16_t b = 0; b < kPeqBands; ++b) Calc_Peq(r, ch, b, model);
-    Calc_LowShelf(r, ch, model);
-    Calc_HighShelf(r, ch, model);
-  }
+  void SetUp() override { r = preset_def; }
+  // The response of channel ch as the editor computes it.
+  channel_response response(int ch, int model = kRK856) const { return compute_channel_response(r, model, ch); }
   preset_record r{};
 };
 
 struct WorkedCase {
   const char* name;
-  std::function<const double*(preset_record&)> compute;  // sets channel 1 up, returns its array
+  std::function<section_curve(preset_record&)> compute;  // sets channel 1 up, returns its section
   std::vector<std::pair<int, double>> points;
 };
 
 class WorkedValueTest : public FilterTest, public ::testing::WithParamInterface<WorkedCase> {};
 
 TEST_P(WorkedValueTest, MatchesToThreeDecimals) {
-  const double* out = GetParam().compute(r);
-  for (auto [i, db] : GetParam().points) EXPECT_NEAR(out[i], db, kDbTol) << "point " << i;
+  const section_curve out = GetParam().compute(r);
+  for (auto [i, db] : GetParam().points) EXPECT_NEAR(out.db[static_cast<std::size_t>(i)], db, kDbTol) << "point " << i;
+}
+
+section_curve of_channel(const preset_record& r, int section) {
+  return compute_channel_response(r, kRK856, 1).section[static_cast<std::size_t>(section)];
 }
 
 // The unused pair of a crossover section always holds something else, so
-// reading the wrong pair shows.
+// reading the wrong pair shows. TYPE 2 is the squared (Linkwitz-Riley) section.
 const WorkedCase kWorked[] = {
     {"HighPassF100Q07",
      [](preset_record& r) {
        r.channel[1].xo[0] = xo_section{1, 0, {100, 3000}, {7, 12}};
-       Calc_HighPass(r, 1, 0);
-       return &pnt_to_pix_hp[1][0];
+       return of_channel(r, kResponseHighPass);
      },
      {{0, -18.881}, {100, -6.674}, {200, -0.714}, {400, 0.035}}},
     {"HighPassF100Q07Squared",
      [](preset_record& r) {
        r.channel[1].xo[0] = xo_section{2, 0, {3000, 100}, {12, 7}};
-       Calc_HighPass(r, 1, 1);
-       return &pnt_to_pix_hp[1][0];
+       return of_channel(r, kResponseHighPass);
      },
      {{0, -37.762}, {100, -13.348}, {200, -1.427}, {400, 0.070}}},
     {"HighPassType0F100Q12",
      [](preset_record& r) {
        r.channel[1].xo[0] = xo_section{0, 0, {100, 3000}, {12, 7}};
-       Calc_HighPass(r, 1, 0);
-       return &pnt_to_pix_hp[1][0];
+       return of_channel(r, kResponseHighPass);
      },
      {{0, -18.164}, {100, -3.231}, {200, 2.007}, {400, 0.133}}},
     {"LowPassF2000Q07",
      [](preset_record& r) {
        r.channel[1].xo[1] = xo_section{1, 0, {2000, 100}, {7, 12}};
-       Calc_LowPass(r, 1, 0);
-       return &pnt_to_pix_lp[1][0];
+       return of_channel(r, kResponseLowPass);
      },
      {{500, -1.553}, {600, -8.936}, {800, -33.806}}},
     {"LowPassF2000Q07Squared",
      [](preset_record& r) {
        r.channel[1].xo[1] = xo_section{2, 0, {100, 2000}, {12, 7}};
-       Calc_LowPass(r, 1, 1);
-       return &pnt_to_pix_lp[1][0];
+       return of_channel(r, kResponseLowPass);
      },
      {{500, -3.105}, {600, -17.872}, {800, -67.612}}},
     // A second-order section with q 7 sits at -3.098 dB at its own frequency;
@@ -150,36 +144,31 @@ const WorkedCase kWorked[] = {
     {"HighPassQ07AtOwnFrequency",
      [](preset_record& r) {
        r.channel[1].xo[0] = xo_section{1, 0, {1141, 1141}, {7, 7}};
-       Calc_HighPass(r, 1, 0);
-       return &pnt_to_pix_hp[1][0];
+       return of_channel(r, kResponseHighPass);
      },
      {{460, -3.098}}},
     {"LowPassQ07AtOwnFrequency",
      [](preset_record& r) {
        r.channel[1].xo[1] = xo_section{1, 0, {1141, 1141}, {7, 7}};
-       Calc_LowPass(r, 1, 0);
-       return &pnt_to_pix_lp[1][0];
+       return of_channel(r, kResponseLowPass);
      },
      {{460, -3.098}}},
     {"LowShelfF100G60",
      [](preset_record& r) {
        r.channel[1].shelf[0] = shelf_section{100, 60, 0};
-       Calc_LowShelf(r, 1, kRK856);
-       return &pnt_to_pix_eq_lowshelf[1][0];
+       return of_channel(r, kResponseLowShelf);
      },
      {{0, 5.652}, {100, 4.696}, {200, 2.708}, {400, 0.238}}},
     {"HighShelfF5000Gm60",
      [](preset_record& r) {
        r.channel[1].shelf[1] = shelf_section{5000, -60, 0};
-       Calc_HighShelf(r, 1, kRK856);
-       return &pnt_to_pix_eq_highshelf[1][0];
+       return of_channel(r, kResponseHighShelf);
      },
      {{600, -1.125}, {700, -3.062}}},
     {"PeqF1000Q14G60",
      [](preset_record& r) {
        r.channel[1].peq[3] = peq_band{1000, 14, 60, {0, 0}};
-       Calc_Peq(r, 1, 3, kRK856);
-       return &pnt_to_pix_eq4[1][0];
+       return of_channel(r, band_section(3));
      },
      {{0, 0.008}, {423, 5.436}, {443, 6.001}, {463, 5.502}, {811, -0.189}}},
 };
@@ -188,11 +177,10 @@ INSTANTIATE_TEST_SUITE_P(Sections, WorkedValueTest, ::testing::ValuesIn(kWorked)
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FilterTest, PeqBandAloneGivesSumRowAtBandFrequency) {
-  compute_eq(2, kRK856);  // every section of the channel at gain 0 first
   r.channel[2].peq[5] = peq_band{1000, 14, 60, {0, 0}};
-  Calc_Peq(r, 2, 5, kRK856);
-  EXPECT_NEAR(pnt_to_pix_eq_sum[2][443], 53.995, 8 * kDbTol);
-  EXPECT_NEAR(pnt_to_pix_eq_sum[2][0], 102 - 8 * pnt_to_pix_eq6[2][0], 1e-12);
+  const channel_response resp = response(2);
+  EXPECT_NEAR(db_to_row(resp.eq.db[443]), 53.995, 8 * kDbTol);
+  EXPECT_NEAR(resp.eq.db[0], resp.section[band_section(5)].db[0], 1e-12);
 }
 
 TEST_F(FilterTest, AmplifierSumAddsEveryBandAndBothShelves) {
@@ -203,35 +191,46 @@ TEST_F(FilterTest, AmplifierSumAddsEveryBandAndBothShelves) {
   }
   c.shelf[0] = shelf_section{80, 40, 0};
   c.shelf[1] = shelf_section{9000, -70, 0};
-  compute_eq(3, kRK856);
-  for (int i = 0; i < kEqPoints; ++i) {
-    double db = pnt_to_pix_eq_lowshelf[3][i] + pnt_to_pix_eq_highshelf[3][i];
-    for (int b = 0; b < kPeqBands; ++b) db += pnt_to_pix_eq_band(b, 3)[i];
-    ASSERT_NEAR(pnt_to_pix_eq_sum[3][i], 102 - 8 * db, 1e-9) << "point " << i;
+  const channel_response resp = response(3);
+  for (std::size_t i = 0; i < kEqPoints; ++i) {
+    double db = resp.section[kResponseLowShelf].db[i] + resp.section[kResponseHighShelf].db[i];
+    const int at = static_cast<int>(i);
+    std::complex<double> h = section_value(resp.section[kResponseLowShelf].coefficients, at) *
+                             section_value(resp.section[kResponseHighShelf].coefficients, at);
+    for (int b = 0; b < kPeqBands; ++b) {
+      db += resp.section[static_cast<std::size_t>(band_section(b))].db[i];
+      h *= section_value(resp.section[static_cast<std::size_t>(band_section(b))].coefficients, at);
+    }
+    ASSERT_NEAR(resp.eq.db[i], db, 1e-9) << "point " << i;
+    ASSERT_NEAR(std::abs(resp.eq.h[i] - h), 0.0, 1e-12) << "point " << i;
   }
 }
 
 TEST_F(FilterTest, ShelfAtItsFrequencyShowsHalfPowerMean) {
   // |H|² = (1 + A²) / 2 at the shelf frequency: about +3.96 dB for +6 dB.
-  r.channel[0].shelf[0] = shelf_section{1002, 60, 0};  // point 443 is 1001.937 Hz
-  Calc_LowShelf(r, 0, kRK856);
-  EXPECT_NEAR(pnt_to_pix_eq_lowshelf[0][443], 3.96, 0.005);
+  const section_curve s = section_response(low_shelf_coefficients(shelf_section{1002, 60, 0}));  // point 443 is 1001.937 Hz
+  EXPECT_NEAR(s.db[443], 3.96, 0.005);
 }
 
 TEST_F(FilterTest, SquaringDoublesTheDbValues) {
-  for (std::uint16_t type : {0, 1, 2}) {
-    SCOPED_TRACE(type);
-    r.channel[0].xo[0] = xo_section{static_cast<std::uint8_t>(type), 0, {250, 250}, {10, 10}};
-    r.channel[0].xo[1] = xo_section{static_cast<std::uint8_t>(type), 0, {4000, 4000}, {8, 8}};
-    Calc_HighPass(r, 0, 0);
-    Calc_LowPass(r, 0, 0);
-    std::vector<double> hp(pnt_to_pix_hp[0], pnt_to_pix_hp[0] + kXoArraySize);
-    std::vector<double> lp(pnt_to_pix_lp[0], pnt_to_pix_lp[0] + kXoArraySize);
-    Calc_HighPass(r, 0, 1);
-    Calc_LowPass(r, 0, 1);
-    for (int i = 0; i < kXoArraySize; i += 2) {
-      EXPECT_NEAR(pnt_to_pix_hp[0][i], 2 * hp[i], 1e-9) << "point " << i;
-      EXPECT_NEAR(pnt_to_pix_lp[0][i], 2 * lp[i], 1e-9) << "point " << i;
+  for (int pair_type : {0, 1}) {
+    SCOPED_TRACE(pair_type);
+    // TYPE 2 reads the second pair; give both pairs the same values so only
+    // the squaring differs.
+    const xo_section hp{static_cast<std::uint8_t>(pair_type), 0, {250, 250}, {10, 10}};
+    const xo_section lp{static_cast<std::uint8_t>(pair_type), 0, {4000, 4000}, {8, 8}};
+    xo_section hp2 = hp, lp2 = lp;
+    hp2.type = lp2.type = 2;
+    const section_curve h1 = section_response(high_pass_coefficients(hp));
+    const section_curve l1 = section_response(low_pass_coefficients(lp));
+    const section_curve h2 = section_response(high_pass_coefficients(hp2));
+    const section_curve l2 = section_response(low_pass_coefficients(lp2));
+    for (std::size_t i = 0; i < kGridPoints; ++i) {
+      EXPECT_NEAR(h2.db[i], 2 * h1.db[i], 1e-9) << "point " << i;
+      EXPECT_NEAR(l2.db[i], 2 * l1.db[i], 1e-9) << "point " << i;
+      const int at = static_cast<int>(i);
+      const std::complex<double> one = section_value(h1.coefficients, at);
+      EXPECT_NEAR(std::abs(section_value(h2.coefficients, at) - one * one), 0.0, 1e-12) << "point " << i;
     }
   }
 }
@@ -240,112 +239,94 @@ TEST_F(FilterTest, GainZeroBandAndShelvesAreFlat) {
   const peq_band bands[] = {{35, 7, 0, {0, 0}}, {1000, 14, 0, {0, 0}}, {16000, 125, 0, {0, 0}}};
   for (const peq_band& b : bands) {
     SCOPED_TRACE(b.freq);
-    r.channel[3].peq[0] = b;
-    Calc_Peq(r, 3, 0, kRK856);
-    for (int i = 0; i < kEqPoints; ++i) ASSERT_NEAR(pnt_to_pix_eq1[3][i], 0.0, 1e-12) << "point " << i;
+    const section_curve s = section_response(band_coefficients(b));
+    for (std::size_t i = 0; i < kGridPoints; ++i) {
+      ASSERT_NEAR(s.db[i], 0.0, 1e-12) << "point " << i;
+      ASSERT_NEAR(std::arg(section_value(s.coefficients, static_cast<int>(i))), 0.0, 1e-12) << "point " << i;
+    }
   }
   for (std::uint16_t f : {35, 1000, 12000}) {
     SCOPED_TRACE(f);
-    r.channel[3].shelf[0] = shelf_section{f, 0, 0};
-    r.channel[3].shelf[1] = shelf_section{f, 0, 0};
-    Calc_LowShelf(r, 3, kRK856);
-    Calc_HighShelf(r, 3, kRK856);
-    for (int i = 0; i < kEqPoints; ++i) {
-      ASSERT_NEAR(pnt_to_pix_eq_lowshelf[3][i], 0.0, 1e-9) << "point " << i;
-      ASSERT_NEAR(pnt_to_pix_eq_highshelf[3][i], 0.0, 1e-9) << "point " << i;
+    const section_curve lo = section_response(low_shelf_coefficients(shelf_section{f, 0, 0}));
+    const section_curve hi = section_response(high_shelf_coefficients(shelf_section{f, 0, 0}));
+    for (std::size_t i = 0; i < kGridPoints; ++i) {
+      ASSERT_NEAR(lo.db[i], 0.0, 1e-9) << "point " << i;
+      ASSERT_NEAR(hi.db[i], 0.0, 1e-9) << "point " << i;
     }
   }
 }
 
-TEST_F(FilterTest, CrossoverFillsEvenIndicesFromEveryFourthPoint) {
+// The crossover view draws every fourth point and fills the columns between
+// from the point at or left of them; the response itself holds every point.
+TEST_F(FilterTest, CrossoverViewShowsEveryFourthPoint) {
   r.channel[1].xo[0] = xo_section{1, 0, {500, 500}, {7, 7}};
   r.channel[1].xo[1] = xo_section{1, 0, {500, 500}, {7, 7}};
-  for (auto* arr : {pnt_to_pix_hp[1], pnt_to_pix_lp[1]}) std::fill(arr, arr + kXoArraySize, kSentinel);
-  Calc_HighPass(r, 1, 0);
-  Calc_LowPass(r, 1, 0);
-  for (const double* arr : {pnt_to_pix_hp[1], pnt_to_pix_lp[1]}) {
-    for (int i = 1; i < kXoArraySize; i += 2) ASSERT_EQ(arr[i], kSentinel) << "odd index " << i;
-    for (int i = 0; i <= kXoLastPoint; i += 4) {
-      ASSERT_NE(arr[i], kSentinel) << "point " << i;
-      ASSERT_EQ(arr[i + 2], arr[i]) << "point " << i;
-    }
-    EXPECT_EQ(arr[814], arr[812]);
-    // points 4m and 4m + 4 differ (a real curve, not one value copied around)
-    EXPECT_NE(arr[400], arr[404]);
+  const channel_response resp = response(1);
+  for (int x = 0; x <= kXoLastPoint; ++x) {
+    double db = 0;
+    ASSERT_TRUE(xo_curve_db(resp, x, &db)) << x;
+    ASSERT_EQ(db, resp.crossover.db[static_cast<std::size_t>(x - x % 4)]) << "column " << x;
   }
+  double db = 0;
+  EXPECT_FALSE(xo_curve_db(resp, 813, &db));
+  // neighbouring points differ: the response is evaluated on every point
+  EXPECT_NE(resp.crossover.db[401], resp.crossover.db[400]);
 }
 
-TEST_F(FilterTest, EqSectionsLeavePoints812And813Alone) {
-  for (auto* arr : {pnt_to_pix_eq8[0], pnt_to_pix_eq_lowshelf[0], pnt_to_pix_eq_highshelf[0],
-                    pnt_to_pix_eq_sum[0]}) {
-    std::fill(arr, arr + kGridPoints, kSentinel);
-  }
-  r.channel[0].peq[7] = peq_band{12000, 20, -40, {0, 0}};
-  r.channel[0].shelf[0].gain = 30;
-  r.channel[0].shelf[1].gain = 30;
-  Calc_Peq(r, 0, 7, kRK856);
-  Calc_LowShelf(r, 0, kRK856);
-  Calc_HighShelf(r, 0, kRK856);
-  for (const double* arr : {pnt_to_pix_eq8[0], pnt_to_pix_eq_lowshelf[0], pnt_to_pix_eq_highshelf[0],
-                            pnt_to_pix_eq_sum[0]}) {
-    EXPECT_NE(arr[811], kSentinel);
-    EXPECT_EQ(arr[812], kSentinel);
-    EXPECT_EQ(arr[813], kSentinel);
-  }
-}
-
-TEST_F(FilterTest, BandGoesToItsOwnArray) {
-  double (*const named[kPeqBands])[kGridPoints] = {pnt_to_pix_eq1, pnt_to_pix_eq2, pnt_to_pix_eq3,
-                                                   pnt_to_pix_eq4, pnt_to_pix_eq5, pnt_to_pix_eq6,
-                                                   pnt_to_pix_eq7, pnt_to_pix_eq8};
-  for (std::uint16_t band = 0; band < kPeqBands; ++band) {
+TEST_F(FilterTest, BandFieldsReachTheirOwnSectionOnly) {
+  for (int band = 0; band < kPeqBands; ++band) {
     SCOPED_TRACE(band);
-    EXPECT_EQ(pnt_to_pix_eq_band(band, 2), named[band][2]);
-    for (auto* arr : named) std::fill(arr[2], arr[2] + kGridPoints, kSentinel);
+    r = preset_def;
     r.channel[2].peq[band] = peq_band{1000, 14, 60, {0, 0}};
-    Calc_Peq(r, 2, band, kRK856);
+    const channel_response resp = response(2);
     for (int b = 0; b < kPeqBands; ++b) {
-      if (b == band) {
-        EXPECT_NEAR(named[b][2][443], 6.001, kDbTol);
-      } else {
-        EXPECT_EQ(named[b][2][443], kSentinel) << "band " << b;
-      }
+      const double at_peak = resp.section[static_cast<std::size_t>(band_section(b))].db[443];
+      if (b == band)
+        EXPECT_NEAR(at_peak, 6.001, kDbTol);
+      else
+        EXPECT_NEAR(at_peak, 0.0, 1e-9) << "band " << b;
     }
   }
-  EXPECT_EQ(pnt_to_pix_eq_band(8, 0), nullptr);
-  EXPECT_EQ(pnt_to_pix_eq_band(-1, 0), nullptr);
-  EXPECT_EQ(pnt_to_pix_eq_band(0, 4), nullptr);
 }
 
-TEST_F(FilterTest, BandOutOfRangeOnlyRefreshesTheSum) {
-  r.channel[1].peq[0] = peq_band{200, 10, 50, {0, 0}};
-  compute_eq(1, kRK856);
-  std::vector<double> bands;
-  for (int b = 0; b < kPeqBands; ++b) {
-    const double* arr = pnt_to_pix_eq_band(b, 1);
-    bands.insert(bands.end(), arr, arr + kGridPoints);
+// The editor keeps a response current one section at a time; after any
+// sequence of changes it equals the response computed from the record anew.
+TEST_F(FilterTest, UpdatingOneSectionEqualsComputingAnew) {
+  channel_response resp = response(1);
+  struct step {
+    int section;
+    std::function<void(channel_block&)> change;
+  };
+  const step steps[] = {
+      {band_section(0), [](channel_block& c) { c.peq[0] = peq_band{200, 10, 50, {0, 0}}; }},
+      {kResponseLowShelf, [](channel_block& c) { c.shelf[0] = shelf_section{200, 60, 0}; }},
+      {kResponseLowShelf, [](channel_block& c) { c.shelf[0].gain = 0; }},  // off: out of the curve
+      {kResponseHighShelf, [](channel_block& c) { c.shelf[1] = shelf_section{7000, -45, 0}; }},
+      {kResponseLowPass, [](channel_block& c) { c.xo[1] = xo_section{2, 0, {3000, 3000}, {7, 7}}; }},
+      {kResponseLowPass, [](channel_block& c) { c.xo[1].type = 0; }},
+      {kResponseHighPass, [](channel_block& c) { c.xo[0] = xo_section{0, 0, {80, 80}, {12, 7}}; }},
+      {band_section(7), [](channel_block& c) { c.peq[7] = peq_band{9000, 40, -70, {0, 0}}; }},
+  };
+  for (const step& s : steps) {
+    s.change(r.channel[1]);
+    update_section(&resp, r, s.section);
+    const channel_response fresh = response(1);
+    SCOPED_TRACE(s.section);
+    ASSERT_EQ(resp.crossover_shown, fresh.crossover_shown);
+    ASSERT_EQ(resp.crossover.db, fresh.crossover.db);
+    ASSERT_EQ(resp.eq.db, fresh.eq.db);
+    ASSERT_FALSE(resp.products_current);
+    update_products(&resp);
+    ASSERT_EQ(resp.crossover.h, fresh.crossover.h);
+    ASSERT_EQ(resp.eq.h, fresh.eq.h);
+    ASSERT_EQ(resp.whole, fresh.whole);
   }
-  const double before = pnt_to_pix_eq_sum[1][300];
-
-  // The low-shelf array already holds a +6 dB response; switching the shelf
-  // on in the record alone shows up only when the sum is rebuilt.
-  r.channel[1].shelf[0] = shelf_section{200, 60, 0};
-  Calc_LowShelf(r, 1, kRK856);
-  const double with_shelf = pnt_to_pix_eq_sum[1][300];
-  r.channel[1].shelf[0].gain = 0;
-  Calc_Peq(r, 1, 0, kRK856);
-  ASSERT_DOUBLE_EQ(pnt_to_pix_eq_sum[1][300], before);
-  r.channel[1].shelf[0].gain = 60;
-  r.channel[1].peq[0].gain = -120;  // must not be evaluated by band 8
-  Calc_Peq(r, 1, 8, kRK856);
-
-  EXPECT_DOUBLE_EQ(pnt_to_pix_eq_sum[1][300], with_shelf);
-  std::vector<double> after;
-  for (int b = 0; b < kPeqBands; ++b) {
-    const double* arr = pnt_to_pix_eq_band(b, 1);
-    after.insert(after.end(), arr, arr + kGridPoints);
-  }
-  EXPECT_EQ(after, bands);
+  // A section number outside the channel's changes nothing.
+  const channel_response before = resp;
+  r.channel[1].peq[0].gain = -120;
+  update_section(&resp, r, kResponseSections);
+  update_section(&resp, r, -1);
+  EXPECT_EQ(resp.eq.db, before.eq.db);
 }
 
 struct ShelfOffCase {
@@ -355,25 +336,20 @@ struct ShelfOffCase {
 
 class ShelfOffTest : public FilterTest, public ::testing::WithParamInterface<ShelfOffCase> {};
 
-// For the amplifiers a shelf with gain 0 is left out of the sum, even when its
-// array still holds an older response.
+// For the amplifiers a shelf with gain 0 is left out of the sum.
 TEST_P(ShelfOffTest, GainZeroShelfIsLeftOutOfTheSum) {
   const int s = GetParam().low ? 0 : 1;
-  compute_eq(0, kRK614);
   r.channel[0].peq[2] = peq_band{300, 7, -30, {0, 0}};
-  Calc_Peq(r, 0, 2, kRK614);
-  std::vector<double> bands_only(pnt_to_pix_eq_sum[0], pnt_to_pix_eq_sum[0] + kEqPoints);
+  const std::vector<double> bands_only = response(0, kRK614).eq.db;
 
   r.channel[0].shelf[s] = shelf_section{s == 0 ? std::uint16_t{300} : std::uint16_t{3000}, 90, 0};
-  GetParam().low ? Calc_LowShelf(r, 0, kRK614) : Calc_HighShelf(r, 0, kRK614);
-  const double* shelf = GetParam().low ? pnt_to_pix_eq_lowshelf[0] : pnt_to_pix_eq_highshelf[0];
-  for (int i = 0; i < kEqPoints; i += 50) {
-    EXPECT_NEAR(pnt_to_pix_eq_sum[0][i], bands_only[i] - 8 * shelf[i], 1e-9) << "point " << i;
-  }
+  const channel_response with = response(0, kRK614);
+  const std::vector<double>& shelf = with.section[GetParam().low ? kResponseLowShelf : kResponseHighShelf].db;
+  for (std::size_t i = 0; i < kEqPoints; i += 50)
+    EXPECT_NEAR(with.eq.db[i], bands_only[i] + shelf[i], 1e-9) << "point " << i;
 
-  r.channel[0].shelf[s].gain = 0;  // the array keeps its +9 dB curve
-  Sum_Filters(r, 0, kRK614);
-  for (int i = 0; i < kEqPoints; ++i) ASSERT_EQ(pnt_to_pix_eq_sum[0][i], bands_only[i]) << "point " << i;
+  r.channel[0].shelf[s].gain = 0;
+  EXPECT_EQ(response(0, kRK614).eq.db, bands_only);
 }
 
 INSTANTIATE_TEST_SUITE_P(Amplifiers, ShelfOffTest,
@@ -385,15 +361,16 @@ INSTANTIATE_TEST_SUITE_P(Amplifiers, ShelfOffTest,
 // H(z) = (n0 + n1 z^-1 + n2 z^-2) / (d0 + d1 z^-1 + d2 z^-2) built term by term
 // with the complex operations and one complex division, in dB.
 double textbook_db(const double n[3], const double d[3], int i, bool squared) {
+  const grid_point& g = response_grid()[static_cast<std::size_t>(i)];
   complex num{n[0], 0}, den{d[0], 0}, term;
   const complex n1{n[1], 0}, n2{n[2], 0}, d1{d[1], 0}, d2{d[2], 0};
-  complex_mult(&term, &n1, &zf1[i]);
+  complex_mult(&term, &n1, &g.z1);
   complex_add(&num, &num, &term);
-  complex_mult(&term, &n2, &zf2[i]);
+  complex_mult(&term, &n2, &g.z2);
   complex_add(&num, &num, &term);
-  complex_mult(&term, &d1, &zf1[i]);
+  complex_mult(&term, &d1, &g.z1);
   complex_add(&den, &den, &term);
-  complex_mult(&term, &d2, &zf2[i]);
+  complex_mult(&term, &d2, &g.z2);
   complex_add(&den, &den, &term);
   complex h;
   complex_div(&h, &num, &den);
@@ -413,14 +390,15 @@ TEST_F(FilterTest, SectionsAgreeWithTextbookEvaluation) {
       const double k = k_of(f), d = 1 / (q / 10.0);
       const double den[3] = {1, -(2 - k * k - d * k), -(d * k - 1)};
       const double hp[3] = {1, -2, 1}, lp[3] = {0, k * k, 0};
-      r.channel[0].xo[0] = xo_section{1, 0, {f, f}, {q, q}};
-      r.channel[0].xo[1] = xo_section{1, 0, {f, f}, {q, q}};
-      for (std::uint16_t sq : {0, 1}) {
-        Calc_HighPass(r, 0, sq);
-        Calc_LowPass(r, 0, sq);
-        for (int i = 0; i <= kXoLastPoint; i += 4) {
-          ASSERT_NEAR(pnt_to_pix_hp[0][i], textbook_db(hp, den, i, sq), kTol) << f << " " << int(q) << " " << i;
-          ASSERT_NEAR(pnt_to_pix_lp[0][i], textbook_db(lp, den, i, sq), kTol) << f << " " << int(q) << " " << i;
+      for (std::uint8_t type : {1, 2}) {
+        const bool sq = type == 2;
+        const xo_section x{type, 0, {f, f}, {q, q}};
+        const section_curve h = section_response(high_pass_coefficients(x));
+        const section_curve l = section_response(low_pass_coefficients(x));
+        for (int i = 0; i < kGridPoints; ++i) {
+          const auto n = static_cast<std::size_t>(i);
+          ASSERT_NEAR(h.db[n], textbook_db(hp, den, i, sq), kTol) << f << " " << int(q) << " " << i;
+          ASSERT_NEAR(l.db[n], textbook_db(lp, den, i, sq), kTol) << f << " " << int(q) << " " << i;
         }
       }
     }
@@ -431,11 +409,9 @@ TEST_F(FilterTest, SectionsAgreeWithTextbookEvaluation) {
     const double k = k_of(b.freq), d = 1 / (b.q / 10.0), a = a_of(b.gain);
     const double num[3] = {1, k * k - 2 + a * d * k, 1 - a * d * k};
     const double den[3] = {1, -(2 - k * k - d * k), -(d * k - 1)};
-    r.channel[0].peq[6] = b;
-    Calc_Peq(r, 0, 6, kRK856);
-    for (int i = 0; i < kEqPoints; ++i) {
-      ASSERT_NEAR(pnt_to_pix_eq7[0][i], textbook_db(num, den, i, false), kTol) << b.freq << " " << i;
-    }
+    const section_curve s = section_response(band_coefficients(b));
+    for (int i = 0; i < kEqPoints; ++i)
+      ASSERT_NEAR(s.db[static_cast<std::size_t>(i)], textbook_db(num, den, i, false), kTol) << b.freq << " " << i;
   }
   for (std::uint16_t f : {35, 1000, 12000}) {
     for (std::int8_t g : {-120, 30, 120}) {
@@ -444,13 +420,12 @@ TEST_F(FilterTest, SectionsAgreeWithTextbookEvaluation) {
       const double low[3] = {(1 - p + a * (1 + p)) / 2, (a * (1 + p) + p - 1) / 2, 0};
       const double high[3] = {(1 + p + a * (1 - p)) / 2, (1 + p - a * (1 - p)) / 2, 0};
       const double den[3] = {1, p, 0};
-      r.channel[0].shelf[0] = shelf_section{f, g, 0};
-      r.channel[0].shelf[1] = shelf_section{f, g, 0};
-      Calc_LowShelf(r, 0, kRK856);
-      Calc_HighShelf(r, 0, kRK856);
+      const section_curve lo = section_response(low_shelf_coefficients(shelf_section{f, g, 0}));
+      const section_curve hi = section_response(high_shelf_coefficients(shelf_section{f, g, 0}));
       for (int i = 0; i < kEqPoints; ++i) {
-        ASSERT_NEAR(pnt_to_pix_eq_lowshelf[0][i], textbook_db(low, den, i, false), kTol) << f << " " << i;
-        ASSERT_NEAR(pnt_to_pix_eq_highshelf[0][i], textbook_db(high, den, i, false), kTol) << f << " " << i;
+        const auto n = static_cast<std::size_t>(i);
+        ASSERT_NEAR(lo.db[n], textbook_db(low, den, i, false), kTol) << f << " " << i;
+        ASSERT_NEAR(hi.db[n], textbook_db(high, den, i, false), kTol) << f << " " << i;
       }
     }
   }
@@ -460,7 +435,7 @@ TEST_F(FilterTest, SectionsAgreeWithTextbookEvaluation) {
 
 struct BassSumCase {
   const char* name;
-  std::uint16_t ch;
+  int ch;
   bool dyn_on;
   bool high_shelf_on;
   enum { kBands12, kBands12Shelf, kBand1WithDyn } expect;
@@ -478,30 +453,26 @@ TEST_P(BassSumTest, SumRuleOfTheBassSystem) {
   blk.peq[2] = peq_band{500, 10, 90, {0, 0}};  // bands 3..8 never count here
   blk.shelf[0] = shelf_section{500, 80, 0};     // nor does the low shelf
   blk.shelf[1] = shelf_section{4000, c.high_shelf_on ? std::int8_t{-50} : std::int8_t{0}, 0};
-  for (std::uint16_t b = 0; b < 3; ++b) Calc_Peq(r, c.ch, b, kQSB61);
-  Calc_LowShelf(r, c.ch, kQSB61);
-  Calc_HighShelf(r, c.ch, kQSB61);  // last call: its Sum_Filters is the one checked
+  const channel_response resp = response(c.ch, kQSB61);
 
-  std::fill(pnt_to_pix_eq_bd, pnt_to_pix_eq_bd + kEqPoints, kSentinel);
-  Sum_Filters(r, c.ch, kQSB61);
-
-  const double* e1 = pnt_to_pix_eq1[c.ch];
-  const double* e2 = pnt_to_pix_eq2[c.ch];
-  const double* hs = pnt_to_pix_eq_highshelf[c.ch];
-  for (int i = 0; i < kEqPoints; ++i) {
+  const std::vector<double>& e1 = resp.section[band_section(0)].db;
+  const std::vector<double>& e2 = resp.section[band_section(1)].db;
+  const std::vector<double>& hs = resp.section[kResponseHighShelf].db;
+  const bool dyn_curve = c.dyn_on && c.ch == 0;
+  ASSERT_EQ(resp.bass_dyn.db.empty(), !dyn_curve);
+  for (std::size_t i = 0; i < kEqPoints; ++i) {
     double expect_db = e1[i] + e2[i];
     if (c.expect == BassSumCase::kBands12Shelf) expect_db += hs[i];
     if (c.expect == BassSumCase::kBand1WithDyn) expect_db = e1[i];
-    ASSERT_NEAR(pnt_to_pix_eq_sum[c.ch][i], 102 - 8 * expect_db, 1e-9) << "point " << i;
-    if (c.expect == BassSumCase::kBand1WithDyn) {
-      ASSERT_NEAR(pnt_to_pix_eq_bd[i], 102 - 8 * (e1[i] + e2[i]), 1e-9) << "point " << i;
-    } else {
-      ASSERT_EQ(pnt_to_pix_eq_bd[i], kSentinel) << "point " << i;
+    ASSERT_NEAR(resp.eq.db[i], expect_db, 1e-9) << "point " << i;
+    // "Bass Dyn." shows band 2 at its full setting: beside band 1 alone, or
+    // (with the high shelf on, which already counts band 2) the main curve.
+    if (dyn_curve) {
+      ASSERT_NEAR(resp.bass_dyn.db[i], c.high_shelf_on ? resp.eq.db[i] : e1[i] + e2[i], 1e-9) << i;
     }
   }
   // The same record on an amplifier counts band 3 and the low shelf.
-  Sum_Filters(r, c.ch, kRK856);
-  EXPECT_GT(std::abs(pnt_to_pix_eq_sum[c.ch][250] - (102 - 8 * (e1[250] + e2[250]))), 8.0);
+  EXPECT_GT(std::abs(response(c.ch, kRK856).eq.db[250] - (e1[250] + e2[250])), 1.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -514,85 +485,26 @@ INSTANTIATE_TEST_SUITE_P(
                       BassSumCase{"Ch2DynOnHighShelfOn", 2, true, true, BassSumCase::kBands12Shelf}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// ---- channel range and the global record -------------------------------------------
+// ---- purity ------------------------------------------------------------------------
 
-// A snapshot of every point array, to prove a call wrote nothing.
-std::vector<double> all_arrays() {
-  std::vector<double> v;
-  auto add = [&v](const void* p, std::size_t bytes) {
-    const double* d = static_cast<const double*>(p);
-    v.insert(v.end(), d, d + bytes / sizeof(double));
-  };
-  add(pnt_to_pix_hp, sizeof pnt_to_pix_hp);
-  add(pnt_to_pix_lp, sizeof pnt_to_pix_lp);
-  for (int b = 0; b < kPeqBands; ++b) {
-    for (int ch = 0; ch < kChannels; ++ch) add(pnt_to_pix_eq_band(b, ch), kGridPoints * sizeof(double));
-  }
-  add(pnt_to_pix_eq_lowshelf, sizeof pnt_to_pix_eq_lowshelf);
-  add(pnt_to_pix_eq_highshelf, sizeof pnt_to_pix_eq_highshelf);
-  add(pnt_to_pix_eq_sum, sizeof pnt_to_pix_eq_sum);
-  add(pnt_to_pix_eq_bd, sizeof pnt_to_pix_eq_bd);
-  return v;
-}
-
-TEST_F(FilterTest, ChannelAboveThreeIsIgnored) {
-  r.channel[3].peq[0].gain = 60;
-  r.channel[3].shelf[0].gain = 60;
-  r.channel[3].shelf[1].gain = 60;
-  r.dyn_ratio = 6;
-  const std::vector<double> before = all_arrays();
-  for (std::uint16_t ch : {4, 5, 65535}) {
-    Calc_HighPass(r, ch, 1);
-    Calc_LowPass(r, ch, 0);
-    Calc_Peq(r, ch, 0, kRK856);
-    Calc_Peq(r, ch, 8, kQSB61);
-    Calc_LowShelf(r, ch, kRK856);
-    Calc_HighShelf(r, ch, kQSB61);
-    Sum_Filters(r, ch, kRK614);
-  }
-  EXPECT_EQ(all_arrays(), before);
-}
-
-class GlobalPresetTest : public FilterTest {
- protected:
-  void SetUp() override {
-    FilterTest::SetUp();
-    saved_ = preset;
-  }
-  void TearDown() override { preset = saved_; }
-  preset_record saved_{};
-};
-
-TEST_F(GlobalPresetTest, GlobalVersionsReadThePresetBeingEdited) {
-  // A record unlike the default one, so reading the wrong record shows.
+TEST_F(FilterTest, ComputingLeavesTheRecordAloneAndRepeats) {
   channel_block& c = r.channel[1];
   c.xo[0] = xo_section{2, 0, {90, 180}, {12, 8}};
   c.xo[1] = xo_section{1, 0, {2500, 5000}, {9, 7}};
   c.peq[6] = peq_band{7000, 30, -90, {0, 0}};
   c.shelf[0] = shelf_section{150, 45, 0};
   c.shelf[1] = shelf_section{6000, -35, 0};
-  preset = r;
-
-  Calc_HighPass(1, 1);
-  Calc_LowPass(1, 0);
-  Calc_Peq(1, 6, kRK856);
-  Calc_LowShelf(1, kRK856);
-  Calc_HighShelf(1, kRK856);
-  Sum_Filters(1, kRK856);
-  const std::vector<double> from_global = all_arrays();
-
-  preset = preset_def;  // the overloads must not look at it
-  Calc_HighPass(r, 1, 1);
-  Calc_LowPass(r, 1, 0);
-  Calc_Peq(r, 1, 6, kRK856);
-  Calc_LowShelf(r, 1, kRK856);
-  Calc_HighShelf(r, 1, kRK856);
-  Sum_Filters(r, 1, kRK856);
-  EXPECT_EQ(all_arrays(), from_global);
-
-  // and the values are those of the edited record
-  EXPECT_LT(pnt_to_pix_eq7[1][700], -1.0);
-  EXPECT_LT(pnt_to_pix_hp[1][100], -1.0);
+  const preset_record before = r;
+  const channel_response a = response(1);
+  const channel_response other = response(2);  // another channel in between
+  const channel_response b = response(1);
+  EXPECT_EQ(std::memcmp(&before, &r, sizeof r), 0);
+  EXPECT_EQ(a.whole, b.whole);
+  EXPECT_EQ(a.eq.db, b.eq.db);
+  EXPECT_NE(a.eq.db, other.eq.db);
+  // and the values are those of the record's channel
+  EXPECT_LT(a.section[band_section(6)].db[700], -1.0);
+  EXPECT_LT(a.section[kResponseHighPass].db[100], -1.0);
 }
 
 }  // namespace

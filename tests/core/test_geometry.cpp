@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "filters/calc_filters.h"
+#include "filters/response_grid.h"
 #include "filters/geometry.h"
 
 namespace norvia {
@@ -84,17 +84,22 @@ TEST(DbRow, PlotMetrics) {
 }
 
 TEST(GridInit, UnitCirclePointsAreZInverseAndItsSquare) {
-  Calc_Filters_Init();
+  const response_grid_table& grid = response_grid();
   for (int i = 0; i < kGridPoints; ++i) {
     SCOPED_TRACE(i);
+    const grid_point& g = grid[static_cast<std::size_t>(i)];
     const double w = grid_freq(i) / 96000.0 * 6.283185307179586;
-    EXPECT_NEAR(zf1[i].re, std::cos(w), 1e-15);
-    EXPECT_NEAR(zf1[i].im, -std::sin(w), 1e-15);  // e^(-jω): negative imaginary part
+    EXPECT_EQ(g.freq, grid_freq(i));
+    EXPECT_NEAR(g.omega, w, 1e-15);
+    EXPECT_NEAR(g.z1.re, std::cos(w), 1e-15);
+    EXPECT_NEAR(g.z1.im, -std::sin(w), 1e-15);  // e^(-jω): negative imaginary part
     complex sq;
-    complex_mult(&sq, &zf1[i], &zf1[i]);
-    EXPECT_NEAR(zf2[i].re, sq.re, 1e-14);
-    EXPECT_NEAR(zf2[i].im, sq.im, 1e-14);
+    complex_mult(&sq, &g.z1, &g.z1);
+    EXPECT_NEAR(g.z2.re, sq.re, 1e-14);
+    EXPECT_NEAR(g.z2.im, sq.im, 1e-14);
   }
+  // One table, built once.
+  EXPECT_EQ(&response_grid(), &grid);
 }
 
 }  // namespace

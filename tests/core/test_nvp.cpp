@@ -646,9 +646,8 @@ TEST_F(Nvp, ResponseAgreesWithTheEngineForTheDefaultHighPass) {
   const auto rows = csv_rows(r.out);
   preset_record opened = preset_def;
   normalise_on_open(&opened, kRK856);
-  Calc_Filters_Init();
-  Calc_HighPass(opened, 0, 0);
-  EXPECT_NEAR(std::stod(rows[26][3]), pnt_to_pix_hp[0][100], 1e-6);
+  const section_curve hp = section_response(high_pass_coefficients(opened.channel[0].xo[0]));
+  EXPECT_NEAR(std::stod(rows[26][3]), hp.db[100], 1e-6);
 }
 
 TEST_F(Nvp, ResponseLeavesTheSubChannelEmptyWhileItsLowPassIsOff) {
@@ -706,18 +705,16 @@ TEST(NormaliseOnOpen, SetsTheQOfEachTypeOnly) {
   }
 }
 
-TEST(XoCurveDb, DrawsNothingForMissingChannelsAndColumns) {
-  Calc_Filters_Init();
-  compute_open_curves(preset_def, kRK614);
+TEST(XoCurveDb, DrawsNothingForMissingColumns) {
+  const preset_responses all = open_responses(preset_def, kRK614);
   double db = 12345.0;
-  EXPECT_FALSE(xo_curve_db(preset_def, kRK614, 2, 0, &db));
-  EXPECT_FALSE(xo_curve_db(preset_def, kRK614, 0, 813, &db));
-  EXPECT_FALSE(xo_curve_db(preset_def, kRK614, 0, -1, &db));
+  EXPECT_FALSE(xo_curve_db(all[0], 813, &db));
+  EXPECT_FALSE(xo_curve_db(all[0], -1, &db));
   EXPECT_EQ(db, 12345.0);
-  ASSERT_TRUE(xo_curve_db(preset_def, kRK614, 1, 812, &db));
+  ASSERT_TRUE(xo_curve_db(all[1], 812, &db));
   EXPECT_NEAR(db, section_db(true, 35, 7, false, 812), 1e-9);
-  EXPECT_TRUE(std::isnan(eq_curve_db(0, 812)));
-  EXPECT_TRUE(std::isnan(eq_curve_db(4, 0)));
+  EXPECT_TRUE(std::isnan(eq_curve_db(all[0], 812)));
+  EXPECT_TRUE(std::isnan(eq_curve_db(all[0], -1)));
 }
 
 // ---- usage ------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "editor_fixture.h"
+#include "response_state.h"
 #include "filters/geometry.h"
 #include "model/round.h"
 #include "pages/peq_page.h"
@@ -72,19 +73,19 @@ class PeqTest : public test::EditorTest {
   Surface draw_view(int ch) {
     Surface s = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, 846, 205);
     auto cr = Cairo::Context::create(s);
-    on_expose_event_peq(cr, ch, page());
+    on_expose_event_peq(cr, ch, page(), test::view());
     s->flush();
     return s;
   }
 
   void press(int ch, double x, double y) {
     GdkEventButton e = press_event(x, y);
-    change_curve_first_press(&e, ch, page());
+    change_curve_first_press(&e, ch, page(), test::view());
   }
 
   void drag(int ch, double x, double y) {
     GdkEventMotion e = motion_event(x, y);
-    change_curve(&e, ch, page());
+    change_curve(&e, ch, page(), test::view());
   }
 };
 

@@ -6,6 +6,7 @@
 
 #include "pages/routing_page.h"
 #include "filters/calc_filters.h"
+#include "response_state.h"
 #include "shell/main_window.h"
 #include "ui/edits.h"
 #include "link/routs.h"
@@ -18,6 +19,12 @@
 
 namespace norvia {
 namespace {
+
+using test::eq_row;
+using test::response_of;
+using test::section_db;
+using test::view;
+using test::view_state;
 
 using test::click;
 using test::place_of;
@@ -166,13 +173,13 @@ TEST_F(ToolsTest, EveryChannelsCurvesAreCurrentBeforeItsTabIsBuilt) {
   ASSERT_FALSE(editor_window()->page_built(kPageCrossover));
   ASSERT_FALSE(editor_window()->page_built(kPagePeq));
   // Channel A's curve is not flat, so equal arrays mean recomputed arrays.
-  ASSERT_NE(pnt_to_pix_eq_sum[0][300], pnt_to_pix_eq_sum[0][20]);
+  ASSERT_NE(eq_row(0, 300), eq_row(0, 20));
   for (int ch = 1; ch < 4; ++ch) {
     SCOPED_TRACE("channel " + std::to_string(ch));
-    for (int i = 0; i < kEqPoints; ++i) ASSERT_DOUBLE_EQ(pnt_to_pix_eq_sum[ch][i], pnt_to_pix_eq_sum[0][i]) << i;
-    for (int i = 0; i <= kXoLastPoint; i += 2) {
-      ASSERT_DOUBLE_EQ(pnt_to_pix_hp[ch][i], pnt_to_pix_hp[0][i]) << i;
-      ASSERT_DOUBLE_EQ(pnt_to_pix_lp[ch][i], pnt_to_pix_lp[0][i]) << i;
+    for (int i = 0; i < kEqPoints; ++i) ASSERT_DOUBLE_EQ(eq_row(ch, i), eq_row(0, i)) << i;
+    for (int i = 0; i <= kXoLastPoint; ++i) {
+      ASSERT_DOUBLE_EQ(section_db(ch, kResponseHighPass, i), section_db(0, kResponseHighPass, i)) << i;
+      ASSERT_DOUBLE_EQ(section_db(ch, kResponseLowPass, i), section_db(0, kResponseLowPass, i)) << i;
     }
   }
 }
@@ -336,7 +343,7 @@ TEST_F(ToolsTest, UndoOfACopyGivesTheChannelsBackInOneStep) {
   EXPECT_EQ(setup.ch_name[3]->get_text(), "Out D");
   EXPECT_EQ(editor_window()->page<ChannelToolsPage>().combo_src->get_active_text(), "A: Lead Vox ");
   EXPECT_EQ(combo_texts(*editor_window()->page<ChannelToolsPage>().combo_dest)[3], "D: Out D    ");
-  for (int i = 0; i < kEqPoints; ++i) ASSERT_DOUBLE_EQ(pnt_to_pix_eq_sum[3][i], pnt_to_pix_eq_sum[1][i]) << i;
+  for (int i = 0; i < kEqPoints; ++i) ASSERT_DOUBLE_EQ(eq_row(3, i), eq_row(1, i)) << i;
 
   ASSERT_TRUE(edits().redo());
   test::pump();

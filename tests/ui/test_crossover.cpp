@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "editor_fixture.h"
-#include "filters/calc_filters.h"
 #include "filters/geometry.h"
 #include "filters/preset_curves.h"
 #include "pages/crossover_page.h"
@@ -19,6 +18,7 @@
 #include "ui_test_support.h"
 #include "views/response_views.h"
 #include "views/xo_view.h"
+#include "response_state.h"
 
 namespace norvia {
 namespace {
@@ -28,6 +28,10 @@ using test::combo_texts;
 using test::EditorTest;
 using test::pixel;
 using test::send_pointer;
+using test::response_of;
+using test::section_db;
+using test::view;
+using test::view_state;
 
 // ---- the painted view --------------------------------------------------------------------------
 
@@ -40,7 +44,7 @@ class view_image {
  public:
   explicit view_image(int ch) : surface_(Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, kWidth, kHeight)) {
     auto cr = Cairo::Context::create(surface_);
-    EXPECT_FALSE(on_expose_event_xo(cr, ch));
+    EXPECT_FALSE(on_expose_event_xo(cr, ch, view()));
     surface_->flush();
   }
 
@@ -91,7 +95,7 @@ class view_image {
 // of that row is yellow, and five rows above and below are not.
 void expect_curve_row(const view_image& image, int ch, int col) {
   double db = 0;
-  ASSERT_TRUE(xo_curve_db(preset, rk_type, ch, col, &db)) << "column " << col;
+  ASSERT_TRUE(xo_curve_db(response_of(ch), col, &db)) << "column " << col;
   const double row = db_to_row(db);
   ASSERT_GT(row, 8) << "pick a column where the curve is inside the view";
   ASSERT_LT(row, 196) << "pick a column where the curve is inside the view";
@@ -174,10 +178,12 @@ TEST_P(HighPassType, WritesTypeAndItsQAndComputesTheMatchingSection) {
   EXPECT_EQ(hp.q[c.q_slot], c.q);
   EXPECT_EQ(hp.q[1 - c.q_slot], 9) << "the other pair's Q stays";
   EXPECT_EQ(hp.freq[0], 100);
-  EXPECT_NEAR(pnt_to_pix_hp[2][0], c.db0, 0.001);
-  EXPECT_NEAR(pnt_to_pix_hp[2][200], c.db200, 0.001);
-  EXPECT_NEAR(pnt_to_pix_hp[2][202], c.db200, 0.001) << "each point is repeated on the next even index";
-  EXPECT_EQ(xo_select, 0);
+  EXPECT_NEAR(section_db(2, kResponseHighPass, 0), c.db0, 0.001);
+  EXPECT_NEAR(section_db(2, kResponseHighPass, 200), c.db200, 0.001);
+  double shown = 0;
+  ASSERT_TRUE(xo_curve_db(response_of(2), 202, &shown));
+  EXPECT_EQ(shown, response_of(2).crossover.db[200]) << "the view fills column 202 from point 200";
+  EXPECT_EQ(view_state().crossover_selection, 0);
   EXPECT_EQ(editor_window()->state().display.activity.crossover, 0xFu);
   EXPECT_TRUE(hp_spin(2).get_sensitive());
 }
@@ -195,7 +201,7 @@ TEST_F(Crossover, LowPassOffKeepsItsFrequencyAndComesBackWithItsQ) {
   EXPECT_EQ(lp_combo(1).get_active_row_number(), 1);
   EXPECT_TRUE(lp_spin(1).get_sensitive());
   EXPECT_EQ(page().evbox_xo2lp[1]->get_name(), "tover");
-  EXPECT_NEAR(pnt_to_pix_lp[1][600], -8.936, 0.001);
+  EXPECT_NEAR(section_db(1, kResponseLowPass, 600), -8.936, 0.001);
 
   lp_combo(1).set_active(0);
   const xo_section& lp = preset.channel[1].xo[1];
@@ -204,7 +210,7 @@ TEST_F(Crossover, LowPassOffKeepsItsFrequencyAndComesBackWithItsQ) {
   EXPECT_EQ(lp.freq[1], 2000);
   EXPECT_FALSE(lp_spin(1).get_sensitive());
   EXPECT_EQ(page().evbox_xo2lp[1]->get_name(), "bg_small");
-  EXPECT_EQ(xo_select, 1);
+  EXPECT_EQ(view_state().crossover_selection, 1);
   {
     // The view shows the high-pass alone: flat at 0 dB where the low-pass cut.
     view_image image(1);
@@ -228,7 +234,7 @@ TEST_F(Crossover, LowPassOffKeepsItsFrequencyAndComesBackWithItsQ) {
   lp_combo(1).set_active(2);
   EXPECT_EQ(lp.type, 2);
   EXPECT_EQ(lp.q[1], 7);
-  EXPECT_NEAR(pnt_to_pix_lp[1][600], 2 * -8.936, 0.002) << "Linkwitz-Riley is the squared section";
+  EXPECT_NEAR(section_db(1, kResponseLowPass, 600), 2 * -8.936, 0.002) << "Linkwitz-Riley is the squared section";
 }
 
 TEST_F(Crossover, BassSystemSubChannelHasNoHighPassAndNoLowPassOff) {
@@ -290,7 +296,7 @@ TEST_F(Crossover, OpeningAFileNormalisesEachSectionsQ) {
 
   // Linkwitz-Riley reads the second pair.
   EXPECT_EQ(lp_spin(0).get_value_as_int(), 2500);
-  EXPECT_EQ(x[4], freq_to_column(2500));
+  EXPECT_EQ(view_state().crossover_handle_columns[4], freq_to_column(2500));
   EXPECT_EQ(hp_combo(0).get_active_text(), "Q 1.2");
   EXPECT_EQ(lp_combo(0).get_active_text(), "Linkwitz-Riley 4.");
   EXPECT_EQ(lp_combo(1).get_active_text(), "OFF");
@@ -314,15 +320,15 @@ TEST_P(HandleColumn, FollowsTheSpinButton) {
     r.channel[3].xo[1] = xo_section{1, 0, {500, 500}, {7, 7}};
   });
   hp_spin(3).set_value(GetParam().hz);
-  EXPECT_EQ(x[3], GetParam().column);
+  EXPECT_EQ(view_state().crossover_handle_columns[3], GetParam().column);
   EXPECT_EQ(preset.channel[3].xo[0].freq[0], GetParam().hz);
   EXPECT_EQ(preset.channel[3].xo[0].freq[1], GetParam().hz) << "both pairs hold the frequency";
-  EXPECT_EQ(xo_select, 0);
+  EXPECT_EQ(view_state().crossover_selection, 0);
 
   lp_spin(3).set_value(GetParam().hz);
-  EXPECT_EQ(x[7], GetParam().column);
+  EXPECT_EQ(view_state().crossover_handle_columns[7], GetParam().column);
   EXPECT_EQ(preset.channel[3].xo[1].freq[1], GetParam().hz);
-  EXPECT_EQ(xo_select, 1);
+  EXPECT_EQ(view_state().crossover_selection, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Frequencies, HandleColumn,
@@ -359,8 +365,8 @@ TEST_F(Crossover, ViewRepaintsTheCurveAfterAChange) {
 
   // At other scale factors the curve is drawn elsewhere, and repainted there.
   clips.clear();
-  preset_window.scale_x = 0.5;
-  preset_window.scale_y = 0.5;
+  view_state().view_scale.scale_x = 0.5;
+  view_state().view_scale.scale_y = 0.5;
   page().change_xo_type(hp_combo(0), 0);
   ASSERT_TRUE(test::wait_for([&] { return !clips.empty(); }));
   watch.disconnect();
@@ -379,19 +385,19 @@ void two_handles(preset_record& r) {
 TEST_F(Crossover, APressHalfwayMovesTheLowPassAndACloserOneTheHighPass) {
   open(kRK856, two_handles);
   show_channel(1);
-  ASSERT_EQ(x[1], 141);
-  ASSERT_EQ(x[5], 443);
+  ASSERT_EQ(view_state().crossover_handle_columns[1], 141);
+  ASSERT_EQ(view_state().crossover_handle_columns[5], 443);
 
   press(1, 292);
-  EXPECT_EQ(xo_select, 1);
+  EXPECT_EQ(view_state().crossover_selection, 1);
   EXPECT_EQ(preset.channel[1].xo[1].freq[0], pressed_freq(292));
   EXPECT_EQ(lp_spin(1).get_value(), pressed_freq(292)) << "the spin shows what the record holds";
   EXPECT_EQ(preset.channel[1].xo[0].freq[0], 100) << "the high-pass stays";
-  EXPECT_EQ(x[5], freq_to_column(pressed_freq(292)));
+  EXPECT_EQ(view_state().crossover_handle_columns[5], freq_to_column(pressed_freq(292)));
 
   // Now the LP stands at 292: a press at 216 is 75 from HP, 76 from LP.
   press(1, 216);
-  EXPECT_EQ(xo_select, 0);
+  EXPECT_EQ(view_state().crossover_selection, 0);
   EXPECT_EQ(preset.channel[1].xo[0].freq[0], pressed_freq(216));
   EXPECT_EQ(preset.channel[1].xo[1].freq[0], pressed_freq(292));
 
@@ -399,7 +405,7 @@ TEST_F(Crossover, APressHalfwayMovesTheLowPassAndACloserOneTheHighPass) {
   drag(1, 350);
   EXPECT_EQ(preset.channel[1].xo[0].freq[0], pressed_freq(350));
   EXPECT_EQ(preset.channel[1].xo[1].freq[0], pressed_freq(292));
-  EXPECT_EQ(x[1], freq_to_column(pressed_freq(350)));
+  EXPECT_EQ(view_state().crossover_handle_columns[1], freq_to_column(pressed_freq(350)));
 }
 
 TEST_F(Crossover, WithTheLowPassOffEveryPressMovesTheHighPass) {
@@ -407,7 +413,7 @@ TEST_F(Crossover, WithTheLowPassOffEveryPressMovesTheHighPass) {
   lp_combo(1).set_active(0);
   show_channel(1);
   press(1, 440);  // on the old low-pass handle
-  EXPECT_EQ(xo_select, 0);
+  EXPECT_EQ(view_state().crossover_selection, 0);
   EXPECT_EQ(preset.channel[1].xo[0].freq[0], pressed_freq(440));
   EXPECT_EQ(preset.channel[1].xo[1].freq[0], 1002);
   drag(1, 600);
@@ -423,17 +429,17 @@ TEST_F(Crossover, PressAndDragClampToTheSpinRange) {
   // The pointer's column is kept until the next draw (a real frame may come
   // first under load), which clamps it.
   view_image image(1);
-  EXPECT_EQ(x[1], 6) << "the view writes the clamped column back";
+  EXPECT_EQ(view_state().crossover_handle_columns[1], 6) << "the view writes the clamped column back";
 
   press(1, 700);
-  EXPECT_EQ(xo_select, 1);
+  EXPECT_EQ(view_state().crossover_selection, 1);
   drag(1, 812);
   EXPECT_EQ(preset.channel[1].xo[1].freq[0], 8000);
   // The spin stays at 8000, so only the pointer column is kept; whichever
   // draw comes next (a real frame or this one) clamps it.
   drag(1, 790);
   view_image again(1);
-  EXPECT_EQ(x[5], 714);
+  EXPECT_EQ(view_state().crossover_handle_columns[5], 714);
 }
 
 struct stop_case {
@@ -448,18 +454,18 @@ TEST_P(MouseStopped, NeitherPressNorDragMovesAHandle) {
   show_channel(1);
   preset.lock = GetParam().lock;
   const preset_record before = preset;
-  xo_select = 1;
+  view_state().crossover_selection = 1;
 
   GdkEventButton button = test::press_event(300.5, 120);
   GdkEventMotion motion = test::motion_event(500.5, 120);
-  change_curve_first_press_xo(&button, 1, page().spin_button_xo);
-  EXPECT_EQ(xo_select, 0);
-  change_curve_xo(&motion, 1, page().spin_button_xo);
+  change_curve_first_press_xo(&button, 1, page().spin_button_xo, view());
+  EXPECT_EQ(view_state().crossover_selection, 0);
+  change_curve_xo(&motion, 1, page().spin_button_xo, view());
   press(1, 300);
   drag(1, 500);
   EXPECT_EQ(preset, before);
-  EXPECT_EQ(x[1], 141);
-  EXPECT_EQ(x[5], 443);
+  EXPECT_EQ(view_state().crossover_handle_columns[1], 141);
+  EXPECT_EQ(view_state().crossover_handle_columns[5], 443);
   EXPECT_EQ(hp_spin(1).get_value(), 100);
   EXPECT_EQ(lp_spin(1).get_value(), 1002);
 }
@@ -483,14 +489,14 @@ TEST_F(Crossover, BassSystemSubViewMovesOnlyTheLowPass) {
   open(kQSB61, [](preset_record& r) { r.channel[0].xo[1] = xo_section{1, 0, {120, 120}, {7, 7}}; });
   show_channel(0);
   press(0, 30);  // right on the hidden high-pass handle
-  EXPECT_EQ(xo_select, 1);
+  EXPECT_EQ(view_state().crossover_selection, 1);
   EXPECT_EQ(preset.channel[0].xo[1].freq[0], pressed_freq(30));
   EXPECT_EQ(preset.channel[0].xo[0].freq[0], 50) << "the Sub's high-pass never moves";
   drag(0, 400);  // far beyond 200 Hz
   EXPECT_EQ(preset.channel[0].xo[1].freq[0], 200);
   view_image image(0);
-  EXPECT_LE(x[4], 232);
-  EXPECT_EQ(x[0], 50) << "the hidden high-pass is clamped, and 50 is in range";
+  EXPECT_LE(view_state().crossover_handle_columns[4], 232);
+  EXPECT_EQ(view_state().crossover_handle_columns[0], 50) << "the hidden high-pass is clamped, and 50 is in range";
 }
 
 TEST_F(Crossover, BassSystemSubWithItsLowPassOffIgnoresTheMouse) {
@@ -499,7 +505,7 @@ TEST_F(Crossover, BassSystemSubWithItsLowPassOffIgnoresTheMouse) {
   show_channel(0);
   const preset_record before = preset;
   press(0, 100);
-  EXPECT_EQ(xo_select, 1);
+  EXPECT_EQ(view_state().crossover_selection, 1);
   drag(0, 150);
   EXPECT_EQ(preset, before);
   EXPECT_FALSE(lp_spin(0).get_sensitive());
@@ -540,9 +546,9 @@ TEST_F(Crossover, HandlesAndCurveStandWhereTheRecordPutsThem) {
 
 TEST_F(Crossover, LowestFrequencyHandleIsDrawnAtColumnSix) {
   open(kRK856);  // every channel's high-pass at 35 Hz
-  ASSERT_EQ(x[0], 4);
+  ASSERT_EQ(view_state().crossover_handle_columns[0], 4);
   view_image image(0);
-  EXPECT_EQ(x[0], 6);
+  EXPECT_EQ(view_state().crossover_handle_columns[0], 6);
   EXPECT_EQ(image.handle_column(6, 127), 6);
   EXPECT_EQ(image.handle_row(6, 127), 127);
 }

@@ -118,7 +118,6 @@ class EditorPerModel : public EditorTest, public ::testing::WithParamInterface<m
 
 TEST_P(EditorPerModel, OpensOneTitledWindowBesideTheMainWindow) {
   const model_case& model = GetParam();
-  preset_window = {{5, 6}, 2.0, 3.0};
   open_new(model.type);
   ASSERT_NE(editor_window(), nullptr);
   EXPECT_EQ(document().type, model.type);
@@ -130,10 +129,13 @@ TEST_P(EditorPerModel, OpensOneTitledWindowBesideTheMainWindow) {
   EXPECT_EQ(window.get_group()->gobj(), main_window().window_group()->gobj());
   EXPECT_TRUE(static_cast<bool>(window.get_icon()));
   EXPECT_EQ(window.get_child(), editor_window()->vbox_one);
-  EXPECT_EQ(preset_window.selection[0], -1);
-  EXPECT_EQ(preset_window.selection[1], -1);
-  EXPECT_EQ(preset_window.scale_x, 1.0);
-  EXPECT_EQ(preset_window.scale_y, 1.0);
+  const editor_state& state = editor_window()->state();
+  EXPECT_EQ(state.view_scale.selection[0], -1);
+  EXPECT_EQ(state.view_scale.selection[1], -1);
+  EXPECT_EQ(state.view_scale.scale_x, 1.0);
+  EXPECT_EQ(state.view_scale.scale_y, 1.0);
+  EXPECT_EQ(state.response_view_width, 846);
+  EXPECT_EQ(state.response_view_height, 205);
 }
 
 TEST_P(EditorPerModel, NotebookHasTheModelsTabsInOrder) {

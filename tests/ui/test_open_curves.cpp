@@ -40,8 +40,9 @@ std::string editor_curves(int type) {
     for (int x = 0; x <= 808; x += 4) {
       text += std::to_string(ch + 1) + "," + std::to_string(x) + "," + number(grid_freq(x), 3) + ",";
       double xo = 0.0;
-      if (xo_curve_db(preset, type, ch, x, &xo)) text += number(xo, 6);
-      text += "," + number(eq_curve_db(ch, x), 6) + "\n";
+      const channel_response& r = editor_window()->state().responses[static_cast<std::size_t>(ch)];
+      if (xo_curve_db(r, x, &xo)) text += number(xo, 6);
+      text += "," + number(eq_curve_db(r, x), 6) + "\n";
     }
   return text;
 }

@@ -11,12 +11,21 @@
 
 #include "files/xml_read.h"
 #include "filters/calc_filters.h"
+#include "response_state.h"
+#include "pages/channel_setup_page.h"
+#include "pages/crossover_page.h"
 #include "peq_fixture.h"
 #include "ui/channel_names.h"
 #include "views/response_views.h"
 
 namespace norvia {
 namespace {
+
+using test::eq_row;
+using test::response_of;
+using test::section_db;
+using test::view;
+using test::view_state;
 
 using namespace peq_test;
 
@@ -141,10 +150,10 @@ TEST_P(PeqPerModel, SectionsOpenOnExactlyWhenTheirGainIsSet) {
   EXPECT_DOUBLE_EQ(p.peq_spin_gain[8]->get_value(), -3.5);
   EXPECT_EQ(p.peq_spin_freq[9]->get_value(), 450) << "an off band shows its frequency";
   EXPECT_DOUBLE_EQ(p.peq_spin_q[9]->get_value(), 2.3) << "and its Q";
-  EXPECT_EQ(x_peq[10], freq_to_column(300));
-  EXPECT_EQ(y_peq[10], 130);
-  EXPECT_EQ(x_peq[11], freq_to_column(450)) << "handles of off sections come from the record too";
-  EXPECT_EQ(y_peq[11], 102);
+  EXPECT_EQ(view_state().eq_handle_columns[10], freq_to_column(300));
+  EXPECT_EQ(view_state().eq_handle_rows[10], 130);
+  EXPECT_EQ(view_state().eq_handle_columns[11], freq_to_column(450)) << "handles of off sections come from the record too";
+  EXPECT_EQ(view_state().eq_handle_rows[11], 102);
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, PeqPerModel, ::testing::ValuesIn(kModels),
@@ -158,11 +167,11 @@ TEST_F(PeqTest, Peq3GainMinus35TenthsPutsItsHandleOnRow130) {
   p.eqonoff[8 + 2]->set_active(true);
   p.peq_spin_gain[8 + 2]->set_value(-3.5);
   EXPECT_EQ(preset.channel[1].peq[2].gain, -35);
-  EXPECT_EQ(y_peq[12], 130);
+  EXPECT_EQ(view_state().eq_handle_rows[12], 130);
   // The band was recomputed: exactly its gain at its own frequency, and the sum follows.
   const int col = freq_to_column(preset.channel[1].peq[2].freq);
-  EXPECT_NEAR(pnt_to_pix_eq3[1][col], -3.5, 0.05);
-  EXPECT_NEAR(pnt_to_pix_eq_sum[1][col], 102 + 8 * 3.5, 0.4);
+  EXPECT_NEAR(section_db(1, band_section(2), col), -3.5, 0.05);
+  EXPECT_NEAR(eq_row(1, col), 102 + 8 * 3.5, 0.4);
 }
 
 TEST_F(PeqTest, FrequencyAndQReachTheRecordAndTheHandle) {
@@ -175,17 +184,17 @@ TEST_F(PeqTest, FrequencyAndQReachTheRecordAndTheHandle) {
   EXPECT_EQ(preset.channel[0].peq[5].freq, 2000);
   EXPECT_EQ(preset.channel[0].peq[5].q, 33);
   EXPECT_EQ(preset.channel[0].peq[5].gain, 60);
-  EXPECT_EQ(x_peq[5], 533);
-  EXPECT_NEAR(pnt_to_pix_eq6[0][533], 6.0, 0.05);
+  EXPECT_EQ(view_state().eq_handle_columns[5], 533);
+  EXPECT_NEAR(section_db(0, band_section(5), 533), 6.0, 0.05);
 
   p.hs_onoff[0]->set_active(true);
   p.hs_spin_freq[0]->set_value(5000);
   p.hs_spin_gain[0]->set_value(-6.0);
   EXPECT_EQ(preset.channel[0].shelf[1].freq, 5000);
   EXPECT_EQ(preset.channel[0].shelf[1].gain, -60);
-  EXPECT_EQ(x_peq[9], 653);
-  EXPECT_EQ(y_peq[9], 150);
-  EXPECT_NEAR(pnt_to_pix_eq_highshelf[0][600], -1.125, 0.002);
+  EXPECT_EQ(view_state().eq_handle_columns[9], 653);
+  EXPECT_EQ(view_state().eq_handle_rows[9], 150);
+  EXPECT_NEAR(section_db(0, kResponseHighShelf, 600), -1.125, 0.002);
 }
 
 struct off_case {
@@ -211,10 +220,10 @@ TEST_P(PeqSwitchOff, KeepsFrequencyAndQAndClearsActivityWhenItWasTheLastOne) {
   EXPECT_FALSE(p.peq_spin_q[18]->get_sensitive());
   EXPECT_FALSE(p.peq_spin_gain[18]->get_sensitive());
   EXPECT_EQ(p.evbox_peq[18]->get_name(), "bg_small");
-  EXPECT_EQ(y_peq[22], 40);
+  EXPECT_EQ(view_state().eq_handle_rows[22], 40);
   EXPECT_DOUBLE_EQ(p.peq_spin_gain[18]->get_value(), 4.0) << "the spin keeps the gain for switching on";
   EXPECT_EQ((editor_window()->state().display.activity.eq & 0x4) != 0, GetParam().low_shelf_on);
-  EXPECT_NEAR(pnt_to_pix_eq3[2][400], 0.0, 1e-9);
+  EXPECT_NEAR(section_db(2, band_section(2), 400), 0.0, 1e-9);
 
   p.eqonoff[18]->set_active(true);
   EXPECT_EQ(band.gain, 40) << "switching on stores the gain spin's value";
@@ -229,12 +238,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, PeqSwitchOff,
 
 TEST_F(PeqTest, ShelfSwitchedOffLeavesTheSumAndGetsRowZero) {
   open(kRK856, [](preset_record& r) { r.channel[0].shelf[0] = {100, 60, 0}; });
-  EXPECT_NEAR(pnt_to_pix_eq_sum[0][100], 102 - 8 * 4.696, 0.01);
+  EXPECT_NEAR(eq_row(0, 100), 102 - 8 * 4.696, 0.01);
   page().ls_onoff[0]->set_active(false);
   EXPECT_EQ(preset.channel[0].shelf[0].gain, 0);
   EXPECT_EQ(preset.channel[0].shelf[0].freq, 100);
-  EXPECT_EQ(y_peq[8], 0);
-  EXPECT_NEAR(pnt_to_pix_eq_sum[0][100], 102, 1e-6);
+  EXPECT_EQ(view_state().eq_handle_rows[8], 0);
+  EXPECT_NEAR(eq_row(0, 100), 102, 1e-6);
   EXPECT_FALSE(page().ls_spin_gain[0]->get_sensitive());
   EXPECT_EQ(page().evbox_ls[0]->get_name(), "bg_small");
 }
@@ -256,8 +265,8 @@ TEST_F(PeqTest, BassDynExcludesPeq2AndHighShelf) {
   p.peq_spin_gain[3]->set_value(3.0);
   EXPECT_EQ(preset.channel[0].peq[1].gain, 30);
   const int col = freq_to_column(preset.channel[0].peq[1].freq);
-  EXPECT_NEAR(pnt_to_pix_eq_bd[col], 102 - 8 * 3.0, 2.0) << "the Bass Dyn. curve shows band 2";
-  EXPECT_NEAR(pnt_to_pix_eq_sum[0][col], 102, 1e-6) << "the main curve shows band 1 only";
+  EXPECT_NEAR(db_to_row(response_of(0).bass_dyn.db[static_cast<std::size_t>(col)]), 102 - 8 * 3.0, 2.0) << "the Bass Dyn. curve shows band 2";
+  EXPECT_NEAR(eq_row(0, col), 102, 1e-6) << "the main curve shows band 1 only";
 
   p.eqonoff[3]->set_active(false);
   EXPECT_EQ(preset.dyn_ratio, 31);
@@ -308,18 +317,18 @@ TEST_F(PeqTest, Peq2AndBassDynEachTakeBand2FromTheirOwnSpins) {
   EXPECT_EQ(band.freq, 250);
   EXPECT_EQ(band.q, 40);
   EXPECT_EQ(band.gain, -30);
-  EXPECT_EQ(x_peq[1], freq_to_column(250));
-  EXPECT_EQ(y_peq[1], 126);
+  EXPECT_EQ(view_state().eq_handle_columns[1], freq_to_column(250));
+  EXPECT_EQ(view_state().eq_handle_rows[1], 126);
   p.eqonoff[1]->set_active(false);
   EXPECT_EQ(band.gain, 0);
-  EXPECT_EQ(y_peq[1], 0);
+  EXPECT_EQ(view_state().eq_handle_rows[1], 0);
 
   p.eqonoff[3]->set_active(true);
   EXPECT_EQ(band.freq, 80);
   EXPECT_EQ(band.q, 15) << "the curve uses the Q that Bass Dyn. shows";
   EXPECT_EQ(band.gain, 20);
-  EXPECT_EQ(x_peq[1], freq_to_column(80));
-  EXPECT_EQ(y_peq[1], 86);
+  EXPECT_EQ(view_state().eq_handle_columns[1], freq_to_column(80));
+  EXPECT_EQ(view_state().eq_handle_rows[1], 86);
 }
 
 TEST_F(PeqTest, BassDynOpensWithItsExclusions) {
@@ -344,7 +353,7 @@ TEST_F(PeqTest, QsbChannelAHighShelfStoresShelf2Gain) {
   p.eqonoff[8 + 2]->set_active(true);
   p.peq_spin_gain[8 + 2]->set_value(4.0);
   EXPECT_EQ(preset.channel[1].shelf[1].gain, 40);
-  EXPECT_EQ(y_peq[12], 70);
+  EXPECT_EQ(view_state().eq_handle_rows[12], 70);
   EXPECT_TRUE((editor_window()->state().display.activity.eq & 0x2) != 0);
   EXPECT_TRUE(p.peq_spin_freq[10]->get_sensitive());
   EXPECT_EQ(p.evbox_peq[10]->get_name(), "tover");
@@ -356,7 +365,7 @@ TEST_F(PeqTest, QsbChannelBAllOffClearsItsActivityBit) {
   EXPECT_TRUE((editor_window()->state().display.activity.eq & 0x4) != 0);
   p.eqonoff[16]->set_active(false);
   EXPECT_EQ(preset.channel[2].peq[0].gain, 0);
-  EXPECT_EQ(y_peq[20], 0);
+  EXPECT_EQ(view_state().eq_handle_rows[20], 0);
   EXPECT_EQ(editor_window()->state().display.activity.eq & 0x4, 0u);
 }
 
@@ -389,7 +398,7 @@ INSTANTIATE_TEST_SUITE_P(
                       save_rule_case{"mouse",
                                      [](PeqPage& p) {
                                        GdkEventButton e = press_event(300, 60);
-                                       change_curve_first_press(&e, 0, p);
+                                       change_curve_first_press(&e, 0, p, view());
                                      }}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -628,6 +637,39 @@ INSTANTIATE_TEST_SUITE_P(Models, PeqRoundTrip,
                                            trip_case{"QSB61_bass_dyn", kQSB61, qsb_bass_dyn_values},
                                            trip_case{"QSB61_peq2_and_shelf", kQSB61, qsb_peq2_values}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+
+// ---- the responses the editor keeps ------------------------------------------------------
+
+// Through the widgets a user touches, on three pages: each channel's response
+// the editor holds (the whole channel included) stays what the record gives.
+TEST_F(PeqTest, TheEditorKeepsEveryChannelsResponseCurrent) {
+  open(kRK856);
+  PeqPage& p = page();
+  p.eqonoff[8 + 4]->set_active(true);
+  p.peq_spin_gain[8 + 4]->set_value(4.5);
+  p.peq_spin_freq[8 + 4]->set_value(2500);
+  p.ls_onoff[1]->set_active(true);
+  p.ls_spin_gain[1]->set_value(-3.0);
+  CrossoverPage& xo = editor_window()->page<CrossoverPage>();
+  xo.combobox_crossover[4 + 1]->set_active(2);  // Linkwitz-Riley low-pass
+  xo.spin_button_xo[4 + 1]->set_value(1800);
+  ChannelSetupPage& setup = editor_window()->page<ChannelSetupPage>();
+  setup.spinner_gain[1]->set_value(-6.5);  // the whole channel only
+  test::pump();
+
+  for (int ch = 0; ch < kRK856; ++ch) {
+    SCOPED_TRACE(ch);
+    const channel_response& kept = current_response(editor_window()->state(), editor_window()->record(), ch);
+    const channel_response fresh = compute_channel_response(editor_window()->record(), kRK856, ch);
+    EXPECT_EQ(kept.crossover_shown, fresh.crossover_shown);
+    EXPECT_EQ(kept.crossover.db, fresh.crossover.db);
+    EXPECT_EQ(kept.eq.db, fresh.eq.db);
+    EXPECT_EQ(kept.whole, fresh.whole);
+  }
+  EXPECT_EQ(preset.channel[1].gain, -65);
+  EXPECT_NEAR(whole_db(response_of(1), 600), response_of(1).crossover.db[600] + response_of(1).eq.db[600] - 6.5, 1e-9);
+}
 
 }  // namespace
 }  // namespace norvia

@@ -7,11 +7,18 @@
 #include <vector>
 
 #include "filters/calc_filters.h"
+#include "response_state.h"
 #include "peq_fixture.h"
 #include "views/response_views.h"
 
 namespace norvia {
 namespace {
+
+using test::eq_row;
+using test::response_of;
+using test::section_db;
+using test::view;
+using test::view_state;
 
 using namespace peq_test;
 
@@ -28,16 +35,16 @@ class PeqPress : public PeqTest, public ::testing::WithParamInterface<pick_case>
 TEST_P(PeqPress, NearestHandleMovesATieKeepsTheLowerIndex) {
   const pick_case& c = GetParam();
   open(kRK856, two_bands);
-  ASSERT_EQ(x_peq[10], 352);
-  ASSERT_EQ(x_peq[11], 442);
+  ASSERT_EQ(view_state().eq_handle_columns[10], 352);
+  ASSERT_EQ(view_state().eq_handle_columns[11], 442);
   const peq_band other = preset.channel[1].peq[1 - c.selected];
   press(1, c.column + 0.7, 80.4);
-  EXPECT_EQ(peq_select, c.selected);
-  EXPECT_EQ(peq_qsbbd, 0);
+  EXPECT_EQ(view_state().eq_selection, c.selected);
+  EXPECT_EQ(view_state().eq_bass_dyn_offset, 0);
   const peq_band& moved = preset.channel[1].peq[c.selected];
   EXPECT_EQ(moved.freq, freq_at_column(c.column));
   EXPECT_EQ(moved.gain, 28) << "row 80 is +2.75 dB, shown as 2.8";
-  EXPECT_EQ(y_peq[10 + c.selected], 79) << "the row of the stored gain";
+  EXPECT_EQ(view_state().eq_handle_rows[10 + c.selected], 79) << "the row of the stored gain";
   EXPECT_EQ(std::memcmp(&preset.channel[1].peq[1 - c.selected], &other, sizeof other), 0) << "the other band stays";
 }
 
@@ -52,7 +59,7 @@ TEST_F(PeqTest, PressBesideASwitchedOffBand1MovesBand2) {
     r.channel[1].peq[0].gain = 0;
   });
   press(1, 352, 90);
-  EXPECT_EQ(peq_select, 1);
+  EXPECT_EQ(view_state().eq_selection, 1);
   EXPECT_EQ(preset.channel[1].peq[0].freq, 500);
   EXPECT_EQ(preset.channel[1].peq[0].gain, 0);
   EXPECT_EQ(preset.channel[1].peq[1].freq, freq_at_column(352));
@@ -62,7 +69,7 @@ TEST_F(PeqTest, PressBesideASwitchedOffBand1MovesBand2) {
 TEST_F(PeqTest, PressPicksAShelfWhenOnlyItIsOn) {
   open(kRK856, [](preset_record& r) { r.channel[3].shelf[1] = {8000, -40, 0}; });
   press(3, 100, 60);
-  EXPECT_EQ(peq_select, 9);
+  EXPECT_EQ(view_state().eq_selection, 9);
   EXPECT_EQ(preset.channel[3].shelf[1].freq, freq_at_column(100));
   EXPECT_EQ(preset.channel[3].shelf[1].gain, 53);
   drag(3, 900, 120);
@@ -77,8 +84,8 @@ TEST_P(PeqAllOff, NothingMoves) {
   const preset_record before = preset;
   for (int ch = 0; ch < GetParam().type; ++ch) {
     press(ch, 300, 50);
-    EXPECT_EQ(count_off, peq_cnt);
-    EXPECT_EQ(peq_cnt, GetParam().type == kQSB61 ? 3 : 10);
+    EXPECT_EQ(view_state().eq_handles_off, view_state().eq_handle_count);
+    EXPECT_EQ(view_state().eq_handle_count, GetParam().type == kQSB61 ? 3 : 10);
     drag(ch, 500, 20);
   }
   EXPECT_EQ(preset, before);
@@ -106,7 +113,7 @@ TEST_P(PeqMouseLocks, PeqLockAndFactoryFlagStopTheMouse) {
   drag(1, 500, 30);
   EXPECT_EQ(preset == before, !GetParam().moves) << preset;
   if (!GetParam().moves) {
-    EXPECT_EQ(count_off, peq_cnt);
+    EXPECT_EQ(view_state().eq_handles_off, view_state().eq_handle_count);
   }
 }
 
@@ -128,7 +135,7 @@ class PeqDragRow : public PeqTest, public ::testing::WithParamInterface<drag_cas
 TEST_P(PeqDragRow, RowBecomesGain) {
   open(kRK614, two_bands);
   press(1, 440, 100);
-  ASSERT_EQ(peq_select, 1);
+  ASSERT_EQ(view_state().eq_selection, 1);
   drag(1, 445, GetParam().row);
   EXPECT_EQ(preset.channel[1].peq[1].gain, GetParam().gain);
   EXPECT_DOUBLE_EQ(page().peq_spin_gain[9]->get_value(), GetParam().gain / 10.0);
@@ -153,24 +160,24 @@ TEST_F(PeqTest, BassDynHandleIsClampedAndDrivesTheFourthColumn) {
   const double peq2_freq = p.peq_spin_freq[1]->get_value();
   const double peq2_gain = p.peq_spin_gain[1]->get_value();
 
-  x_peq[1] = 600;
-  y_peq[1] = 20;
+  view_state().eq_handle_columns[1] = 600;
+  view_state().eq_handle_rows[1] = 20;
   draw_view(0);
-  EXPECT_EQ(x_peq[1], 443);
-  EXPECT_EQ(y_peq[1], 52);
-  x_peq[1] = 2;
-  y_peq[1] = 150;
+  EXPECT_EQ(view_state().eq_handle_columns[1], 443);
+  EXPECT_EQ(view_state().eq_handle_rows[1], 52);
+  view_state().eq_handle_columns[1] = 2;
+  view_state().eq_handle_rows[1] = 150;
   draw_view(0);
-  EXPECT_EQ(x_peq[1], 6);
-  EXPECT_EQ(y_peq[1], 102);
-  x_peq[0] = 600;
+  EXPECT_EQ(view_state().eq_handle_columns[1], 6);
+  EXPECT_EQ(view_state().eq_handle_rows[1], 102);
+  view_state().eq_handle_columns[0] = 600;
   draw_view(0);
-  EXPECT_EQ(x_peq[0], 600) << "a handle that is off is neither drawn nor clamped";
+  EXPECT_EQ(view_state().eq_handle_columns[0], 600) << "a handle that is off is neither drawn nor clamped";
 
-  x_peq[1] = freq_to_column(200);
+  view_state().eq_handle_columns[1] = freq_to_column(200);
   press(0, 240, 70);
-  EXPECT_EQ(peq_select, 1);
-  EXPECT_EQ(peq_qsbbd, 2);
+  EXPECT_EQ(view_state().eq_selection, 1);
+  EXPECT_EQ(view_state().eq_bass_dyn_offset, 2);
   EXPECT_EQ(preset.channel[0].peq[1].freq, freq_at_column(240));
   EXPECT_EQ(preset.channel[0].peq[1].gain, 40);
   EXPECT_EQ(p.peq_spin_freq[3]->get_value(), freq_at_column(240));
@@ -180,8 +187,8 @@ TEST_F(PeqTest, BassDynHandleIsClampedAndDrivesTheFourthColumn) {
   EXPECT_EQ(preset.channel[0].peq[1].freq, 1000) << "the Bass Dyn. frequency ends at 1000 Hz";
   EXPECT_EQ(preset.channel[0].peq[1].gain, 60) << "and its gain at 6 dB";
   draw_view(0);
-  EXPECT_EQ(x_peq[1], 442);
-  EXPECT_EQ(y_peq[1], 54);
+  EXPECT_EQ(view_state().eq_handle_columns[1], 442);
+  EXPECT_EQ(view_state().eq_handle_rows[1], 54);
   EXPECT_EQ(p.peq_spin_freq[1]->get_value(), peq2_freq) << "PEQ 2's spins are not touched";
   EXPECT_EQ(p.peq_spin_gain[1]->get_value(), peq2_gain);
   EXPECT_EQ(preset.dyn_ratio, 6);
@@ -204,10 +211,10 @@ TEST_F(PeqTest, ViewWidgetRoutesPressesToTheHandler) {
 
 TEST_F(PeqTest, ViewPaintsTheCurveAndAnOrangeHandle) {
   open(kRK856, [](preset_record& r) { r.channel[0].peq[0] = {1000, 14, 60, {0, 0}}; });
-  EXPECT_NEAR(pnt_to_pix_eq_sum[0][443], 53.995, 0.01);
+  EXPECT_NEAR(eq_row(0, 443), 53.995, 0.01);
   const Surface s = draw_view(0);
-  ASSERT_EQ(x_peq[0], 442);
-  ASSERT_EQ(y_peq[0], 54);
+  ASSERT_EQ(view_state().eq_handle_columns[0], 442);
+  ASSERT_EQ(view_state().eq_handle_rows[0], 54);
   // Inside the circle around (442.5, 54), clear of the label "1".
   for (const auto& [x, y] : std::vector<std::pair<int, int>>{{438, 54}, {442, 49}, {446, 54}})
     EXPECT_TRUE(is_orange(pixel_at(s, x, y))) << x << "," << y << " " << describe(pixel_at(s, x, y));
@@ -221,7 +228,7 @@ TEST_F(PeqTest, ViewPaintsTheCurveAndAnOrangeHandle) {
   EXPECT_TRUE(black) << "label \"1\"";
   // The curve passes where the sum says, and nowhere near above it.
   for (int col : {100, 300, 423, 463, 700}) {
-    const int row = static_cast<int>(pnt_to_pix_eq_sum[0][col]);
+    const int row = static_cast<int>(eq_row(0, col));
     EXPECT_TRUE(is_yellow(pixel_at(s, col, row))) << col << "," << row << " " << describe(pixel_at(s, col, row));
     EXPECT_FALSE(is_yellow(pixel_at(s, col, row - 6))) << col;
     EXPECT_FALSE(is_yellow(pixel_at(s, col, row + 6))) << col;
@@ -237,8 +244,8 @@ TEST_F(PeqTest, BassDynCurveAndDashedHatch) {
   });
   const Surface s = draw_view(0);
   const int col = 200;  // a hatch column; rows between the curves
-  const double top = pnt_to_pix_eq_bd[col];
-  const double bottom = pnt_to_pix_eq_sum[0][col];
+  const double top = db_to_row(response_of(0).bass_dyn.db[static_cast<std::size_t>(col)]);
+  const double bottom = eq_row(0, col);
   ASSERT_LT(top + 12, bottom);
   int yellow = 0, gaps = 0;
   for (int y = static_cast<int>(top) + 3; y < static_cast<int>(bottom) - 3; ++y)
@@ -264,7 +271,7 @@ TEST_F(PeqTest, FactoryPresetShowsTheNoticeWithoutFrameCurveOrHandles) {
   EXPECT_FALSE(is_white(pixel_at(s, 812, 150))) << "no frame";
   EXPECT_FALSE(is_orange(pixel_at(s, 438, 54))) << "no handle";
   for (int col : {300, 423}) {
-    const int row = static_cast<int>(pnt_to_pix_eq_sum[0][col]);
+    const int row = static_cast<int>(eq_row(0, col));
     EXPECT_FALSE(is_yellow(pixel_at(s, col, row))) << "no curve at " << col;
   }
 }

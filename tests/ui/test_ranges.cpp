@@ -6,6 +6,7 @@
 #include <string>
 
 #include "editor_fixture.h"
+#include "response_state.h"
 #include "files/xml_read.h"
 #include "filters/geometry.h"
 #include "views/response_views.h"
@@ -16,6 +17,12 @@
 
 namespace norvia {
 namespace {
+
+using test::eq_row;
+using test::response_of;
+using test::section_db;
+using test::view;
+using test::view_state;
 
 // ---- in the editor ---------------------------------------------------------------
 
@@ -96,7 +103,7 @@ TEST_F(Ranges, SubHighShelfSwitchedOnMovesFromItsDefaultIntoRange) {
   page.eqonoff[2]->set_active(true);
   test::pump();
   EXPECT_EQ(preset.channel[0].shelf[1].freq, 500);
-  EXPECT_EQ(x_peq[2], freq_to_column(500));
+  EXPECT_EQ(view_state().eq_handle_columns[2], freq_to_column(500));
   EXPECT_DOUBLE_EQ(freq->get_value(), 500);
   EXPECT_TRUE(main_window().is_enabled(main_command::save) || document().is_new);
 }
@@ -116,7 +123,7 @@ TEST_F(Ranges, LowPassSwitchedOnTakesTheFrequencyItsSpinShows) {
   test::pump();
   EXPECT_EQ(preset.channel[1].xo[1].freq[0], kXoFreqMax);
   EXPECT_EQ(preset.channel[1].xo[1].freq[1], kXoFreqMax);
-  EXPECT_EQ(x[5], freq_to_column(kXoFreqMax));
+  EXPECT_EQ(view_state().crossover_handle_columns[5], freq_to_column(kXoFreqMax));
 }
 
 // A release typed between two steps is shown and stored as the same step.

@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(Names, ExportFormat,
 TEST_F(ResponseExport, CsvHoldsTheCurveThePageShows) {
   open(kRK856, [](preset_record& r) { r.channel[2].peq[0] = {1000, 14, 60, {0, 0}}; });
   editor_window()->page<PeqPage>();  // every channel's curve computed
-  std::istringstream csv(eq_curve_csv(2));
+  std::istringstream csv(eq_curve_csv(editor_window()->state().responses[2]));
   std::string line;
   std::getline(csv, line);
   EXPECT_EQ(line, "freq_hz,eq_db");
@@ -121,14 +121,14 @@ TEST_F(ResponseExport, CsvHoldsTheCurveThePageShows) {
   close_editor();
   open(kQSB61, [](preset_record& r) { r.channel[0].xo[1].type = 0; });
   editor_window()->page<CrossoverPage>();
-  EXPECT_EQ(xo_curve_csv(kQSB61, 0), "freq_hz,xo_db\n");
-  EXPECT_GT(xo_curve_csv(kQSB61, 1).size(), 1000u);
+  EXPECT_EQ(xo_curve_csv(editor_window()->state().responses[0]), "freq_hz,xo_db\n");
+  EXPECT_GT(xo_curve_csv(editor_window()->state().responses[1]).size(), 1000u);
 }
 
 TEST_F(ResponseExport, SvgAndAnUnwritablePlace) {
   open(kRK614);
-  const view_painter paint = [](const Cairo::RefPtr<Cairo::Context>& cr) { on_expose_event_xo(cr, 0); };
-  const curve_writer curve = [] { return xo_curve_csv(kRK614, 0); };
+  const view_painter paint = [](const Cairo::RefPtr<Cairo::Context>& cr) { on_expose_event_xo(cr, 0, view_context(*editor_window())); };
+  const curve_writer curve = [] { return xo_curve_csv(editor_window()->state().responses[0]); };
   EXPECT_TRUE(write_response_export(path("v.svg"), export_format::svg, paint, curve));
   EXPECT_NE(test::read_file(path("v.svg")).find("<svg"), std::string::npos);
   EXPECT_FALSE(write_response_export(path("missing/v.png"), export_format::png, paint, curve));
@@ -140,8 +140,10 @@ TEST_F(ResponseExport, SvgAndAnUnwritablePlace) {
 // is replaced whole, and nothing is left beside it.
 TEST_F(ResponseExport, WritesOnlyRegularFilesAndWhole) {
   open(kRK614);
-  const view_painter paint = [](const Cairo::RefPtr<Cairo::Context>& cr) { on_expose_event_xo(cr, 0); };
-  const curve_writer curve = [] { return xo_curve_csv(kRK614, 0); };
+  const view_painter paint = [](const Cairo::RefPtr<Cairo::Context>& cr) {
+    on_expose_event_xo(cr, 0, view_context(*editor_window()));
+  };
+  const curve_writer curve = [] { return xo_curve_csv(editor_window()->state().responses[0]); };
   for (const auto& [name, format] : {std::pair<std::string, export_format>{"v.png", export_format::png},
                                      {"v.svg", export_format::svg},
                                      {"v.csv", export_format::csv}}) {
@@ -163,7 +165,7 @@ TEST_F(ResponseExport, WritesOnlyRegularFilesAndWhole) {
   std::vector<std::string> left = test::files_in(folder_);
   std::sort(left.begin(), left.end());
   EXPECT_EQ(left, (std::vector<std::string>{"v.csv", "v.png", "v.svg"}));
-  EXPECT_EQ(test::read_file(path("v.csv")), xo_curve_csv(kRK614, 0));
+  EXPECT_EQ(test::read_file(path("v.csv")), xo_curve_csv(editor_window()->state().responses[0]));
 }
 
 }  // namespace

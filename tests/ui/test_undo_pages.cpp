@@ -76,7 +76,7 @@ void expect_crossover(const preset_record& r, int type) {
       const int f = !sub && section.type == 2 ? section.freq[1] : section.freq[0];
       EXPECT_EQ(p.spin_button_xo[n + 4 * s]->get_value_as_int(), f) << (s == 0 ? "high-pass" : "low-pass");
       // Where the view draws the handle (it keeps the drawn column).
-      EXPECT_EQ(xo_clamp_column(x[n + 4 * s], type, n), xo_clamp_column(freq_to_column(f), type, n))
+      EXPECT_EQ(xo_clamp_column(editor_window()->state().crossover_handle_columns[n + 4 * s], type, n), xo_clamp_column(freq_to_column(f), type, n))
           << "the handle";
     }
     if (!sub) {
@@ -126,8 +126,8 @@ void expect_handle(const PeqPage& p, int type, int ch, int i, int freq, int gain
   auto column = [&](int c) { return std::clamp(c, range.min_column, range.max_column); };
   auto row = [&](int r) { return std::clamp(r, range.min_row, range.max_row); };
   const int slot = ch * 10 + i;
-  EXPECT_EQ(column(x_peq[slot]), column(freq_to_column(freq))) << "handle " << i;
-  EXPECT_EQ(row(y_peq[slot]), row(static_cast<int>(std::trunc(kZeroDbRow - gain10 / 10.0 * kPixPerDb))))
+  EXPECT_EQ(column(editor_window()->state().eq_handle_columns[slot]), column(freq_to_column(freq))) << "handle " << i;
+  EXPECT_EQ(row(editor_window()->state().eq_handle_rows[slot]), row(static_cast<int>(std::trunc(kZeroDbRow - gain10 / 10.0 * kPixPerDb))))
       << "handle " << i;
 }
 
@@ -247,9 +247,10 @@ std::vector<double> curves(int type) {
   for (int ch = 0; ch < type; ++ch)
     for (int col = 0; col < kEqPoints; col += 8) {
       double db = 0;
-      v.push_back(xo_curve_db(preset, type, ch, col, &db) ? db : -1000.0);
-      v.push_back(eq_curve_db(ch, col));
-      if (type == kQSB61 && ch == 0) v.push_back(pnt_to_pix_eq_bd[col]);
+      const channel_response& r = editor_window()->state().responses[static_cast<std::size_t>(ch)];
+      v.push_back(xo_curve_db(r, col, &db) ? db : -1000.0);
+      v.push_back(eq_curve_db(r, col));
+      if (type == kQSB61 && ch == 0) v.push_back(r.bass_dyn.db.empty() ? -1000.0 : r.bass_dyn.db[static_cast<std::size_t>(col)]);
     }
   return v;
 }
