@@ -25,7 +25,7 @@ namespace {
 void BM_ChannelToolsCopyUntilDrawn(benchmark::State& state) {
   using namespace norvia;
   new_document(kRK856);
-  preset.channel[0].peq[2].gain = 60;
+  document().record().channel[0].peq[2].gain = 60;
   rk_start_preset(kRK856, 0);
   editor_window()->notebook->set_current_page(page_index(kRK856, kPageChannelTools));
   wait_for_draw();

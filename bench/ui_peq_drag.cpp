@@ -27,7 +27,7 @@ using namespace norvia;
 // The editor on an RK856 preset whose channel 0 has every section on.
 PeqPage& open_all_on() {
   new_document(kRK856);
-  channel_block& c = preset.channel[0];
+  channel_block& c = document().record().channel[0];
   for (int b = 0; b < kPeqBands; ++b) c.peq[b] = {static_cast<std::uint16_t>(60 + 900 * b), 14, 30, {0, 0}};
   c.shelf[0] = {120, 40, 0};
   c.shelf[1] = {8000, -40, 0};
@@ -73,7 +73,7 @@ void BM_PeqDragStep(benchmark::State& state) {
     on_expose_event_peq(cr, 0, page, view_context(*editor_window()));
     surface->flush();
   }
-  benchmark::DoNotOptimize(preset.channel[0].peq[2]);
+  benchmark::DoNotOptimize(document().record().channel[0].peq[2]);
   close_editor();
 }
 
@@ -86,7 +86,7 @@ void BM_PeqDragStepHandlersOnly(benchmark::State& state) {
     GdkEventMotion e = step_event(i++);
     change_curve(&e, 0, page, view_context(*editor_window()));
   }
-  benchmark::DoNotOptimize(preset.channel[0].peq[2]);
+  benchmark::DoNotOptimize(document().record().channel[0].peq[2]);
   close_editor();
 }
 

@@ -45,7 +45,7 @@ void BM_NewToWizardDrawn(benchmark::State& state) {
   state.SetLabel(norvia::model_name(type));
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
-    norvia::neu_default(type);
+    norvia::new_preset_command(type);
     if (norvia::wizard_window() == nullptr || norvia::wizard_window()->diagram_area == nullptr) {
       state.SkipWithError("no wizard diagram (library missing?)");
       break;
@@ -62,7 +62,7 @@ void BM_CreateToEditorDrawn(benchmark::State& state) {
   const int type = static_cast<int>(state.range(0));
   state.SetLabel(norvia::model_name(type));
   for (auto _ : state) {
-    norvia::neu_default(type);
+    norvia::new_preset_command(type);
     if (norvia::wizard_window() == nullptr || norvia::wizard_window()->diagram_area == nullptr) {
       state.SkipWithError("no wizard diagram (library missing?)");
       break;

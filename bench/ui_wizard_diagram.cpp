@@ -60,7 +60,7 @@ void BM_WizardDiagramFullRedraw(benchmark::State& bench) {
   for (auto _ : bench) {
     // GTK hands the draw handler a fresh context for every paint.
     auto cr = Cairo::Context::create(surface);
-    library_speakers_draw_channels(cr, f.record, f.state);
+    draw_wizard_channels(cr, f.record, f.state);
     surface->flush();
   }
   static const char* const models[5] = {"", "", "RK614", "QSB61", "RK856"};

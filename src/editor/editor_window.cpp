@@ -549,7 +549,6 @@ void rk_start_preset(int type, int open_mode) {
   static const sigc::connection save_button = save_requested().connect(&save_file_button);
 
   // Readers outside the editor floors still take the model from here.
-  rk_type = type;
 
   session().editor_window = std::make_unique<EditorWindow>(type, open_mode);
   EditorWindow& editor = *editor_window();

@@ -127,10 +127,9 @@ void new_document(int type) {
   new_default_record(doc.record(), type);
   doc.is_new = true;
   doc.type = type;
-  rk_type = type;  // as New always did, for the readers outside the editor
 }
 
-void neu_default(int type) {
+void new_preset_command(int type) {
   new_document(type);
   if (new_preset_handler()) {
     new_preset_handler()(type);
@@ -206,7 +205,7 @@ bool open_from_outside(const std::string& path) {
   if (editor_window() != nullptr) {
     // One preset at a time: the open one is closed first, with the save
     // question when it has unsaved changes.
-    close_schliessen(3);
+    close_command(3);
     if (editor_window() != nullptr) return false;
   }
   open_preset_path(path);
@@ -395,7 +394,7 @@ bool close_func(int mode) {
   return true;
 }
 
-void close_schliessen(int mode) { close_func(mode); }
+void close_command(int mode) { close_func(mode); }
 
 bool close_window(GdkEventAny* /*event*/, int mode) {
   if (!close_func(mode)) return true;  // cancelled: the window stays

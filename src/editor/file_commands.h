@@ -21,7 +21,7 @@ namespace norvia {
 void new_document(int type);
 // New: model default into the document, then whatever builds a new preset from
 // it (the Fast Configuration wizard); without one, the editor on the default.
-void neu_default(int type);
+void new_preset_command(int type);
 // The floor that builds new presets (the libraries, set at start-up) takes
 // over New here; an empty handler restores the plain editor.
 void set_new_preset_handler(std::function<void(int type)> handler);
@@ -37,7 +37,7 @@ void open_preset_path(const std::string& path);
 bool open_from_outside(const std::string& path);
 void save_file(int mode);          // 0 Save, 1 Save As; fills empty names first
 void save_file_button(int mode);   // the Create Preset page's button: as save_file
-void close_schliessen(int mode);   // 3 Close Preset, 0 Quit
+void close_command(int mode);      // 3 Close Preset, 0 Quit
 // The save question of Close Preset and Quit, asked when the open preset has
 // unsaved changes or is new; Yes saves. False when the user cancelled or the
 // save did not happen: the changes are still there. True when nothing is

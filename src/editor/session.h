@@ -21,11 +21,10 @@ namespace norvia {
 class EditorWindow;
 
 struct preset_document {
-  // The record being edited. Its storage is the model's `preset` for as long
-  // as readers outside the editor floors remain; the editor, the libraries
-  // and the edit model reach it only here.
-  preset_record& record() { return preset; }
-  const preset_record& record() const { return preset; }
+  // The record being edited; the editor, the libraries and the edit model
+  // reach it only here.
+  preset_record& record() { return record_; }
+  const preset_record& record() const { return record_; }
 
   int type = kQSB61;        // model open in the editor; also its channel count
   bool is_new = false;      // no file of its own yet (New, a library): Save As only
@@ -37,6 +36,9 @@ struct preset_document {
   // What the pages and views share. It survives a rebuild of the window and
   // starts afresh at every other opening.
   editor_state state;
+
+ private:
+  preset_record record_{};
 };
 
 class editor_session {

@@ -70,7 +70,7 @@ bool import_acceptable(int ok, int file_type, int wizard_type, const preset_reco
   return ok == 1 && file_type == wizard_type && (record.lock & kLockFactory) == 0;
 }
 
-void library_speakers_basis_error() {
+void show_setup_read_error() {
   show_error(tr("Preset invalid!\nFactory Presets and Presets from other devices cannot be loaded.",
                 "Preset ung\xfcltig!\nFactory Presets und Presets anderer Ger\xe4te k\xf6nnen nicht "
                 "importiert werden."));
@@ -183,7 +183,7 @@ void ChannelImportFrame::reset_external() {
 void ChannelImportFrame::external_read(int ok, int file_type) {
   if (!import_acceptable(ok, file_type, type_, imported())) {
     reset_external();
-    library_speakers_basis_error();
+    show_setup_read_error();
     return;
   }
   combo_import_ch->remove_all();

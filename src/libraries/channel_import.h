@@ -30,7 +30,7 @@ int import_channel_count(int type);
 bool import_acceptable(int ok, int file_type, int wizard_type, const preset_record& record);
 
 // The rejection dialog ("Preset invalid!"), not modal.
-void library_speakers_basis_error();
+void show_setup_read_error();
 
 class ChannelImportFrame {
  public:

@@ -210,7 +210,7 @@ void FastConfigWindow::build() {
   auto* name_bg = Gtk::manage(new Gtk::EventBox());
   name_bg->set_name("bg_small");
   step4->pack_start(*name_bg, false, false, 0);
-  name_entry = make_entry(static_cast<int>(kNameChars), 160, 1);
+  name_entry = make_entry(static_cast<int>(kNameChars), 160);
   name_entry->set_name("titalic");
   name_entry->set_text("Preset");
   name_entry->set_halign(Gtk::ALIGN_START);
@@ -419,7 +419,7 @@ wizard_diagram_state FastConfigWindow::diagram_state() const {
 }
 
 bool FastConfigWindow::draw(const Cairo::RefPtr<Cairo::Context>& cr) {
-  library_speakers_draw_channels(cr, record(), diagram_state());
+  draw_wizard_channels(cr, record(), diagram_state());
   return false;
 }
 

@@ -35,8 +35,6 @@ static_assert(offsetof(xo_section, freq) == 2);
 static_assert(offsetof(xo_section, q) == 6);
 static_assert(sizeof(xo_section) == 8 && sizeof(peq_band) == 6 && sizeof(shelf_section) == 4);
 
-preset_record preset{};
-int rk_type = kQSB61;
 std::uint8_t device_type = 0;
 
 namespace {

@@ -128,8 +128,6 @@ const char* model_stylesheet(int type);
 // its model; these remain for the pages and views that still read them, and
 // for the reader, which reports the model of the file it read here.
 
-extern preset_record preset;      // the storage of the document's record
-extern int rk_type;               // the document's model, kept by the editor's opening
 extern std::uint8_t device_type;  // model of the file the reader read last
 
 extern const preset_record preset_def;       // RK856 / RK614 default

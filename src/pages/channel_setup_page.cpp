@@ -163,7 +163,8 @@ void ChannelSetupPage::build_column(Gtk::Box& row, int n) {
   lock_registry& locks = editor_.locks();
 
   // 1. Name and polarity.
-  ch_name[n] = make_entry(static_cast<int>(kNameChars), 90, n);
+  // The bass system's Sub keeps its fixed name.
+  ch_name[n] = make_entry(static_cast<int>(kNameChars), 90, type == kQSB61 && n == 0);
   ch_name[n]->set_text(name_text(c.name, kChannelNameSize, true));
   combobox[n] = make_combobox("0\xc2\xb0", "180\xc2\xb0", nullptr, 87);
 

@@ -41,7 +41,7 @@ CreatePresetPage::CreatePresetPage(EditorHost& editor) : EditorPage(editor, kPag
   // The name: at most 12 characters.
   auto* name_column = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 0));
   name_column->pack_start(*band(tr("Preset Name:", "Preset Name:"), -1), false, false, 0);
-  preset_name = make_entry(static_cast<int>(kNameChars), 150, -1);
+  preset_name = make_entry(static_cast<int>(kNameChars), 150);
   preset_name->set_name("titalic");
   preset_name->set_text(name_text(editor_.record().name, kPresetNameSize, true));
   auto* name_body = Gtk::manage(new Gtk::EventBox());

@@ -9,7 +9,7 @@ namespace norvia {
 
 EditorPage::EditorPage(EditorHost& editor, int id) : editor_(editor), id_(id) {
   page_box = &editor.page_box(id);
-  hbox_losp = editor_add_header(*page_box, editor.page_title(id));
+  header_controls = editor_add_header(*page_box, editor.page_title(id), (editor.record().lock & kLockFactory) != 0);
 
   evbox_background = Gtk::manage(new Gtk::EventBox());
   evbox_background->set_visible_window(true);
@@ -33,7 +33,7 @@ Gtk::CheckButton* EditorPage::add_header_lock(const Glib::ustring& label, std::u
   auto* box = Gtk::manage(new Gtk::CheckButton(label));
   // No handler is connected yet, so this only shows the stored state.
   box->set_active((editor_.record().lock & lock) != 0);
-  hbox_losp->pack_end(*box, false, false, padding);
+  header_controls->pack_end(*box, false, false, padding);
   editor_.locks().add_box(*box, lock);
   return box;
 }
@@ -83,7 +83,7 @@ void show_text(Gtk::Label& label, const Glib::ustring& text) {
 }
 
 void EditorPage::add_header_separator() {
-  hbox_losp->pack_end(*Gtk::manage(new Gtk::Separator(Gtk::ORIENTATION_VERTICAL)), false, false, 0);
+  header_controls->pack_end(*Gtk::manage(new Gtk::Separator(Gtk::ORIENTATION_VERTICAL)), false, false, 0);
 }
 
 void EditorPage::add_potmode_radios(Gtk::RadioButton*& gain, Gtk::RadioButton*& limiter) {
@@ -95,9 +95,9 @@ void EditorPage::add_potmode_radios(Gtk::RadioButton*& gain, Gtk::RadioButton*& 
   gain->set_active(true);
   auto* label = Gtk::manage(new Gtk::Label(tr("Poti Mode:", "Poti Modus:")));
   // Packed from the end: the row reads "Poti Mode:  Gain  Limiter".
-  hbox_losp->pack_end(*limiter, false, false, 0);
-  hbox_losp->pack_end(*gain, false, false, 0);
-  hbox_losp->pack_end(*label, false, false, 0);
+  header_controls->pack_end(*limiter, false, false, 0);
+  header_controls->pack_end(*gain, false, false, 0);
+  header_controls->pack_end(*label, false, false, 0);
 }
 
 // Channel captions by language; the bass system's channels are Sub, A and

@@ -60,7 +60,7 @@ class EditorPage {
   Gtk::Box* page_box = nullptr;
   // The right-hand box of the header; header controls are packed at its end,
   // so they appear right to left in the order they are added.
-  Gtk::Box* hbox_losp = nullptr;
+  Gtk::Box* header_controls = nullptr;
   // The background event box (style "tbackoff", own window).
   Gtk::EventBox* evbox_background = nullptr;
   // Where the page's own widgets go, top to bottom.

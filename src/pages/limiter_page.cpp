@@ -74,7 +74,7 @@ LimiterPage::LimiterPage(EditorHost& editor)
     check_lock_dyn = add_header_lock("Lock Limiter", kLockDynamics, 0);
     check_gen_thres =
         Gtk::manage(new Gtk::CheckButton(tr("Generate Threshold", "Generiere Threshold")));
-    hbox_losp->pack_end(*check_gen_thres, false, false, 10);
+    header_controls->pack_end(*check_gen_thres, false, false, 10);
     // The dynamics lock greys it out like the limiter's own widgets.
     editor.locks().add_widget(*check_gen_thres, kLockDynamics);
     add_header_separator();

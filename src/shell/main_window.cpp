@@ -147,9 +147,9 @@ void MainWindow::build_menus() {
                                  Gtk::ACCEL_VISIBLE);
   save_as_item_->signal_activate().connect(sigc::bind(sigc::ptr_fun(&save_file), 1));
   close_preset_item_ = stock_item("gtk-close", shortcuts_, tr("Close Preset", "Preset schliessen"));
-  close_preset_item_->signal_activate().connect(sigc::bind(sigc::ptr_fun(&close_schliessen), 3));
+  close_preset_item_->signal_activate().connect(sigc::bind(sigc::ptr_fun(&close_command), 3));
   quit_item_ = stock_item("gtk-quit", shortcuts_, tr("Preset Editor & Wizard Quit", "Preset Editor & Wizard beenden"));
-  quit_item_->signal_activate().connect(sigc::bind(sigc::ptr_fun(&close_schliessen), 0));
+  quit_item_->signal_activate().connect(sigc::bind(sigc::ptr_fun(&close_command), 0));
 
   // ---- Edit ----
   undo_item_ = stock_item("gtk-undo", {}, tr("Undo", "R\xfc" "ckg\xe4" "ngig"));
@@ -165,11 +165,11 @@ void MainWindow::build_menus() {
 
   // ---- File > New ----
   new_rk856_item_ = stock_item("gtk-new", {}, "RK856 Preset-Editor");
-  new_rk856_item_->signal_activate().connect(sigc::bind(sigc::ptr_fun(&neu_default), kRK856));
+  new_rk856_item_->signal_activate().connect(sigc::bind(sigc::ptr_fun(&new_preset_command), kRK856));
   new_rk614_item_ = stock_item("gtk-new", {}, "RK614 Preset-Editor");
-  new_rk614_item_->signal_activate().connect(sigc::bind(sigc::ptr_fun(&neu_default), kRK614));
+  new_rk614_item_->signal_activate().connect(sigc::bind(sigc::ptr_fun(&new_preset_command), kRK614));
   new_qsb61_item_ = stock_item("gtk-new", {}, "QSB61 Preset-Editor");
-  new_qsb61_item_->signal_activate().connect(sigc::bind(sigc::ptr_fun(&neu_default), kQSB61));
+  new_qsb61_item_->signal_activate().connect(sigc::bind(sigc::ptr_fun(&new_preset_command), kQSB61));
   // Made with the group, though their stock item has no standard key.
   library_rk856_item_ = stock_item("gtk-convert", shortcuts_, tr("RK856 Library", "RK856 Bibliothek"));
   library_rk614_item_ = stock_item("gtk-convert", shortcuts_, tr("RK614 Library", "RK614 Bibliothek"));
@@ -224,15 +224,15 @@ void MainWindow::build_toolbar() {
   toolbar_row_.pack_start(toolbar_, true, true, 0);
 
   new_rk856_button_ = add_tool_button("document-new", "RK856");
-  new_rk856_button_->signal_clicked().connect(sigc::bind(sigc::ptr_fun(&neu_default), kRK856));
+  new_rk856_button_->signal_clicked().connect(sigc::bind(sigc::ptr_fun(&new_preset_command), kRK856));
   library_rk856_button_ = add_tool_button("gtk-convert", tr("RK856 Library", "RK856 Bibliothek"));
   library_rk856_button_->signal_clicked().connect(sigc::bind(sigc::ptr_fun(&preset_library), kRK856));
   new_rk614_button_ = add_tool_button("document-new", "RK614");
-  new_rk614_button_->signal_clicked().connect(sigc::bind(sigc::ptr_fun(&neu_default), kRK614));
+  new_rk614_button_->signal_clicked().connect(sigc::bind(sigc::ptr_fun(&new_preset_command), kRK614));
   library_rk614_button_ = add_tool_button("gtk-convert", tr("RK614 Library", "RK614 Bibliothek"));
   library_rk614_button_->signal_clicked().connect(sigc::bind(sigc::ptr_fun(&preset_library), kRK614));
   new_qsb61_button_ = add_tool_button("document-new", "QSB61");
-  new_qsb61_button_->signal_clicked().connect(sigc::bind(sigc::ptr_fun(&neu_default), kQSB61));
+  new_qsb61_button_->signal_clicked().connect(sigc::bind(sigc::ptr_fun(&new_preset_command), kQSB61));
 }
 
 Gtk::MenuItem& MainWindow::item(main_command command) const {

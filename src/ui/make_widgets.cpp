@@ -150,13 +150,12 @@ Gtk::Scale* make_vscale(double min, double max, double step, double value, doubl
   return scale;
 }
 
-Gtk::Entry* make_entry(int max_length, int width, int index) {
+Gtk::Entry* make_entry(int max_length, int width, bool fixed) {
   auto* entry = Gtk::manage(new Gtk::Entry());
   entry->set_width_chars(13);
   entry->set_max_length(max_length);
   entry->set_size_request(width, -1);
-  // The bass system's first channel keeps its fixed name.
-  if (rk_type == kQSB61 && index == 0) entry->set_sensitive(false);
+  if (fixed) entry->set_sensitive(false);
   return entry;
 }
 
@@ -169,7 +168,7 @@ Gtk::DrawingArea* make_drawing_area(int width, int height, int events) {
   return area;
 }
 
-Gtk::Box* editor_add_header(Gtk::Box& page_box, const Glib::ustring& title) {
+Gtk::Box* editor_add_header(Gtk::Box& page_box, const Glib::ustring& title, bool factory_preset) {
   auto* top_rule = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 0));
   top_rule->set_size_request(-1, 10);
   top_rule->pack_end(*Gtk::manage(new Gtk::Separator(Gtk::ORIENTATION_HORIZONTAL)), false, false, 1);
@@ -198,7 +197,7 @@ Gtk::Box* editor_add_header(Gtk::Box& page_box, const Glib::ustring& title) {
   page_controls->set_size_request(380, 16);
   band_row->pack_end(*page_controls, false, false, 10);
 
-  if (preset.lock & kLockFactory) {
+  if (factory_preset) {
     auto* note = Gtk::manage(
         new Gtk::Label(tr("Factory Preset (not editable)", "Factory Preset (nicht editierbar)")));
     note->set_name("tlred");

@@ -42,14 +42,16 @@ Gtk::ComboBoxText* make_link_mode_combo(int model, int width);
 // with " 0dB" at 0.
 Gtk::Scale* make_vscale(double min, double max, double step, double value, double width, double height);
 
-// Entry 13 characters wide; index 0 is insensitive for the QSB61 (rk_type 3).
-Gtk::Entry* make_entry(int max_length, int width, int index);
+// Entry 13 characters wide; a `fixed` one (the QSB61 Sub's name) is
+// insensitive.
+Gtk::Entry* make_entry(int max_length, int width, bool fixed = false);
 
 // events bit 0: button presses, bit 1: motion while a button is held.
 Gtk::DrawingArea* make_drawing_area(int width, int height, int events);
 
 // The header band of an editor page, packed at the top of page_box. Returns
-// the right-hand box that pages put their header controls into.
-Gtk::Box* editor_add_header(Gtk::Box& page_box, const Glib::ustring& title);
+// the right-hand box that pages put their header controls into. The band of
+// a factory preset's page carries the note that it cannot be edited.
+Gtk::Box* editor_add_header(Gtk::Box& page_box, const Glib::ustring& title, bool factory_preset = false);
 
 }  // namespace norvia

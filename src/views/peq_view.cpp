@@ -235,10 +235,10 @@ peq_pick pick_peq_handle(const peq_widgets& w, const response_view_context& v, i
   const int count = peq_handle_count(type);
   peq_pick p{0, 0, 0, count};
   if (!valid_channel(ch) || mouse_stopped(v.record)) {
-    p.count_off = count;
+    p.handles_off = count;
     return p;
   }
-  if (type != kQSB61) p.count_off += (is_on(w.ls_onoff[ch]) ? 0 : 1) + (is_on(w.hs_onoff[ch]) ? 0 : 1);
+  if (type != kQSB61) p.handles_off += (is_on(w.ls_onoff[ch]) ? 0 : 1) + (is_on(w.hs_onoff[ch]) ? 0 : 1);
 
   int d[10] = {};
   for (int i = 0; i < count; ++i) d[i] = std::abs(column - v.state.eq_handle_columns[eq_handle_slot(ch, i)]);
@@ -252,12 +252,12 @@ peq_pick pick_peq_handle(const peq_widgets& w, const response_view_context& v, i
         // "Bass Dyn." shares band 2's handle but has a switch of its own,
         // so band 2's switch being off must not count against it.
         p.qsbbd = kQsbBassDynOffset;
-        p.count_off = 0;
+        p.handles_off = 0;
       } else {
         p.qsbbd = 0;
       }
     }
-    if ((type == kQSB61 || i < kPeqBands) && !is_on(w.eqonoff[eq_column_slot(ch, i)])) ++p.count_off;
+    if ((type == kQSB61 || i < kPeqBands) && !is_on(w.eqonoff[eq_column_slot(ch, i)])) ++p.handles_off;
   }
   return p;
 }
@@ -290,7 +290,7 @@ bool change_curve_first_press(const GdkEventButton* event, int ch, const peq_wid
   s.eq_handle_count = p.count;
   s.eq_selection = p.select;
   s.eq_bass_dyn_offset = p.qsbbd;
-  s.eq_handles_off = p.count_off;
+  s.eq_handles_off = p.handles_off;
   if (s.eq_handles_off == s.eq_handle_count) return false;
   move_handle(column, row, ch, w, v);
   return false;

@@ -65,11 +65,11 @@ const char* peq_handle_label(const peq_widgets& w, int type, int ch, int i);
 struct peq_pick {
   int select;     // handle index, 0..peq_cnt-1
   int qsbbd;      // 2 when the "Bass Dyn." handle was picked
-  int count_off;  // switched-off handles; == count when nothing may move
+  int handles_off;  // switched-off handles; == count when nothing may move
   int count;      // peq_cnt of the model
 };
 // Reads the handle columns and the switches, changes nothing. A factory
-// preset or the EQ lock gives count_off == count.
+// preset or the EQ lock gives handles_off == count.
 peq_pick pick_peq_handle(const peq_widgets& w, const response_view_context& v, int column, int ch);
 
 // Strokes a curve given as kEqPoints pixel rows, one per column, as the view

@@ -210,7 +210,7 @@ std::uint16_t wizard_route_activity(const preset_record& record, const wizard_di
   return source_activity(record, model, wizard_input_mode(model, state.input_type));
 }
 
-void library_speakers_draw_channels(const Cairo::RefPtr<Cairo::Context>& cr, const preset_record& record,
+void draw_wizard_channels(const Cairo::RefPtr<Cairo::Context>& cr, const preset_record& record,
                                     const wizard_diagram_state& state) {
   const int model = model_of(state.type);
   // The bass system has no option card; its combo has only two entries.

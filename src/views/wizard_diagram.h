@@ -40,7 +40,7 @@ std::uint16_t wizard_route_activity(const preset_record& record, const wizard_di
 
 // The "draw" handler's body: draws the whole diagram for `record` (routes, channel names) and `state`
 // onto `cr` (555 x 330).
-void library_speakers_draw_channels(const Cairo::RefPtr<Cairo::Context>& cr,
+void draw_wizard_channels(const Cairo::RefPtr<Cairo::Context>& cr,
                                     const preset_record& record,
                                     const wizard_diagram_state& state);
 }  // namespace norvia

@@ -20,20 +20,20 @@ using norvia::row_to_db;
 complex zf1[kGridPoints];
 complex zf2[kGridPoints];
 
-double pnt_to_pix_hp[kChannels][kXoArraySize];
-double pnt_to_pix_lp[kChannels][kXoArraySize];
-double pnt_to_pix_eq1[kChannels][kGridPoints];
-double pnt_to_pix_eq2[kChannels][kGridPoints];
-double pnt_to_pix_eq3[kChannels][kGridPoints];
-double pnt_to_pix_eq4[kChannels][kGridPoints];
-double pnt_to_pix_eq5[kChannels][kGridPoints];
-double pnt_to_pix_eq6[kChannels][kGridPoints];
-double pnt_to_pix_eq7[kChannels][kGridPoints];
-double pnt_to_pix_eq8[kChannels][kGridPoints];
-double pnt_to_pix_eq_lowshelf[kChannels][kGridPoints];
-double pnt_to_pix_eq_highshelf[kChannels][kGridPoints];
-double pnt_to_pix_eq_sum[kChannels][kGridPoints];
-double pnt_to_pix_eq_bd[kEqPoints];
+double legacy_db_hp[kChannels][kXoArraySize];
+double legacy_db_lp[kChannels][kXoArraySize];
+double legacy_db_eq1[kChannels][kGridPoints];
+double legacy_db_eq2[kChannels][kGridPoints];
+double legacy_db_eq3[kChannels][kGridPoints];
+double legacy_db_eq4[kChannels][kGridPoints];
+double legacy_db_eq5[kChannels][kGridPoints];
+double legacy_db_eq6[kChannels][kGridPoints];
+double legacy_db_eq7[kChannels][kGridPoints];
+double legacy_db_eq8[kChannels][kGridPoints];
+double legacy_db_eq_lowshelf[kChannels][kGridPoints];
+double legacy_db_eq_highshelf[kChannels][kGridPoints];
+double legacy_db_eq_sum[kChannels][kGridPoints];
+double legacy_db_eq_bd[kEqPoints];
 
 namespace {
 
@@ -42,8 +42,8 @@ constexpr double kPi = 3.141592653589793;
 constexpr double kTwoPi = 6.283185307179586;
 
 double (*const kBandArrays[kPeqBands])[kGridPoints] = {
-    pnt_to_pix_eq1, pnt_to_pix_eq2, pnt_to_pix_eq3, pnt_to_pix_eq4,
-    pnt_to_pix_eq5, pnt_to_pix_eq6, pnt_to_pix_eq7, pnt_to_pix_eq8,
+    legacy_db_eq1, legacy_db_eq2, legacy_db_eq3, legacy_db_eq4,
+    legacy_db_eq5, legacy_db_eq6, legacy_db_eq7, legacy_db_eq8,
 };
 
 bool valid_channel(std::uint16_t ch) { return ch < kChannels; }
@@ -148,7 +148,7 @@ void high_shelf_db(const shelf_section& s, double* out) {
   store_shelf(out, b0, b1, p);
 }
 
-double* pnt_to_pix_eq_band(int band, int ch) {
+double* legacy_db_eq_band(int band, int ch) {
   if (band < 0 || band >= kPeqBands || ch < 0 || ch >= kChannels) return nullptr;
   return kBandArrays[band][ch];
 }
@@ -168,7 +168,7 @@ void Calc_HighPass(const preset_record& r, std::uint16_t ch, std::uint16_t squar
   xo_params(r.channel[ch].xo[0], &f, &q);
   const svf_denominator den(tuning(f), damping(q));
   // N(z) = 1 − 2 z^−1 + z^−2
-  store_xo(pnt_to_pix_hp[ch], den, squared, [](int i, double* re, double* im) {
+  store_xo(legacy_db_hp[ch], den, squared, [](int i, double* re, double* im) {
     *re = 1 - 2 * zf1[i].re + zf2[i].re;
     *im = -2 * zf1[i].im + zf2[i].im;
   });
@@ -183,7 +183,7 @@ void Calc_LowPass(const preset_record& r, std::uint16_t ch, std::uint16_t square
   const svf_denominator den(k, damping(q));
   const double kk = k * k;
   // N(z) = k² z^−1
-  store_xo(pnt_to_pix_lp[ch], den, squared, [kk](int i, double* re, double* im) {
+  store_xo(legacy_db_lp[ch], den, squared, [kk](int i, double* re, double* im) {
     *re = kk * zf1[i].re;
     *im = kk * zf1[i].im;
   });
@@ -199,14 +199,14 @@ void Calc_Peq(const preset_record& r, std::uint16_t ch, std::uint16_t band, int 
 
 void Calc_LowShelf(const preset_record& r, std::uint16_t ch, int model) {
   if (!valid_channel(ch)) return;
-  low_shelf_db(r.channel[ch].shelf[0], pnt_to_pix_eq_lowshelf[ch]);
+  low_shelf_db(r.channel[ch].shelf[0], legacy_db_eq_lowshelf[ch]);
   Sum_Filters(r, ch, model);
 }
 
 
 void Calc_HighShelf(const preset_record& r, std::uint16_t ch, int model) {
   if (!valid_channel(ch)) return;
-  high_shelf_db(r.channel[ch].shelf[1], pnt_to_pix_eq_highshelf[ch]);
+  high_shelf_db(r.channel[ch].shelf[1], legacy_db_eq_highshelf[ch]);
   Sum_Filters(r, ch, model);
 }
 
@@ -214,10 +214,10 @@ void Calc_HighShelf(const preset_record& r, std::uint16_t ch, int model) {
 void Sum_Filters(const preset_record& r, std::uint16_t ch, int model) {
   if (!valid_channel(ch)) return;
   const channel_block& c = r.channel[ch];
-  double* sum = pnt_to_pix_eq_sum[ch];
-  const double* e1 = pnt_to_pix_eq1[ch];
-  const double* e2 = pnt_to_pix_eq2[ch];
-  const double* hs = pnt_to_pix_eq_highshelf[ch];
+  double* sum = legacy_db_eq_sum[ch];
+  const double* e1 = legacy_db_eq1[ch];
+  const double* e2 = legacy_db_eq2[ch];
+  const double* hs = legacy_db_eq_highshelf[ch];
   const bool high_shelf_on = c.shelf[1].gain != 0;
 
   if (model == kQSB61) {
@@ -229,7 +229,7 @@ void Sum_Filters(const preset_record& r, std::uint16_t ch, int model) {
       // curve the full static response.
       for (int i = 0; i < kEqPoints; ++i) {
         sum[i] = db_to_row(e1[i]);
-        pnt_to_pix_eq_bd[i] = db_to_row(e1[i] + e2[i]);
+        legacy_db_eq_bd[i] = db_to_row(e1[i] + e2[i]);
       }
     } else {
       for (int i = 0; i < kEqPoints; ++i) sum[i] = db_to_row(e1[i] + e2[i]);
@@ -237,7 +237,7 @@ void Sum_Filters(const preset_record& r, std::uint16_t ch, int model) {
     return;
   }
 
-  const double* ls = pnt_to_pix_eq_lowshelf[ch];
+  const double* ls = legacy_db_eq_lowshelf[ch];
   const bool low_shelf_on = c.shelf[0].gain != 0;
   const double* e[kPeqBands];
   for (int b = 0; b < kPeqBands; ++b) e[b] = kBandArrays[b][ch];
@@ -301,16 +301,16 @@ bool xo_curve_db(const preset_record& r, int type, int ch, int x, double* db) {
   const bool lp_on = r.channel[ch].xo[1].type != 0;
   if (type == kQSB61 && ch == 0) {
     if (!lp_on) return false;
-    *db = pnt_to_pix_lp[0][i];
+    *db = legacy_db_lp[0][i];
     return true;
   }
-  *db = lp_on ? pnt_to_pix_hp[ch][i] + pnt_to_pix_lp[ch][i] : pnt_to_pix_hp[ch][i];
+  *db = lp_on ? legacy_db_hp[ch][i] + legacy_db_lp[ch][i] : legacy_db_hp[ch][i];
   return true;
 }
 
 double eq_curve_db(int ch, int x) {
   if (ch < 0 || ch >= kChannels || x < 0 || x >= kEqPoints) return std::numeric_limits<double>::quiet_NaN();
-  return row_to_db(pnt_to_pix_eq_sum[ch][x]);
+  return row_to_db(legacy_db_eq_sum[ch][x]);
 }
 
 

@@ -83,9 +83,9 @@ TEST(ChannelResponseMagnitude, EqualsTheFormerArraysForEveryShippedPreset) {
       const channel_block& c = opened.channel[ch];
       for (int x = 0; x <= legacy::kXoLastPoint; x += 4) {
         const auto i = static_cast<std::size_t>(x);
-        ASSERT_NEAR(r.section[kResponseHighPass].db[i], legacy::pnt_to_pix_hp[ch][x], kSameDb) << x;
+        ASSERT_NEAR(r.section[kResponseHighPass].db[i], legacy::legacy_db_hp[ch][x], kSameDb) << x;
         if (c.xo[1].type != 0) {
-          ASSERT_NEAR(r.section[kResponseLowPass].db[i], legacy::pnt_to_pix_lp[ch][x], kSameDb) << x;
+          ASSERT_NEAR(r.section[kResponseLowPass].db[i], legacy::legacy_db_lp[ch][x], kSameDb) << x;
         }
       }
       // Every column of both views, as they draw it.
@@ -101,19 +101,19 @@ TEST(ChannelResponseMagnitude, EqualsTheFormerArraysForEveryShippedPreset) {
       for (int x = 0; x < kEqPoints; ++x) {
         const auto i = static_cast<std::size_t>(x);
         for (int b = 0; b < (qsb ? 2 : kPeqBands); ++b)
-          ASSERT_NEAR(r.section[static_cast<std::size_t>(band_section(b))].db[i], legacy::pnt_to_pix_eq_band(b, ch)[x],
+          ASSERT_NEAR(r.section[static_cast<std::size_t>(band_section(b))].db[i], legacy::legacy_db_eq_band(b, ch)[x],
                       kSameDb)
               << x;
         if (!qsb && c.shelf[0].gain != 0) {
-          ASSERT_NEAR(r.section[kResponseLowShelf].db[i], legacy::pnt_to_pix_eq_lowshelf[ch][x], kSameDb) << x;
+          ASSERT_NEAR(r.section[kResponseLowShelf].db[i], legacy::legacy_db_eq_lowshelf[ch][x], kSameDb) << x;
         }
         if (qsb || c.shelf[1].gain != 0) {
-          ASSERT_NEAR(r.section[kResponseHighShelf].db[i], legacy::pnt_to_pix_eq_highshelf[ch][x], kSameDb) << x;
+          ASSERT_NEAR(r.section[kResponseHighShelf].db[i], legacy::legacy_db_eq_highshelf[ch][x], kSameDb) << x;
         }
         ASSERT_NEAR(eq_curve_db(r, x), legacy::eq_curve_db(ch, x), kSameDb) << x;
-        ASSERT_NEAR(db_to_row(r.eq.db[i]), legacy::pnt_to_pix_eq_sum[ch][x], 8 * kSameDb) << x;
+        ASSERT_NEAR(db_to_row(r.eq.db[i]), legacy::legacy_db_eq_sum[ch][x], 8 * kSameDb) << x;
         if (bass_dyn_on(opened, p.type, ch) && c.shelf[1].gain == 0) {
-          ASSERT_NEAR(db_to_row(r.bass_dyn.db[i]), legacy::pnt_to_pix_eq_bd[x], 8 * kSameDb) << x;
+          ASSERT_NEAR(db_to_row(r.bass_dyn.db[i]), legacy::legacy_db_eq_bd[x], 8 * kSameDb) << x;
         }
       }
     }

@@ -268,14 +268,14 @@ class EditorTest : public MainWindowTest {
   // A change of the user's: one byte of the record differs, as an edit
   // handler leaves it.
   static void change_preset() {
-    preset.channel[0].delay = static_cast<std::uint16_t>(preset.channel[0].delay + 1);
+    document().record().channel[0].delay = static_cast<std::uint16_t>(document().record().channel[0].delay + 1);
     mark_preset_changed();
   }
 
   // A new default preset of the model in the editor, as File > New and the
   // wizard's Skip give it.
   static void open_new(int type) {
-    neu_default(type);
+    new_preset_command(type);
     pump();
     ASSERT_NE(wizard_window(), nullptr) << "New opens the Fast Configuration wizard";
     wizard_window()->skip_button->clicked();
@@ -285,7 +285,7 @@ class EditorTest : public MainWindowTest {
   // The record with a 12-character name, so that it reads back byte for
   // byte (the reader pads names with blanks).
   static void name_preset(const char* twelve) {
-    std::snprintf(preset.name, kPresetNameSize, "%s", twelve);
+    std::snprintf(document().record().name, kPresetNameSize, "%s", twelve);
   }
 
   std::string path(const std::string& name) const { return Glib::build_filename(folder_, name); }

@@ -60,7 +60,7 @@ class PeqTest : public test::EditorTest {
   // With `from_file` the preset counts as opened from a file of its own.
   void open(int type, const std::function<void(preset_record&)>& edit = {}, bool from_file = false) {
     new_document(type);
-    if (edit) edit(preset);
+    if (edit) edit(document().record());
     if (from_file) {
       document().is_new = false;
       document().file_name = path("eq.nvp");

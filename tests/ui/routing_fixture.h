@@ -51,7 +51,7 @@ class RoutingTest : public EditorTest {
   // idle time once the window is drawn, or when asked for).
   void open(int type, const std::function<void(preset_record&)>& edit = {}, bool run_loop = true) {
     new_document(type);
-    if (edit) edit(preset);
+    if (edit) edit(document().record());
     document().is_new = false;
     document().file_name = path("routing.nvp");
     rk_start_preset(type, 0);

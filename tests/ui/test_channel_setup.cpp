@@ -26,7 +26,7 @@ constexpr int kWeak1 = 0x30;
 constexpr int kStrong2 = 0x40;
 constexpr int kWeak2 = 0x50;
 
-std::string name_field(int n) { return std::string(preset.channel[n].name, kChannelNameSize); }
+std::string name_field(int n) { return std::string(document().record().channel[n].name, kChannelNameSize); }
 
 // The nine characters of a stored name and its NUL.
 std::string padded(const std::string& text) {
@@ -42,7 +42,7 @@ class ChannelSetup : public EditorTest {
   ChannelSetupPage& open(int type, const std::function<void(preset_record&)>& prepare = {},
                          bool from_file = true) {
     new_document(type);
-    if (prepare) prepare(preset);
+    if (prepare) prepare(document().record());
     document().is_new = !from_file;
     rk_start_preset(type, 0);
     test::pump();
@@ -225,7 +225,7 @@ TEST_P(ChannelSetupLevelGroups, MoveByTheLargestCommonStep) {
   test::pump();
   for (int i = 0; i < c.type; ++i) {
     SCOPED_TRACE("channel " + std::to_string(i));
-    EXPECT_EQ(preset.channel[i].gain, static_cast<std::int16_t>(c.expected[i] * 10));
+    EXPECT_EQ(document().record().channel[i].gain, static_cast<std::int16_t>(c.expected[i] * 10));
     EXPECT_NEAR(p.spinner_gain[i]->get_value(), c.expected[i], 1e-9);
     EXPECT_NEAR(p.vscale[i]->get_value(), c.expected[i], 1e-9);
     EXPECT_NEAR(p.vscale[i]->get_fill_level(), c.expected[i], 1e-9);
@@ -233,7 +233,7 @@ TEST_P(ChannelSetupLevelGroups, MoveByTheLargestCommonStep) {
     char text[16];
     std::snprintf(text, sizeof text, "%5.1lf dB", c.expected[i]);
     EXPECT_STREQ(editor_window()->state().display.level_values[i], text);
-    EXPECT_EQ(preset.channel[i].groups, kStrong1 | c.groups[i]) << "groups untouched";
+    EXPECT_EQ(document().record().channel[i].groups, kStrong1 | c.groups[i]) << "groups untouched";
   }
 }
 
@@ -249,14 +249,14 @@ TEST_F(ChannelSetup, RepeatedStepsKeepTheSpacing) {
   });
   for (int k = 0; k < 12; ++k) p.spinner_gain[0]->spin(Gtk::SPIN_STEP_FORWARD, 0.5);
   test::pump();
-  EXPECT_EQ(preset.channel[0].gain, 60);
-  EXPECT_EQ(preset.channel[1].gain, 30);
+  EXPECT_EQ(document().record().channel[0].gain, 60);
+  EXPECT_EQ(document().record().channel[1].gain, 30);
   for (int k = 0; k < 3; ++k) p.spinner_gain[1]->spin(Gtk::SPIN_STEP_FORWARD, 1.0);
-  EXPECT_EQ(preset.channel[0].gain, 60) << "A at the top holds B";
-  EXPECT_EQ(preset.channel[1].gain, 30);
+  EXPECT_EQ(document().record().channel[0].gain, 60) << "A at the top holds B";
+  EXPECT_EQ(document().record().channel[1].gain, 30);
   p.spinner_gain[1]->set_value(-1.7);
-  EXPECT_EQ(preset.channel[0].gain, 13);
-  EXPECT_EQ(preset.channel[1].gain, -17);
+  EXPECT_EQ(document().record().channel[0].gain, 13);
+  EXPECT_EQ(document().record().channel[1].gain, -17);
 }
 
 // ---- gain units and ranges ------------------------------------------------------------------------
@@ -294,12 +294,12 @@ TEST_P(ChannelSetupGainUnits, StoreTheModelsUnitWithinRange) {
   else
     p.spinner_gain[1]->set_value(c.set);
   test::pump();
-  EXPECT_EQ(preset.channel[1].gain, c.gain);
+  EXPECT_EQ(document().record().channel[1].gain, c.gain);
   EXPECT_STREQ(editor_window()->state().display.level_values[1], c.level);
   const double db = c.type == kQSB61 ? c.gain : c.gain / 10.0;
   EXPECT_NEAR(p.spinner_gain[1]->get_value(), db, 1e-9);
   EXPECT_NEAR(p.vscale[1]->get_value(), db, 1e-9) << "the slider follows the stored level";
-  EXPECT_EQ(preset.channel[0].gain, 0);
+  EXPECT_EQ(document().record().channel[0].gain, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ChannelSetupGainUnits, ::testing::ValuesIn(kGainCases),
@@ -342,7 +342,7 @@ TEST_P(ChannelSetupMuteGroups, FollowTheStrongAndWeakRules) {
   test::pump();
   const std::uint8_t model_bits = static_cast<std::uint8_t>((1u << c.type) - 1);
   const std::uint8_t expected = static_cast<std::uint8_t>((c.start | 0xF0) & ~model_bits) | c.after;
-  EXPECT_EQ(preset.mute, expected);
+  EXPECT_EQ(document().record().mute, expected);
   for (int i = 0; i < c.type; ++i)
     EXPECT_EQ(p.button_mute[i]->get_active(), ((c.after >> i) & 1) != 0) << "channel " << i;
   EXPECT_EQ(editor_window()->state().display.activity.unmuted, static_cast<std::uint8_t>(~expected));
@@ -474,11 +474,11 @@ TEST_P(ChannelSetupEdits, RestOfTheRecordUnchanged) {
     }
     r.mute = 0xA2;
   });
-  preset_record expected = preset;
+  preset_record expected = document().record();
   c.expect(expected);
   c.edit(p);
   test::pump();
-  EXPECT_EQ(preset, expected);
+  EXPECT_EQ(document().record(), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ChannelSetupEdits, ::testing::ValuesIn(kEditCases),
@@ -552,7 +552,7 @@ TEST_P(ChannelSetupRoundTrip, EveryFieldOfThePageSurvivesSaveAndOpen) {
   }
   if (!qsb) p.combo_lvl[type - 1]->set_active(1);
   ASSERT_TRUE(main_window().is_enabled(main_command::save));
-  const preset_record edited = preset;
+  const preset_record edited = document().record();
 
   dialog_script none({});
   main_window().item(main_command::save).activate();
@@ -560,7 +560,7 @@ TEST_P(ChannelSetupRoundTrip, EveryFieldOfThePageSurvivesSaveAndOpen) {
   EXPECT_TRUE(none.seen().empty());
   EXPECT_FALSE(main_window().is_enabled(main_command::save));
   close_editor();
-  std::memset(&preset, 0, sizeof preset);
+  std::memset(&document().record(), 0, sizeof document().record());
   open_file(file);
   ChannelSetupPage& back = page();
 
@@ -568,7 +568,7 @@ TEST_P(ChannelSetupRoundTrip, EveryFieldOfThePageSurvivesSaveAndOpen) {
   for (int n = 0; n < type; ++n) {
     SCOPED_TRACE("channel " + std::to_string(n));
     const channel_block& was = edited.channel[n];
-    const channel_block& now = preset.channel[n];
+    const channel_block& now = document().record().channel[n];
     EXPECT_EQ(std::string(now.name, kChannelNameSize), std::string(was.name, kChannelNameSize));
     EXPECT_EQ(now.gain, was.gain);
     EXPECT_EQ(now.phase, was.phase);
@@ -584,7 +584,7 @@ TEST_P(ChannelSetupRoundTrip, EveryFieldOfThePageSurvivesSaveAndOpen) {
     }
   }
   if (!qsb) {
-    EXPECT_EQ(preset, edited) << "the amplifiers' files hold every field";
+    EXPECT_EQ(document().record(), edited) << "the amplifiers' files hold every field";
   }
   EXPECT_FALSE(main_window().is_enabled(main_command::save));
 }

@@ -37,7 +37,7 @@ using test::combo_texts;
 
 TEST_F(ToolsTest, CopyToAllByItsButtonReopensOnChannelToolsWhereTheWindowWas) {
   new_document(kRK856);
-  channel_block& a = preset.channel[0];
+  channel_block& a = document().record().channel[0];
   a.gain = -35;
   a.delay = 250;
   a.sysdelay = 12;
@@ -45,8 +45,8 @@ TEST_F(ToolsTest, CopyToAllByItsButtonReopensOnChannelToolsWhereTheWindowWas) {
   a.lim_threshold = -12;
   a.groups = 0x21;
   a.phase = 1;
-  preset.mute = 0x01;
-  std::memcpy(preset.channel[3].name, "Kick Drum", 9);
+  document().record().mute = 0x01;
+  std::memcpy(document().record().channel[3].name, "Kick Drum", 9);
   ChannelToolsPage* tools = &open_on_tools(kRK856);
 
   static_cast<LinkSimulationPage*>(editor_window()->page(kPageLinkSimulation))->combobox_lsim_im->set_active(2);
@@ -84,7 +84,7 @@ TEST_F(ToolsTest, CopyToAllByItsButtonReopensOnChannelToolsWhereTheWindowWas) {
 
   for (int t = 1; t < 4; ++t) {
     SCOPED_TRACE("channel " + std::to_string(t));
-    const channel_block& c = preset.channel[t];
+    const channel_block& c = document().record().channel[t];
     EXPECT_EQ(c.gain, -35);
     EXPECT_EQ(c.delay, 250);
     EXPECT_EQ(c.sysdelay, 12);
@@ -94,8 +94,8 @@ TEST_F(ToolsTest, CopyToAllByItsButtonReopensOnChannelToolsWhereTheWindowWas) {
     EXPECT_EQ(c.phase, 0);
     EXPECT_EQ(c.route, t);
   }
-  EXPECT_EQ(name_of(preset.channel[3]), "Kick Drum");
-  EXPECT_EQ(preset.mute, 0x0F);
+  EXPECT_EQ(name_of(document().record().channel[3]), "Kick Drum");
+  EXPECT_EQ(document().record().mute, 0x0F);
   EXPECT_TRUE(main_window().is_enabled(main_command::save));
   // The other pages show the copied values.
   EXPECT_DOUBLE_EQ(editor_window()->page<ChannelSetupPage>().spinner_gain[3]->get_value(), -3.5);
@@ -133,18 +133,18 @@ TEST_F(ToolsTest, CopyFromAChannelToItselfDoesNothing) {
   new_document(kRK614);
   ChannelToolsPage& tools = open_on_tools(kRK614);
   tools.combo_dest->set_active(0);
-  const preset_record before = preset;
+  const preset_record before = document().record();
   EditorWindow* editor = editor_window();
   click(*tools.butt_copy);
   EXPECT_EQ(editor_window(), editor);
-  EXPECT_EQ(preset, before);
+  EXPECT_EQ(document().record(), before);
   EXPECT_FALSE(main_window().is_enabled(main_command::save));
 }
 
 TEST_F(ToolsTest, ResetByItsButtonRestoresTheDefaultNamesOfAll) {
   new_document(kRK856);
-  for (int c = 0; c < 4; ++c) std::memcpy(preset.channel[c].name, "Renamed  ", 9);
-  preset.channel[2].gain = -90;
+  for (int c = 0; c < 4; ++c) std::memcpy(document().record().channel[c].name, "Renamed  ", 9);
+  document().record().channel[2].gain = -90;
   ChannelToolsPage& tools = open_on_tools(kRK856);
   tools.check_param[6]->set_active(true);  // "Name"
   tools.check_param[2]->set_active(false);  // not "Level"
@@ -153,14 +153,14 @@ TEST_F(ToolsTest, ResetByItsButtonRestoresTheDefaultNamesOfAll) {
   ASSERT_NE(editor_window(), nullptr);
   EXPECT_EQ(current_page_id(), kPageChannelTools);
   const char* names[] = {"Out A    ", "Out B    ", "Out C    ", "Out D    "};
-  for (int c = 0; c < 4; ++c) EXPECT_EQ(name_of(preset.channel[c]), names[c]);
-  EXPECT_EQ(preset.channel[2].gain, -90);
+  for (int c = 0; c < 4; ++c) EXPECT_EQ(name_of(document().record().channel[c]), names[c]);
+  EXPECT_EQ(document().record().channel[2].gain, -90);
   EXPECT_EQ(editor_window()->page<ChannelToolsPage>().combo_res->get_active_text(), "ALL");
 }
 
 TEST_F(ToolsTest, EveryChannelsCurvesAreCurrentBeforeItsTabIsBuilt) {
   new_document(kRK856);
-  channel_block& a = preset.channel[0];
+  channel_block& a = document().record().channel[0];
   a.xo[0].freq[0] = a.xo[0].freq[1] = 90;
   a.xo[1] = xo_section{2, 0, {2500, 2500}, {7, 7}};
   a.peq[1].gain = 90;
@@ -220,13 +220,13 @@ TEST_F(ToolsTest, ModelListsAndTheirAllEntries) {
 
 TEST_F(ToolsTest, Qsb61CopyBetweenOutputsAndSubResetReachTheSavedFile) {
   new_document(kQSB61);
-  channel_block& out_a = preset.channel[1];
+  channel_block& out_a = document().record().channel[1];
   out_a.gain = -6;
   out_a.delay = 300;
   out_a.peq[0].gain = 50;
   std::memcpy(out_a.name, "Left Top ", 9);
-  preset.dyn_ratio = 6;
-  preset.dyn_attack = 20;
+  document().record().dyn_ratio = 6;
+  document().record().dyn_attack = 20;
   ChannelToolsPage* tools = &open_on_tools(kQSB61);
   editor_window()->page<RoutingPage>().combo_input->set_active(4);  // "Digital Right"
 
@@ -237,11 +237,11 @@ TEST_F(ToolsTest, Qsb61CopyBetweenOutputsAndSubResetReachTheSavedFile) {
   ASSERT_NE(editor_window(), nullptr);
   EXPECT_EQ(editor_window()->notebook->get_current_page(), 6);
   EXPECT_EQ(editor_window()->state().display.input_mode, 4);
-  EXPECT_EQ(preset.channel[2].gain, -6);
-  EXPECT_EQ(preset.channel[2].delay, 300);
-  EXPECT_EQ(preset.channel[2].peq[0].gain, 50);
-  EXPECT_EQ(name_of(preset.channel[2]), "Left Top ");
-  EXPECT_EQ(name_of(preset.channel[0]), "Bass     ");
+  EXPECT_EQ(document().record().channel[2].gain, -6);
+  EXPECT_EQ(document().record().channel[2].delay, 300);
+  EXPECT_EQ(document().record().channel[2].peq[0].gain, 50);
+  EXPECT_EQ(name_of(document().record().channel[2]), "Left Top ");
+  EXPECT_EQ(name_of(document().record().channel[0]), "Bass     ");
 
   // The Sub with only "Phase": the dynamic bass EQ comes back too.
   tools = &editor_window()->page<ChannelToolsPage>();
@@ -250,8 +250,8 @@ TEST_F(ToolsTest, Qsb61CopyBetweenOutputsAndSubResetReachTheSavedFile) {
   tools->combo_res->set_active(0);
   tools->butt_res->clicked();
   ASSERT_NE(editor_window(), nullptr);
-  EXPECT_EQ(preset.dyn_ratio, kDynEqOff);
-  EXPECT_EQ(preset.dyn_attack, 7);
+  EXPECT_EQ(document().record().dyn_ratio, kDynEqOff);
+  EXPECT_EQ(document().record().dyn_attack, 7);
 
   test::save_as_slot(folder_, 0);
   const nlohmann::json shown = test::nvp_show(path("QSB61UP1.nvp"));
@@ -309,7 +309,7 @@ TEST_F(ToolsTest, DiagramsColourTheSelection) {
 
 TEST_F(ToolsTest, UndoOfACopyGivesTheChannelsBackInOneStep) {
   new_document(kRK856);
-  channel_block& a = preset.channel[0];
+  channel_block& a = document().record().channel[0];
   a.gain = -35;
   a.peq[2].gain = 60;
   std::memcpy(a.name, "Lead Vox ", 9);
@@ -317,12 +317,12 @@ TEST_F(ToolsTest, UndoOfACopyGivesTheChannelsBackInOneStep) {
   tools.check_param[6]->set_active(true);  // with "Name"
   tools.combo_dest->set_active(4);
   test::pump();
-  const preset_record before = preset;
+  const preset_record before = document().record();
   ASSERT_FALSE(edits().can_undo()) << "choosing what to copy is no edit";
 
   click(*tools.butt_copy);
   test::pump();
-  const preset_record copied = preset;
+  const preset_record copied = document().record();
   ASSERT_EQ(copied.channel[3].gain, -35);
   ASSERT_TRUE(main_window().is_enabled(main_command::save));
   ASSERT_EQ(edits().undo_depth(), 1u);
@@ -330,7 +330,7 @@ TEST_F(ToolsTest, UndoOfACopyGivesTheChannelsBackInOneStep) {
 
   main_window().item(main_command::undo).activate();  // Edit > Undo
   test::pump();
-  EXPECT_EQ(preset, before);
+  EXPECT_EQ(document().record(), before);
   // The Parametric EQ page was never built, so only the editor can put the
   // overview's EQ mark of D back off.
   EXPECT_EQ(editor_window()->state().display.activity.eq & (1u << 3), 0u) << "D's EQ is off again in the overview";
@@ -347,12 +347,12 @@ TEST_F(ToolsTest, UndoOfACopyGivesTheChannelsBackInOneStep) {
 
   ASSERT_TRUE(edits().redo());
   test::pump();
-  EXPECT_EQ(preset, copied);
+  EXPECT_EQ(document().record(), copied);
 }
 
 TEST_F(ToolsTest, FactoryPresetControlsAreGreyedOut) {
   new_document(kRK856);
-  preset.lock = kLockFactory;
+  document().record().lock = kLockFactory;
   ChannelToolsPage& tools = open_on_tools(kRK856);
   for (Gtk::Widget* w : std::initializer_list<Gtk::Widget*>{tools.combo_src, tools.combo_dest, tools.combo_res,
                                                            tools.butt_copy, tools.butt_res})

@@ -113,7 +113,7 @@ class Crossover : public EditorTest {
   // opened from a file of its own or made new.
   void open(int type, const std::function<void(preset_record&)>& setup = {}, int is_new = 0) {
     new_document(type);
-    if (setup) setup(preset);
+    if (setup) setup(document().record());
     document().is_new = is_new != 0;
     rk_start_preset(type, 0);
     test::pump();
@@ -124,7 +124,7 @@ class Crossover : public EditorTest {
 
   // Brings the channel's tab on screen, so its view is realized.
   void show_channel(int n) {
-    editor_window()->notebook->set_current_page(page_index(rk_type, kPageCrossover));
+    editor_window()->notebook->set_current_page(page_index(document().type, kPageCrossover));
     page().notebook_xo->set_current_page(n);
     test::pump();
   }
@@ -169,11 +169,11 @@ TEST_P(HighPassType, WritesTypeAndItsQAndComputesTheMatchingSection) {
   open(kRK856, [&](preset_record& r) {
     r.channel[2].xo[0] = xo_section{static_cast<std::uint8_t>(c.type == 1 ? 2 : 1), 0, {100, 100}, {9, 9}};
   });
-  preset.channel[2].xo[0].q[0] = preset.channel[2].xo[0].q[1] = 9;
+  document().record().channel[2].xo[0].q[0] = document().record().channel[2].xo[0].q[1] = 9;
   hp_combo(2).set_active(c.index);
 
   EXPECT_EQ(hp_combo(2).get_active_text(), c.item);
-  const xo_section& hp = preset.channel[2].xo[0];
+  const xo_section& hp = document().record().channel[2].xo[0];
   EXPECT_EQ(hp.type, c.type);
   EXPECT_EQ(hp.q[c.q_slot], c.q);
   EXPECT_EQ(hp.q[1 - c.q_slot], 9) << "the other pair's Q stays";
@@ -204,7 +204,7 @@ TEST_F(Crossover, LowPassOffKeepsItsFrequencyAndComesBackWithItsQ) {
   EXPECT_NEAR(section_db(1, kResponseLowPass, 600), -8.936, 0.001);
 
   lp_combo(1).set_active(0);
-  const xo_section& lp = preset.channel[1].xo[1];
+  const xo_section& lp = document().record().channel[1].xo[1];
   EXPECT_EQ(lp.type, 0);
   EXPECT_EQ(lp.freq[0], 2000);
   EXPECT_EQ(lp.freq[1], 2000);
@@ -223,14 +223,14 @@ TEST_F(Crossover, LowPassOffKeepsItsFrequencyAndComesBackWithItsQ) {
   lp_spin(1).set_value(3000);
   EXPECT_EQ(lp.freq[0], 2000);
 
-  preset.channel[1].xo[1].q[0] = 10;
+  document().record().channel[1].xo[1].q[0] = 10;
   lp_combo(1).set_active(1);
   EXPECT_EQ(lp.type, 1);
   EXPECT_EQ(lp.q[0], 7);
   EXPECT_TRUE(lp_spin(1).get_sensitive());
   EXPECT_EQ(page().evbox_xo2lp[1]->get_name(), "tover");
 
-  preset.channel[1].xo[1].q[1] = 12;
+  document().record().channel[1].xo[1].q[1] = 12;
   lp_combo(1).set_active(2);
   EXPECT_EQ(lp.type, 2);
   EXPECT_EQ(lp.q[1], 7);
@@ -248,7 +248,7 @@ TEST_F(Crossover, BassSystemSubChannelHasNoHighPassAndNoLowPassOff) {
 
   EXPECT_EQ(combo_texts(lp_combo(0)), (std::vector<std::string>{"Butterworth 2.", "Linkwitz-Riley 4."}));
   EXPECT_EQ(lp_combo(0).get_active_row_number(), 0) << "TYPE 1 is the first item";
-  EXPECT_EQ(preset.channel[0].xo[1].q[0], 7) << "normalised on open";
+  EXPECT_EQ(document().record().channel[0].xo[1].q[0], 7) << "normalised on open";
   EXPECT_EQ(page().evbox_xo2lp[0]->get_name(), "tover");
   double min = 0, max = 0;
   lp_spin(0).get_range(min, max);
@@ -258,8 +258,8 @@ TEST_F(Crossover, BassSystemSubChannelHasNoHighPassAndNoLowPassOff) {
   EXPECT_EQ(max, 8000) << "only the Sub channel stops at 200 Hz";
 
   lp_combo(0).set_active(1);
-  EXPECT_EQ(preset.channel[0].xo[1].type, 2);
-  EXPECT_EQ(preset.channel[0].xo[1].q[1], 7);
+  EXPECT_EQ(document().record().channel[0].xo[1].type, 2);
+  EXPECT_EQ(document().record().channel[0].xo[1].q[1], 7);
   EXPECT_EQ(page().evbox_xo2lp[0]->get_name(), "tover");
   EXPECT_TRUE(lp_spin(0).get_sensitive());
 
@@ -284,14 +284,14 @@ TEST_F(Crossover, OpeningAFileNormalisesEachSectionsQ) {
   ASSERT_TRUE(script.finished());
   ASSERT_NE(editor_window(), nullptr);
 
-  const channel_block& a = preset.channel[0];
+  const channel_block& a = document().record().channel[0];
   EXPECT_EQ(a.xo[0].q[0], 12);
   EXPECT_EQ(a.xo[0].q[1], 9);
   EXPECT_EQ(a.xo[1].q[0], 11);
   EXPECT_EQ(a.xo[1].q[1], 7);
-  EXPECT_EQ(preset.channel[1].xo[0].q[0], 7);
-  EXPECT_EQ(preset.channel[1].xo[1].q[0], 11);
-  EXPECT_EQ(preset.channel[1].xo[1].q[1], 12);
+  EXPECT_EQ(document().record().channel[1].xo[0].q[0], 7);
+  EXPECT_EQ(document().record().channel[1].xo[1].q[0], 11);
+  EXPECT_EQ(document().record().channel[1].xo[1].q[1], 12);
   EXPECT_FALSE(main_window().is_enabled(main_command::save)) << "the normalisation is not a change of the user's";
 
   // Linkwitz-Riley reads the second pair.
@@ -321,13 +321,13 @@ TEST_P(HandleColumn, FollowsTheSpinButton) {
   });
   hp_spin(3).set_value(GetParam().hz);
   EXPECT_EQ(view_state().crossover_handle_columns[3], GetParam().column);
-  EXPECT_EQ(preset.channel[3].xo[0].freq[0], GetParam().hz);
-  EXPECT_EQ(preset.channel[3].xo[0].freq[1], GetParam().hz) << "both pairs hold the frequency";
+  EXPECT_EQ(document().record().channel[3].xo[0].freq[0], GetParam().hz);
+  EXPECT_EQ(document().record().channel[3].xo[0].freq[1], GetParam().hz) << "both pairs hold the frequency";
   EXPECT_EQ(view_state().crossover_selection, 0);
 
   lp_spin(3).set_value(GetParam().hz);
   EXPECT_EQ(view_state().crossover_handle_columns[7], GetParam().column);
-  EXPECT_EQ(preset.channel[3].xo[1].freq[1], GetParam().hz);
+  EXPECT_EQ(document().record().channel[3].xo[1].freq[1], GetParam().hz);
   EXPECT_EQ(view_state().crossover_selection, 1);
 }
 
@@ -390,21 +390,21 @@ TEST_F(Crossover, APressHalfwayMovesTheLowPassAndACloserOneTheHighPass) {
 
   press(1, 292);
   EXPECT_EQ(view_state().crossover_selection, 1);
-  EXPECT_EQ(preset.channel[1].xo[1].freq[0], pressed_freq(292));
+  EXPECT_EQ(document().record().channel[1].xo[1].freq[0], pressed_freq(292));
   EXPECT_EQ(lp_spin(1).get_value(), pressed_freq(292)) << "the spin shows what the record holds";
-  EXPECT_EQ(preset.channel[1].xo[0].freq[0], 100) << "the high-pass stays";
+  EXPECT_EQ(document().record().channel[1].xo[0].freq[0], 100) << "the high-pass stays";
   EXPECT_EQ(view_state().crossover_handle_columns[5], freq_to_column(pressed_freq(292)));
 
   // Now the LP stands at 292: a press at 216 is 75 from HP, 76 from LP.
   press(1, 216);
   EXPECT_EQ(view_state().crossover_selection, 0);
-  EXPECT_EQ(preset.channel[1].xo[0].freq[0], pressed_freq(216));
-  EXPECT_EQ(preset.channel[1].xo[1].freq[0], pressed_freq(292));
+  EXPECT_EQ(document().record().channel[1].xo[0].freq[0], pressed_freq(216));
+  EXPECT_EQ(document().record().channel[1].xo[1].freq[0], pressed_freq(292));
 
   // A drag keeps moving the handle its press chose, even past the other one.
   drag(1, 350);
-  EXPECT_EQ(preset.channel[1].xo[0].freq[0], pressed_freq(350));
-  EXPECT_EQ(preset.channel[1].xo[1].freq[0], pressed_freq(292));
+  EXPECT_EQ(document().record().channel[1].xo[0].freq[0], pressed_freq(350));
+  EXPECT_EQ(document().record().channel[1].xo[1].freq[0], pressed_freq(292));
   EXPECT_EQ(view_state().crossover_handle_columns[1], freq_to_column(pressed_freq(350)));
 }
 
@@ -414,10 +414,10 @@ TEST_F(Crossover, WithTheLowPassOffEveryPressMovesTheHighPass) {
   show_channel(1);
   press(1, 440);  // on the old low-pass handle
   EXPECT_EQ(view_state().crossover_selection, 0);
-  EXPECT_EQ(preset.channel[1].xo[0].freq[0], pressed_freq(440));
-  EXPECT_EQ(preset.channel[1].xo[1].freq[0], 1002);
+  EXPECT_EQ(document().record().channel[1].xo[0].freq[0], pressed_freq(440));
+  EXPECT_EQ(document().record().channel[1].xo[1].freq[0], 1002);
   drag(1, 600);
-  EXPECT_EQ(preset.channel[1].xo[0].freq[0], pressed_freq(600));
+  EXPECT_EQ(document().record().channel[1].xo[0].freq[0], pressed_freq(600));
 }
 
 TEST_F(Crossover, PressAndDragClampToTheSpinRange) {
@@ -425,7 +425,7 @@ TEST_F(Crossover, PressAndDragClampToTheSpinRange) {
   show_channel(1);
   press(1, 100);
   drag(1, -40);  // the pointer left the view
-  EXPECT_EQ(preset.channel[1].xo[0].freq[0], 35);
+  EXPECT_EQ(document().record().channel[1].xo[0].freq[0], 35);
   // The pointer's column is kept until the next draw (a real frame may come
   // first under load), which clamps it.
   view_image image(1);
@@ -434,7 +434,7 @@ TEST_F(Crossover, PressAndDragClampToTheSpinRange) {
   press(1, 700);
   EXPECT_EQ(view_state().crossover_selection, 1);
   drag(1, 812);
-  EXPECT_EQ(preset.channel[1].xo[1].freq[0], 8000);
+  EXPECT_EQ(document().record().channel[1].xo[1].freq[0], 8000);
   // The spin stays at 8000, so only the pointer column is kept; whichever
   // draw comes next (a real frame or this one) clamps it.
   drag(1, 790);
@@ -452,8 +452,8 @@ class MouseStopped : public Crossover, public ::testing::WithParamInterface<stop
 TEST_P(MouseStopped, NeitherPressNorDragMovesAHandle) {
   open(kRK856, two_handles);
   show_channel(1);
-  preset.lock = GetParam().lock;
-  const preset_record before = preset;
+  document().record().lock = GetParam().lock;
+  const preset_record before = document().record();
   view_state().crossover_selection = 1;
 
   GdkEventButton button = test::press_event(300.5, 120);
@@ -463,7 +463,7 @@ TEST_P(MouseStopped, NeitherPressNorDragMovesAHandle) {
   change_curve_xo(&motion, 1, page().spin_button_xo, view());
   press(1, 300);
   drag(1, 500);
-  EXPECT_EQ(preset, before);
+  EXPECT_EQ(document().record(), before);
   EXPECT_EQ(view_state().crossover_handle_columns[1], 141);
   EXPECT_EQ(view_state().crossover_handle_columns[5], 443);
   EXPECT_EQ(hp_spin(1).get_value(), 100);
@@ -482,7 +482,7 @@ TEST_F(Crossover, OtherLocksLeaveTheMouseAlone) {
   });
   show_channel(1);
   press(1, 200);
-  EXPECT_EQ(preset.channel[1].xo[0].freq[0], pressed_freq(200));
+  EXPECT_EQ(document().record().channel[1].xo[0].freq[0], pressed_freq(200));
 }
 
 TEST_F(Crossover, BassSystemSubViewMovesOnlyTheLowPass) {
@@ -490,10 +490,10 @@ TEST_F(Crossover, BassSystemSubViewMovesOnlyTheLowPass) {
   show_channel(0);
   press(0, 30);  // right on the hidden high-pass handle
   EXPECT_EQ(view_state().crossover_selection, 1);
-  EXPECT_EQ(preset.channel[0].xo[1].freq[0], pressed_freq(30));
-  EXPECT_EQ(preset.channel[0].xo[0].freq[0], 50) << "the Sub's high-pass never moves";
+  EXPECT_EQ(document().record().channel[0].xo[1].freq[0], pressed_freq(30));
+  EXPECT_EQ(document().record().channel[0].xo[0].freq[0], 50) << "the Sub's high-pass never moves";
   drag(0, 400);  // far beyond 200 Hz
-  EXPECT_EQ(preset.channel[0].xo[1].freq[0], 200);
+  EXPECT_EQ(document().record().channel[0].xo[1].freq[0], 200);
   view_image image(0);
   EXPECT_LE(view_state().crossover_handle_columns[4], 232);
   EXPECT_EQ(view_state().crossover_handle_columns[0], 50) << "the hidden high-pass is clamped, and 50 is in range";
@@ -503,11 +503,11 @@ TEST_F(Crossover, BassSystemSubWithItsLowPassOffIgnoresTheMouse) {
   // Only a file can switch the Sub's low-pass off.
   open(kQSB61, [](preset_record& r) { r.channel[0].xo[1].type = 0; });
   show_channel(0);
-  const preset_record before = preset;
+  const preset_record before = document().record();
   press(0, 100);
   EXPECT_EQ(view_state().crossover_selection, 1);
   drag(0, 150);
-  EXPECT_EQ(preset, before);
+  EXPECT_EQ(document().record(), before);
   EXPECT_FALSE(lp_spin(0).get_sensitive());
   view_image image(0);
   EXPECT_EQ(image.count(is_yellow), 0) << "no curve";
@@ -618,7 +618,7 @@ TEST_F(Crossover, BassSystemSubHighPassStaysInsensitiveWhenUnlocked) {
 TEST_F(Crossover, LockedTypeChangeInCodeKeepsTheLowPassSpinGrey) {
   open(kRK856, [](preset_record& r) { r.lock = kLockXover; });
   lp_combo(2).set_active(1);
-  EXPECT_EQ(preset.channel[2].xo[1].type, 1);
+  EXPECT_EQ(document().record().channel[2].xo[1].type, 1);
   EXPECT_FALSE(lp_spin(2).get_sensitive());
 }
 
@@ -630,7 +630,7 @@ TEST_F(Crossover, TabLabelsFollowTheChannelNames) {
   EXPECT_EQ(page().labels_xo[2]->get_text(), "Mid \u2191 L  ");
   EXPECT_EQ(page().notebook_xo->get_tab_label(*page().notebook_xo->get_nth_page(2)), page().labels_xo[2]);
 
-  std::memcpy(preset.channel[3].name, "Sub Left ", 10);
+  std::memcpy(document().record().channel[3].name, "Sub Left ", 10);
   channel_name_changed().emit(3);
   EXPECT_EQ(page().labels_xo[3]->get_text(), "Sub Left ");
   EXPECT_EQ(page().labels_xo[2]->get_text(), "Mid \u2191 L  ");
@@ -687,14 +687,14 @@ TEST_F(Crossover, EverySettingOfThePageSurvivesSaveAndReopen) {
     lp_combo(n).set_active(settings[n].lp_index);
     if (settings[n].lp_index != 0) lp_spin(n).set_value(settings[n].lp_freq);
   }
-  const preset_record saved = preset;
+  const preset_record saved = document().record();
 
   dialog_script save({test::save_as(folder_, "Crossover.nvp")});
   main_window().item(main_command::save_as).activate();
   test::pump();
   ASSERT_TRUE(save.finished());
   close_editor();
-  std::memset(&preset, 0, sizeof preset);
+  std::memset(&document().record(), 0, sizeof document().record());
 
   dialog_script reopen({test::open_path(path("Crossover.nvp"))});
   main_window().item(main_command::open).activate();
@@ -704,7 +704,7 @@ TEST_F(Crossover, EverySettingOfThePageSurvivesSaveAndReopen) {
   for (int n = 0; n < 4; ++n) {
     SCOPED_TRACE("channel " + std::to_string(n));
     for (int s = 0; s < 2; ++s) {
-      const xo_section& a = preset.channel[n].xo[s];
+      const xo_section& a = document().record().channel[n].xo[s];
       const xo_section& b = saved.channel[n].xo[s];
       EXPECT_EQ(a.type, b.type);
       EXPECT_EQ(a.freq[0], b.freq[0]);
@@ -720,7 +720,7 @@ TEST_F(Crossover, EverySettingOfThePageSurvivesSaveAndReopen) {
     }
     EXPECT_EQ(lp_spin(n).get_sensitive(), settings[n].lp_index != 0);
   }
-  EXPECT_EQ(preset, saved);
+  EXPECT_EQ(document().record(), saved);
 }
 
 TEST_F(Crossover, BassSystemSubLowPassSurvivesSaveAndReopen) {
@@ -730,7 +730,7 @@ TEST_F(Crossover, BassSystemSubLowPassSurvivesSaveAndReopen) {
   lp_spin(0).set_value(95);
   hp_combo(1).set_active(2);
   hp_spin(1).set_value(70);
-  const preset_record saved = preset;
+  const preset_record saved = document().record();
 
   test::save_as_slot(folder_, 0);
   close_editor();
@@ -742,7 +742,7 @@ TEST_F(Crossover, BassSystemSubLowPassSurvivesSaveAndReopen) {
   ASSERT_NE(editor_window(), nullptr);
   for (int n = 0; n < 3; ++n)
     for (int s = 0; s < 2; ++s) {
-      EXPECT_EQ(std::memcmp(&preset.channel[n].xo[s], &saved.channel[n].xo[s], sizeof(xo_section)), 0)
+      EXPECT_EQ(std::memcmp(&document().record().channel[n].xo[s], &saved.channel[n].xo[s], sizeof(xo_section)), 0)
           << "channel " << n << " section " << s;
     }
   EXPECT_EQ(lp_combo(0).get_active_text(), "Butterworth 2.");

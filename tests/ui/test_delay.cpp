@@ -28,13 +28,13 @@ class Delay : public PageTest {
 TEST_F(Delay, OneMetreIsTwoPointNineOneMilliseconds) {
   open_file(kRK614);
   delay().spin_button_delay[0]->set_value(1.00);
-  EXPECT_EQ(preset.channel[0].delay, 100);
+  EXPECT_EQ(document().record().channel[0].delay, 100);
   EXPECT_STREQ(editor_window()->state().display.delay_values[0], "  1.00 m");
   EXPECT_TRUE(editor_window()->state().display.activity.delay & 1u);
 
   set_unit(kUnitMillisecond);
   EXPECT_DOUBLE_EQ(shown(0), 2.91);
-  EXPECT_EQ(preset.channel[0].delay, 100) << "a unit change leaves DELAY as it is";
+  EXPECT_EQ(document().record().channel[0].delay, 100) << "a unit change leaves DELAY as it is";
   EXPECT_EQ(delay().label_unit[0]->get_text(), "ms");
   EXPECT_EQ(delay().label_sdunit[1]->get_text(), "ms");
   EXPECT_STREQ(editor_window()->state().display.delay_values[0], "  2.91 ms");
@@ -46,7 +46,7 @@ TEST_F(Delay, TenMillisecondsAreDelay343) {
   open_file(kRK856);
   set_unit(kUnitMillisecond);
   delay().spin_button_delay[3]->set_value(10.00);
-  EXPECT_EQ(preset.channel[3].delay, 343);
+  EXPECT_EQ(document().record().channel[3].delay, 343);
   EXPECT_STREQ(editor_window()->state().display.delay_values[3], " 10.00 ms");
 }
 
@@ -55,21 +55,21 @@ TEST_F(Delay, SystemDelayRoundTripThroughMilliseconds) {
   EXPECT_DOUBLE_EQ(shown_sys(1), 1.00);
   set_unit(kUnitMillisecond);
   EXPECT_DOUBLE_EQ(shown_sys(1), 2.91);
-  EXPECT_EQ(preset.channel[1].sysdelay, 99) << "2.91 ms are 99.93 cm";
+  EXPECT_EQ(document().record().channel[1].sysdelay, 99) << "2.91 ms are 99.93 cm";
   EXPECT_TRUE(main_window().is_enabled(main_command::save)) << "the unit change rewrote SYSDELAY";
   set_unit(kUnitMetre);
   EXPECT_DOUBLE_EQ(shown_sys(1), 1.00);
-  EXPECT_EQ(preset.channel[1].sysdelay, 100);
-  EXPECT_EQ(preset.channel[0].sysdelay, 0);
+  EXPECT_EQ(document().record().channel[1].sysdelay, 100);
+  EXPECT_EQ(document().record().channel[0].sysdelay, 0);
 }
 
 TEST_F(Delay, UnitChangeWithoutSystemDelayChangesNothing) {
   open_file(kRK856, [](preset_record& r) { r.channel[2].delay = 1234; });
-  const preset_record before = preset;
+  const preset_record before = document().record();
   set_unit(kUnitFoot);
   set_unit(kUnitMillisecond);
   set_unit(kUnitMetre);
-  EXPECT_EQ(preset, before);
+  EXPECT_EQ(document().record(), before);
   EXPECT_FALSE(main_window().is_enabled(main_command::save));
   EXPECT_DOUBLE_EQ(shown(2), 12.34);
 }
@@ -94,17 +94,17 @@ TEST_P(DelayUnits, ConvertsTheShownDelay) {
   open_file(kRK856);
   set_unit(c.from);
   delay().spin_button_delay[1]->set_value(c.value);
-  const std::uint16_t stored = preset.channel[1].delay;
+  const std::uint16_t stored = document().record().channel[1].delay;
   set_unit(c.to);
   EXPECT_DOUBLE_EQ(shown(1), c.converted);
-  EXPECT_EQ(preset.channel[1].delay, stored);
+  EXPECT_EQ(document().record().channel[1].delay, stored);
   EXPECT_DOUBLE_EQ(spin_max(delay().spin_button_delay[1]), delay_spin_max(c.to));
   EXPECT_DOUBLE_EQ(spin_max(delay().spin_button_sysdelay[1]), sysdelay_spin_max(c.to));
 
   // An edit of another channel rewrites every DELAY from its spin button.
   delay().spin_button_delay[0]->set_value(1.00);
-  EXPECT_EQ(preset.channel[1].delay, encode_delay(c.converted, c.to));
-  EXPECT_NEAR(preset.channel[1].delay, stored, 2) << "the round trip loses at most rounding";
+  EXPECT_EQ(document().record().channel[1].delay, encode_delay(c.converted, c.to));
+  EXPECT_NEAR(document().record().channel[1].delay, stored, 2) << "the round trip loses at most rounding";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -127,9 +127,9 @@ TEST_F(Delay, TopOfEveryUnitStaysInTheRecordRange) {
     set_unit(unit);
     delay().spin_button_delay[0]->set_value(1e6);
     delay().spin_button_sysdelay[0]->set_value(1e6);
-    EXPECT_LE(preset.channel[0].delay, 40000);
-    EXPECT_GE(preset.channel[0].delay, 39999);
-    EXPECT_EQ(preset.channel[0].sysdelay, 255);
+    EXPECT_LE(document().record().channel[0].delay, 40000);
+    EXPECT_GE(document().record().channel[0].delay, 39999);
+    EXPECT_EQ(document().record().channel[0].sysdelay, 255);
     delay().spin_button_delay[0]->set_value(0);
     delay().spin_button_sysdelay[0]->set_value(0);
   }
@@ -161,15 +161,15 @@ TEST_P(DelayLink, GroupMovesByTheStepAllCanTake) {
   set_unit(c.unit);
   // The starting values, set one by one with the groups not yet in place
   // would move each other, so lay them out while every channel is alone.
-  for (int n = 0; n < c.type; ++n) set_level_group(preset.channel[n], 0);
+  for (int n = 0; n < c.type; ++n) set_level_group(document().record().channel[n], 0);
   for (int n = 0; n < c.type; ++n) delay().spin_button_delay[n]->set_value(c.before[n]);
-  for (int n = 0; n < c.type; ++n) set_level_group(preset.channel[n], c.groups[n]);
+  for (int n = 0; n < c.type; ++n) set_level_group(document().record().channel[n], c.groups[n]);
 
   delay().spin_button_delay[c.changed]->set_value(c.to);
   for (int n = 0; n < c.type; ++n) {
     SCOPED_TRACE(n);
     EXPECT_DOUBLE_EQ(shown(n), c.after[n]);
-    EXPECT_EQ(preset.channel[n].delay, encode_delay(c.after[n], c.unit));
+    EXPECT_EQ(document().record().channel[n].delay, encode_delay(c.after[n], c.unit));
   }
 }
 
@@ -194,9 +194,9 @@ TEST_F(Delay, LinkedChangesKeepTheirUnitWhicheverPageIsShownFirst) {
   // The pages are built when first shown; the Delay page before Channel
   // Setup must not lose the shown delays its linked changes step from.
   new_document(kRK856);
-  set_level_group(preset.channel[0], 1);
-  set_level_group(preset.channel[1], 1);
-  preset.channel[0].delay = 343;
+  set_level_group(document().record().channel[0], 1);
+  set_level_group(document().record().channel[1], 1);
+  document().record().channel[0].delay = 343;
   rk_start_preset(kRK856, 0);
   ASSERT_NE(editor_window(), nullptr);
   editor_window()->notebook->set_current_page(page_index(kRK856, kPageDelay));
@@ -214,11 +214,11 @@ TEST_F(Delay, BassSystemChannelsChangeAlone) {
   open_file(kQSB61, [](preset_record& r) {
     for (int n = 0; n < 3; ++n) set_level_group(r.channel[n], 1);
   });
-  for (int n = 0; n < 3; ++n) set_level_group(preset.channel[n], 1);
+  for (int n = 0; n < 3; ++n) set_level_group(document().record().channel[n], 1);
   delay().spin_button_delay[1]->set_value(3.00);
-  EXPECT_EQ(preset.channel[1].delay, 300);
-  EXPECT_EQ(preset.channel[0].delay, 0);
-  EXPECT_EQ(preset.channel[2].delay, 0);
+  EXPECT_EQ(document().record().channel[1].delay, 300);
+  EXPECT_EQ(document().record().channel[0].delay, 0);
+  EXPECT_EQ(document().record().channel[2].delay, 0);
   EXPECT_DOUBLE_EQ(shown(0), 0);
 }
 
@@ -228,13 +228,13 @@ TEST_F(Delay, OverviewTextIsTheTotalAndActivityFollowsTheRecord) {
   open_file(kRK856, [](preset_record& r) { r.channel[2].delay = 250; });
   EXPECT_TRUE(editor_window()->state().display.activity.delay & 4u);
   delay().spin_button_sysdelay[1]->set_value(0.50);
-  EXPECT_EQ(preset.channel[1].sysdelay, 50);
+  EXPECT_EQ(document().record().channel[1].sysdelay, 50);
   EXPECT_STREQ(editor_window()->state().display.delay_values[1], "  0.50 m");
   EXPECT_TRUE(editor_window()->state().display.activity.delay & 2u) << "a system delay alone makes the channel active";
   delay().spin_button_delay[1]->set_value(12.25);
   EXPECT_STREQ(editor_window()->state().display.delay_values[1], " 12.75 m");
   delay().spin_button_delay[2]->set_value(0);
-  EXPECT_EQ(preset.channel[2].delay, 0);
+  EXPECT_EQ(document().record().channel[2].delay, 0);
   EXPECT_FALSE(editor_window()->state().display.activity.delay & 4u);
   EXPECT_STREQ(editor_window()->state().display.delay_values[2], "  0.00 m");
   set_unit(kUnitFoot);
@@ -249,7 +249,7 @@ TEST_F(Delay, BassSystemTextIsTheDelayAlone) {
   EXPECT_EQ(delay().labels[0]->get_text(), "Out Sub: ") << "named as on Channel Setup";
   EXPECT_EQ(delay().labels[1]->get_text(), "Out A: ");
   delay().spin_button_delay[2]->set_value(7.5);
-  EXPECT_EQ(preset.channel[2].delay, 750);
+  EXPECT_EQ(document().record().channel[2].delay, 750);
   EXPECT_STREQ(editor_window()->state().display.delay_values[2], "  7.50 m");
   EXPECT_TRUE(editor_window()->state().display.activity.delay & 4u);
   set_unit(kUnitMillisecond);
@@ -298,7 +298,7 @@ TEST_P(DelayPerModel, SaveAndReopenKeepsEveryDelay) {
     delay().spin_button_delay[n]->set_value(10.0 * (n + 1));
     if (type != kQSB61) delay().spin_button_sysdelay[n]->set_value(1.0 + n);
   }
-  const preset_record edited = preset;
+  const preset_record edited = document().record();
   save_and_reopen(type);
   const preset_record saved = read_back();
   EXPECT_EQ(delay().combo_delay->get_active_row_number(), kUnitMetre) << "every open shows metres";

@@ -67,8 +67,8 @@ std::string describe(Gtk::Box& box, Gtk::Widget& widget) {
 
 std::vector<std::string> header_extras(EditorPage& page) {
   std::vector<std::string> found;
-  for (Gtk::Widget* child : page.hbox_losp->get_children())
-    found.push_back(describe(*page.hbox_losp, *child));
+  for (Gtk::Widget* child : page.header_controls->get_children())
+    found.push_back(describe(*page.header_controls, *child));
   return found;
 }
 
@@ -260,7 +260,7 @@ TEST_P(EditorPerModel, RebuildAfterChannelToolsOpensOnThatPage) {
   kept.place = {40, 30, 1500, 900};
   // A copy is an unsaved change of a preset that has a file.
   document().is_new = false;
-  preset.channel[0].gain = static_cast<std::int16_t>(preset.channel[0].gain + 10);
+  document().record().channel[0].gain = static_cast<std::int16_t>(document().record().channel[0].gain + 10);
   mark_preset_changed();
   edits().flush();
   destroy_editor_window();
@@ -344,15 +344,15 @@ TEST_F(EditorTest, GermanPotiModeLabel) {
   txt_language = 1;
   open_new(kQSB61);
   ASSERT_NE(editor_window(), nullptr);
-  EXPECT_NE(test::find_label(editor_window()->page<ChannelSetupPage>().hbox_losp, "Poti Modus:"), nullptr);
-  EXPECT_NE(test::find_label(editor_window()->page<LimiterPage>().hbox_losp, "Poti Modus:"), nullptr);
+  EXPECT_NE(test::find_label(editor_window()->page<ChannelSetupPage>().header_controls, "Poti Modus:"), nullptr);
+  EXPECT_NE(test::find_label(editor_window()->page<LimiterPage>().header_controls, "Poti Modus:"), nullptr);
 }
 
 // ---- locks and the factory state -----------------------------------------------------------
 
 TEST_F(EditorTest, HeaderLockBoxesShowTheRecordsLocks) {
   new_document(kRK856);
-  preset.lock = kLockDelay | kLockLink | kLockXover;  // 0x25
+  document().record().lock = kLockDelay | kLockLink | kLockXover;  // 0x25
   rk_start_preset(kRK856, 0);
   test::pump();
   ASSERT_NE(editor_window(), nullptr);
@@ -374,7 +374,7 @@ class FactoryPreset : public EditorTest, public ::testing::WithParamInterface<in
 TEST_P(FactoryPreset, AmplifiersBecomeReadOnlyTheBassSystemStaysEditable) {
   const int type = GetParam();
   new_document(type);
-  preset.lock = kLockFactory;
+  document().record().lock = kLockFactory;
   rk_start_preset(type, 0);
   test::pump();
   ASSERT_NE(editor_window(), nullptr);
@@ -417,7 +417,7 @@ INSTANTIATE_TEST_SUITE_P(Models, FactoryPreset, ::testing::Values(kRK856, kRK614
 
 TEST_F(EditorTest, WithoutTheFactoryBitNothingIsGreyedOut) {
   new_document(kRK614);
-  preset.lock = 0x7F;  // every lock, but no factory preset
+  document().record().lock = 0x7F;  // every lock, but no factory preset
   rk_start_preset(kRK614, 0);
   test::pump();
   ASSERT_NE(editor_window(), nullptr);
@@ -455,7 +455,7 @@ TEST_F(EditorTest, OnlyTheFirstPageIsBuiltAtOnceAndAPageIsBuiltWhenShown) {
 // main loop, so that only the first page is built.
 void open_factory_preset(int type) {
   new_document(type);
-  preset.lock = kLockFactory;
+  document().record().lock = kLockFactory;
   rk_start_preset(type, 0);
 }
 
@@ -499,12 +499,12 @@ TEST_P(FactoryPreset, AChannelTabBuiltOnItsFirstShowIsReadOnlyToo) {
 TEST_F(EditorTest, OpeningNormalisesTheCrossoverBeforeItsPageIsBuilt) {
   // Saved bytes must not depend on which pages the user has looked at.
   new_document(kRK856);
-  preset.channel[2].xo[0].type = 1;  // Butterworth: Q 0.7
-  preset.channel[2].xo[0].q[0] = 12;
+  document().record().channel[2].xo[0].type = 1;  // Butterworth: Q 0.7
+  document().record().channel[2].xo[0].q[0] = 12;
   rk_start_preset(kRK856, 0);
   ASSERT_NE(editor_window(), nullptr);
   ASSERT_FALSE(editor_window()->page_built(kPageCrossover));
-  EXPECT_EQ(preset.channel[2].xo[0].q[0], 7);
+  EXPECT_EQ(document().record().channel[2].xo[0].q[0], 7);
 }
 
 TEST_F(EditorTest, APageBuiltLaterShowsWhatAnotherPageChanged) {
@@ -519,13 +519,13 @@ TEST_F(EditorTest, APageBuiltLaterShowsWhatAnotherPageChanged) {
 
 TEST_F(EditorTest, TheBassSystemsPotentiometerIsWiredWhicheverPageComesFirst) {
   new_document(kQSB61);
-  preset.potmode = 0;
+  document().record().potmode = 0;
   rk_start_preset(kQSB61, 0);
   ASSERT_NE(editor_window(), nullptr);
   editor_window()->notebook->set_current_page(page_index(kQSB61, kPageChannelSetup));
   ASSERT_TRUE(editor_window()->page_built(kPageLimiter)) << "the other half of the controls";
   editor_window()->page<ChannelSetupPage>().combo_poti[1]->set_active(1);
-  EXPECT_EQ(preset.potmode, 0x02);
+  EXPECT_EQ(document().record().potmode, 0x02);
   EXPECT_EQ(editor_window()->page<LimiterPage>().combo_potia[1]->get_active_row_number(), 1);
 }
 
@@ -574,13 +574,13 @@ class DisplayTexts : public ::testing::TestWithParam<text_case> {};
 TEST_P(DisplayTexts, FollowTheRecord) {
   const text_case& c = GetParam();
   new_document(c.type);
-  channel_block& block = preset.channel[1];
+  channel_block& block = document().record().channel[1];
   block.gain = c.gain;
   block.lim_threshold = c.threshold;
   block.delay = c.delay;
   block.sysdelay = c.sysdelay;
   display_state d;
-  derive_overview(d, preset, c.type);
+  derive_overview(d, document().record(), c.type);
   EXPECT_STREQ(d.level_values[1], c.level);
   EXPECT_STREQ(d.dyn_values[1], c.dyn);
   EXPECT_STREQ(d.delay_values[1], c.delay_text);
@@ -601,15 +601,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(DisplayMasks, AmplifierBitsPerChannel) {
   new_document(kRK856);
-  preset.channel[0].lim_threshold = -3;
-  preset.channel[1].peq[5].gain = 10;
-  preset.channel[2].shelf[1].gain = -20;
-  preset.channel[3].sysdelay = 4;
-  preset.mute = 0x05;
+  document().record().channel[0].lim_threshold = -3;
+  document().record().channel[1].peq[5].gain = 10;
+  document().record().channel[2].shelf[1].gain = -20;
+  document().record().channel[3].sysdelay = 4;
+  document().record().mute = 0x05;
   display_state d;
   d.activity = {0x2, 0x1, 0, 0x1, 0};  // what an earlier record left: all rederived
   d.link_modes[0] = 3;
-  derive_overview(d, preset, kRK856);
+  derive_overview(d, document().record(), kRK856);
   EXPECT_EQ(d.activity.limiter, 0x1u);
   EXPECT_EQ(d.activity.eq, 0x2u | 0x4u);
   EXPECT_EQ(d.activity.crossover, 0xFu);
@@ -620,13 +620,13 @@ TEST(DisplayMasks, AmplifierBitsPerChannel) {
 
 TEST(DisplayMasks, BassSystemCountsThreeBandsAndTheSubsFourth) {
   new_document(kQSB61);
-  preset.channel[0].peq[3].gain = 5;  // "Bass Dyn." band of the Sub
-  preset.channel[1].peq[3].gain = 5;  // not used on the other channels
-  preset.channel[2].peq[2].gain = -5;
-  preset.channel[1].delay = 30;
-  preset.mute = 0x07;  // no mute on the bass system, whatever the byte holds
+  document().record().channel[0].peq[3].gain = 5;  // "Bass Dyn." band of the Sub
+  document().record().channel[1].peq[3].gain = 5;  // not used on the other channels
+  document().record().channel[2].peq[2].gain = -5;
+  document().record().channel[1].delay = 30;
+  document().record().mute = 0x07;  // no mute on the bass system, whatever the byte holds
   display_state d;
-  derive_overview(d, preset, kQSB61);
+  derive_overview(d, document().record(), kQSB61);
   EXPECT_EQ(d.activity.eq, 0x1u | 0x4u);
   EXPECT_EQ(d.activity.delay, 0x2u);
   EXPECT_EQ(d.activity.unmuted, 0xFu) << "the bass system's channels are never muted";
@@ -636,10 +636,10 @@ TEST(DisplayMasks, OnlyTheGivenChannelsChange) {
   new_document(kRK614);
   display_state d;
   std::snprintf(d.level_values[2], kValueText, "keep");
-  derive_overview(d, preset, kRK614);
+  derive_overview(d, document().record(), kRK614);
   EXPECT_STREQ(d.level_values[2], "keep");
   std::snprintf(d.level_values[0], kValueText, "keep");
-  derive_overview(d, preset, 0);
+  derive_overview(d, document().record(), 0);
   EXPECT_STREQ(d.level_values[0], "keep");
 }
 

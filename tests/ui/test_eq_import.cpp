@@ -40,7 +40,7 @@ class EqImportPage : public PeqTest {
 
   // What the core makes of the file for the record as it is now.
   eq_import_result expected(int ch, const std::string& text) {
-    return norvia::import_eq(preset, rk_type, ch, parse_eq_text(text));
+    return norvia::import_eq(document().record(), document().type, ch, parse_eq_text(text));
   }
 };
 
@@ -66,7 +66,7 @@ TEST_F(EqImportPage, RealChooserAndPreviewApplyTheImportAndTheSavedFileHoldsIt) 
   test::pump();
   const std::string eq = eq_file(kFilterList);
   const eq_import_result want = expected(1, kFilterList);
-  const preset_record before = preset;
+  const preset_record before = document().record();
 
   // No dialog runner: the chooser and the preview run their own modal loops,
   // and a timer acts in them as a person would.
@@ -104,8 +104,8 @@ TEST_F(EqImportPage, RealChooserAndPreviewApplyTheImportAndTheSavedFileHoldsIt) 
   test::pump();
 
   // The channel holds the import, nothing else moved.
-  EXPECT_EQ(std::memcmp(&preset.channel[1], &want.record.channel[1], sizeof(channel_block)), 0);
-  for (int ch : {0, 2, 3}) EXPECT_EQ(std::memcmp(&preset.channel[ch], &before.channel[ch], sizeof(channel_block)), 0);
+  EXPECT_EQ(std::memcmp(&document().record().channel[1], &want.record.channel[1], sizeof(channel_block)), 0);
+  for (int ch : {0, 2, 3}) EXPECT_EQ(std::memcmp(&document().record().channel[ch], &before.channel[ch], sizeof(channel_block)), 0);
   // The page shows it.
   EXPECT_TRUE(page().eqonoff[8]->get_active());
   EXPECT_DOUBLE_EQ(page().peq_spin_freq[8]->get_value(), 63);
@@ -142,12 +142,12 @@ test::dialog_step choose_eq(const std::string& path) {
 
 TEST_F(EqImportPage, CancelInThePreviewChangesNothing) {
   open(kRK614, [](preset_record& r) { r.channel[0].peq[3].gain = 25; }, true);
-  const preset_record before = preset;
+  const preset_record before = document().record();
   test::dialog_script script({choose_eq(eq_file(kFilterList)), test::press("Import EQ", GTK_RESPONSE_CANCEL)});
   page().import_eq(0);
   test::pump();
   EXPECT_TRUE(script.finished());
-  EXPECT_EQ(preset, before);
+  EXPECT_EQ(document().record(), before);
   EXPECT_FALSE(main_window().is_enabled(main_command::save));
   EXPECT_TRUE(page().eqonoff[3]->get_active());
 }
@@ -156,14 +156,14 @@ TEST_F(EqImportPage, CancelInThePreviewChangesNothing) {
 // writer, the record stays, the error says so.
 TEST_F(EqImportPage, AFifoIsRefusedWithoutBlocking) {
   open(kRK614, {}, true);
-  const preset_record before = preset;
+  const preset_record before = document().record();
   const std::string fifo = path("measured.txt");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   test::dialog_script script({choose_eq(fifo)});
   page().import_eq(0);
   test::pump();
   EXPECT_TRUE(script.finished());
-  EXPECT_EQ(preset, before);
+  EXPECT_EQ(document().record(), before);
   ASSERT_EQ(test::error_dialogs().size(), 1u);
   EXPECT_NE(test::find_label(test::error_dialogs()[0],
                              "The EQ file could not be read!\n" + fifo + ": cannot be opened: not a regular file"),
@@ -182,27 +182,27 @@ TEST_F(EqImportPage, ApplyIsOneUndoStepAndLeavesTheLevelGroupAlone) {
     r.channel[1].gain = -20;
   }, true);
   edits().flush();
-  const preset_record before = preset;
+  const preset_record before = document().record();
   const std::size_t depth = edits().undo_depth();
   test::dialog_script script({choose_eq(eq_file(kFilterList)), test::press("Import EQ", GTK_RESPONSE_APPLY)});
   page().import_eq(0);
   test::pump();
   edits().flush();
   EXPECT_TRUE(script.finished());
-  EXPECT_EQ(preset.channel[0].gain, -40);
-  EXPECT_EQ(preset.channel[1].gain, -20) << "the group's other channel keeps its level";
+  EXPECT_EQ(document().record().channel[0].gain, -40);
+  EXPECT_EQ(document().record().channel[1].gain, -20) << "the group's other channel keeps its level";
   EXPECT_EQ(editor_window()->page<ChannelSetupPage>().spinner_gain[0]->get_value(), -4.0);
   EXPECT_EQ(edits().undo_depth(), depth + 1);
   ASSERT_TRUE(edits().undo());
   test::pump();
-  EXPECT_EQ(preset, before);
+  EXPECT_EQ(document().record(), before);
   // The editor shows the state before the import again.
   ASSERT_NE(editor_window(), nullptr);
   EXPECT_FALSE(page().eqonoff[0]->get_active());
   EXPECT_DOUBLE_EQ(editor_window()->page<ChannelSetupPage>().spinner_gain[0]->get_value(), 0.0);
   ASSERT_TRUE(edits().redo());
   test::pump();
-  EXPECT_EQ(preset.channel[0].gain, -40);
+  EXPECT_EQ(document().record().channel[0].gain, -40);
   EXPECT_TRUE(page().eqonoff[0]->get_active());
 }
 
@@ -228,9 +228,9 @@ TEST_P(EqImportModels, ApplyThroughThePageGivesExactlyTheCoresChannel) {
   page().import_eq(0);
   test::pump();
   EXPECT_TRUE(script.finished());
-  EXPECT_EQ(std::memcmp(&preset.channel[0], &want.record.channel[0], sizeof(channel_block)), 0)
-      << "have " << preset << "\nwant " << want.record;
-  EXPECT_EQ(preset.dyn_ratio, want.record.dyn_ratio);
+  EXPECT_EQ(std::memcmp(&document().record().channel[0], &want.record.channel[0], sizeof(channel_block)), 0)
+      << "have " << document().record() << "\nwant " << want.record;
+  EXPECT_EQ(document().record().dyn_ratio, want.record.dyn_ratio);
   if (type == kQSB61) {
     EXPECT_FALSE(page().eqonoff[3]->get_active()) << "\"Bass Dyn.\" is switched off";
     EXPECT_TRUE(page().eqonoff[1]->get_active());
@@ -251,7 +251,7 @@ class EqImportRefused : public EqImportPage, public ::testing::WithParamInterfac
 TEST_P(EqImportRefused, WithTheUsualTextAndWithoutAChooser) {
   const refusal_case& c = GetParam();
   open(kRK856, [&c](preset_record& r) { r.lock = c.lock; });
-  const preset_record before = preset;
+  const preset_record before = document().record();
   EXPECT_FALSE(page().button_import_eq[0]->get_sensitive());
   test::dialog_script script({});  // any chooser would be a failure
   page().import_eq(0);
@@ -260,7 +260,7 @@ TEST_P(EqImportRefused, WithTheUsualTextAndWithoutAChooser) {
   ASSERT_NE(error, nullptr);
   EXPECT_NE(test::all_label_text(error).find(c.text), std::string::npos) << test::all_label_text(error);
   EXPECT_TRUE(test::respond_to("Error!", GTK_RESPONSE_OK));
-  EXPECT_EQ(preset, before);
+  EXPECT_EQ(document().record(), before);
 }
 
 const refusal_case kRefusals[] = {

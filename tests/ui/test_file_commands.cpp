@@ -52,9 +52,9 @@ void expect_file_holds_preset(const std::string& file) {
   EXPECT_TRUE(crc_file_valid(file)) << file;
   preset_record back{};
   ASSERT_EQ(xml_read(file, &back, kReadPreset), kReadOk) << file;
-  EXPECT_EQ(xml_format(back, document().type), xml_format(preset, document().type));
+  EXPECT_EQ(xml_format(back, document().type), xml_format(document().record(), document().type));
   if (document().type != kQSB61) {
-    EXPECT_EQ(back, preset);
+    EXPECT_EQ(back, document().record());
   }
 }
 
@@ -95,7 +95,7 @@ class FileCommands : public EditorTest {
 // ---- New --------------------------------------------------------------------------------
 
 TEST_F(FileCommands, NewResetsTheWholeRecordAndSkipOpensTheModelsEditor) {
-  std::memset(&preset, 0x5A, sizeof preset);
+  std::memset(&document().record(), 0x5A, sizeof document().record());
   document().is_new = false;
   main_window().item(main_command::new_rk614).activate();
   test::pump();
@@ -110,13 +110,13 @@ TEST_F(FileCommands, NewResetsTheWholeRecordAndSkipOpensTheModelsEditor) {
   // Opening normalises the crossover Q bytes of the shown channels, nothing else.
   preset_record expected = preset_def;
   normalise_on_open(&expected, kRK614);
-  EXPECT_EQ(preset, expected) << "the two-channel model keeps blocks C and D of the default";
+  EXPECT_EQ(document().record(), expected) << "the two-channel model keeps blocks C and D of the default";
   EXPECT_TRUE(document().is_new);
   EXPECT_EQ(document().type, kRK614);
   EXPECT_EQ(device_type, kRK614);
   close_editor();
 
-  std::memset(&preset, 0x5A, sizeof preset);
+  std::memset(&document().record(), 0x5A, sizeof document().record());
   g_signal_emit_by_name(main_window().tool_button(main_command::new_qsb61)->gobj(), "clicked");
   test::pump();
   ASSERT_NE(wizard_window(), nullptr);
@@ -126,7 +126,7 @@ TEST_F(FileCommands, NewResetsTheWholeRecordAndSkipOpensTheModelsEditor) {
   EXPECT_EQ(editor_window()->window().get_title(), "QSB61 Preset-Editor");
   expected = preset_defqsb61;
   normalise_on_open(&expected, kQSB61);
-  EXPECT_EQ(preset, expected);
+  EXPECT_EQ(document().record(), expected);
 }
 
 TEST_F(FileCommands, ChangesToANewPresetLeaveSaveInsensitive) {
@@ -146,7 +146,7 @@ TEST_F(FileCommands, OpenChangeSaveCloseFollowTheWindowStateTable) {
   EXPECT_EQ(document().type, kRK614);
   EXPECT_FALSE(document().is_new);
   EXPECT_EQ(document().file_name, file);
-  EXPECT_EQ(preset.channel[1].gain, -35);
+  EXPECT_EQ(document().record().channel[1].gain, -35);
   EXPECT_FALSE(main_window().toolbar().get_visible());
   EXPECT_FALSE(main_window().is_enabled(main_command::new_preset));
   EXPECT_FALSE(main_window().is_enabled(main_command::open));
@@ -154,7 +154,7 @@ TEST_F(FileCommands, OpenChangeSaveCloseFollowTheWindowStateTable) {
   EXPECT_TRUE(main_window().is_enabled(main_command::save_as));
   EXPECT_TRUE(main_window().is_enabled(main_command::close_preset));
 
-  preset.channel[1].gain = -60;
+  document().record().channel[1].gain = -60;
   mark_preset_changed();
   EXPECT_TRUE(main_window().is_enabled(main_command::save));
 
@@ -186,7 +186,7 @@ class SaveAsNaming : public FileCommands, public ::testing::WithParamInterface<n
 TEST_P(SaveAsNaming, CompletesTheExtension) {
   open_new(kRK856);
   name_preset("Club Night 1");
-  preset.channel[2].gain = 42;
+  document().record().channel[2].gain = 42;
   dialog_script script({save_as(folder_, GetParam().typed)});
   main_window().item(main_command::save_as).activate();
   test::pump();
@@ -209,21 +209,21 @@ INSTANTIATE_TEST_SUITE_P(Names, SaveAsNaming,
 
 TEST_F(FileCommands, SaveAsProposesThePresetNameAfterFillingEmptyNames) {
   open_new(kRK614);
-  preset.name[0] = '\0';
-  preset.channel[1].name[0] = '\0';
-  preset.channel[2].name[0] = '\0';  // not a channel of the RK614
+  document().record().name[0] = '\0';
+  document().record().channel[1].name[0] = '\0';
+  document().record().channel[2].name[0] = '\0';  // not a channel of the RK614
   std::string proposed;
   dialog_script script({save_as(folder_, "Filled.nvp", &proposed)});
   main_window().item(main_command::save_as).activate();
   test::pump();
   EXPECT_EQ(proposed, "Preset");
-  EXPECT_STREQ(preset.name, "Preset");
-  EXPECT_STREQ(preset.channel[0].name, "Out A    ");
-  EXPECT_STREQ(preset.channel[1].name, "Out      ");
-  EXPECT_STREQ(preset.channel[2].name, "");
+  EXPECT_STREQ(document().record().name, "Preset");
+  EXPECT_STREQ(document().record().channel[0].name, "Out A    ");
+  EXPECT_STREQ(document().record().channel[1].name, "Out      ");
+  EXPECT_STREQ(document().record().channel[2].name, "");
   EXPECT_TRUE(crc_file_valid(path("Filled.nvp")));
 
-  std::snprintf(preset.name, kPresetNameSize, "Club");
+  std::snprintf(document().record().name, kPresetNameSize, "Club");
   dialog_script again({save_as(folder_, "Other.nvp", &proposed)});
   main_window().item(main_command::save_as).activate();
   test::pump();
@@ -374,11 +374,11 @@ TEST_F(FileCommands, OpeningAFifoShowsIoErrorWithoutBlocking) {
 
 TEST_F(FileCommands, CancelledOpenChangesNothing) {
   new_document(kRK856);
-  preset.channel[0].gain = 17;
+  document().record().channel[0].gain = 17;
   dialog_script script({press("Open File", GTK_RESPONSE_CANCEL)});
   main_window().item(main_command::open).activate();
   test::pump();
-  EXPECT_EQ(preset.channel[0].gain, 17);
+  EXPECT_EQ(document().record().channel[0].gain, 17);
   EXPECT_EQ(editor_window(), nullptr);
   EXPECT_TRUE(test::error_dialogs().empty());
 }
@@ -428,7 +428,7 @@ TEST_F(FileCommands, FailedSaveLeavesTheExistingFileIntact) {
   const std::string file = make_file("Stage.nvp", kRK856);
   const std::string before = test::read_file(file);
   open_through_menu(file);
-  preset.channel[3].gain = 99;
+  document().record().channel[3].gain = 99;
   change_preset();
   write_hook = &failing_write;
   main_window().item(main_command::save).activate();
@@ -460,7 +460,7 @@ TEST_F(FileCommands, ClosePresetAnsweredNoClosesWithoutWriting) {
   const std::string file = make_file("Stage.nvp", kRK856);
   const std::string before = test::read_file(file);
   open_through_menu(file);
-  preset.channel[0].gain = 80;
+  document().record().channel[0].gain = 80;
   change_preset();
   dialog_script script({question("Save Preset?", kSaveQuestion, GTK_RESPONSE_NO)});
   main_window().item(main_command::close_preset).activate();
@@ -513,7 +513,7 @@ TEST_F(FileCommands, QuitAnsweredNoEndsWithoutWriting) {
 TEST_F(FileCommands, QuitAnsweredYesSavesFirst) {
   const std::string file = make_file("Stage.nvp", kRK856);
   open_through_menu(file);
-  preset.channel[2].delay = 777;
+  document().record().channel[2].delay = 777;
   change_preset();
   dialog_script script({question("Save Preset?", kSaveQuestion, GTK_RESPONSE_YES)});
   main_window().item(main_command::quit).activate();

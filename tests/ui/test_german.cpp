@@ -183,7 +183,7 @@ TEST_F(German, GainTakesPointAndCommaAndShowsAComma) {
     gain->activate();
     EXPECT_DOUBLE_EQ(gain->get_value(), 2.5) << typed;
     EXPECT_EQ(std::string(gain->get_text()), "2,5") << typed;
-    EXPECT_EQ(preset.channel[0].gain, 25) << typed;
+    EXPECT_EQ(document().record().channel[0].gain, 25) << typed;
   }
 }
 

@@ -73,8 +73,8 @@ TEST_P(LimiterOutput, ThresholdShowsThePowerReached) {
   limiter().spin_button_thres[1]->set_value(c.threshold);
   test::pump();
   EXPECT_EQ(limiter().entry_output[1]->get_text(), c.shown);
-  EXPECT_EQ(preset.channel[1].lim_threshold, c.threshold);
-  EXPECT_EQ(preset.channel[1].lim_gain, c.gain);
+  EXPECT_EQ(document().record().channel[1].lim_threshold, c.threshold);
+  EXPECT_EQ(document().record().channel[1].lim_gain, c.gain);
   char text[16];
   std::snprintf(text, sizeof text, "%3i dB", c.threshold);
   EXPECT_EQ(std::string(editor_window()->state().display.dyn_values[1]), text);
@@ -130,7 +130,7 @@ TEST_P(LimiterGenerate, TypedPowerSetsTheThreshold) {
     enter_output(0, c.typed);
 
   EXPECT_EQ(page.spin_button_thres[0]->get_value_as_int(), c.threshold);
-  EXPECT_EQ(preset.channel[0].lim_threshold, c.threshold);
+  EXPECT_EQ(document().record().channel[0].lim_threshold, c.threshold);
   EXPECT_EQ(page.entry_output[0]->get_text(), c.shown);
   const std::string dialog = info_text();
   if (c.hint) {
@@ -161,7 +161,7 @@ TEST_F(Limiter, InvalidCharacterChangesNothing) {
   show_page(kPageLimiter);
   LimiterPage& page = limiter();
   page.check_gen_thres->set_active(true);
-  const preset_record before = preset;
+  const preset_record before = document().record();
   for (const char* typed : {"12a", "1e3", "-5"}) {
     enter_output(1, typed);
     EXPECT_NE(info_text().find("Invalid input!"), std::string::npos) << typed;
@@ -172,7 +172,7 @@ TEST_F(Limiter, InvalidCharacterChangesNothing) {
     test::close_info_dialogs();
   }
   EXPECT_EQ(page.spin_button_thres[1]->get_value_as_int(), -5);
-  EXPECT_EQ(preset, before);
+  EXPECT_EQ(document().record(), before);
   EXPECT_FALSE(main_window().is_enabled(main_command::save)) << "nothing changed, nothing to save";
 }
 
@@ -186,7 +186,7 @@ TEST_F(Limiter, PassingThroughTheEntryKeepsThePreset) {
     SCOPED_TRACE(n);
     const Glib::ustring shown = limiter().entry_output[n]->get_text();
     leave_output(n, shown.c_str());
-    EXPECT_EQ(preset.channel[n].lim_threshold, -5 * n) << "the power shown gives back its threshold";
+    EXPECT_EQ(document().record().channel[n].lim_threshold, -5 * n) << "the power shown gives back its threshold";
     EXPECT_EQ(limiter().entry_output[n]->get_text(), shown);
   }
   EXPECT_FALSE(main_window().is_enabled(main_command::save));
@@ -198,15 +198,15 @@ TEST_F(Limiter, GainChangeRegeneratesTheThresholdWithoutAHint) {
   LimiterPage& page = limiter();
   page.check_gen_thres->set_active(true);
   enter_output(0, "100");
-  ASSERT_EQ(preset.channel[0].lim_threshold, -12);
+  ASSERT_EQ(document().record().channel[0].lim_threshold, -12);
   ASSERT_EQ(page.entry_output[0]->get_text(), "94.6");
 
   // 94.6 W needs -12 dB in all; with -20 dB of gain the threshold would be
   // +8 and stops at 0, silently.
   page.spin_button_gain[0]->set_value(-20);
   test::pump();
-  EXPECT_EQ(preset.channel[0].lim_gain, -20);
-  EXPECT_EQ(preset.channel[0].lim_threshold, 0);
+  EXPECT_EQ(document().record().channel[0].lim_gain, -20);
+  EXPECT_EQ(document().record().channel[0].lim_threshold, 0);
   EXPECT_EQ(page.entry_output[0]->get_text(), "15.0");
   EXPECT_EQ(info_text(), "");
 }
@@ -218,13 +218,13 @@ TEST_F(Limiter, ImpedanceChangeRegeneratesAndMayHint) {
   page.spin_button_gain[2]->set_value(-3);
   page.check_gen_thres->set_active(true);
   enter_output(2, "700");
-  EXPECT_EQ(preset.channel[2].lim_threshold, 0) << "700 W at 4 ohms is full power, +3 dB wanted";
+  EXPECT_EQ(document().record().channel[2].lim_threshold, 0) << "700 W at 4 ohms is full power, +3 dB wanted";
   test::close_info_dialogs();
 
   // 351 W into 16 ohms (175 W rated) is out of reach even at 0 dB.
   page.combo_box_impedance[2]->set_active(2);
   test::pump();
-  EXPECT_EQ(preset.channel[2].lim_threshold, 0);
+  EXPECT_EQ(document().record().channel[2].lim_threshold, 0);
   EXPECT_EQ(page.entry_output[2]->get_text(), "87.7");
   EXPECT_NE(info_text().find("Please read the manual!"), std::string::npos);
 }
@@ -269,21 +269,21 @@ TEST_F(Limiter, SpinButtonsWriteTheirFieldsWithinTheRecordRange) {
   open_file(kRK614);
   LimiterPage& page = limiter();
   page.spin_button_rel[0]->set_value(250);
-  EXPECT_EQ(preset.channel[0].lim_release, 25);
+  EXPECT_EQ(document().record().channel[0].lim_release, 25);
   page.spin_button_rel[0]->set_value(5000);
   EXPECT_EQ(page.spin_button_rel[0]->get_value_as_int(), 1270);
-  EXPECT_EQ(preset.channel[0].lim_release, 127);
+  EXPECT_EQ(document().record().channel[0].lim_release, 127);
   page.spin_button_attack[0]->set_value(500);
-  EXPECT_EQ(preset.channel[0].lim_attack, 127);
+  EXPECT_EQ(document().record().channel[0].lim_attack, 127);
   page.spin_button_thres[0]->set_value(-50);
-  EXPECT_EQ(preset.channel[0].lim_threshold, -24);
+  EXPECT_EQ(document().record().channel[0].lim_threshold, -24);
   page.spin_button_thres[0]->set_value(10);
-  EXPECT_EQ(preset.channel[0].lim_threshold, 0);
+  EXPECT_EQ(document().record().channel[0].lim_threshold, 0);
   page.spin_button_gain[0]->set_value(-200);
-  EXPECT_EQ(preset.channel[0].lim_gain, -99);
+  EXPECT_EQ(document().record().channel[0].lim_gain, -99);
   page.spin_button_gain[0]->set_value(3);
-  EXPECT_EQ(preset.channel[0].lim_gain, 0);
-  EXPECT_EQ(preset.channel[1].lim_attack, preset_def.channel[1].lim_attack) << "channel B untouched";
+  EXPECT_EQ(document().record().channel[0].lim_gain, 0);
+  EXPECT_EQ(document().record().channel[1].lim_attack, preset_def.channel[1].lim_attack) << "channel B untouched";
 }
 
 // Every editing widget of the page, as a user changes it.
@@ -404,7 +404,7 @@ TEST_F(Limiter, RenamedChannelShowsInTheCaption) {
   ASSERT_NE(setup().ch_name[1], nullptr);
   setup().ch_name[1]->set_text("Top Left");
   test::pump();
-  EXPECT_EQ(limiter().labels_li2[1]->get_text(), name_text(preset.channel[1].name, 10, true));
+  EXPECT_EQ(limiter().labels_li2[1]->get_text(), name_text(document().record().channel[1].name, 10, true));
   EXPECT_EQ(limiter().labels_li2[1]->get_text().substr(0, 8), "Top Left");
   EXPECT_EQ(limiter().labels_li[1]->get_text(), "Out B: ");
 }

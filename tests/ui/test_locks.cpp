@@ -36,9 +36,9 @@ TEST_P(PresetName, EntryStoresTheFilteredText) {
   open(kRK856);
   Gtk::Entry& entry = *create().preset_name;
   entry.set_text(GetParam().typed);
-  EXPECT_EQ(std::string(preset.name), GetParam().stored);
+  EXPECT_EQ(std::string(document().record().name), GetParam().stored);
   EXPECT_EQ(entry.get_text(), GetParam().stored) << "the entry shows what was stored";
-  EXPECT_EQ(preset.name[kPresetNameSize - 1], '\0');
+  EXPECT_EQ(document().record().name[kPresetNameSize - 1], '\0');
   EXPECT_TRUE(main_window().is_enabled(main_command::save));
 }
 
@@ -60,7 +60,7 @@ TEST_F(Locks, PeqLockFromTheCreatePageGreysTheEqAndUnlockRestoresOnlySwitchedOnS
   PeqPage& eq = editor_window()->page<PeqPage>();
   CreatePresetPage& page = create();
   page.check_system_peq->set_active(true);
-  EXPECT_EQ(preset.lock, kLockPeq);
+  EXPECT_EQ(document().record().lock, kLockPeq);
   EXPECT_TRUE(eq.check_lock_peq->get_active());
   EXPECT_EQ(eq.check_lock_peq->get_name(), "tlocked");
   EXPECT_EQ(page.check_system_peq->get_name(), "tlocked");
@@ -72,7 +72,7 @@ TEST_F(Locks, PeqLockFromTheCreatePageGreysTheEqAndUnlockRestoresOnlySwitchedOnS
   EXPECT_FALSE(eq.hs_spin_freq[1]->get_sensitive());
 
   eq.check_lock_peq->set_active(false);
-  EXPECT_EQ(preset.lock, 0);
+  EXPECT_EQ(document().record().lock, 0);
   EXPECT_FALSE(page.check_system_peq->get_active()) << "mirrored back";
   EXPECT_TRUE(eq.eqonoff[8 + 0]->get_sensitive()) << "the ON boxes always";
   EXPECT_TRUE(eq.peq_spin_freq[8 + 2]->get_sensitive()) << "band 3 is on";
@@ -88,7 +88,7 @@ TEST_F(Locks, CrossoverLockHasThreeBoxesThatFollowEachOther) {
   delay.check_lock_xo2->set_active(true);
   EXPECT_TRUE(xo.check_lock_xo->get_active());
   EXPECT_TRUE(create().check_system_xo->get_active());
-  EXPECT_EQ(preset.lock, kLockXover);
+  EXPECT_EQ(document().record().lock, kLockXover);
   for (int n = 0; n < kRK614; ++n) EXPECT_FALSE(delay.spin_button_sysdelay[n]->get_sensitive());
   EXPECT_TRUE(delay.spin_button_delay[0]->get_sensitive()) << "the delay has a lock of its own";
   xo.check_lock_xo->set_active(false);
@@ -103,7 +103,7 @@ TEST_F(Locks, NamesLockGreysThePresetNameAndTheChannelNames) {
   EXPECT_TRUE(create().check_system_names->get_active());
   EXPECT_FALSE(create().preset_name->get_sensitive());
   EXPECT_FALSE(setup.ch_name[2]->get_sensitive());
-  EXPECT_EQ(preset.lock, kLockNames);
+  EXPECT_EQ(document().record().lock, kLockNames);
 }
 
 TEST_F(Locks, PagesBuiltAfterALockComeUpLocked) {
@@ -122,7 +122,7 @@ TEST_F(Locks, PagesBuiltAfterALockComeUpLocked) {
   EXPECT_FALSE(lim.check_gen_thres->get_sensitive());
   // Its box is wired like the others.
   lim.check_lock_dyn->set_active(false);
-  EXPECT_EQ(preset.lock, kLockRouting);
+  EXPECT_EQ(document().record().lock, kLockRouting);
   EXPECT_TRUE(lim.spin_button_attack[3]->get_sensitive());
 }
 
@@ -144,7 +144,7 @@ TEST_F(Locks, LockByteFromAFileGreysDelayAndGroups) {
   r.lock = kLockLink | kLockDelay;
   ASSERT_EQ(xml_write(file, r, kRK856), kWriteOk);
   open_file(file);
-  EXPECT_EQ(preset.lock, 0x21);
+  EXPECT_EQ(document().record().lock, 0x21);
   DelayPage& delay = editor_window()->page<DelayPage>();
   ChannelSetupPage& setup = editor_window()->page<ChannelSetupPage>();
   for (int n = 0; n < kRK856; ++n) {
@@ -199,7 +199,7 @@ TEST_F(Locks, NameAndLocksSurviveSaveAndOpen) {
   page.check_system_names->clicked();
   editor_window()->page<DelayPage>().check_lock_dly->clicked();
   editor_window()->page<CrossoverPage>().check_lock_xo->clicked();
-  ASSERT_EQ(preset.lock, kLockNames | kLockDelay | kLockXover);
+  ASSERT_EQ(document().record().lock, kLockNames | kLockDelay | kLockXover);
 
   dialog_script save({test::save_as(folder_, "Hall.nvp")});
   page.button_save->clicked();
@@ -213,10 +213,10 @@ TEST_F(Locks, NameAndLocksSurviveSaveAndOpen) {
   EXPECT_EQ(shown["name"].get<std::string>().substr(0, 9), "Main Hall");
 
   close_editor();
-  std::memset(&preset, 0, sizeof preset);
+  std::memset(&document().record(), 0, sizeof document().record());
   open_file(file);
   CreatePresetPage& back = create();
-  EXPECT_EQ(preset.lock, 0x45);
+  EXPECT_EQ(document().record().lock, 0x45);
   EXPECT_TRUE(back.check_system_names->get_active());
   EXPECT_TRUE(back.check_system_xo->get_active());
   EXPECT_TRUE(back.check_system_del->get_active());
@@ -254,15 +254,15 @@ TEST_F(Locks, EachChangeOnThesePagesIsOneUndoStep) {
 
   main_window().item(main_command::undo).activate();  // Edit > Undo: the name
   test::pump();
-  EXPECT_STREQ(preset.name, "Front");
+  EXPECT_STREQ(document().record().name, "Front");
   EXPECT_EQ(page()->preset_name->get_text(), "Front");
   main_window().item(main_command::undo).activate();  // the route
   test::pump();
-  EXPECT_EQ(preset.channel[1].route, 1);
+  EXPECT_EQ(document().record().channel[1].route, 1);
   EXPECT_EQ(routing()->combobox_rout[1]->get_active_row_number(), 1);
   main_window().item(main_command::undo).activate();  // the lock
   test::pump();
-  EXPECT_EQ(preset.lock, 0);
+  EXPECT_EQ(document().record().lock, 0);
   EXPECT_FALSE(page()->check_system_peq->get_active());
   EXPECT_FALSE(eq()->check_lock_peq->get_active());
   EXPECT_EQ(eq()->check_lock_peq->get_name(), "tunlocked");
@@ -272,7 +272,7 @@ TEST_F(Locks, EachChangeOnThesePagesIsOneUndoStep) {
 
   ASSERT_TRUE(edits().redo());
   test::pump();
-  EXPECT_EQ(preset.lock, kLockPeq);
+  EXPECT_EQ(document().record().lock, kLockPeq);
   EXPECT_TRUE(eq()->check_lock_peq->get_active());
   EXPECT_FALSE(eq()->eqonoff[0]->get_sensitive());
   EXPECT_EQ(edits().undo_depth(), 1u) << "showing the locks again is no edit";

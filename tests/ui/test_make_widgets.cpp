@@ -21,13 +21,9 @@ class Factory : public ::testing::Test {
  protected:
   void SetUp() override {
     saved_language_ = txt_language;
-    saved_rk_type_ = rk_type;
-    saved_preset_ = preset;
   }
   void TearDown() override {
     txt_language = saved_language_;
-    rk_type = saved_rk_type_;
-    preset = saved_preset_;
   }
   template <typename W>
   W* held(W* widget) {
@@ -38,8 +34,6 @@ class Factory : public ::testing::Test {
 
  private:
   int saved_language_ = 0;
-  int saved_rk_type_ = 0;
-  preset_record saved_preset_{};
 };
 
 using test::combo_texts;
@@ -111,14 +105,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Factory, ChannelListNamesEveryChannelThenAll) {
-  set_channel_name(preset, 3, "Sub Right");
-  preset_record record = preset;
+  preset_record record = preset_def;
   set_channel_name(record, 0, "Top Left");
   set_channel_name(record, 3, "Sub Left");
   for (int language : {0, 1}) {
     txt_language = language;
     Gtk::ComboBoxText* combo = make_channel_combo(record, true, 150);
-    // The names come from the record passed in, not from the one being edited.
     const std::vector<std::string> listed = combo_texts(*combo);
     ASSERT_EQ(listed.size(), 5u);
     EXPECT_EQ(listed[0], "A: Top Left");
@@ -134,7 +126,7 @@ TEST_F(Factory, ChannelListNamesEveryChannelThenAll) {
 TEST_F(Factory, ChannelListKeepsBlanksAndShowsRecordBytesAsText) {
   // A name padded with blanks stays as it is; the record's arrow bytes and
   // Latin-1 letters reach GTK as valid UTF-8.
-  preset_record record = preset;
+  preset_record record = preset_def;
   set_channel_name(record, 2, "Sub      ");
   set_channel_name(record, 3, "\x80 Caf\xe9");
   Gtk::ComboBoxText* combo = held(make_channel_combo(record, false, -1));
@@ -147,7 +139,7 @@ TEST_F(Factory, ChannelListKeepsBlanksAndShowsRecordBytesAsText) {
 
 TEST_F(Factory, ChannelListReadsNoFurtherThanTheNameField) {
   // A damaged record without the terminating NUL.
-  preset_record record = preset;
+  preset_record record = preset_def;
   std::memset(record.channel[3].name, 'x', kChannelNameSize);
   record.channel[3].route = 'y';
   Gtk::ComboBoxText* combo = held(make_channel_combo(record, false, -1));
@@ -169,8 +161,7 @@ class EntryByModel : public Factory, public ::testing::WithParamInterface<entry_
 
 TEST_P(EntryByModel, OnlyTheBassChannelNameIsFixed) {
   const entry_case& c = GetParam();
-  rk_type = c.type;
-  Gtk::Entry* entry = held(make_entry(9, 110, c.index));
+  Gtk::Entry* entry = held(make_entry(9, 110, c.type == kQSB61 && c.index == 0));
   EXPECT_EQ(entry->get_sensitive(), c.sensitive);
   EXPECT_EQ(entry->get_width_chars(), 13);
   EXPECT_EQ(entry->get_max_length(), 9);
@@ -404,7 +395,6 @@ Gtk::Label* find_label(Gtk::Widget& root, const Glib::ustring& text) {
 }
 
 TEST_F(Factory, PageHeaderIsABlueBandWithTheTitle) {
-  preset.lock = 0;
   txt_language = 0;
   Gtk::Box page(Gtk::ORIENTATION_VERTICAL, 0);
   Gtk::Box* right = editor_add_header(page, "Crossover");
@@ -427,11 +417,10 @@ TEST_F(Factory, PageHeaderIsABlueBandWithTheTitle) {
 }
 
 TEST_F(Factory, FactoryPresetHeaderCarriesTheNote) {
-  preset.lock = kLockFactory;
   for (int language : {0, 1}) {
     txt_language = language;
     Gtk::Box page(Gtk::ORIENTATION_VERTICAL, 0);
-    editor_add_header(page, "Delay");
+    editor_add_header(page, "Delay", true);
     const char* text = language == 1 ? "Factory Preset (nicht editierbar)" : "Factory Preset (not editable)";
     Gtk::Label* note = find_label(page, text);
     ASSERT_NE(note, nullptr) << text;

@@ -73,7 +73,7 @@ TEST_F(OutsideFiles, OpenRecentOpensTheFileAndFollowsOpenSensitivity) {
   test::pump();
   ASSERT_NE(editor_window(), nullptr);
   EXPECT_EQ(editor_window()->window().get_title(), "QSB61 Preset-Editor");
-  EXPECT_EQ(preset.channel[0].gain, 3);
+  EXPECT_EQ(document().record().channel[0].gain, 3);
   EXPECT_EQ(document().file_name, file);
   EXPECT_FALSE(main_window().is_enabled(main_command::open_recent)) << "like Open while an editor is open";
   close_editor();
@@ -106,7 +106,7 @@ TEST_F(OutsideFiles, DroppedFilesOpenTheFirstPreset) {
   EXPECT_TRUE(open_dropped_uris({Glib::filename_to_uri(path("notes.txt")), Glib::filename_to_uri(file)}));
   test::pump();
   ASSERT_NE(editor_window(), nullptr);
-  EXPECT_EQ(preset.channel[0].gain, -35);
+  EXPECT_EQ(document().record().channel[0].gain, -35);
 }
 
 TEST_F(OutsideFiles, AFileHandedInAsksBeforeReplacingUnsavedChanges) {

@@ -43,7 +43,7 @@ TEST_P(PeqPerModel, OneTabPerChannelNamedAfterIt) {
   EXPECT_EQ(p.labels_peq[1]->get_text(), "Kick \u2190   ");
   for (int ch = type; ch < kChannels; ++ch) EXPECT_EQ(p.labels_peq[ch], nullptr);
 
-  std::memcpy(preset.channel[1].name, "Snare    ", 10);
+  std::memcpy(document().record().channel[1].name, "Snare    ", 10);
   channel_name_changed().emit(1);
   EXPECT_EQ(p.labels_peq[1]->get_text(), "Snare    ");
 }
@@ -166,10 +166,10 @@ TEST_F(PeqTest, Peq3GainMinus35TenthsPutsItsHandleOnRow130) {
   PeqPage& p = page();
   p.eqonoff[8 + 2]->set_active(true);
   p.peq_spin_gain[8 + 2]->set_value(-3.5);
-  EXPECT_EQ(preset.channel[1].peq[2].gain, -35);
+  EXPECT_EQ(document().record().channel[1].peq[2].gain, -35);
   EXPECT_EQ(view_state().eq_handle_rows[12], 130);
   // The band was recomputed: exactly its gain at its own frequency, and the sum follows.
-  const int col = freq_to_column(preset.channel[1].peq[2].freq);
+  const int col = freq_to_column(document().record().channel[1].peq[2].freq);
   EXPECT_NEAR(section_db(1, band_section(2), col), -3.5, 0.05);
   EXPECT_NEAR(eq_row(1, col), 102 + 8 * 3.5, 0.4);
 }
@@ -181,17 +181,17 @@ TEST_F(PeqTest, FrequencyAndQReachTheRecordAndTheHandle) {
   p.peq_spin_freq[5]->set_value(2000);
   p.peq_spin_q[5]->set_value(3.3);
   p.peq_spin_gain[5]->set_value(6.0);
-  EXPECT_EQ(preset.channel[0].peq[5].freq, 2000);
-  EXPECT_EQ(preset.channel[0].peq[5].q, 33);
-  EXPECT_EQ(preset.channel[0].peq[5].gain, 60);
+  EXPECT_EQ(document().record().channel[0].peq[5].freq, 2000);
+  EXPECT_EQ(document().record().channel[0].peq[5].q, 33);
+  EXPECT_EQ(document().record().channel[0].peq[5].gain, 60);
   EXPECT_EQ(view_state().eq_handle_columns[5], 533);
   EXPECT_NEAR(section_db(0, band_section(5), 533), 6.0, 0.05);
 
   p.hs_onoff[0]->set_active(true);
   p.hs_spin_freq[0]->set_value(5000);
   p.hs_spin_gain[0]->set_value(-6.0);
-  EXPECT_EQ(preset.channel[0].shelf[1].freq, 5000);
-  EXPECT_EQ(preset.channel[0].shelf[1].gain, -60);
+  EXPECT_EQ(document().record().channel[0].shelf[1].freq, 5000);
+  EXPECT_EQ(document().record().channel[0].shelf[1].gain, -60);
   EXPECT_EQ(view_state().eq_handle_columns[9], 653);
   EXPECT_EQ(view_state().eq_handle_rows[9], 150);
   EXPECT_NEAR(section_db(0, kResponseHighShelf, 600), -1.125, 0.002);
@@ -212,7 +212,7 @@ TEST_P(PeqSwitchOff, KeepsFrequencyAndQAndClearsActivityWhenItWasTheLastOne) {
   PeqPage& p = page();
   EXPECT_TRUE((editor_window()->state().display.activity.eq & 0x4) != 0);
   p.eqonoff[16 + 2]->set_active(false);
-  const peq_band& band = preset.channel[2].peq[2];
+  const peq_band& band = document().record().channel[2].peq[2];
   EXPECT_EQ(band.gain, 0);
   EXPECT_EQ(band.freq, 1200);
   EXPECT_EQ(band.q, 25);
@@ -240,8 +240,8 @@ TEST_F(PeqTest, ShelfSwitchedOffLeavesTheSumAndGetsRowZero) {
   open(kRK856, [](preset_record& r) { r.channel[0].shelf[0] = {100, 60, 0}; });
   EXPECT_NEAR(eq_row(0, 100), 102 - 8 * 4.696, 0.01);
   page().ls_onoff[0]->set_active(false);
-  EXPECT_EQ(preset.channel[0].shelf[0].gain, 0);
-  EXPECT_EQ(preset.channel[0].shelf[0].freq, 100);
+  EXPECT_EQ(document().record().channel[0].shelf[0].gain, 0);
+  EXPECT_EQ(document().record().channel[0].shelf[0].freq, 100);
   EXPECT_EQ(view_state().eq_handle_rows[8], 0);
   EXPECT_NEAR(eq_row(0, 100), 102, 1e-6);
   EXPECT_FALSE(page().ls_spin_gain[0]->get_sensitive());
@@ -255,7 +255,7 @@ TEST_F(PeqTest, BassDynExcludesPeq2AndHighShelf) {
   PeqPage& p = page();
   ASSERT_TRUE(p.eqonoff[3]->get_sensitive());
   p.eqonoff[3]->set_active(true);
-  EXPECT_EQ(preset.dyn_ratio, 6);
+  EXPECT_EQ(document().record().dyn_ratio, 6);
   EXPECT_FALSE(p.eqonoff[1]->get_sensitive());
   EXPECT_FALSE(p.eqonoff[2]->get_sensitive());
   EXPECT_FALSE(p.eqonoff[1]->get_active());
@@ -263,14 +263,14 @@ TEST_F(PeqTest, BassDynExcludesPeq2AndHighShelf) {
   EXPECT_TRUE(p.peq_spin_gain[3]->get_sensitive());
 
   p.peq_spin_gain[3]->set_value(3.0);
-  EXPECT_EQ(preset.channel[0].peq[1].gain, 30);
-  const int col = freq_to_column(preset.channel[0].peq[1].freq);
+  EXPECT_EQ(document().record().channel[0].peq[1].gain, 30);
+  const int col = freq_to_column(document().record().channel[0].peq[1].freq);
   EXPECT_NEAR(db_to_row(response_of(0).bass_dyn.db[static_cast<std::size_t>(col)]), 102 - 8 * 3.0, 2.0) << "the Bass Dyn. curve shows band 2";
   EXPECT_NEAR(eq_row(0, col), 102, 1e-6) << "the main curve shows band 1 only";
 
   p.eqonoff[3]->set_active(false);
-  EXPECT_EQ(preset.dyn_ratio, 31);
-  EXPECT_EQ(preset.channel[0].peq[1].gain, 0);
+  EXPECT_EQ(document().record().dyn_ratio, 31);
+  EXPECT_EQ(document().record().channel[0].peq[1].gain, 0);
   EXPECT_TRUE(p.eqonoff[1]->get_sensitive());
   EXPECT_TRUE(p.eqonoff[2]->get_sensitive());
   EXPECT_FALSE(p.peq_spin_gain[3]->get_sensitive());
@@ -285,11 +285,11 @@ TEST_F(PeqTest, Peq2AndHighShelfEachLockBassDynOut) {
   p.eqonoff[2]->set_active(true);
   p.eqonoff[1]->set_active(false);
   EXPECT_FALSE(p.eqonoff[3]->get_sensitive()) << "the high shelf is still on";
-  EXPECT_EQ(preset.dyn_ratio, 31);
+  EXPECT_EQ(document().record().dyn_ratio, 31);
   p.eqonoff[2]->set_active(false);
   EXPECT_TRUE(p.eqonoff[3]->get_sensitive());
   EXPECT_FALSE(p.eqonoff[3]->get_active());
-  EXPECT_EQ(preset.dyn_ratio, 31);
+  EXPECT_EQ(document().record().dyn_ratio, 31);
 }
 
 // "PEQ 2" and "Bass Dyn." share band 2 of the Sub channel; whichever is
@@ -301,7 +301,7 @@ TEST_F(PeqTest, Peq2AndBassDynEachTakeBand2FromTheirOwnSpins) {
   p.peq_spin_freq[3]->set_value(80);
   p.peq_spin_q[3]->set_value(1.5);
   p.peq_spin_gain[3]->set_value(2.0);
-  const peq_band& band = preset.channel[0].peq[1];
+  const peq_band& band = document().record().channel[0].peq[1];
   ASSERT_EQ(band.freq, 80);
   ASSERT_EQ(band.q, 15);
   ASSERT_EQ(band.gain, 20);
@@ -352,7 +352,7 @@ TEST_F(PeqTest, QsbChannelAHighShelfStoresShelf2Gain) {
   PeqPage& p = page();
   p.eqonoff[8 + 2]->set_active(true);
   p.peq_spin_gain[8 + 2]->set_value(4.0);
-  EXPECT_EQ(preset.channel[1].shelf[1].gain, 40);
+  EXPECT_EQ(document().record().channel[1].shelf[1].gain, 40);
   EXPECT_EQ(view_state().eq_handle_rows[12], 70);
   EXPECT_TRUE((editor_window()->state().display.activity.eq & 0x2) != 0);
   EXPECT_TRUE(p.peq_spin_freq[10]->get_sensitive());
@@ -364,7 +364,7 @@ TEST_F(PeqTest, QsbChannelBAllOffClearsItsActivityBit) {
   PeqPage& p = page();
   EXPECT_TRUE((editor_window()->state().display.activity.eq & 0x4) != 0);
   p.eqonoff[16]->set_active(false);
-  EXPECT_EQ(preset.channel[2].peq[0].gain, 0);
+  EXPECT_EQ(document().record().channel[2].peq[0].gain, 0);
   EXPECT_EQ(view_state().eq_handle_rows[20], 0);
   EXPECT_EQ(editor_window()->state().display.activity.eq & 0x4, 0u);
 }
@@ -551,7 +551,7 @@ TEST_P(PeqRoundTrip, EveryFieldThePageEditsSurvivesSaveAndReopen) {
       ws[k].gain->set_value(v.gain);
     }
   }
-  const preset_record edited = preset;
+  const preset_record edited = document().record();
   ASSERT_TRUE(main_window().is_enabled(main_command::save));
   main_window().item(main_command::save).activate();
   test::pump();
@@ -577,7 +577,7 @@ TEST_P(PeqRoundTrip, EveryFieldThePageEditsSurvivesSaveAndReopen) {
     EXPECT_EQ(back.dyn_ratio, edited.dyn_ratio);
   }
 
-  preset = back;
+  document().record() = back;
   document().is_new = false;
   rk_start_preset(c.type, 0);
   test::pump();
@@ -667,7 +667,7 @@ TEST_F(PeqTest, TheEditorKeepsEveryChannelsResponseCurrent) {
     EXPECT_EQ(kept.eq.db, fresh.eq.db);
     EXPECT_EQ(kept.whole, fresh.whole);
   }
-  EXPECT_EQ(preset.channel[1].gain, -65);
+  EXPECT_EQ(document().record().channel[1].gain, -65);
   EXPECT_NEAR(whole_db(response_of(1), 600), response_of(1).crossover.db[600] + response_of(1).eq.db[600] - 6.5, 1e-9);
 }
 

@@ -37,15 +37,15 @@ TEST_P(PeqPress, NearestHandleMovesATieKeepsTheLowerIndex) {
   open(kRK856, two_bands);
   ASSERT_EQ(view_state().eq_handle_columns[10], 352);
   ASSERT_EQ(view_state().eq_handle_columns[11], 442);
-  const peq_band other = preset.channel[1].peq[1 - c.selected];
+  const peq_band other = document().record().channel[1].peq[1 - c.selected];
   press(1, c.column + 0.7, 80.4);
   EXPECT_EQ(view_state().eq_selection, c.selected);
   EXPECT_EQ(view_state().eq_bass_dyn_offset, 0);
-  const peq_band& moved = preset.channel[1].peq[c.selected];
+  const peq_band& moved = document().record().channel[1].peq[c.selected];
   EXPECT_EQ(moved.freq, freq_at_column(c.column));
   EXPECT_EQ(moved.gain, 28) << "row 80 is +2.75 dB, shown as 2.8";
   EXPECT_EQ(view_state().eq_handle_rows[10 + c.selected], 79) << "the row of the stored gain";
-  EXPECT_EQ(std::memcmp(&preset.channel[1].peq[1 - c.selected], &other, sizeof other), 0) << "the other band stays";
+  EXPECT_EQ(std::memcmp(&document().record().channel[1].peq[1 - c.selected], &other, sizeof other), 0) << "the other band stays";
 }
 
 INSTANTIATE_TEST_SUITE_P(Columns, PeqPress,
@@ -60,35 +60,35 @@ TEST_F(PeqTest, PressBesideASwitchedOffBand1MovesBand2) {
   });
   press(1, 352, 90);
   EXPECT_EQ(view_state().eq_selection, 1);
-  EXPECT_EQ(preset.channel[1].peq[0].freq, 500);
-  EXPECT_EQ(preset.channel[1].peq[0].gain, 0);
-  EXPECT_EQ(preset.channel[1].peq[1].freq, freq_at_column(352));
-  EXPECT_EQ(preset.channel[1].peq[1].gain, 15);
+  EXPECT_EQ(document().record().channel[1].peq[0].freq, 500);
+  EXPECT_EQ(document().record().channel[1].peq[0].gain, 0);
+  EXPECT_EQ(document().record().channel[1].peq[1].freq, freq_at_column(352));
+  EXPECT_EQ(document().record().channel[1].peq[1].gain, 15);
 }
 
 TEST_F(PeqTest, PressPicksAShelfWhenOnlyItIsOn) {
   open(kRK856, [](preset_record& r) { r.channel[3].shelf[1] = {8000, -40, 0}; });
   press(3, 100, 60);
   EXPECT_EQ(view_state().eq_selection, 9);
-  EXPECT_EQ(preset.channel[3].shelf[1].freq, freq_at_column(100));
-  EXPECT_EQ(preset.channel[3].shelf[1].gain, 53);
+  EXPECT_EQ(document().record().channel[3].shelf[1].freq, freq_at_column(100));
+  EXPECT_EQ(document().record().channel[3].shelf[1].gain, 53);
   drag(3, 900, 120);
-  EXPECT_EQ(preset.channel[3].shelf[1].freq, 12000) << "the spin button clamps to its range";
-  EXPECT_EQ(preset.channel[3].shelf[1].gain, -22) << "row 120 is -2.25 dB, shown as -2.2";
+  EXPECT_EQ(document().record().channel[3].shelf[1].freq, 12000) << "the spin button clamps to its range";
+  EXPECT_EQ(document().record().channel[3].shelf[1].gain, -22) << "row 120 is -2.25 dB, shown as -2.2";
 }
 
 class PeqAllOff : public PeqTest, public ::testing::WithParamInterface<model_case> {};
 
 TEST_P(PeqAllOff, NothingMoves) {
   open(GetParam().type);
-  const preset_record before = preset;
+  const preset_record before = document().record();
   for (int ch = 0; ch < GetParam().type; ++ch) {
     press(ch, 300, 50);
     EXPECT_EQ(view_state().eq_handles_off, view_state().eq_handle_count);
     EXPECT_EQ(view_state().eq_handle_count, GetParam().type == kQSB61 ? 3 : 10);
     drag(ch, 500, 20);
   }
-  EXPECT_EQ(preset, before);
+  EXPECT_EQ(document().record(), before);
   EXPECT_FALSE(main_window().is_enabled(main_command::save));
 }
 
@@ -108,10 +108,10 @@ TEST_P(PeqMouseLocks, PeqLockAndFactoryFlagStopTheMouse) {
     two_bands(r);
     r.lock = GetParam().lock;
   });
-  const preset_record before = preset;
+  const preset_record before = document().record();
   press(1, 352, 60);
   drag(1, 500, 30);
-  EXPECT_EQ(preset == before, !GetParam().moves) << preset;
+  EXPECT_EQ(document().record() == before, !GetParam().moves) << document().record();
   if (!GetParam().moves) {
     EXPECT_EQ(view_state().eq_handles_off, view_state().eq_handle_count);
   }
@@ -137,9 +137,9 @@ TEST_P(PeqDragRow, RowBecomesGain) {
   press(1, 440, 100);
   ASSERT_EQ(view_state().eq_selection, 1);
   drag(1, 445, GetParam().row);
-  EXPECT_EQ(preset.channel[1].peq[1].gain, GetParam().gain);
+  EXPECT_EQ(document().record().channel[1].peq[1].gain, GetParam().gain);
   EXPECT_DOUBLE_EQ(page().peq_spin_gain[9]->get_value(), GetParam().gain / 10.0);
-  EXPECT_EQ(preset.channel[1].peq[1].freq, freq_at_column(445));
+  EXPECT_EQ(document().record().channel[1].peq[1].freq, freq_at_column(445));
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, PeqDragRow,
@@ -178,20 +178,20 @@ TEST_F(PeqTest, BassDynHandleIsClampedAndDrivesTheFourthColumn) {
   press(0, 240, 70);
   EXPECT_EQ(view_state().eq_selection, 1);
   EXPECT_EQ(view_state().eq_bass_dyn_offset, 2);
-  EXPECT_EQ(preset.channel[0].peq[1].freq, freq_at_column(240));
-  EXPECT_EQ(preset.channel[0].peq[1].gain, 40);
+  EXPECT_EQ(document().record().channel[0].peq[1].freq, freq_at_column(240));
+  EXPECT_EQ(document().record().channel[0].peq[1].gain, 40);
   EXPECT_EQ(p.peq_spin_freq[3]->get_value(), freq_at_column(240));
   EXPECT_DOUBLE_EQ(p.peq_spin_gain[3]->get_value(), 4.0);
 
   drag(0, 700, 6);
-  EXPECT_EQ(preset.channel[0].peq[1].freq, 1000) << "the Bass Dyn. frequency ends at 1000 Hz";
-  EXPECT_EQ(preset.channel[0].peq[1].gain, 60) << "and its gain at 6 dB";
+  EXPECT_EQ(document().record().channel[0].peq[1].freq, 1000) << "the Bass Dyn. frequency ends at 1000 Hz";
+  EXPECT_EQ(document().record().channel[0].peq[1].gain, 60) << "and its gain at 6 dB";
   draw_view(0);
   EXPECT_EQ(view_state().eq_handle_columns[1], 442);
   EXPECT_EQ(view_state().eq_handle_rows[1], 54);
   EXPECT_EQ(p.peq_spin_freq[1]->get_value(), peq2_freq) << "PEQ 2's spins are not touched";
   EXPECT_EQ(p.peq_spin_gain[1]->get_value(), peq2_gain);
-  EXPECT_EQ(preset.dyn_ratio, 6);
+  EXPECT_EQ(document().record().dyn_ratio, 6);
 }
 
 // A press that reaches the view through its widget, as a click does.
@@ -203,8 +203,8 @@ TEST_F(PeqTest, ViewWidgetRoutesPressesToTheHandler) {
   Gtk::DrawingArea* area = page().drawing_area_peq[1];
   ASSERT_TRUE(area->get_realized());
   test::send_pointer(*area, GDK_BUTTON_PRESS, 450, 150);
-  EXPECT_EQ(preset.channel[1].peq[1].freq, freq_at_column(450));
-  EXPECT_EQ(preset.channel[1].peq[1].gain, -60);
+  EXPECT_EQ(document().record().channel[1].peq[1].freq, freq_at_column(450));
+  EXPECT_EQ(document().record().channel[1].peq[1].gain, -60);
 }
 
 // ---- what the view paints --------------------------------------------------------------------

@@ -22,7 +22,7 @@ class Poti : public PageTest {
   // What a user sees, channel by channel and for the two radio pairs, must
   // agree with the record.
   static void expect_consistent() {
-    const std::uint8_t pm = preset.potmode;
+    const std::uint8_t pm = document().record().potmode;
     const bool limiter_mode = (pm & kPotModeLimiter) != 0;
     EXPECT_EQ(setup().radio_potmode1->get_active(), !limiter_mode);
     EXPECT_EQ(setup().radio_potmode2->get_active(), limiter_mode);
@@ -45,7 +45,7 @@ class PotiOpen : public Poti, public ::testing::WithParamInterface<int> {};
 TEST_P(PotiOpen, ControlsShowTheRecord) {
   open_qsb(static_cast<std::uint8_t>(GetParam()));
   expect_consistent();
-  EXPECT_EQ(preset.potmode, GetParam()) << "opening changes nothing";
+  EXPECT_EQ(document().record().potmode, GetParam()) << "opening changes nothing";
   EXPECT_FALSE(main_window().is_enabled(main_command::save));
 }
 
@@ -57,7 +57,7 @@ TEST_F(Poti, LimiterModeChannelAYesOnTheLimiterPage) {
   show_page(kPageLimiter);
   limiter().combo_potia[1]->set_active(1);
   test::pump();
-  EXPECT_EQ(preset.potmode, 0x0A);
+  EXPECT_EQ(document().record().potmode, 0x0A);
   EXPECT_EQ(setup().combo_poti[1]->get_active_text(), "yes");
   EXPECT_FALSE(setup().combo_poti[1]->get_sensitive());
   EXPECT_FALSE(limiter().spin_button_thres[1]->get_sensitive());
@@ -67,7 +67,7 @@ TEST_F(Poti, LimiterModeChannelAYesOnTheLimiterPage) {
   expect_consistent();
 
   limiter().combo_potia[1]->set_active(0);
-  EXPECT_EQ(preset.potmode, 0x08);
+  EXPECT_EQ(document().record().potmode, 0x08);
   EXPECT_EQ(setup().combo_poti[1]->get_active_text(), "no");
   EXPECT_TRUE(limiter().spin_button_thres[1]->get_sensitive());
   expect_consistent();
@@ -79,7 +79,7 @@ TEST_F(Poti, BackToGainFreesEveryThresholdAndKeepsTheChannels) {
   ASSERT_FALSE(limiter().spin_button_thres[2]->get_sensitive());
   setup().radio_potmode1->clicked();
   test::pump();
-  EXPECT_EQ(preset.potmode, 0x05) << "bits 0..2 unchanged, bit 3 cleared";
+  EXPECT_EQ(document().record().potmode, 0x05) << "bits 0..2 unchanged, bit 3 cleared";
   for (int n = 0; n < 3; ++n) EXPECT_TRUE(limiter().spin_button_thres[n]->get_sensitive());
   EXPECT_TRUE(main_window().is_enabled(main_command::save));
   expect_consistent();
@@ -89,24 +89,24 @@ TEST_F(Poti, EitherPairSwitchesTheModeAndTheOtherFollows) {
   open_qsb(0x02);
   limiter().radio_potmode2a->clicked();
   test::pump();
-  EXPECT_EQ(preset.potmode, 0x0A);
+  EXPECT_EQ(document().record().potmode, 0x0A);
   EXPECT_FALSE(limiter().spin_button_thres[1]->get_sensitive());
   expect_consistent();
 
   limiter().radio_potmode1a->clicked();
   test::pump();
-  EXPECT_EQ(preset.potmode, 0x02);
+  EXPECT_EQ(document().record().potmode, 0x02);
   expect_consistent();
 
   setup().radio_potmode2->clicked();
   test::pump();
-  EXPECT_EQ(preset.potmode, 0x0A);
+  EXPECT_EQ(document().record().potmode, 0x0A);
   expect_consistent();
 
   // Clicking the chosen button again changes nothing.
   setup().radio_potmode2->clicked();
   test::pump();
-  EXPECT_EQ(preset.potmode, 0x0A);
+  EXPECT_EQ(document().record().potmode, 0x0A);
   expect_consistent();
 }
 
@@ -114,12 +114,12 @@ TEST_F(Poti, GainModeChoiceOnChannelSetupLeavesThresholdsAlone) {
   open_qsb(0x00);
   setup().combo_poti[0]->set_active(1);
   setup().combo_poti[2]->set_active(1);
-  EXPECT_EQ(preset.potmode, 0x05);
+  EXPECT_EQ(document().record().potmode, 0x05);
   EXPECT_EQ(limiter().combo_potia[0]->get_active_text(), "yes");
   for (int n = 0; n < 3; ++n) EXPECT_TRUE(limiter().spin_button_thres[n]->get_sensitive());
   expect_consistent();
   setup().combo_poti[0]->set_active(0);
-  EXPECT_EQ(preset.potmode, 0x04);
+  EXPECT_EQ(document().record().potmode, 0x04);
   expect_consistent();
 }
 
@@ -140,7 +140,7 @@ TEST_F(Poti, ModeChangeOnANewPresetLeavesSaveAlone) {
   limiter().radio_potmode2a->clicked();
   limiter().combo_potia[0]->set_active(0);
   test::pump();
-  EXPECT_EQ(preset.potmode, 0x0E);
+  EXPECT_EQ(document().record().potmode, 0x0E);
   EXPECT_FALSE(main_window().is_enabled(main_command::save));
 }
 
@@ -148,14 +148,14 @@ TEST_F(Poti, ModeOnlyChangeIsSavedAndReopened) {
   open_qsb(0x03);
   setup().radio_potmode2->clicked();
   test::pump();
-  ASSERT_EQ(preset.potmode, 0x0B);
+  ASSERT_EQ(document().record().potmode, 0x0B);
   EXPECT_TRUE(main_window().is_enabled(main_command::save)) << "the mode alone is a change";
   limiter().combo_potia[2]->set_active(1);
   limiter().combo_potia[0]->set_active(0);
-  ASSERT_EQ(preset.potmode, 0x0E);
+  ASSERT_EQ(document().record().potmode, 0x0E);
   save_and_reopen(kQSB61);
   EXPECT_EQ(read_back().potmode, 0x0E);
-  EXPECT_EQ(preset.potmode, 0x0E);
+  EXPECT_EQ(document().record().potmode, 0x0E);
   expect_consistent();
 }
 

@@ -218,10 +218,10 @@ TEST_P(LibraryLoad, FactoryMarkAndRoutesFollowTheChoices) {
   ASSERT_NE(editor_window(), nullptr);
   EXPECT_EQ(document().type, kRK614);
   EXPECT_TRUE(document().is_new);
-  EXPECT_EQ((preset.lock & kLockFactory) != 0, c.factory_expected);
-  EXPECT_EQ(preset.channel[0].route, c.route_expected);
-  EXPECT_EQ(preset.channel[1].route, c.dante ? 6 : 1) << "route 1 (\"B\") converts to 6 (\"O2\")";
-  EXPECT_EQ(std::string(preset.name), c.app == 0 ? "VERS 1" : "BIG 1");
+  EXPECT_EQ((document().record().lock & kLockFactory) != 0, c.factory_expected);
+  EXPECT_EQ(document().record().channel[0].route, c.route_expected);
+  EXPECT_EQ(document().record().channel[1].route, c.dante ? 6 : 1) << "route 1 (\"B\") converts to 6 (\"O2\")";
+  EXPECT_EQ(std::string(document().record().name), c.app == 0 ? "VERS 1" : "BIG 1");
 }
 
 const load_case kLoads[] = {
@@ -248,11 +248,11 @@ TEST_F(LibraryWindowTest, AnUnreadablePresetFileLoadsNothing) {
   make_library(1, 1);
   PresetLibraryWindow& w = open(kRK614);
   write_file(path("DEBUG/lib/RK614/APPS/PRESET/VERS/P0.nvp"), "<PRESET>broken");
-  const preset_record before = preset;
+  const preset_record before = document().record();
   click(w.button_apps_load);
   EXPECT_EQ(library_window(), &w) << "the window stays open";
   EXPECT_EQ(editor_window(), nullptr);
-  EXPECT_EQ(preset, before);
+  EXPECT_EQ(document().record(), before);
 }
 
 // "Load Preset" on a preset the library cannot give: the window stays, the
@@ -291,11 +291,11 @@ TEST_P(LibraryLoadFailure, ShowsTheLibraryErrorWithWhatFailed) {
     ASSERT_EQ(xml_write(file, preset_def, kRK856), kWriteOk);
   }
   PresetLibraryWindow& w = open(kRK614);
-  const preset_record before = preset;
+  const preset_record before = document().record();
   click(w.button_apps_load);
   EXPECT_EQ(library_window(), &w) << "the window stays open";
   EXPECT_EQ(editor_window(), nullptr);
-  EXPECT_EQ(preset, before);
+  EXPECT_EQ(document().record(), before);
   const std::vector<Gtk::Window*> dialogs = error_dialogs();
   ASSERT_EQ(dialogs.size(), 1u);
   EXPECT_NE(find_label(dialogs[0], "Library Error!\n" + rel + ": " + c.says), nullptr) << all_label_text(dialogs[0]);
@@ -342,7 +342,7 @@ TEST_F(LibraryWindowTest, EntriesNamingPathsOutsideTheLibraryAreLeftOut) {
   EXPECT_EQ(library.apps[1].preset_count, 1u);
   click(w.button_apps_load);
   ASSERT_NE(editor_window(), nullptr);
-  EXPECT_EQ(std::string(preset.name).substr(0, 6), "VERS 1");
+  EXPECT_EQ(std::string(document().record().name).substr(0, 6), "VERS 1");
 }
 
 // ---- pictures ------------------------------------------------------------------------------
@@ -492,8 +492,8 @@ TEST_F(LibraryWindowTest, ClosingGivesTheMainWindowBack) {
   EXPECT_TRUE(main_window().toolbar().get_visible());
   EXPECT_TRUE(main_window().is_enabled(main_command::new_preset));
   EXPECT_TRUE(main_window().is_enabled(main_command::open));
-  EXPECT_EQ(preset.lock, 0) << "the record keeps the default set on opening";
-  EXPECT_EQ(std::string(preset.name), "Preset");
+  EXPECT_EQ(document().record().lock, 0) << "the record keeps the default set on opening";
+  EXPECT_EQ(std::string(document().record().name), "Preset");
 }
 
 TEST_F(LibraryWindowTest, APresetOpenedFromOutsideTakesOverFromTheLibrary) {
@@ -508,7 +508,7 @@ TEST_F(LibraryWindowTest, APresetOpenedFromOutsideTakesOverFromTheLibrary) {
   EXPECT_EQ(find_toplevel(kTitle), nullptr);
   ASSERT_NE(editor_window(), nullptr);
   EXPECT_EQ(document().type, kRK856);
-  EXPECT_EQ(std::string(preset.name).substr(0, 7), "Dropped");
+  EXPECT_EQ(std::string(document().record().name).substr(0, 7), "Dropped");
   EXPECT_FALSE(main_window().toolbar().get_visible()) << "the editor owns the main window's state";
   EXPECT_FALSE(main_window().is_enabled(main_command::new_preset));
 }
@@ -546,8 +546,8 @@ TEST_F(LibraryWindowTest, ToolbarToEditorWithTheShippedLibrary) {
   ASSERT_EQ(xml_read(library_app_preset(kRK856, "CHURCH", file.c_str()), &expected, kReadPreset), 0);
   expected.lock |= kLockFactory;
   dante_convert(&expected, kRK856);
-  EXPECT_EQ(preset, expected);
-  EXPECT_EQ(preset.channel[0].route, 13) << "\"A\" on the option card is \"O1\"";
+  EXPECT_EQ(document().record(), expected);
+  EXPECT_EQ(document().record().channel[0].route, 13) << "\"A\" on the option card is \"O1\"";
 
   dialog_script script({save_as(folder_, "church.nvp")});
   main_window().item(main_command::save_as).activate();

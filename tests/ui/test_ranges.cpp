@@ -45,15 +45,15 @@ class OpenOutOfRange : public test::EditorTest, public ::testing::WithParamInter
 TEST_P(OpenOutOfRange, RecordSpinAndFileAgreeAndThePresetCountsAsChanged) {
   const range_case& c = GetParam();
   new_document(c.type);
-  c.prepare(preset);
+  c.prepare(document().record());
   const std::string file = path("foreign.nvp");
-  ASSERT_EQ(xml_write(file, preset, c.type), kWriteOk);
+  ASSERT_EQ(xml_write(file, document().record(), c.type), kWriteOk);
   document().file_name = file;
   document().is_new = false;
   rk_start_preset(c.type, 0);
   test::pump();
 
-  EXPECT_EQ(c.stored(preset), c.expected);
+  EXPECT_EQ(c.stored(document().record()), c.expected);
   EXPECT_DOUBLE_EQ(c.shown(*editor_window()), c.expected_shown);
   EXPECT_TRUE(main_window().is_enabled(main_command::save)) << "the preset was changed by the opening";
 
@@ -93,16 +93,16 @@ INSTANTIATE_TEST_SUITE_P(
 // button and the handle say.
 TEST_F(Ranges, SubHighShelfSwitchedOnMovesFromItsDefaultIntoRange) {
   open_new(kQSB61);
-  ASSERT_EQ(preset.channel[0].shelf[1].freq, 4000);  // the default, off
+  ASSERT_EQ(document().record().channel[0].shelf[1].freq, 4000);  // the default, off
   PeqPage& page = editor_window()->page<PeqPage>();
   Gtk::SpinButton* freq = page.peq_spin_freq[2];
   ASSERT_NE(freq, nullptr);
   EXPECT_DOUBLE_EQ(freq->get_value(), kEqFreqMaxSub);
-  EXPECT_EQ(preset.channel[0].shelf[1].freq, 4000) << "an off section is left as it is";
+  EXPECT_EQ(document().record().channel[0].shelf[1].freq, 4000) << "an off section is left as it is";
 
   page.eqonoff[2]->set_active(true);
   test::pump();
-  EXPECT_EQ(preset.channel[0].shelf[1].freq, 500);
+  EXPECT_EQ(document().record().channel[0].shelf[1].freq, 500);
   EXPECT_EQ(view_state().eq_handle_columns[2], freq_to_column(500));
   EXPECT_DOUBLE_EQ(freq->get_value(), 500);
   EXPECT_TRUE(main_window().is_enabled(main_command::save) || document().is_new);
@@ -110,19 +110,19 @@ TEST_F(Ranges, SubHighShelfSwitchedOnMovesFromItsDefaultIntoRange) {
 
 TEST_F(Ranges, LowPassSwitchedOnTakesTheFrequencyItsSpinShows) {
   new_document(kRK856);
-  preset.channel[1].xo[1].type = 0;
-  preset.channel[1].xo[1].freq[0] = preset.channel[1].xo[1].freq[1] = 9500;
+  document().record().channel[1].xo[1].type = 0;
+  document().record().channel[1].xo[1].freq[0] = document().record().channel[1].xo[1].freq[1] = 9500;
   document().is_new = false;
   rk_start_preset(kRK856, 0);
   test::pump();
   CrossoverPage& page = editor_window()->page<CrossoverPage>();
-  EXPECT_EQ(preset.channel[1].xo[1].freq[0], 9500);
+  EXPECT_EQ(document().record().channel[1].xo[1].freq[0], 9500);
   EXPECT_FALSE(main_window().is_enabled(main_command::save)) << "an off section does not change the preset";
   ASSERT_NE(page.combobox_crossover[5], nullptr);
   page.combobox_crossover[5]->set_active(1);
   test::pump();
-  EXPECT_EQ(preset.channel[1].xo[1].freq[0], kXoFreqMax);
-  EXPECT_EQ(preset.channel[1].xo[1].freq[1], kXoFreqMax);
+  EXPECT_EQ(document().record().channel[1].xo[1].freq[0], kXoFreqMax);
+  EXPECT_EQ(document().record().channel[1].xo[1].freq[1], kXoFreqMax);
   EXPECT_EQ(view_state().crossover_handle_columns[5], freq_to_column(kXoFreqMax));
 }
 
@@ -133,7 +133,7 @@ TEST_F(Ranges, TypedReleaseSnapsToWhatTheRecordHolds) {
   release->set_text("255");
   release->activate();
   EXPECT_DOUBLE_EQ(release->get_value(), 260);
-  EXPECT_EQ(preset.channel[0].lim_release, 26);
+  EXPECT_EQ(document().record().channel[0].lim_release, 26);
 }
 
 }  // namespace

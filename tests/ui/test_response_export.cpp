@@ -33,7 +33,7 @@ class ResponseExport : public EditorTest {
  protected:
   void open(int type, const std::function<void(preset_record&)>& setup = {}) {
     new_document(type);
-    if (setup) setup(preset);
+    if (setup) setup(document().record());
     document().is_new = false;
     rk_start_preset(type, 0);
     test::pump();
@@ -46,7 +46,7 @@ class ResponseExport : public EditorTest {
 TEST_F(ResponseExport, RealChooserWritesTheViewAsAPngAtTwiceItsSize) {
   open(kRK614);
   CrossoverPage& page = editor_window()->page<CrossoverPage>();
-  editor_window()->notebook->set_current_page(page_index(rk_type, kPageCrossover));
+  editor_window()->notebook->set_current_page(page_index(document().type, kPageCrossover));
   test::pump();
   Gtk::Button* button = find_button(page.page_box, "Export Response...");
   ASSERT_NE(button, nullptr);

@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(Models, RoutingPerModel, ::testing::ValuesIn(test::kMod
 TEST_F(RoutingTest, RouteChoiceIsStoredWithTheSaveRule) {
   open(kRK856);
   routing().combobox_rout[2]->set_active(9);
-  EXPECT_EQ(preset.channel[2].route, 9);
+  EXPECT_EQ(document().record().channel[2].route, 9);
   EXPECT_TRUE(main_window().is_enabled(main_command::save));
 }
 
@@ -63,7 +63,7 @@ TEST_F(RoutingTest, ModeChangeRefillsTheNamesAndKeepsTheRoute) {
   RoutingPage& p = routing();
   p.combo_input->set_active(1);
   EXPECT_EQ(editor_window()->state().display.input_mode, 1);
-  EXPECT_EQ(preset.channel[0].route, 6);
+  EXPECT_EQ(document().record().channel[0].route, 6);
   EXPECT_EQ(p.combobox_rout[0]->get_active_row_number(), 6);
   EXPECT_EQ(combo_texts(*p.combobox_rout[0])[0], "d1(L)") << "the names of mode 1";
   EXPECT_EQ(p.combobox_rout[0]->get_active_text(), "A+B/d1(L+R)");
@@ -83,7 +83,7 @@ TEST_F(RoutingTest, AnotherModelsModeNeverOutlivesTheOpen) {
   test::pump();
   EXPECT_EQ(routing().combo_input->get_active_row_number(), 0);
   EXPECT_EQ(editor_window()->state().display.input_mode, 0);
-  EXPECT_EQ(route_mask(kRK614, editor_window()->state().display.input_mode, preset.channel[1].route), kSrcB) << "routes have sources";
+  EXPECT_EQ(route_mask(kRK614, editor_window()->state().display.input_mode, document().record().channel[1].route), kSrcB) << "routes have sources";
 }
 
 TEST_F(RoutingTest, RouteBeyondTheTableStaysAsItIs) {
@@ -91,9 +91,9 @@ TEST_F(RoutingTest, RouteBeyondTheTableStaysAsItIs) {
   RoutingPage& p = routing();
   EXPECT_EQ(p.combobox_rout[1]->get_active_row_number(), -1) << "no entry names it";
   p.combo_input->set_active(1);
-  EXPECT_EQ(preset.channel[1].route, 37) << "a refill does not overwrite it";
+  EXPECT_EQ(document().record().channel[1].route, 37) << "a refill does not overwrite it";
   p.combobox_rout[1]->set_active(3);
-  EXPECT_EQ(preset.channel[1].route, 3) << "until the user chooses a route";
+  EXPECT_EQ(document().record().channel[1].route, 3) << "until the user chooses a route";
 }
 
 TEST_F(RoutingTest, LinkSimulationAndRoutingShareTheInputMode) {
@@ -106,7 +106,7 @@ TEST_F(RoutingTest, LinkSimulationAndRoutingShareTheInputMode) {
   p.combo_input->set_active(1);
   EXPECT_EQ(link.combobox_lsim_im->get_active_row_number(), 1);
   EXPECT_EQ(editor_window()->state().display.input_mode, 1);
-  EXPECT_EQ(preset.channel[1].route, 9);
+  EXPECT_EQ(document().record().channel[1].route, 9);
 }
 
 // What the other pages edit reaches the chain diagram without a rebuild.

@@ -25,13 +25,13 @@ class RealDialogs : public test::EditorTest {
   // as File > Open opens it.
   std::string open_file_preset(const std::string& name, int type) {
     new_document(type);
-    std::snprintf(preset.name, kPresetNameSize, "Stage Left 1");
-    preset.channel[1].lim_attack = 11;
+    std::snprintf(document().record().name, kPresetNameSize, "Stage Left 1");
+    document().record().channel[1].lim_attack = 11;
     const std::string file = path(name);
-    EXPECT_EQ(xml_write(file, preset, type), kWriteOk);
+    EXPECT_EQ(xml_write(file, document().record(), type), kWriteOk);
     preset_record read{};
     EXPECT_EQ(xml_read(file, &read, kReadPreset), kReadOk);
-    preset = read;
+    document().record() = read;
     document().file_name = file;
     document().is_new = false;
     rk_start_preset(type, 0);
@@ -64,8 +64,8 @@ class SaveAsTyped : public RealDialogs, public ::testing::WithParamInterface<typ
 TEST_P(SaveAsTyped, WritesTheCompletedNameShownValuesIncluded) {
   const typed_case& c = GetParam();
   open_new(kRK856);
-  preset.name[0] = '\0';  // proposed as "Preset"
-  preset.channel[2].gain = -42;
+  document().record().name[0] = '\0';  // proposed as "Preset"
+  document().record().channel[2].gain = -42;
   g_mkdir(path("sub").c_str(), 0700);
 
   std::string typed = c.typed == nullptr ? std::string() : c.typed;
@@ -118,7 +118,7 @@ TEST_P(SaveAsOverExisting, AsksOnceForTheCompletedName) {
   const std::string old_bytes = "not a preset, but the user's own bytes\n";
   test::write_file(path("Club.nvp"), old_bytes);
   open_new(kRK614);
-  preset.channel[1].gain = 33;
+  document().record().channel[1].gain = 33;
 
   int questions = 0;
   std::vector<test::user_step> steps = {
@@ -198,7 +198,7 @@ TEST_F(RealDialogs, CtrlSCommitsTheValueBeingTyped) {
   attack->grab_focus();
   attack->set_text("42");  // no Enter
   test::pump();
-  ASSERT_EQ(preset.channel[1].lim_attack, 11) << "nothing committed yet";
+  ASSERT_EQ(document().record().channel[1].lim_attack, 11) << "nothing committed yet";
 
   EXPECT_TRUE(test::press_key(editor_window()->window(), GDK_KEY_s, GDK_CONTROL_MASK));
   test::pump();
@@ -240,7 +240,7 @@ TEST_P(SaveQuestionDismissed, KeepsTheEditorOpenWithItsChanges) {
   const dismiss_case& c = GetParam();
   const std::string file = open_file_preset("Stage.nvp", kRK856);
   const std::string before = test::read_file(file);
-  preset.channel[0].gain = -60;
+  document().record().channel[0].gain = -60;
   mark_preset_changed();
   EditorWindow* editor = editor_window();
 
@@ -283,7 +283,7 @@ TEST_P(SaveQuestionDismissed, KeepsTheEditorOpenWithItsChanges) {
   EXPECT_EQ(editor_window(), editor);
   EXPECT_TRUE(editor->window().get_visible());
   EXPECT_FALSE(test::quit_requested());
-  EXPECT_EQ(preset.channel[0].gain, -60);
+  EXPECT_EQ(document().record().channel[0].gain, -60);
   EXPECT_TRUE(main_window().is_enabled(main_command::save));
   EXPECT_TRUE(main_window().is_enabled(main_command::save_as));
   EXPECT_FALSE(main_window().toolbar().get_visible());
@@ -302,7 +302,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(RealDialogs, SaveQuestionNoClosesWithoutWriting) {
   const std::string file = open_file_preset("Stage.nvp", kRK856);
   const std::string before = test::read_file(file);
-  preset.channel[2].gain = 45;
+  document().record().channel[2].gain = 45;
   mark_preset_changed();
   real_user user({test::click_in("Save Preset?", GTK_RESPONSE_NO)});
   main_window().item(main_command::close_preset).activate();
@@ -315,7 +315,7 @@ TEST_F(RealDialogs, SaveQuestionNoClosesWithoutWriting) {
 // Yes, then Cancel in the chooser: nothing was saved, so nothing is closed.
 TEST_F(RealDialogs, SaveQuestionYesWithTheChooserCancelledKeepsTheEditor) {
   open_new(kRK856);
-  preset.channel[3].gain = -12;
+  document().record().channel[3].gain = -12;
   real_user user({test::click_in("Save Preset?", GTK_RESPONSE_YES),
                   test::click_in("Save File", GTK_RESPONSE_CANCEL)});
   main_window().item(main_command::quit).activate();
@@ -323,7 +323,7 @@ TEST_F(RealDialogs, SaveQuestionYesWithTheChooserCancelledKeepsTheEditor) {
   EXPECT_TRUE(user.finished());
   EXPECT_FALSE(test::quit_requested());
   ASSERT_NE(editor_window(), nullptr);
-  EXPECT_EQ(preset.channel[3].gain, -12);
+  EXPECT_EQ(document().record().channel[3].gain, -12);
   EXPECT_TRUE(document().is_new);
   EXPECT_TRUE(test::files_in(folder_).empty());
 }

@@ -90,7 +90,7 @@ TEST_F(SaveRefused, AWriteProtectedFileIsNotReplaced) {
   ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
   open_in_editor(file);
   ASSERT_NE(editor_window(), nullptr);
-  preset.channel[0].gain = -55;
+  document().record().channel[0].gain = -55;
 
   save_as_over("Locked");
   const std::string shown = error_shown();

@@ -56,7 +56,7 @@ TEST_F(Session, AChannelToolsCopyRebuildsTheWindowAroundTheSameDocument) {
   ChannelToolsPage& tools = before->page<ChannelToolsPage>();
   tools.combo_src->set_active(0);   // A
   tools.combo_dest->set_active(1);  // B
-  preset_record expected = preset;
+  preset_record expected = document().record();
   tools.butt_copy->clicked();
   test::pump();
 
@@ -65,9 +65,9 @@ TEST_F(Session, AChannelToolsCopyRebuildsTheWindowAroundTheSameDocument) {
   // The copy itself is the Channel Tools page's; here only what the
   // document keeps around it matters: the other channels, the unsaved
   // change, the file, the imports, the history and the shared state.
-  for (int ch : {0, 2, 3}) EXPECT_EQ(std::memcmp(&preset.channel[ch], &expected.channel[ch], sizeof(channel_block)), 0) << ch;
-  EXPECT_EQ(preset.channel[1].lim_threshold, -9) << "A was copied to B";
-  EXPECT_EQ(preset.channel[2].gain, -45) << "the change before the copy stays";
+  for (int ch : {0, 2, 3}) EXPECT_EQ(std::memcmp(&document().record().channel[ch], &expected.channel[ch], sizeof(channel_block)), 0) << ch;
+  EXPECT_EQ(document().record().channel[1].lim_threshold, -9) << "A was copied to B";
+  EXPECT_EQ(document().record().channel[2].gain, -45) << "the change before the copy stays";
   EXPECT_EQ(&editor_window()->record(), &document().record());
   EXPECT_EQ(&editor_window()->state(), state) << "the pages' shared state outlives the window";
   EXPECT_EQ(document().file_name, file);
@@ -80,7 +80,7 @@ TEST_F(Session, AChannelToolsCopyRebuildsTheWindowAroundTheSameDocument) {
 
   // Undo of the copy in the new window gives back the record from before it.
   ASSERT_TRUE(edits().undo());
-  EXPECT_EQ(preset, expected);
+  EXPECT_EQ(document().record(), expected);
   EXPECT_TRUE(main_window().is_enabled(main_command::save)) << "the change before the copy is still unsaved";
 }
 
@@ -101,32 +101,32 @@ TEST_F(Session, AnOpeningOtherThanARebuildStartsFromTheNewFile) {
 
 TEST_F(Session, UndoPutsBackExactlyTheRecordEachEditRecorded) {
   open_file(kRK856);
-  const preset_record opened = preset;
+  const preset_record opened = document().record();
   for (int ch = 0; ch < kChannels; ++ch) document().imports[static_cast<std::size_t>(ch)] = marked_import(ch);
 
   show_page(kPageChannelSetup);
   setup().spinner_gain[0]->set_value(-7.5);
   test::pump();
-  const preset_record after_gain = preset;
+  const preset_record after_gain = document().record();
   show_page(kPageDelay);
   delay().spin_button_delay[3]->set_value(2.5);
   test::pump();
-  ASSERT_NE(preset, after_gain);
-  const preset_record after_delay = preset;
+  ASSERT_NE(document().record(), after_gain);
+  const preset_record after_delay = document().record();
   ASSERT_EQ(edits().undo_depth(), 2u);
 
   // Something outside what an edit records: an undo leaves it alone.
   const std::string file = document().file_name;
 
   ASSERT_TRUE(edits().undo());
-  EXPECT_EQ(preset, after_gain);
+  EXPECT_EQ(document().record(), after_gain);
   EXPECT_EQ(editor_window()->record(), after_gain);
   ASSERT_TRUE(edits().undo());
-  EXPECT_EQ(preset, opened);
+  EXPECT_EQ(document().record(), opened);
   EXPECT_FALSE(edits().unsaved()) << "back at the file's revision";
   ASSERT_TRUE(edits().redo());
   ASSERT_TRUE(edits().redo());
-  EXPECT_EQ(preset, after_delay);
+  EXPECT_EQ(document().record(), after_delay);
 
   EXPECT_EQ(document().file_name, file);
   EXPECT_FALSE(document().is_new);
@@ -139,7 +139,7 @@ TEST_F(Session, UndoPutsBackExactlyTheRecordEachEditRecorded) {
 TEST(EditModel, UndoRestoresIntoTheAttachedRecord) {
   edit_model model;
   preset_record record = preset_def;
-  const preset_record outside = preset;
+  const preset_record outside = document().record();
   model.attach(record);
   model.reset();
   record.channel[3].delay = 321;
@@ -148,11 +148,11 @@ TEST(EditModel, UndoRestoresIntoTheAttachedRecord) {
   ASSERT_TRUE(model.can_undo());
   preset_record changed_elsewhere = outside;
   changed_elsewhere.channel[0].gain = 17;
-  preset = changed_elsewhere;
+  document().record() = changed_elsewhere;
   ASSERT_TRUE(model.undo());
   EXPECT_EQ(record, preset_def);
-  EXPECT_EQ(preset, changed_elsewhere) << "a record the model was not given is not touched";
-  preset = outside;
+  EXPECT_EQ(document().record(), changed_elsewhere) << "a record the model was not given is not touched";
+  document().record() = outside;
 }
 
 // ---- the save chooser returns what it chose ---------------------------------------------

@@ -244,7 +244,7 @@ TEST_F(ShowFieldTest, TypingAfterAJumpEditsTheNamedField) {
   for (const guint key : {GDK_KEY_1, GDK_KEY_period, GDK_KEY_2, GDK_KEY_5}) press_key(editor_window()->window(), key);
   EXPECT_EQ(spin->get_text(), "1.25");
   press_key(editor_window()->window(), GDK_KEY_Return);
-  EXPECT_EQ(preset.channel[2].delay, 125);
+  EXPECT_EQ(document().record().channel[2].delay, 125);
   EXPECT_TRUE(main_window().is_enabled(main_command::save));
   save_file(0);
   preset_record back{};

@@ -53,7 +53,7 @@ class Undo : public PageTest {
 
 TEST_F(Undo, ADragOnTheEqViewIsOneStep) {
   open_file(kRK856, [](preset_record& r) { r.channel[0].peq[0] = {500, 14, 30, {0, 0}}; });
-  const preset_record before = preset;
+  const preset_record before = document().record();
   show_page(kPagePeq);
   PeqPage& p = editor_window()->page<PeqPage>();
   Gtk::DrawingArea& view = *p.drawing_area_peq[0];
@@ -67,13 +67,13 @@ TEST_F(Undo, ADragOnTheEqViewIsOneStep) {
   }
   send_pointer(view, GDK_BUTTON_RELEASE, 420.5, 60.5);
   test::pump();
-  ASSERT_NE(preset.channel[0].peq[0].freq, before.channel[0].peq[0].freq) << "the drag moved nothing";
+  ASSERT_NE(document().record().channel[0].peq[0].freq, before.channel[0].peq[0].freq) << "the drag moved nothing";
   EXPECT_EQ(edits().undo_depth(), 1u) << "the whole drag is one step";
   EXPECT_TRUE(main_window().is_enabled(main_command::save));
 
   main_window().item(main_command::undo).activate();
   test::pump();
-  EXPECT_EQ(preset, before);
+  EXPECT_EQ(document().record(), before);
   EXPECT_FALSE(edits().can_undo());
   EXPECT_FALSE(main_window().is_enabled(main_command::save)) << "back at the saved revision";
   EXPECT_EQ(editor_window()->page<PeqPage>().peq_spin_freq[0]->get_value(), 500.0);
@@ -83,23 +83,23 @@ TEST_F(Undo, ALinkedGainChangeOnALevelGroupIsOneStep) {
   open_file(kRK856, [](preset_record& r) {
     for (int i = 0; i < 3; ++i) r.channel[i].groups = 0x21;  // level group 1
   });
-  const preset_record before = preset;
+  const preset_record before = document().record();
   show_page(kPageChannelSetup);
   setup().spinner_gain[0]->set_value(-6.0);
   test::pump();
-  ASSERT_EQ(preset.channel[1].gain, -60) << "the group moved together";
-  ASSERT_EQ(preset.channel[2].gain, -60);
+  ASSERT_EQ(document().record().channel[1].gain, -60) << "the group moved together";
+  ASSERT_EQ(document().record().channel[2].gain, -60);
   EXPECT_EQ(edits().undo_depth(), 1u);
 
   press_key(editor_window()->window(), GDK_KEY_z, GDK_CONTROL_MASK);
-  EXPECT_EQ(preset, before);
+  EXPECT_EQ(document().record(), before);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(setup().spinner_gain[i]->get_value(), 0.0) << "channel " << i;
 
   press_key(editor_window()->window(), GDK_KEY_y, GDK_CONTROL_MASK);
-  EXPECT_EQ(preset.channel[2].gain, -60) << "Ctrl+Y redoes the whole step";
+  EXPECT_EQ(document().record().channel[2].gain, -60) << "Ctrl+Y redoes the whole step";
   press_key(editor_window()->window(), GDK_KEY_z, GDK_CONTROL_MASK);
   press_key(editor_window()->window(), GDK_KEY_Z, static_cast<GdkModifierType>(GDK_CONTROL_MASK | GDK_SHIFT_MASK));
-  EXPECT_EQ(preset.channel[1].gain, -60) << "so does Ctrl+Shift+Z";
+  EXPECT_EQ(document().record().channel[1].gain, -60) << "so does Ctrl+Shift+Z";
   EXPECT_EQ(setup().spinner_gain[1]->get_value(), -6.0);
 }
 
@@ -116,16 +116,16 @@ TEST_F(Undo, UndoAfterSaveMarksUnsavedAndRedoBackToItClearsThat) {
     test::pump();
   }
   ASSERT_FALSE(main_window().is_enabled(main_command::save));
-  const preset_record saved = preset;
+  const preset_record saved = document().record();
 
   main_window().item(main_command::undo).activate();
   test::pump();
   EXPECT_TRUE(main_window().is_enabled(main_command::save)) << "the record differs from the file again";
-  EXPECT_EQ(preset.channel[0].delay, 0);
+  EXPECT_EQ(document().record().channel[0].delay, 0);
   main_window().item(main_command::redo).activate();
   test::pump();
   EXPECT_FALSE(main_window().is_enabled(main_command::save)) << "back at what the file holds";
-  EXPECT_EQ(preset, saved);
+  EXPECT_EQ(document().record(), saved);
 
   // What Save writes after an undo is the restored record.
   main_window().item(main_command::undo).activate();
@@ -150,7 +150,7 @@ TEST_F(Undo, UndoAfterAPageSwitchReturnsToTheEditedPageWithTheWindowInPlace) {
   test::pump();
   delay().spin_button_delay[1]->set_value(3.0);
   test::pump();
-  const std::uint16_t after = preset.channel[1].delay;
+  const std::uint16_t after = document().record().channel[1].delay;
   show_page(kPageLimiter);
   limiter().spin_button_attack[2]->set_value(limiter().spin_button_attack[2]->get_value() + 2);
   test::pump();
@@ -164,12 +164,12 @@ TEST_F(Undo, UndoAfterAPageSwitchReturnsToTheEditedPageWithTheWindowInPlace) {
 
   press_key(editor_window()->window(), GDK_KEY_z, GDK_CONTROL_MASK);
   EXPECT_EQ(current_page(), kPageDelay);
-  EXPECT_EQ(preset.channel[1].delay, 0);
+  EXPECT_EQ(document().record().channel[1].delay, 0);
   EXPECT_EQ(delay().unit, kUnitMillisecond) << "the unit chosen before the edit";
   EXPECT_EQ(delay().combo_delay->get_active_row_number(), kUnitMillisecond);
 
   press_key(editor_window()->window(), GDK_KEY_y, GDK_CONTROL_MASK);
-  EXPECT_EQ(preset.channel[1].delay, after);
+  EXPECT_EQ(document().record().channel[1].delay, after);
   int x2 = 0, y2 = 0, w2 = 0, h2 = 0;
   editor_window()->window().get_position(x2, y2);
   editor_window()->window().get_size(w2, h2);
@@ -193,7 +193,7 @@ TEST_F(Undo, UndoShowsTheChannelTabOfTheEdit) {
   test::pump();
   EXPECT_EQ(current_page(), kPagePeq);
   EXPECT_EQ(editor_window()->page<PeqPage>().notebook_peq->get_current_page(), 2);
-  EXPECT_EQ(preset.channel[2].peq[1].gain, 0);
+  EXPECT_EQ(document().record().channel[2].peq[1].gain, 0);
 }
 
 // ---- the history ------------------------------------------------------------------------------
@@ -213,8 +213,8 @@ TEST_F(Undo, RedoAfterANewEditIsGoneAndTheMenusFollow) {
   test::pump();
   EXPECT_FALSE(edits().can_redo());
   EXPECT_FALSE(main_window().is_enabled(main_command::redo));
-  EXPECT_EQ(preset.channel[0].delay, 0);
-  EXPECT_EQ(preset.channel[1].delay, 200);
+  EXPECT_EQ(document().record().channel[0].delay, 0);
+  EXPECT_EQ(document().record().channel[1].delay, 200);
 }
 
 TEST_F(Undo, ClosingAndOpeningClearTheHistory) {
@@ -231,9 +231,9 @@ TEST_F(Undo, ClosingAndOpeningClearTheHistory) {
 
 TEST_F(Undo, TheHistoryHoldsTwoHundredEditsAndWalksThemBack) {
   open_file(kQSB61);
-  const preset_record first = preset;
+  const preset_record first = document().record();
   for (int i = 1; i <= 220; ++i) {
-    preset.channel[0].delay = static_cast<std::uint16_t>(i);
+    document().record().channel[0].delay = static_cast<std::uint16_t>(i);
     mark_preset_changed();
     test::pump();
   }
@@ -241,7 +241,7 @@ TEST_F(Undo, TheHistoryHoldsTwoHundredEditsAndWalksThemBack) {
   std::size_t steps = 0;
   while (edits().undo()) ++steps;
   EXPECT_EQ(steps, 220u) << "every edit of this run is kept";
-  EXPECT_EQ(preset, first);
+  EXPECT_EQ(document().record(), first);
 }
 
 TEST_F(Undo, AFactoryPresetHasNoUndo) {
@@ -265,18 +265,18 @@ TEST_F(Undo, GermanMenuTexts) {
 // A change the opening brought (the wizard's import) as the first edit.
 TEST(EditModel, APriorChangeIsTheFirstUndoUnlessThereIsNoHistory) {
   edit_model model;
-  model.attach(preset);
-  preset = preset_def;
-  preset.channel[1].gain = -60;
-  const preset_record opened = preset;
+  model.attach(document().record());
+  document().record() = preset_def;
+  document().record().channel[1].gain = -60;
+  const preset_record opened = document().record();
   model.reset();
   model.push_prior(preset_def);
   ASSERT_TRUE(model.can_undo());
   EXPECT_TRUE(model.undo());
-  EXPECT_EQ(preset, preset_def);
+  EXPECT_EQ(document().record(), preset_def);
   EXPECT_FALSE(model.can_undo());
   EXPECT_TRUE(model.redo());
-  EXPECT_EQ(preset, opened);
+  EXPECT_EQ(document().record(), opened);
 
   model.reset();
   model.push_prior(opened);

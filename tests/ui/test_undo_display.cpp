@@ -80,7 +80,7 @@ TEST_F(UndoDisplay, AfterUndoAndRedoTheLinkMatrixDrawsWhatItsCombosShow) {
     SCOPED_TRACE(s == step::undo ? "undo" : "redo");
     main_window().item(s == step::undo ? main_command::undo : main_command::redo).activate();
     test::pump();
-    EXPECT_EQ(preset.channel[0].gain, s == step::undo ? 0 : -60);
+    EXPECT_EQ(document().record().channel[0].gain, s == step::undo ? 0 : -60);
     show(kPageLinkSimulation);
     EXPECT_EQ(link().combobox_lsim_lma->get_active_text().raw(), "A+B+C+D");
     EXPECT_EQ(link().combobox_lsim_lmb->get_active_text().raw(), "O(1:2)");
@@ -127,12 +127,12 @@ TEST_P(UndoInputMode, AnUndoOfAnUnrelatedEditLeavesTheInputModeAsItIs) {
   }
   ASSERT_TRUE(edits().can_undo());
   const int edited_gain = c.type == kQSB61 ? -3 : -30;
-  const std::string route = route_name(c.type, c.mode, preset.channel[1].route);
+  const std::string route = route_name(c.type, c.mode, document().record().channel[1].route);
   for (step s : {step::undo, step::redo, step::undo}) {
     SCOPED_TRACE(s == step::undo ? "undo" : "redo");
     main_window().item(s == step::undo ? main_command::undo : main_command::redo).activate();
     test::pump();
-    EXPECT_EQ(preset.channel[1].gain, s == step::undo ? 0 : edited_gain);
+    EXPECT_EQ(document().record().channel[1].gain, s == step::undo ? 0 : edited_gain);
     EXPECT_EQ(routing().combo_input->get_active_text().raw(), c.mode_text);
     if (c.type != kQSB61) {
       EXPECT_EQ(link().combobox_lsim_im->get_active_text().raw(), c.mode_text);

@@ -364,26 +364,26 @@ TEST_P(UndoInPlace, KeepsTheWindowAndShowsTheRecordCurvesAndFile) {
   const bool& destroyed = window_destroyed;
   EditorPage* page = editor_window()->built_page(c.page);
 
-  const preset_record before = preset;
+  const preset_record before = document().record();
   const std::vector<double> curves_before = curves(c.type);
   c.edit();
   test::pump();
-  ASSERT_NE(preset, before) << "the edit changed nothing";
+  ASSERT_NE(document().record(), before) << "the edit changed nothing";
   ASSERT_EQ(edits().undo_depth(), 1u) << "the edit is one step";
-  const preset_record after = preset;
+  const preset_record after = document().record();
   const std::vector<double> curves_after = curves(c.type);
 
   ctrl(GDK_KEY_z);
   ASSERT_FALSE(destroyed) << "undo built the window again";
   EXPECT_EQ(editor_window()->built_page(c.page), page);
-  EXPECT_EQ(preset, before);
-  expect_pages_show(preset, c.type);
+  EXPECT_EQ(document().record(), before);
+  expect_pages_show(document().record(), c.type);
   EXPECT_EQ(curves(c.type), curves_before) << "the curves of the restored record";
 
   ctrl(GDK_KEY_y);
   ASSERT_FALSE(destroyed) << "redo built the window again";
-  EXPECT_EQ(preset, after);
-  expect_pages_show(preset, c.type);
+  EXPECT_EQ(document().record(), after);
+  expect_pages_show(document().record(), c.type);
   EXPECT_EQ(curves(c.type), curves_after);
 
   // Save after an undo: the file holds what the five pages show.
@@ -404,7 +404,7 @@ TEST_P(UndoInPlace, KeepsTheWindowAndShowsTheRecordCurvesAndFile) {
   ASSERT_TRUE(json_to_preset(shown, &on_disk, &type, &error)) << error;
   EXPECT_EQ(type, c.type);
   expect_pages_show(on_disk, c.type);
-  EXPECT_EQ(shown, nlohmann::json(preset_to_json(preset, c.type)));
+  EXPECT_EQ(shown, nlohmann::json(preset_to_json(document().record(), c.type)));
   ASSERT_FALSE(destroyed);
   g_object_weak_unref(window, note_destroyed, nullptr);
 }
@@ -423,12 +423,12 @@ TEST_F(UndoInPlace, AnUndoneDelayInMillisecondsStaysItsCentimetresThroughTheNext
   delay().spin_button_delay[1]->set_value(5.0);
   test::pump();
   ctrl(GDK_KEY_z);
-  ASSERT_EQ(preset.channel[0].delay, 100);
+  ASSERT_EQ(document().record().channel[0].delay, 100);
   EXPECT_EQ(delay().unit, kUnitMillisecond);
   delay().spin_button_delay[2]->set_value(1.0);  // rewrites every channel's DELAY from its button
   test::pump();
-  EXPECT_EQ(preset.channel[0].delay, 100);
-  EXPECT_EQ(preset.channel[2].delay, 34);
+  EXPECT_EQ(document().record().channel[0].delay, 100);
+  EXPECT_EQ(document().record().channel[2].delay, 34);
 }
 
 // Undo of a unit change together with its rewritten system delay: the record
@@ -438,9 +438,9 @@ TEST_F(UndoInPlace, UndoOfAUnitChangeGivesTheSystemDelayBackUnconverted) {
   show_page(kPageDelay);
   delay().combo_delay->set_active(kUnitMillisecond);
   test::pump();
-  ASSERT_EQ(preset.channel[0].sysdelay, 99) << "the unit change stores the converted system delay";
+  ASSERT_EQ(document().record().channel[0].sysdelay, 99) << "the unit change stores the converted system delay";
   ctrl(GDK_KEY_z);
-  EXPECT_EQ(preset.channel[0].sysdelay, 100);
+  EXPECT_EQ(document().record().channel[0].sysdelay, 100);
   EXPECT_EQ(delay().unit, kUnitMetre);
   EXPECT_EQ(delay().spin_button_sysdelay[0]->get_value(), 1.0);
   EXPECT_FALSE(main_window().is_enabled(main_command::save)) << "back at the file's state";

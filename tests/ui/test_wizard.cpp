@@ -24,7 +24,7 @@ TEST_F(WizardTest, NewOpensTheWizardAndTheMainWindowRests) {
   EXPECT_EQ(combo_texts(wizard_window()->input_type_combo),
             (std::vector<std::string>{"Analog", "Digital", "Dante Option"}));
   EXPECT_EQ(wizard_window()->name_entry->get_text(), "Preset");
-  EXPECT_EQ(preset.lock, 0);
+  EXPECT_EQ(document().record().lock, 0);
   int w = 0, h = 0;
   wizard_window()->diagram_area->get_size_request(w, h);
   EXPECT_EQ(w, 555);
@@ -34,7 +34,7 @@ TEST_F(WizardTest, NewOpensTheWizardAndTheMainWindowRests) {
 TEST_F(WizardTest, ClosingByTheWindowManagerGivesTheMainWindowBack) {
   FastConfigWindow& w = open(kRK856);
   click(w.setup_buttons[2]);
-  const preset_record loaded = preset;
+  const preset_record loaded = document().record();
   send_delete(*w.window);
   pump();
   EXPECT_EQ(wizard_window(), nullptr);
@@ -44,7 +44,7 @@ TEST_F(WizardTest, ClosingByTheWindowManagerGivesTheMainWindowBack) {
   EXPECT_TRUE(main_window().is_enabled(main_command::new_preset));
   EXPECT_TRUE(main_window().is_enabled(main_command::open));
   EXPECT_FALSE(main_window().is_enabled(main_command::save_as));
-  EXPECT_EQ(preset, loaded) << "the preset keeps what the wizard had loaded";
+  EXPECT_EQ(document().record(), loaded) << "the preset keeps what the wizard had loaded";
   // New works again.
   open(kRK614);
   EXPECT_EQ(wizard_window()->type(), kRK614);
@@ -62,7 +62,7 @@ TEST_F(WizardTest, APresetOpenedFromOutsideTakesOverFromTheWizard) {
   EXPECT_TRUE(find_toplevels(kWizardTitle).empty());
   ASSERT_NE(editor_window(), nullptr);
   EXPECT_EQ(document().type, kRK614);
-  EXPECT_EQ(std::string(preset.name), "Dropped");
+  EXPECT_EQ(std::string(document().record().name), "Dropped");
   EXPECT_FALSE(main_window().toolbar().get_visible());
   EXPECT_FALSE(main_window().is_enabled(main_command::new_preset));
   EXPECT_TRUE(main_window().is_enabled(main_command::save_as));
@@ -79,7 +79,7 @@ TEST_F(WizardTest, SkipOpensTheEditorOnTheDefaultWhateverWasLoaded) {
   EXPECT_EQ(document().type, kQSB61);
   preset_record expected = preset_defqsb61;
   normalise_on_open(&expected, kQSB61);
-  EXPECT_EQ(preset, expected);
+  EXPECT_EQ(document().record(), expected);
   EXPECT_EQ(editor_window()->state().display.input_mode, 2) << "Skip starts in the editor's own default input mode";
   EXPECT_TRUE(document().is_new);
 }
@@ -106,13 +106,13 @@ TEST_P(WizardPaging, ShowsAtMostFifteenSetupsFiveToAPage) {
   EXPECT_EQ(w.page_buttons_row != nullptr, c.pages > 0);
   if (c.setups == 0) {
     // Nothing to load: the default routing stays, and Create still works.
-    for (int ch = 0; ch < 4; ++ch) EXPECT_EQ(preset.channel[ch].route, ch);
+    for (int ch = 0; ch < 4; ++ch) EXPECT_EQ(document().record().channel[ch].route, ch);
     click(w.create_button);
     ASSERT_NE(editor_window(), nullptr);
-    EXPECT_EQ(preset.channel[3].route, 3);
+    EXPECT_EQ(document().record().channel[3].route, 3);
     return;
   }
-  EXPECT_EQ(std::string(preset.name), "Setup 0") << "the first setup is loaded at once";
+  EXPECT_EQ(std::string(document().record().name), "Setup 0") << "the first setup is loaded at once";
   EXPECT_EQ(w.setup_rows[0]->get_name(), "tover");
   if (c.pages == 0) return;
 
@@ -124,8 +124,8 @@ TEST_P(WizardPaging, ShowsAtMostFifteenSetupsFiveToAPage) {
     EXPECT_EQ(w.previous_button->get_sensitive(), p > 0);
     EXPECT_TRUE(w.setup_buttons[first]->get_active());
     EXPECT_TRUE(w.setup_buttons[first]->get_mapped());
-    EXPECT_EQ(std::string(preset.name), "Setup " + std::to_string(first)) << "turning a page loads its first setup";
-    EXPECT_EQ(preset.channel[1].route, setup_route(kRK856, first, 1));
+    EXPECT_EQ(std::string(document().record().name), "Setup " + std::to_string(first)) << "turning a page loads its first setup";
+    EXPECT_EQ(document().record().channel[1].route, setup_route(kRK856, first, 1));
     EXPECT_EQ(w.setup_rows[first]->get_name(), "tover");
     if (p > 0) {
       EXPECT_FALSE(w.setup_buttons[first - 1]->get_mapped());
@@ -138,7 +138,7 @@ TEST_P(WizardPaging, ShowsAtMostFifteenSetupsFiveToAPage) {
   EXPECT_EQ(w.page(), c.pages - 1);
   click(w.previous_button);
   EXPECT_EQ(w.page(), c.pages - 2);
-  EXPECT_EQ(std::string(preset.name), "Setup " + std::to_string((c.pages - 2) * kBasisPageSize));
+  EXPECT_EQ(std::string(document().record().name), "Setup " + std::to_string((c.pages - 2) * kBasisPageSize));
   EXPECT_EQ(w.setup_rows[(c.pages - 1) * kBasisPageSize]->get_name(), "") << "the row left behind loses its style";
 }
 
@@ -153,17 +153,17 @@ INSTANTIATE_TEST_SUITE_P(Setups, WizardPaging, ::testing::ValuesIn(kPaging),
 TEST_F(WizardTest, DanteIsUndoneByAnalogAndFollowsANewSetup) {
   make_library(kRK856, 3);
   FastConfigWindow& w = open(kRK856);
-  const preset_record basis = preset;
+  const preset_record basis = document().record();
   w.input_type_combo->set_active(kInputDante);
   pump();
   for (int ch = 0; ch < 4; ++ch)
-    EXPECT_EQ(preset.channel[ch].route, route_opt_conv856[setup_route(kRK856, 0, ch)]) << "channel " << ch;
+    EXPECT_EQ(document().record().channel[ch].route, route_opt_conv856[setup_route(kRK856, 0, ch)]) << "channel " << ch;
   EXPECT_EQ(w.input_type_box->get_name(), "topt");
   EXPECT_EQ(w.setup_rows[0]->get_name(), "topt");
 
   w.input_type_combo->set_active(kInputAnalog);
   pump();
-  EXPECT_EQ(preset, basis) << "the routes return exactly to the setup's";
+  EXPECT_EQ(document().record(), basis) << "the routes return exactly to the setup's";
   EXPECT_EQ(w.input_type_box->get_name(), "tover");
 
   // Dante, then another setup: its own routes are converted, and Digital
@@ -171,12 +171,12 @@ TEST_F(WizardTest, DanteIsUndoneByAnalogAndFollowsANewSetup) {
   w.input_type_combo->set_active(kInputDante);
   pump();
   click(w.setup_buttons[2]);
-  for (int ch = 0; ch < 4; ++ch) EXPECT_EQ(preset.channel[ch].route, route_opt_conv856[setup_route(kRK856, 2, ch)]);
+  for (int ch = 0; ch < 4; ++ch) EXPECT_EQ(document().record().channel[ch].route, route_opt_conv856[setup_route(kRK856, 2, ch)]);
   EXPECT_EQ(w.setup_rows[2]->get_name(), "topt");
   EXPECT_EQ(w.setup_rows[0]->get_name(), "");
   w.input_type_combo->set_active(kInputDigital);
   pump();
-  for (int ch = 0; ch < 4; ++ch) EXPECT_EQ(preset.channel[ch].route, setup_route(kRK856, 2, ch));
+  for (int ch = 0; ch < 4; ++ch) EXPECT_EQ(document().record().channel[ch].route, setup_route(kRK856, 2, ch));
   EXPECT_EQ(w.input_type_box->get_name(), "tdigi");
   EXPECT_EQ(w.setup_rows[2]->get_name(), "tdigi");
 }
@@ -192,7 +192,7 @@ TEST_F(WizardTest, DigitalFromAFreshWizardRestoresNothingOfAnEarlierRun) {
   click(w.setup_buttons[1]);
   w.input_type_combo->set_active(kInputDigital);
   pump();
-  for (int ch = 0; ch < 2; ++ch) EXPECT_EQ(preset.channel[ch].route, setup_route(kRK614, 1, ch));
+  for (int ch = 0; ch < 2; ++ch) EXPECT_EQ(document().record().channel[ch].route, setup_route(kRK614, 1, ch));
 }
 
 struct mode_case {
@@ -240,15 +240,15 @@ TEST_F(WizardTest, TheBassSystemHasNoDanteAndNoFrameForItsSub) {
   EXPECT_EQ(w.frame(3), nullptr);
   EXPECT_NE(find_label(w.window, "Channel A:"), nullptr);
   EXPECT_NE(find_label(w.window, "Channel B:"), nullptr);
-  const channel_block sub = preset.channel[0];
+  const channel_block sub = document().record().channel[0];
   import(w, 1, true);
   import(w, 2, false);
   click(w.create_button);
   ASSERT_NE(editor_window(), nullptr);
-  EXPECT_EQ(std::memcmp(&preset.channel[0], &sub, sizeof sub), 0) << "only the setup sets the Sub";
-  EXPECT_EQ(trimmed(preset.channel[1].name, kChannelNameSize), "Spk00");
-  EXPECT_EQ(preset.channel[1].gain, -3);
-  EXPECT_EQ(trimmed(preset.channel[2].name, kChannelNameSize), "Default");
+  EXPECT_EQ(std::memcmp(&document().record().channel[0], &sub, sizeof sub), 0) << "only the setup sets the Sub";
+  EXPECT_EQ(trimmed(document().record().channel[1].name, kChannelNameSize), "Spk00");
+  EXPECT_EQ(document().record().channel[1].gain, -3);
+  EXPECT_EQ(trimmed(document().record().channel[2].name, kChannelNameSize), "Default");
 }
 
 // ---- the name ---------------------------------------------------------------------------------
@@ -264,7 +264,7 @@ TEST_F(WizardTest, TheNameIsPrintableAsciiOfTwelveCharactersAndCreateTakesIt) {
   click(w.setup_buttons[1]);  // a setup brings a name of its own
   click(w.create_button);
   ASSERT_NE(editor_window(), nullptr);
-  EXPECT_EQ(std::string(preset.name), "Clb Night");
+  EXPECT_EQ(std::string(document().record().name), "Clb Night");
 }
 
 // ---- library errors ------------------------------------------------------------------------
@@ -311,7 +311,7 @@ TEST_F(WizardTest, AFailedReadFallsBackOnlyToTheSameModelsCompleteLists) {
   FastConfigWindow& again = open(kRK614);
   EXPECT_TRUE(again.loaded()) << "the lists read completely before serve";
   EXPECT_EQ(radio_count(again), 7);
-  EXPECT_EQ(std::string(preset.name), "Setup 0");
+  EXPECT_EQ(std::string(document().record().name), "Setup 0");
   close_wizard();
   pump();
   // The RK856 has never been read completely: its wizard must not offer the RK614's setups.
@@ -327,10 +327,10 @@ TEST_F(WizardTest, AnUnreadableSetupShowsTheErrorAndKeepsThePreset) {
   std::filesystem::remove(library_file(kRK856, "BASIS/SETUP/B2.nvp"));
   FastConfigWindow& w = open(kRK856);
   click(w.setup_buttons[1]);
-  const preset_record loaded = preset;
+  const preset_record loaded = document().record();
   click(w.setup_buttons[2]);
   EXPECT_TRUE(library_error_shown());
-  EXPECT_EQ(preset, loaded);
+  EXPECT_EQ(document().record(), loaded);
   EXPECT_EQ(w.setup_rows[2]->get_name(), "tover") << "the row follows the radio button";
 }
 
@@ -338,7 +338,7 @@ TEST_F(WizardTest, AnUnreadableSpeakerFileStopsCreateAndSaysSo) {
   make_library(kRK856, 1);
   std::filesystem::remove(library_file(kRK856, "SPEAKERS/CHANNEL/G0/S01.nvp"));
   FastConfigWindow& w = open(kRK856);
-  const preset_record basis = preset;
+  const preset_record basis = document().record();
   import(w, 0, true);
   ChannelImportFrame& f = import(w, 1, true);
   f.combobox_speakers->set_active(1);
@@ -347,7 +347,7 @@ TEST_F(WizardTest, AnUnreadableSpeakerFileStopsCreateAndSaysSo) {
   EXPECT_EQ(editor_window(), nullptr);
   EXPECT_EQ(wizard_window(), &w) << "the wizard stays";
   EXPECT_TRUE(library_error_shown());
-  EXPECT_EQ(preset, basis) << "no channel keeps part of a failed Create";
+  EXPECT_EQ(document().record(), basis) << "no channel keeps part of a failed Create";
 }
 
 // ---- texts ---------------------------------------------------------------------------------------
@@ -384,7 +384,7 @@ TEST_F(WizardTest, EveryTextInBothLanguages) {
     }
     EXPECT_EQ(w.window->get_title(), language == 1 ? "Schnellkonfiguration" : "Fast Configuration");
     // The refusal and the library error speak the language too.
-    library_speakers_basis_error();
+    show_setup_read_error();
     library_error();
     pump();
     bool refusal = false, error = false;

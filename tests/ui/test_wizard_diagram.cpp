@@ -55,7 +55,7 @@ void set_name(preset_record& r, int ch, const char* name9) {
 // The diagram on a transparent surface as large as the wizard's area.
 Surface draw(const preset_record& record, const wizard_diagram_state& state) {
   Surface surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, kWizardDiagramWidth, kWizardDiagramHeight);
-  library_speakers_draw_channels(Cairo::Context::create(surface), record, state);
+  draw_wizard_channels(Cairo::Context::create(surface), record, state);
   return surface;
 }
 
@@ -512,7 +512,7 @@ class WizardDiagramArea : public ::testing::Test {
       state.input_type = input_.get_active_row_number();
       state.rows[1].importing = import_.get_active();
       state.rows[1].source = "Sub 18";
-      library_speakers_draw_channels(cr, record_, state);
+      draw_wizard_channels(cr, record_, state);
       // A draw may repaint part of the area only (an expose); keep the
       // draws that repaint all of it.
       double x0 = 0, y0 = 0, x1 = 0, y1 = 0;

@@ -122,14 +122,14 @@ TEST_F(WizardTest, AnAcceptedFileListsItsChannels) {
     pump();
     EXPECT_EQ(f.row().source, "Ext 1");
     // Unticking keeps the file and its list, but Create leaves the channel alone.
-    const channel_block setup = preset.channel[2];
+    const channel_block setup = document().record().channel[2];
     f.check_import->set_active(false);
     pump();
     EXPECT_TRUE(f.combo_import_ch->get_sensitive());
     click(w.create_button);
     ASSERT_NE(editor_window(), nullptr);
-    EXPECT_EQ(std::string(preset.channel[2].name, 9), std::string(setup.name, 9));
-    EXPECT_EQ(preset.channel[2].gain, setup.gain);
+    EXPECT_EQ(std::string(document().record().channel[2].name, 9), std::string(setup.name, 9));
+    EXPECT_EQ(document().record().channel[2].gain, setup.gain);
     close_editor();
   }
 }
@@ -148,7 +148,7 @@ TEST_P(WizardImportKeeps, RouteGroupsAndTheTailAsTheSetupBuiltThem) {
   const std::string file = outside_file("Ext.nvp", kRK856);
   FastConfigWindow& w = open(kRK856);
   click(w.setup_buttons[1]);
-  preset_record basis = preset;
+  preset_record basis = document().record();
   normalise_on_open(&basis, kRK856);  // as the editor opens it
   ChannelImportFrame& f = import(w, 3, GetParam().from_library);
   if (!GetParam().from_library) {
@@ -158,12 +158,12 @@ TEST_P(WizardImportKeeps, RouteGroupsAndTheTailAsTheSetupBuiltThem) {
   }
   click(w.create_button);
   ASSERT_NE(editor_window(), nullptr);
-  const channel_block& c = preset.channel[3];
+  const channel_block& c = document().record().channel[3];
   EXPECT_EQ(c.route, basis.channel[3].route);
   EXPECT_EQ(c.groups, basis.channel[3].groups);
-  EXPECT_EQ(preset.mute, basis.mute);
-  EXPECT_EQ(preset.lock, basis.lock);
-  EXPECT_EQ(preset.potmode, basis.potmode);
+  EXPECT_EQ(document().record().mute, basis.mute);
+  EXPECT_EQ(document().record().lock, basis.lock);
+  EXPECT_EQ(document().record().potmode, basis.potmode);
   if (GetParam().from_library) {
     EXPECT_EQ(trimmed(c.name, kChannelNameSize), "Spk00");
     EXPECT_EQ(c.gain, -35);
@@ -176,7 +176,7 @@ TEST_P(WizardImportKeeps, RouteGroupsAndTheTailAsTheSetupBuiltThem) {
     EXPECT_EQ(c.delay, 102);
   }
   for (int ch = 0; ch < 3; ++ch)
-    EXPECT_EQ(std::memcmp(&preset.channel[ch], &basis.channel[ch], 96), 0) << "channel " << ch << " imports nothing";
+    EXPECT_EQ(std::memcmp(&document().record().channel[ch], &basis.channel[ch], 96), 0) << "channel " << ch << " imports nothing";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, WizardImportKeeps,
@@ -186,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(Sources, WizardImportKeeps,
 TEST_F(WizardTest, AnOutsideImportWithoutAFileGivesTheSpeakerDefault) {
   make_library(kRK614, 1);
   FastConfigWindow& w = open(kRK614);
-  const preset_record basis = preset;
+  const preset_record basis = document().record();
   import(w, 0, false);
   click(w.create_button);
   ASSERT_NE(editor_window(), nullptr);
@@ -194,21 +194,21 @@ TEST_F(WizardTest, AnOutsideImportWithoutAFileGivesTheSpeakerDefault) {
   import_channel(expected, 0, preset_def2, 0);
   std::memcpy(expected.name, "Preset", 7);
   normalise_on_open(&expected, kRK614);
-  EXPECT_EQ(preset, expected);
-  EXPECT_EQ(std::string(preset.channel[0].name), "Default  ");
+  EXPECT_EQ(document().record(), expected);
+  EXPECT_EQ(std::string(document().record().channel[0].name), "Default  ");
 }
 
 TEST_F(WizardTest, AGroupWithoutSpeakersLeavesTheChannelAsTheSetupBuiltIt) {
   make_library(kRK856, 1, {1, 0});
   FastConfigWindow& w = open(kRK856);
-  preset_record basis = preset;
+  preset_record basis = document().record();
   normalise_on_open(&basis, kRK856);
   ChannelImportFrame& f = import(w, 0, true);
   f.combobox_speakerapps->set_active(1);
   pump();
   click(w.create_button);
   ASSERT_NE(editor_window(), nullptr);
-  EXPECT_EQ(std::memcmp(&preset.channel[0], &basis.channel[0], 96), 0);
+  EXPECT_EQ(std::memcmp(&document().record().channel[0], &basis.channel[0], 96), 0);
   EXPECT_FALSE(edits().can_undo()) << "nothing was imported";
 }
 
@@ -219,14 +219,14 @@ TEST_F(WizardTest, TheImportIsOneUndoStepOfTheNewEditor) {
   click(w.setup_buttons[3]);
   w.name_entry->set_text("Gig");
   pump();
-  preset_record before = preset;
+  preset_record before = document().record();
   import(w, 0, true);
   ChannelImportFrame& f = import(w, 2, true);
   f.combobox_speakerapps->set_active(1);
   pump();
   click(w.create_button);
   ASSERT_NE(editor_window(), nullptr);
-  const preset_record imported = preset;
+  const preset_record imported = document().record();
   normalise_on_open(&before, kRK856);
   EXPECT_NE(std::memcmp(&imported.channel[0], &before.channel[0], 96), 0);
   EXPECT_NE(std::memcmp(&imported.channel[2], &before.channel[2], 96), 0);
@@ -237,7 +237,7 @@ TEST_F(WizardTest, TheImportIsOneUndoStepOfTheNewEditor) {
   EXPECT_EQ(setup.ch_name[0]->get_text(), trimmed(imported.channel[0].name, kChannelNameSize));
   main_window().item(main_command::undo).activate();
   pump();
-  EXPECT_EQ(preset, before) << "both imported channels return at once; the name stays";
+  EXPECT_EQ(document().record(), before) << "both imported channels return at once; the name stays";
   EXPECT_EQ(editor_window()->page<ChannelSetupPage>().ch_name[0]->get_text(),
             trimmed(before.channel[0].name, kChannelNameSize))
       << "the page shows the record undone";
@@ -245,7 +245,7 @@ TEST_F(WizardTest, TheImportIsOneUndoStepOfTheNewEditor) {
   EXPECT_TRUE(main_window().is_enabled(main_command::redo));
   main_window().item(main_command::redo).activate();
   pump();
-  EXPECT_EQ(preset, imported);
+  EXPECT_EQ(document().record(), imported);
 }
 
 // ---- a user at the real window -------------------------------------------------------------
@@ -289,7 +289,7 @@ TEST_F(WizardTest, AUserBuildsAPresetInTheRealWindowAndSavesIt) {
   FastConfigWindow& w = *wizard_window();
   w.input_type_combo->set_active(kInputDigital);
   click(w.setup_buttons[1]);
-  const preset_record basis = preset;
+  const preset_record basis = document().record();
 
   // Channel A from the speaker library: the second subwoofer.
   ChannelImportFrame& a = *w.frame(0);
@@ -325,10 +325,10 @@ TEST_F(WizardTest, AUserBuildsAPresetInTheRealWindowAndSavesIt) {
   // What the editor shows is what the file holds.
   for (int ch = 0; ch < 4; ++ch) {
     SCOPED_TRACE(ch);
-    EXPECT_EQ(shown["channels"][ch]["name"], std::string(preset.channel[ch].name, 9));
+    EXPECT_EQ(shown["channels"][ch]["name"], std::string(document().record().channel[ch].name, 9));
     EXPECT_EQ(shown["channels"][ch]["route"], basis.channel[ch].route);
-    EXPECT_EQ(shown["channels"][ch]["gain"], preset.channel[ch].gain);
-    EXPECT_EQ(shown["channels"][ch]["limiter"]["threshold"], preset.channel[ch].lim_threshold);
+    EXPECT_EQ(shown["channels"][ch]["gain"], document().record().channel[ch].gain);
+    EXPECT_EQ(shown["channels"][ch]["limiter"]["threshold"], document().record().channel[ch].lim_threshold);
   }
   EXPECT_EQ(speaker, "Dorum 18S (18\" sub)");
   EXPECT_EQ(shown["channels"][0]["name"], "Dorum 18S");

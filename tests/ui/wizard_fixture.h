@@ -141,7 +141,7 @@ class WizardTest : public EditorTest {
   }
 
   static FastConfigWindow& open(int type) {
-    neu_default(type);
+    new_preset_command(type);
     pump();
     EXPECT_NE(wizard_window(), nullptr);
     return *wizard_window();
