@@ -18,6 +18,11 @@ std::string uri_of(const std::string& path) {
   }
 }
 
+// The program's own entries carry this group: a file chooser puts every file
+// it hands out on the same list (the wizard's import chooser, rejected files
+// among them), and those are no presets the editor opened or saved.
+constexpr const char* kPresetGroup = "norvia-presets";
+
 }  // namespace
 
 bool is_preset_file_name(const std::string& path) {
@@ -35,6 +40,7 @@ void add_recent_preset(const std::string& path) {
   data.mime_type = kPresetMimeType;
   data.app_name = "norvia-preset-editor";
   data.app_exec = "norvia-preset-editor %f";
+  data.groups.push_back(kPresetGroup);
   Gtk::RecentManager::get_default()->add_item(uri, data);
 }
 
@@ -52,7 +58,7 @@ std::vector<std::string> recent_presets(std::size_t max) {
   std::vector<Glib::RefPtr<Gtk::RecentInfo>> items = Gtk::RecentManager::get_default()->get_items();
   std::vector<std::pair<std::time_t, std::string>> found;
   for (const auto& info : items) {
-    if (!info || !info->is_local()) continue;
+    if (!info || !info->is_local() || !info->has_group(kPresetGroup)) continue;
     std::string path;
     try {
       path = Glib::filename_from_uri(info->get_uri());

@@ -20,7 +20,8 @@ bool is_preset_file_name(const std::string& path);
 void add_recent_preset(const std::string& path);
 // Takes `path` off the list again.
 void remove_recent_preset(const std::string& path);
-// The most recently used local ".nvp" files on the list, newest first, at
+// The most recently used local ".nvp" files that the program itself put on
+// the list (not what a file chooser added on its own), newest first, at
 // most `max` of them, as file-system paths.
 std::vector<std::string> recent_presets(std::size_t max = 10);
 

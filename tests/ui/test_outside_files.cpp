@@ -59,6 +59,23 @@ TEST_F(OutsideFiles, OpenedAndSavedPresetsGoOnTheRecentList) {
   EXPECT_NE(std::find(labels.begin(), labels.end(), "Second.nvp"), labels.end());
 }
 
+// A file chooser puts what it hands out on the desktop's list by itself (the
+// wizard's import chooser, rejected files among them); Open Recent leaves
+// those out and lists only what the editor opened or saved.
+TEST_F(OutsideFiles, OpenRecentListsOnlyTheEditorsOwnEntries) {
+  const std::string picked = make_file("PickedInAChooser.nvp", kRK856, 4);
+  const std::string saved = make_file("OpenedInTheEditor.nvp", kRK856, 4);
+  ASSERT_TRUE(Gtk::RecentManager::get_default()->add_item(Glib::filename_to_uri(picked)));
+  add_recent_preset(saved);
+  test::pump();
+  const std::vector<std::string> recent = recent_presets(100);
+  EXPECT_EQ(std::find(recent.begin(), recent.end(), picked), recent.end());
+  EXPECT_NE(std::find(recent.begin(), recent.end(), saved), recent.end());
+  const std::vector<std::string> labels = recent_menu_labels();
+  EXPECT_EQ(std::find(labels.begin(), labels.end(), "PickedInAChooser.nvp"), labels.end());
+  EXPECT_NE(std::find(labels.begin(), labels.end(), "OpenedInTheEditor.nvp"), labels.end());
+}
+
 TEST_F(OutsideFiles, OpenRecentOpensTheFileAndFollowsOpenSensitivity) {
   const std::string file = make_file("Stage.nvp", kQSB61, 3);
   add_recent_preset(file);
