@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "editor/session.h"
+
 namespace norvia {
 
 namespace {
@@ -36,6 +38,7 @@ bool is_preset_file_name(const std::string& path) {
 void add_recent_preset(const std::string& path) {
   const std::string uri = uri_of(path);
   if (uri.empty()) return;
+  session().recent_presets_this_run.insert(path);
   Gtk::RecentManager::Data data;
   data.mime_type = kPresetMimeType;
   data.app_name = "norvia-preset-editor";
@@ -45,6 +48,7 @@ void add_recent_preset(const std::string& path) {
 }
 
 void remove_recent_preset(const std::string& path) {
+  session().recent_presets_this_run.erase(path);
   const std::string uri = uri_of(path);
   if (uri.empty()) return;
   try {
@@ -58,7 +62,7 @@ std::vector<std::string> recent_presets(std::size_t max) {
   std::vector<Glib::RefPtr<Gtk::RecentInfo>> items = Gtk::RecentManager::get_default()->get_items();
   std::vector<std::pair<std::time_t, std::string>> found;
   for (const auto& info : items) {
-    if (!info || !info->is_local() || !info->has_group(kPresetGroup)) continue;
+    if (!info || !info->is_local()) continue;
     std::string path;
     try {
       path = Glib::filename_from_uri(info->get_uri());
@@ -66,6 +70,7 @@ std::vector<std::string> recent_presets(std::size_t max) {
       continue;
     }
     if (!is_preset_file_name(path)) continue;
+    if (!info->has_group(kPresetGroup) && session().recent_presets_this_run.count(path) == 0) continue;
     found.emplace_back(std::max(info->get_modified(), info->get_visited()), path);
   }
   std::stable_sort(found.begin(), found.end(),

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "model/preset.h"
@@ -52,6 +53,11 @@ class editor_session {
   // The open editor, or null. A closed editor is handed to the idle-time
   // dismantling (destroy_editor_window) and leaves this at once.
   std::unique_ptr<EditorWindow> editor_window;
+  // The presets this run opened or saved. The desktop's recent list marks
+  // them as ours too, but its file is shared with every program and read
+  // back while others write it, so a mark may come back late or not at all;
+  // what this run did itself is known here for certain.
+  std::set<std::string> recent_presets_this_run;
 };
 
 // The application's session: one per run, made on first use.
