@@ -47,9 +47,14 @@ Gtk::ComboBoxText* make_input_combo(int type) {
   }
 }
 
-Glib::ustring output_title(int n) {
+// The title of channel n's route box. The bass system's outputs are the
+// Sub, A and B, as Channel Setup, Channel Tools and the diagrams call them.
+Glib::ustring output_title(int type, int n) {
   static const char* const english[kChannels] = {"Output A:", "Output B:", "Output C:", "Output D:"};
   static const char* const german[kChannels] = {"Ausgang A:", "Ausgang B:", "Ausgang C:", "Ausgang D:"};
+  static const char* const english_qsb[3] = {"Output Sub:", "Output A:", "Output B:"};
+  static const char* const german_qsb[3] = {"Subwoofer:", "Ausgang A:", "Ausgang B:"};
+  if (type == kQSB61 && n < 3) return tr(english_qsb[n], german_qsb[n]);
   return tr(english[n], german[n]);
 }
 
@@ -78,7 +83,7 @@ RoutingPage::RoutingPage(EditorHost& editor) : EditorPage(editor, kPageId), chan
     label->set_halign(Gtk::ALIGN_START);
     body->pack_start(*label, false, false, 0);
     body->pack_start(*combobox_rout[n], false, false, 0);
-    controls->pack_start(*titled(output_title(n), *body), false, false, 0);
+    controls->pack_start(*titled(output_title(type, n), *body), false, false, 0);
     editor.locks().add_widget(*combobox_rout[n], kLockRouting);
   }
   controls->set_margin_start(10);
