@@ -199,7 +199,7 @@ EditorWindow::EditorWindow(int type, int open_mode, const window_frame* frame)
     // the complete editor asks for with the standard theme; should a page
     // need more, the window still grows to it.
     if (type == kQSB61)
-      window_->set_default_size(1022, 638);
+      window_->set_default_size(1022, 648);
     else
       window_->set_default_size(1175, 752);
     window_->set_position(Gtk::WIN_POS_CENTER);
@@ -482,6 +482,9 @@ void EditorWindow::restore(const edit_snapshot& snapshot, const edit_place& wher
   // page shows the record as at its first build.
   channel_gain_init(state().display, record(), type_);
   derive_overview(state().display, record(), type_);
+  // What the last Channel Tools copy left because of the locks is no longer
+  // what the record shows.
+  state().display.tools_outcome = {};
   // Channel tabs not built yet draw from the arrays when they are.
   refresh_responses(state(), record(), type_);
   if (reload_pages(snapshot.view)) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "ui/channel_names.h"
 #include "ui/edits.h"
@@ -50,6 +51,53 @@ void refill(Gtk::ComboBoxText& combo, const preset_record& r, int type, int firs
 }
 
 }  // namespace
+
+Glib::ustring held_by_locks_line(const channel_tools_outcome& outcome) {
+  struct word {
+    const char* english;
+    const char* german;
+    bool plural;
+  };
+  const std::uint16_t held = outcome.held;
+  // The delay itself, unless only the system delay beside it was held.
+  const bool delay = (held & kGroupDelay) != 0 &&
+                     ((held & kHeldSystemDelay) == 0 || (outcome.lock & kLockDelay) != 0);
+  const struct {
+    bool held;
+    word said;
+  } kWords[] = {
+      {(held & kGroupRouter) != 0, {"routing", "Routing", false}},
+      {delay, {"delay", "Delay", false}},
+      {(held & kHeldSystemDelay) != 0, {"system delay", "System Delay", false}},
+      {(held & kGroupCrossover) != 0, {"crossover", "Crossover", false}},
+      {(held & kGroupEq) != 0, {"EQ", "EQ", false}},
+      {(held & kGroupDynamics) != 0, {"dynamics", "Dynamik", false}},
+      {(held & kGroupName) != 0, {"names", "Namen", true}},
+      {(held & kGroupMuteGroups) != 0, {"mute and level groups", "Mute- und Level-Gruppen", true}},
+      {(held & kGroupPhase) != 0, {"phase", "Phase", false}},
+  };
+  std::vector<word> words;
+  for (const auto& w : kWords)
+    if (w.held) words.push_back(w.said);
+  if (words.empty()) return {};
+
+  const bool german = txt_language == 1;
+  Glib::ustring line;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (i > 0) line += i + 1 == words.size() ? (german ? " und " : " and ") : ", ";
+    line += tr(words[i].english, words[i].german);
+  }
+  // English starts the sentence with a capital; German nouns have one.
+  if (!german) line = line.substr(0, 1).uppercase() + line.substr(1);
+  const bool plural = words.size() > 1 || words.front().plural;
+  if (outcome.reset)
+    line += plural ? tr(" are locked and were not reset", " sind gesperrt und wurden nicht zur\xfc" "ckgesetzt")
+                   : tr(" is locked and was not reset", " ist gesperrt und wurde nicht zur\xfc" "ckgesetzt");
+  else
+    line += plural ? tr(" are locked and were not copied", " sind gesperrt und wurden nicht kopiert")
+                   : tr(" is locked and was not copied", " ist gesperrt und wurde nicht kopiert");
+  return line;
+}
 
 ChannelToolsPage::ChannelToolsPage(EditorHost& editor) : EditorPage(editor, kPageId) {
   lock_registry& locks = editor.locks();
@@ -121,6 +169,17 @@ ChannelToolsPage::ChannelToolsPage(EditorHost& editor) : EditorPage(editor, kPag
   tools->pack_start(*actions, false, false, 0);
   tools->pack_start(*selection, false, false, 0);
   content->pack_start(*tools, false, false, 0);
+
+  // Under the buttons, a line for what the locks kept from the last copy or
+  // reset. It has its place while empty, so the page does not grow when it
+  // speaks; a long list wraps rather than widen the window.
+  held_line = Gtk::manage(new Gtk::Label());
+  held_line->set_halign(Gtk::ALIGN_START);
+  held_line->set_xalign(0.0f);
+  held_line->set_line_wrap(true);
+  held_line->set_margin_start(5);
+  content->pack_start(*held_line, false, false, 0);
+  show_outcome();
 
   // A factory preset can be looked at, not changed.
   for (Gtk::Widget* w : std::initializer_list<Gtk::Widget*>{combo_src, combo_dest, combo_res, butt_res, butt_copy})
@@ -200,17 +259,24 @@ void ChannelToolsPage::change_param_selection(Gtk::CheckButton& toggle, std::uin
 void ChannelToolsPage::copy_start() {
   const channel_tools_choices& t = display().tools;
   if (t.copy_src == t.copy_dest) return;
-  rebuild_after([this, t] { copy_channel(editor_.record(), editor_.type(), t.copy_src, t.copy_dest, t.param_mask); });
+  rebuild_after(false, [this, t] {
+    copy_channel(editor_.record(), editor_.type(), t.copy_src, t.copy_dest, t.param_mask);
+  });
 }
 
 void ChannelToolsPage::reset_start() {
   const channel_tools_choices& t = display().tools;
-  rebuild_after([this, t] { reset_channel(editor_.record(), editor_.type(), t.reset_index, t.param_mask); });
+  rebuild_after(true, [this, t] { reset_channel(editor_.record(), editor_.type(), t.reset_index, t.param_mask); });
 }
 
-void ChannelToolsPage::reload_from_record() { fill_lists(); }
+void ChannelToolsPage::reload_from_record() {
+  fill_lists();
+  show_outcome();
+}
 
-void ChannelToolsPage::rebuild_after(const std::function<void()>& change) {
+void ChannelToolsPage::show_outcome() { held_line->set_text(held_by_locks_line(display().tools_outcome)); }
+
+void ChannelToolsPage::rebuild_after(bool reset, const std::function<void()>& change) {
   // One edit: the change is committed with the record as the rebuilt window
   // shows it, and undo gives the channels back as they were.
   mark_preset_changed();
@@ -218,6 +284,9 @@ void ChannelToolsPage::rebuild_after(const std::function<void()>& change) {
   Gtk::Window& window = editor_.window();
   window.get_position(d.place.x, d.place.y);
   window.get_size(d.place.width, d.place.height);
+  // What the locks keep from the change, for the rebuilt page to say.
+  const preset_record& r = editor_.record();
+  d.tools_outcome = {groups_held_by_locks(r, editor_.type(), d.tools.param_mask), r.lock, reset};
   change();
   // The rebuilt window starts from a state of its own: what it keeps of
   // this one (the choices, the place, the input mode) goes through the

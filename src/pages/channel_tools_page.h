@@ -13,9 +13,15 @@
 #include "model/channel_tools.h"
 #include "pages/editor_host.h"
 #include "pages/editor_page.h"
+#include "views/display_state.h"
 #include "views/routing_view.h"
 
 namespace norvia {
+
+// The line under the buttons after a copy or reset: the groups the locks
+// held, in plain words ("Delay and names are locked and were not copied");
+// empty when no lock held anything.
+Glib::ustring held_by_locks_line(const channel_tools_outcome& outcome);
 
 class ChannelToolsPage : public EditorPage {
  public:
@@ -33,7 +39,8 @@ class ChannelToolsPage : public EditorPage {
   // belong to and open its successor.
   void copy_start();
   void reset_start();
-  // The lists show the channel names of the record.
+  // The lists show the channel names of the record, the line under the
+  // buttons the outcome the editor state holds.
   void reload_from_record() override;
   bool can_reload() const override { return true; }
 
@@ -45,6 +52,9 @@ class ChannelToolsPage : public EditorPage {
   Gtk::ComboBoxText* combo_res = nullptr;
   Gtk::Button* butt_copy = nullptr;
   Gtk::Button* butt_res = nullptr;
+  // Under the buttons: what the last copy or reset left because a lock
+  // held it.
+  Gtk::Label* held_line = nullptr;
   // Indexed by the group's bit number (0 "Router" .. 8 "Phase").
   Gtk::CheckButton* check_param[kParamGroups] = {};
 
@@ -55,7 +65,9 @@ class ChannelToolsPage : public EditorPage {
   // What copy_start and reset_start do after their checks: the Save rule,
   // the window's position and size kept, `change` on the record, and the
   // window rebuilt keeping the choices, the place and the input mode.
-  void rebuild_after(const std::function<void()>& change);
+  // `reset` says which of the two it is, for the line under the buttons.
+  void rebuild_after(bool reset, const std::function<void()>& change);
+  void show_outcome();
   // What the diagrams read, with this page's selection.
   overview_state overview();
   // Presses on the diagrams open the page of what was hit.

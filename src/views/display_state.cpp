@@ -58,6 +58,7 @@ display_state opened_display_state(const preset_record& r, int type, int open_mo
   display_state s;
   if (open_mode == 1) {
     s.tools = kept.tools;
+    s.tools_outcome = kept.tools_outcome;
     s.place = kept.place;
   }
   s.input_mode = open_mode == 1 || open_mode == 2 ? kept.input_mode : default_input_mode(type);

@@ -37,6 +37,16 @@ struct channel_tools_choices {
   bool operator==(const channel_tools_choices&) const = default;
 };
 
+// What the last Channel Tools copy or reset left as it was because a lock
+// held it: the held groups (groups_held_by_locks), the preset's locks then,
+// and whether it was a reset. The window the copy rebuilds says so.
+struct channel_tools_outcome {
+  std::uint16_t held = 0;
+  std::uint8_t lock = 0;
+  bool reset = false;
+  bool operator==(const channel_tools_outcome&) const = default;
+};
+
 // Where the editor window was on the screen.
 struct window_place_on_screen {
   int x = 0, y = 0, width = 0, height = 0;
@@ -68,6 +78,7 @@ struct display_state {
   double last_delay[kChannels] = {};
 
   channel_tools_choices tools;
+  channel_tools_outcome tools_outcome;
   // The window's place before a Channel Tools rebuild.
   window_place_on_screen place;
 
@@ -87,7 +98,7 @@ void derive_overview(display_state& s, const preset_record& r, int type);
 
 // The state a freshly opened editor starts from: open_mode 0 a file opened
 // (the model's default input mode), 1 the rebuild after a Channel Tools copy
-// or reset (its choices, place and input mode taken from `kept`), 2 the
+// or reset (its choices, outcome, place and input mode taken from `kept`), 2 the
 // wizard finished (the input mode of `kept`, which the wizard chose). An
 // input mode the model does not have becomes the model's default. The
 // overview is derived from the record.
