@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "editor/editor_events.h"
 #include "editor/editor_window.h"
@@ -13,6 +14,9 @@
 #include "editor/session.h"
 #include "files/xml_read.h"
 #include "files/xml_write.h"
+#include "pages/channel_setup_page.h"
+#include "pages/create_preset_page.h"
+#include "ui/channel_names.h"
 #include "ui/dialogs.h"
 #include "ui/edits.h"
 #include "ui/make_widgets.h"
@@ -215,13 +219,32 @@ bool open_from_outside(const std::string& path) {
 // ---- Save and Save As -----------------------------------------------------------
 
 // A name counts as empty when it holds no text at all; a blank name is a name.
+// The names filled in are an edit of their own, and the entries and labels
+// show them: what is saved is what the editor shows.
 void fill_empty_names() {
   preset_document& doc = document();
   preset_record& record = doc.record();
-  if (record.name[0] == '\0') fill_name(record.name, kPresetNameSize, "Preset");
+  const bool preset_name = record.name[0] == '\0';
+  std::vector<int> channels;
   for (int n = 0; n < channel_count(doc.type); ++n)
-    if (record.channel[n].name[0] == '\0')
-      fill_name(record.channel[n].name, kChannelNameSize, "Out      ");
+    if (record.channel[n].name[0] == '\0') channels.push_back(n);
+  if (!preset_name && channels.empty()) return;
+  // An edit of its own, apart from one the user's last event still gathers.
+  edits().flush();
+  if (preset_name) fill_name(record.name, kPresetNameSize, "Preset");
+  for (const int n : channels) fill_name(record.channel[n].name, kChannelNameSize, "Out      ");
+  mark_preset_changed();
+  edits().flush();
+  EditorWindow* editor = editor_window();
+  if (editor == nullptr) return;
+  // Pages not built yet read the record when they are.
+  if (auto* create = editor->built_page<CreatePresetPage>(); create != nullptr && preset_name)
+    create->reload_from_record();
+  auto* setup = editor->built_page<ChannelSetupPage>();
+  for (const int n : channels) {
+    if (setup != nullptr) setup->show_stored_name(n);
+    channel_name_changed().emit(n);
+  }
 }
 
 void save_file(int mode) {

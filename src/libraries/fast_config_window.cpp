@@ -213,6 +213,7 @@ void FastConfigWindow::build() {
   name_entry = make_entry(static_cast<int>(kNameChars), 160);
   name_entry->set_name("titalic");
   name_entry->set_text("Preset");
+  name_entry->set_tooltip_text(name_entry_tooltip(static_cast<int>(kNameChars)));
   name_entry->set_halign(Gtk::ALIGN_START);
   name_entry->set_margin_start(5);
   name_entry->set_margin_top(5);
@@ -394,7 +395,7 @@ void FastConfigWindow::select_input_type() {
 }
 
 void FastConfigWindow::change_entry() {
-  // Printable ASCII without leading blanks, as every preset name.
+  // Plain ASCII without leading blanks, as every preset name.
   std::string stored = filter_name(name_entry->get_text());
   if (stored.size() > kNameChars) stored.resize(kNameChars);
   std::memset(record().name, 0, kPresetNameSize);

@@ -8,8 +8,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "model/name_codec.h"
 #include "model/round.h"
 #include "ui/channel_names.h"
 #include "ui/edits.h"
@@ -43,6 +46,30 @@ void set_active_index(Gtk::ComboBoxText& combo, int index) {
   combo.set_active(index >= 0 && index < count ? index : -1);
 }
 
+// The level group an entry of the level-group combo stands for: "Gr N" is
+// group N, "independ." none.
+int level_group_of(const Glib::ustring& text) {
+  return text.compare(0, 3, "Gr ") == 0 ? std::atoi(text.c_str() + 3) : 0;
+}
+
+// Selects the entry of level group `group`. A group the model's list lacks
+// (the file holds any of 1..15) gets an entry of its own, "Gr 3", so the
+// combo shows the stored value and choosing nothing else keeps it.
+void show_level_group(Gtk::ComboBoxText& combo, int group) {
+  int index = 0;
+  for (const Gtk::TreeRow& row : combo.get_model()->children()) {
+    Glib::ustring text;
+    row.get_value(combo.get_entry_text_column(), text);
+    if (level_group_of(text) == group) {
+      combo.set_active(index);
+      return;
+    }
+    ++index;
+  }
+  combo.append("Gr " + std::to_string(group));
+  combo.set_active(index);
+}
+
 // The level a spin button's value stands for in the record (0.1 dB),
 // truncated toward zero like every page converts.
 std::int16_t gain_field(double db) { return static_cast<std::int16_t>(std::trunc(Round(db * 10.0, 1))); }
@@ -73,16 +100,6 @@ Gtk::Box* labelled_row(Gtk::Label* label, Gtk::Widget& widget, Gtk::Widget* afte
   return row;
 }
 
-// Control bytes and every byte of a non-ASCII character go.
-std::string printable_ascii(const std::string& text) {
-  std::string kept;
-  for (const char ch : text) {
-    const auto byte = static_cast<unsigned char>(ch);
-    if (byte >= 0x20 && byte <= 0x7E) kept += ch;
-  }
-  return kept;
-}
-
 Gtk::Frame* framed(const Glib::ustring& title, Gtk::Widget& widget) {
   auto* frame = Gtk::manage(new Gtk::Frame(title));
   widget.set_halign(Gtk::ALIGN_CENTER);
@@ -95,9 +112,23 @@ Gtk::Frame* framed(const Glib::ustring& title, Gtk::Widget& widget) {
 }  // namespace
 
 std::string filter_name(const std::string& text) {
-  std::string stored = printable_ascii(text);
+  std::string stored = plain_ascii_name(text);
   stored.erase(0, stored.find_first_not_of(' '));  // all of it when it is only blanks
   return stored;
+}
+
+Glib::ustring name_entry_tooltip(int max_chars) {
+  char english[160];
+  char german[160];
+  std::snprintf(english, sizeof english,
+                "Names are plain ASCII of at most %d characters: ä, ö, ü and ß are written as ae, oe, ue "
+                "and ss, other special characters are left out.",
+                max_chars);
+  std::snprintf(german, sizeof german,
+                "Namen sind reines ASCII mit hö" "chstens %d Zeichen: ä, ö, ü und ß werden als ae, oe, "
+                "ue und ss geschrieben, andere Sonderzeichen weggelassen.",
+                max_chars);
+  return tr(english, german);
 }
 
 
@@ -166,6 +197,7 @@ void ChannelSetupPage::build_column(Gtk::Box& row, int n) {
   // The bass system's Sub keeps its fixed name.
   ch_name[n] = make_entry(static_cast<int>(kNameChars), 90, type == kQSB61 && n == 0);
   ch_name[n]->set_text(name_text(c.name, kChannelNameSize, true));
+  ch_name[n]->set_tooltip_text(name_entry_tooltip(static_cast<int>(kNameChars)));
   combobox[n] = make_combobox("0\xc2\xb0", "180\xc2\xb0", nullptr, 87);
 
   if (!qsb) {
@@ -178,7 +210,7 @@ void ChannelSetupPage::build_column(Gtk::Box& row, int n) {
     combo_mute[n] = make_mute_group_combo(type, 90);
     set_active_index(*combobox[n], c.phase);
     set_active_index(*combo_mute[n], mute_index(c.groups));
-    set_active_index(*combo_lvl[n], c.groups & 0x0F);
+    show_level_group(*combo_lvl[n], c.groups & 0x0F);
   } else {
     // 3. The bass system keeps its level in whole dB.
     const double db = shown_gain(c, true);
@@ -276,7 +308,7 @@ void ChannelSetupPage::connect_handlers(int n) {
 void ChannelSetupPage::filter_insert(int n, const Glib::ustring& text, int* position) {
   const std::string raw = text.raw();
   // Blanks at the very start are dropped too; elsewhere they are part of the name.
-  const std::string kept = *position == 0 ? filter_name(raw) : printable_ascii(raw);
+  const std::string kept = *position == 0 ? filter_name(raw) : plain_ascii_name(raw);
   if (kept == raw) return;
   if (!kept.empty()) {
     blocked guard(conn_insert_[n]);
@@ -286,6 +318,12 @@ void ChannelSetupPage::filter_insert(int n, const Glib::ustring& text, int* posi
 }
 
 // ---- undo and redo ----------------------------------------------------------------
+
+void ChannelSetupPage::show_stored_name(int n) {
+  if (n < 0 || n >= channels_) return;
+  blocked guard({&conn_name_[n], &conn_insert_[n]});
+  ch_name[n]->set_text(name_text(editor_.record().channel[n].name, kChannelNameSize, true));
+}
 
 void ChannelSetupPage::reload_from_record() {
   const bool qsb = editor_.type() == kQSB61;
@@ -303,7 +341,7 @@ void ChannelSetupPage::reload_from_record() {
     if (!qsb) {
       button_mute[n]->set_active((editor_.record().mute >> n) & 1);
       set_active_index(*combo_mute[n], mute_index(c.groups));
-      set_active_index(*combo_lvl[n], c.groups & 0x0F);
+      show_level_group(*combo_lvl[n], c.groups & 0x0F);
     }
   }
   // The QSB61's "Poti Active:" choices belong to the potentiometer, which
@@ -444,9 +482,9 @@ void ChannelSetupPage::change_mute_group(int n) {
 
 void ChannelSetupPage::change_lvl_group(int n) {
   mark_preset_changed();
-  const int index = std::max(0, combo_lvl[n]->get_active_row_number());
+  const int group = level_group_of(combo_lvl[n]->get_active_text());
   channel_block& c = editor_.record().channel[n];
-  c.groups = static_cast<std::uint8_t>((c.groups & 0xF0) | (index & 0x0F));
+  c.groups = static_cast<std::uint8_t>((c.groups & 0xF0) | (group & 0x0F));
 }
 
 Gtk::Widget* ChannelSetupPage::widget_for(const field_ref& ref) {

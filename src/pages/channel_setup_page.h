@@ -24,9 +24,13 @@ void channel_gain_init(display_state& s, const preset_record& r, int type);
 // control_ranges.h; the record never gets a level outside it from this page.
 
 // The name filter of the channel and preset names: printable ASCII only, no
-// leading blanks. `text` is UTF-8; anything that is not printable ASCII
-// (control bytes, every byte of a multi-byte character) is dropped.
+// leading blanks. `text` is UTF-8; the German letters are written out
+// (ä → ae, ß → ss), control characters and other non-ASCII characters go.
 std::string filter_name(const std::string& text);
+
+// The tooltip of a name entry: what the filter lets through and the entry's
+// limit of `max_chars` characters.
+Glib::ustring name_entry_tooltip(int max_chars);
 
 class ChannelSetupPage : public EditorPage {
  public:
@@ -64,6 +68,9 @@ class ChannelSetupPage : public EditorPage {
   void change_mute_group(int n);
   void change_lvl_group(int n);
 
+  // Shows channel n's stored name in its entry, handlers blocked (a name
+  // that Save filled in).
+  void show_stored_name(int n);
   // Shows the record again (undo, redo), handlers blocked.
   void reload_from_record() override;
   bool can_reload() const override { return true; }

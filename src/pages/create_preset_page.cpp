@@ -44,6 +44,7 @@ CreatePresetPage::CreatePresetPage(EditorHost& editor) : EditorPage(editor, kPag
   preset_name = make_entry(static_cast<int>(kNameChars), 150);
   preset_name->set_name("titalic");
   preset_name->set_text(name_text(editor_.record().name, kPresetNameSize, true));
+  preset_name->set_tooltip_text(name_entry_tooltip(static_cast<int>(kNameChars)));
   auto* name_body = Gtk::manage(new Gtk::EventBox());
   name_body->set_name("bg_small");
   preset_name->set_margin_start(10);
@@ -116,8 +117,8 @@ Gtk::Widget* CreatePresetPage::build_locks() {
 void CreatePresetPage::change_entry() {
   mark_preset_changed();
   const std::string typed = preset_name->get_text();
-  // The channel names' filter: leading blanks and anything but printable
-  // ASCII dropped.
+  // The channel names' filter: leading blanks dropped, the German letters
+  // written out, anything else but printable ASCII dropped.
   std::string stored = filter_name(typed);
   if (stored.size() > kNameChars) stored.resize(kNameChars);
   std::memset(editor_.record().name, 0, kPresetNameSize);

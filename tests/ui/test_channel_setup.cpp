@@ -365,9 +365,12 @@ void PrintTo(const name_case& c, std::ostream* os) { *os << c.name; }
 const name_case kNameCases[] = {
     {"plain", "Bass Left", "Bass Left", "Bass Left"},
     {"leading_blanks", "  Bass Left", "Bass Left", "Bass Left"},
-    {"umlauts", "B\xc3\xa4sse \xc3\x9c", "Bsse ", "Bsse "},
+    {"umlauts_written_out", "B\xc3\xa4sse \xc3\x9c", "Baesse Ue", "Baesse Ue"},
     {"control_characters", "Sub\tL\x01" "R", "SubLR", "SubLR"},
-    {"umlaut_before_blank", "\xc3\xa4 Top", "Top", "Top"},
+    {"umlaut_before_blank", "\xc3\xa4 Top", "ae Top", "ae Top"},
+    {"capitals_and_sharp_s", "\xc3\x84\xc3\x96\xc3\x9c\xc3\x9f", "AeOeUess", "AeOeUess"},
+    {"written_out_then_cut", "Stra\xc3\x9f" "e \xc3\x84\xc3\x96", "Strasse A", "Strasse A"},
+    {"other_letters_go", "Caf\xc3\xa9 \xc3\xb8", "Caf ", "Caf "},
     {"too_long", "Subwoofer-Left", "Subwoofer", "Subwoofer"},
     {"arrow_character", "\xe2\x86\x90Mid", "Mid", "Mid"},
     {"trailing_blank_kept_for_typing", "Top ", "Top ", "Top "},
@@ -375,7 +378,7 @@ const name_case kNameCases[] = {
 
 class ChannelSetupNames : public ChannelSetup, public ::testing::WithParamInterface<name_case> {};
 
-TEST_P(ChannelSetupNames, StoresPrintableAsciiAndShowsIt) {
+TEST_P(ChannelSetupNames, StoresPlainAsciiAndShowsIt) {
   const name_case& c = GetParam();
   ChannelSetupPage& p = open(kRK856);
   const std::string other = name_field(2);
@@ -400,11 +403,11 @@ TEST_F(ChannelSetup, NameTypedKeyByKey) {
     position = entry.get_text_length();
     entry.insert_text(key, -1, position);
   }
-  EXPECT_EQ(entry.get_text(), "Bass L");
+  EXPECT_EQ(entry.get_text(), "Bass aeL") << "the German letter is written out as it is typed";
   position = 4;
   entry.insert_text("\t", -1, position);
-  EXPECT_EQ(entry.get_text(), "Bass L");
-  EXPECT_EQ(name_field(2), padded("Bass L"));
+  EXPECT_EQ(entry.get_text(), "Bass aeL");
+  EXPECT_EQ(name_field(2), padded("Bass aeL"));
   entry.set_text("");
   EXPECT_EQ(name_field(2), std::string(kChannelNameSize, '\0')) << "no text: Save fills it in";
 }
@@ -564,7 +567,7 @@ TEST_P(ChannelSetupRoundTrip, EveryFieldOfThePageSurvivesSaveAndOpen) {
   open_file(file);
   ChannelSetupPage& back = page();
 
-  const char* shown[] = {"Sub", "Left Top", "Rght", "Fill"};
+  const char* shown[] = {"Sub", "Left Top", "Raeght", "Fill"};
   for (int n = 0; n < type; ++n) {
     SCOPED_TRACE("channel " + std::to_string(n));
     const channel_block& was = edited.channel[n];

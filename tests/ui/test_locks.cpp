@@ -46,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, PresetName,
                          ::testing::Values(name_case{"plain", "Club Night", "Club Night"},
                                            name_case{"leading_blanks", "   Stage", "Stage"},
                                            name_case{"blanks_only", "     ", ""},
-                                           name_case{"umlauts_dropped", "B\xc3\xbchne 2", "Bhne 2"},
+                                           name_case{"umlauts_written_out", "B\xc3\xbchne 2", "Buehne 2"},
                                            name_case{"twelve_at_most", "ABCDEFGHIJKLMNOP", "ABCDEFGHIJKL"}),
                          [](const auto& info) { return std::string(info.param.name); });
 

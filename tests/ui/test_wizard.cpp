@@ -260,11 +260,11 @@ TEST_F(WizardTest, TheNameIsPrintableAsciiOfTwelveCharactersAndCreateTakesIt) {
   EXPECT_EQ(w.name_entry->get_text(), "Club Night 2") << "at most twelve characters";
   w.name_entry->set_text("  Cl\xc3\xbc" "b Night");
   pump();
-  EXPECT_EQ(w.name_entry->get_text(), "Clb Night");
+  EXPECT_EQ(w.name_entry->get_text(), "Clueb Night") << "the German letter written out";
   click(w.setup_buttons[1]);  // a setup brings a name of its own
   click(w.create_button);
   ASSERT_NE(editor_window(), nullptr);
-  EXPECT_EQ(std::string(document().record().name), "Clb Night");
+  EXPECT_EQ(std::string(document().record().name), "Clueb Night");
 }
 
 // ---- library errors ------------------------------------------------------------------------
