@@ -9,6 +9,9 @@
 
 #include "editor_fixture.h"
 #include "files/xml_read.h"
+#include "files/xml_write.h"
+#include "routing_fixture.h"
+#include "ui/edits.h"
 #include "pages/channel_setup_page.h"
 #include "ui/channel_names.h"
 
@@ -412,6 +415,25 @@ TEST_F(ChannelSetup, NameTypedKeyByKey) {
   EXPECT_EQ(name_field(2), std::string(kChannelNameSize, '\0')) << "no text: Save fills it in";
 }
 
+// Typed key by key as in the report ("Hällo Wörld"), saved with File > Save:
+// the file holds the written-out name the entry shows.
+TEST_F(ChannelSetup, GermanLettersTypedAreWrittenOutInTheSavedFile) {
+  ChannelSetupPage& p = open(kRK856);
+  document().file_name = path("Names.nvp");
+  Gtk::Entry& entry = *p.ch_name[0];
+  entry.set_text("");
+  for (const char* key : {"H", "\xc3\xa4", "l", "l", "o", " ", "W", "\xc3\xb6", "r", "l", "d"}) {
+    int position = entry.get_text_length();
+    entry.insert_text(key, -1, position);
+  }
+  EXPECT_EQ(entry.get_text(), "Haello Wo") << "nine characters at most";
+  speichern->activate();
+  test::pump();
+  const nlohmann::json shown = test::nvp_show(path("Names.nvp"));
+  ASSERT_FALSE(shown.is_discarded());
+  EXPECT_EQ(shown["channels"][0]["name"], "Haello Wo");
+}
+
 TEST_F(ChannelSetup, NewNameReachesTheListeners) {
   ChannelSetupPage& p = open(kRK856);
   std::vector<std::pair<int, std::string>> heard;
@@ -519,6 +541,72 @@ TEST_P(ChannelSetupSaveRule, FilePresetBecomesSaveableNewOneDoesNot) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ChannelSetupSaveRule, ::testing::ValuesIn(kSaveRuleCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- level groups the list lacks -----------------------------------------------------------------------
+
+// A file may hold any level group 0..15; the model lists fewer. The channel
+// shows its group as "Gr N" and keeps it on save; the group is one choice
+// among the others.
+struct unlisted_group_case {
+  const char* name;
+  int type;
+  int group;
+  std::vector<std::string> listed;  // what the combo then lists
+};
+
+void PrintTo(const unlisted_group_case& c, std::ostream* os) { *os << c.name; }
+
+const unlisted_group_case kUnlistedGroups[] = {
+    {"rk856_group_3", kRK856, 3, {"independ.", "Gr 1", "Gr 2", "Gr 3"}},
+    {"rk856_group_15", kRK856, 15, {"independ.", "Gr 1", "Gr 2", "Gr 15"}},
+    {"rk614_group_2", kRK614, 2, {"independ.", "Gr 1", "Gr 2"}},
+};
+
+class ChannelSetupUnlistedGroup : public ChannelSetup, public ::testing::WithParamInterface<unlisted_group_case> {};
+
+TEST_P(ChannelSetupUnlistedGroup, ShowsGrNAndKeepsItOnSave) {
+  const unlisted_group_case& c = GetParam();
+  preset_record r = c.type == kRK856 ? preset_def : preset_def2;
+  r.channel[1].groups = static_cast<std::uint8_t>(0x20 | c.group);
+  const std::string file = path("Groups.nvp");
+  ASSERT_EQ(xml_write(file, r, c.type), kWriteOk);
+  dialog_script script({test::open_path(file)});
+  oeffnen->activate();
+  test::pump();
+  ASSERT_TRUE(script.finished());
+  ASSERT_NE(editor_window(), nullptr);
+  ChannelSetupPage& p = page();
+  ASSERT_EQ(preset.channel[1].groups & 0x0F, c.group);
+
+  EXPECT_EQ(p.combo_lvl[1]->get_active_text(), "Gr " + std::to_string(c.group));
+  EXPECT_EQ(test::combo_texts(p.combo_lvl[1]), c.listed);
+  EXPECT_EQ(p.combo_mute[1]->get_active_row_number(), 1) << "the mute group beside it";
+  EXPECT_EQ(test::combo_texts(p.combo_lvl[0]).size(), c.type == kRK856 ? 3u : 2u) << "only where it is needed";
+
+  // Away and back through the combo, as a user picks.
+  p.combo_lvl[1]->set_active(1);
+  EXPECT_EQ(preset.channel[1].groups, 0x21);
+  p.combo_lvl[1]->set_active(static_cast<int>(c.listed.size()) - 1);
+  EXPECT_EQ(preset.channel[1].groups, 0x20 | c.group);
+
+  p.spinner_gain[0]->set_value(-4.0);  // another change, so there is something to save
+  speichern->activate();
+  test::pump();
+  EXPECT_FALSE(speichern->get_sensitive());
+  const nlohmann::json shown = test::nvp_show(file);
+  ASSERT_FALSE(shown.is_discarded());
+  EXPECT_EQ(shown["channels"][1]["groups"], 0x20 | c.group);
+  EXPECT_EQ(shown["channels"][0]["gain"], -40);
+
+  // Undo shows the group again without adding a second entry for it.
+  edits().undo();
+  test::pump();
+  EXPECT_EQ(page().combo_lvl[1]->get_active_text(), "Gr " + std::to_string(c.group));
+  EXPECT_EQ(test::combo_texts(page().combo_lvl[1]), c.listed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ChannelSetupUnlistedGroup, ::testing::ValuesIn(kUnlistedGroups),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- save and reopen ----------------------------------------------------------------------------------------

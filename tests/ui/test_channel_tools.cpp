@@ -12,6 +12,7 @@
 #include "link/routs.h"
 #include "model/routing.h"
 #include "pages/channel_setup_page.h"
+#include "pages/create_preset_page.h"
 #include "pages/link_simulation_page.h"
 #include "ui_test_support.h"
 #include "tools_fixture.h"
@@ -348,6 +349,139 @@ TEST_F(ToolsTest, UndoOfACopyGivesTheChannelsBackInOneStep) {
   ASSERT_TRUE(edits().redo());
   test::pump();
   EXPECT_EQ(document().record(), copied);
+}
+
+// ---- what the locks keep ----------------------------------------------------------
+
+// The locks ticked as a user ticks them, the page's own buttons pressed: a
+// copy and a reset leave the locked names and delay, say so under the
+// buttons, and the saved file holds what the page reports.
+TEST_F(ToolsTest, LockedNamesAndDelayStayAndThePageSaysSoUnderItsButtons) {
+  new_document(kRK856);
+  channel_block& b = preset.channel[1];
+  std::memcpy(b.name, "Kick Drum", 9);
+  b.delay = 250;
+  b.gain = -40;
+  preset.channel[0].delay = 12;
+  document().file_name = path("Locked.nvp");
+  ChannelToolsPage* tools = &open_on_tools(kRK856);
+  EXPECT_EQ(tools->held_line->get_text(), "") << "nothing to say before a copy";
+  CreatePresetPage& create = editor_window()->page<CreatePresetPage>();
+  create.check_system_names->clicked();
+  create.check_system_del->clicked();
+  ASSERT_EQ(preset.lock, kLockNames | kLockDelay);
+
+  tools->check_param[6]->set_active(true);  // "Name" too
+  tools->combo_src->set_active(1);           // B
+  tools->combo_dest->set_active(0);          // to A
+  click(*tools->butt_copy);
+  tools = &editor_window()->page<ChannelToolsPage>();
+  EXPECT_EQ(tools->held_line->get_text(), "Delay and names are locked and were not copied");
+  EXPECT_TRUE(tools->held_line->get_mapped()) << "the line is on screen";
+  EXPECT_EQ(name_of(preset.channel[0]), "Out A    ");
+  EXPECT_EQ(preset.channel[0].delay, 12);
+  EXPECT_EQ(preset.channel[0].gain, -40) << "the level has no lock";
+
+  tools->combo_res->set_active(1);  // reset B
+  click(*tools->butt_res);
+  tools = &editor_window()->page<ChannelToolsPage>();
+  EXPECT_EQ(tools->held_line->get_text(), "Delay and names are locked and were not reset");
+  EXPECT_EQ(name_of(preset.channel[1]), "Kick Drum");
+  EXPECT_EQ(preset.channel[1].delay, 250);
+  EXPECT_EQ(preset.channel[1].gain, preset_def.channel[1].gain);
+
+  speichern->activate();
+  test::pump();
+  const nlohmann::json shown = test::nvp_show(path("Locked.nvp"));
+  ASSERT_FALSE(shown.is_null());
+  EXPECT_EQ(shown["lock"], kLockNames | kLockDelay);
+  EXPECT_EQ(shown["channels"][0]["name"], "Out A    ");
+  EXPECT_EQ(shown["channels"][0]["delay"], 12);
+  EXPECT_EQ(shown["channels"][0]["gain"], -40);
+  EXPECT_EQ(shown["channels"][1]["name"], "Kick Drum");
+  EXPECT_EQ(shown["channels"][1]["delay"], 250);
+  EXPECT_EQ(shown["channels"][1]["gain"], preset_def.channel[1].gain);
+
+  // Unlocked, a copy takes everything and the line says nothing.
+  editor_window()->page<CreatePresetPage>().check_system_names->clicked();
+  editor_window()->page<CreatePresetPage>().check_system_del->clicked();
+  ASSERT_EQ(preset.lock, 0);
+  tools = &editor_window()->page<ChannelToolsPage>();
+  click(*tools->butt_copy);
+  tools = &editor_window()->page<ChannelToolsPage>();
+  EXPECT_EQ(tools->held_line->get_text(), "");
+  EXPECT_EQ(name_of(preset.channel[0]), "Kick Drum");
+  EXPECT_EQ(preset.channel[0].delay, 250);
+}
+
+// An undo takes the copy back, and with it the line about it.
+TEST_F(ToolsTest, UndoOfALockedCopyClearsTheLine) {
+  new_document(kRK614);
+  preset.lock = kLockPeq;
+  preset.channel[0].peq[1].gain = 30;
+  preset.channel[0].gain = -20;
+  ChannelToolsPage& tools = open_on_tools(kRK614);
+  click(*tools.butt_copy);
+  ASSERT_EQ(editor_window()->page<ChannelToolsPage>().held_line->get_text(), "EQ is locked and was not copied");
+  ASSERT_EQ(preset.channel[1].gain, -20);
+  rueckgaengig->activate();
+  test::pump();
+  EXPECT_EQ(preset.channel[1].gain, 0);
+  EXPECT_EQ(editor_window()->page<ChannelToolsPage>().held_line->get_text(), "");
+}
+
+// The line's words: each held group in plain words, singular or plural.
+struct line_case {
+  const char* name;
+  channel_tools_outcome outcome;
+  int language;
+  const char* line;
+};
+
+void PrintTo(const line_case& c, std::ostream* os) { *os << c.name; }
+
+const line_case kLineCases[] = {
+    {"nothing_held", {0, kLockNames, false}, 0, ""},
+    {"delay_and_names", {kGroupDelay | kGroupName, kLockDelay | kLockNames, false}, 0,
+     "Delay and names are locked and were not copied"},
+    {"one_singular", {kGroupEq, kLockPeq, true}, 0, "EQ is locked and was not reset"},
+    {"one_plural", {kGroupMuteGroups, kLockLink, false}, 0, "Mute and level groups are locked and were not copied"},
+    // The crossover lock holds the system delay; the delay beside it moved.
+    {"system_delay_only", {kGroupDelay | kHeldSystemDelay, kLockXover, false}, 0,
+     "System delay is locked and was not copied"},
+    {"delay_and_system_delay", {kGroupDelay | kHeldSystemDelay | kGroupCrossover, kLockXover | kLockDelay, true}, 0,
+     "Delay, system delay and crossover are locked and were not reset"},
+    {"routing_and_phase", {kGroupRouter | kGroupPhase, kLockRouting, false}, 0,
+     "Routing and phase are locked and were not copied"},
+    {"german_copy", {kGroupDelay | kGroupName, kLockDelay | kLockNames, false}, 1,
+     "Delay und Namen sind gesperrt und wurden nicht kopiert"},
+    {"german_reset_one", {kGroupDynamics, kLockDynamics, true}, 1,
+     "Dynamik ist gesperrt und wurde nicht zur\xc3\xbc" "ckgesetzt"},
+};
+
+class HeldLine : public ToolsTest, public ::testing::WithParamInterface<line_case> {};
+
+TEST_P(HeldLine, NamesEachHeldGroup) {
+  txt_language = GetParam().language;
+  EXPECT_EQ(held_by_locks_line(GetParam().outcome), GetParam().line);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HeldLine, ::testing::ValuesIn(kLineCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// In German, through the page, as a German user sees it.
+TEST_F(ToolsTest, GermanLineAfterALockedReset) {
+  txt_language = 1;
+  new_document(kRK856);
+  preset.lock = kLockNames;
+  std::memcpy(preset.channel[2].name, "Fill Left", 9);
+  ChannelToolsPage& tools = open_on_tools(kRK856);
+  tools.check_param[6]->set_active(true);
+  tools.combo_res->set_active(2);
+  click(*tools.butt_res);
+  EXPECT_EQ(editor_window()->page<ChannelToolsPage>().held_line->get_text(),
+            "Namen sind gesperrt und wurden nicht zur\xc3\xbc" "ckgesetzt");
+  EXPECT_EQ(name_of(preset.channel[2]), "Fill Left");
 }
 
 TEST_F(ToolsTest, FactoryPresetControlsAreGreyedOut) {

@@ -9,6 +9,7 @@
 #include "pages/delay_page.h"
 #include "pages/limiter_page.h"
 #include "pages/peq_page.h"
+#include "real_user.h"
 #include "routing_fixture.h"
 #include "ui/edits.h"
 
@@ -225,6 +226,75 @@ TEST_F(Locks, NameAndLocksSurviveSaveAndOpen) {
   EXPECT_EQ(back.preset_name->get_text(), "Main Hall");
   EXPECT_FALSE(editor_window()->page<DelayPage>().spin_button_sysdelay[0]->get_sensitive());
   EXPECT_TRUE(editor_window()->page<DelayPage>().check_lock_xo2->get_active());
+}
+
+// A blank preset name and an emptied channel name are saved as "Preset" and
+// "Out"; the entries (and the channel's labels elsewhere) show them after
+// the save, as the file holds them. The user saves through the page's own
+// button and the real chooser.
+TEST_F(Locks, NamesSaveFillsInAreShownAfterTheSave) {
+  open(kRK856);
+  document().is_new = true;
+  CreatePresetPage& page = create();
+  ChannelSetupPage& setup = editor_window()->page<ChannelSetupPage>();
+  page.preset_name->set_text("   ");
+  setup.ch_name[2]->set_text("");
+  test::pump();
+  ASSERT_EQ(preset.name[0], '\0');
+  ASSERT_EQ(preset.channel[2].name[0], '\0');
+
+  test::real_user user({test::save_in_chooser(folder_, "Blank.nvp")});
+  page.button_save->clicked();
+  test::pump();
+  ASSERT_TRUE(user.finished());
+
+  const nlohmann::json shown = test::nvp_show(path("Blank.nvp"));
+  ASSERT_FALSE(shown.is_discarded());
+  EXPECT_EQ(shown["name"], "Preset");
+  EXPECT_EQ(shown["channels"][2]["name"], "Out      ");
+  EXPECT_EQ(page.preset_name->get_text(), "Preset") << "the entry shows what was saved";
+  EXPECT_EQ(setup.ch_name[2]->get_text(), "Out");
+  EXPECT_EQ(editor_window()->page<CrossoverPage>().labels_xo[2]->get_text().raw().substr(0, 3), "Out");
+  EXPECT_FALSE(speichern->get_sensitive()) << "what is shown is what is saved";
+}
+
+// The name entries name their rule, with the limit of each.
+TEST_F(Locks, NameEntriesSayTheyTakePlainAsciiOfTheirLength) {
+  for (const int language : {0, 1}) {
+    SCOPED_TRACE(language == 1 ? "German" : "English");
+    txt_language = language;
+    open(kRK856);
+    const std::string channel = editor_window()->page<ChannelSetupPage>().ch_name[1]->get_tooltip_text();
+    const std::string preset_entry = create().preset_name->get_tooltip_text();
+    if (language == 0) {
+      EXPECT_EQ(channel,
+                "Names are plain ASCII of at most 9 characters: \xc3\xa4, \xc3\xb6, \xc3\xbc and \xc3\x9f are "
+                "written as ae, oe, ue and ss, other special characters are left out.");
+      EXPECT_NE(preset_entry.find("at most 12 characters"), std::string::npos) << preset_entry;
+    } else {
+      EXPECT_NE(channel.find("h\xc3\xb6" "chstens 9 Zeichen"), std::string::npos) << channel;
+      EXPECT_NE(preset_entry.find("h\xc3\xb6" "chstens 12 Zeichen"), std::string::npos) << preset_entry;
+    }
+    close_editor();
+  }
+}
+
+// Typed letter by letter into the preset name, as the keyboard delivers
+// them: the German letters are written out, and the file holds the result.
+TEST_F(Locks, GermanLettersOfThePresetNameAreWrittenOutInTheFile) {
+  open(kRK856);
+  Gtk::Entry& entry = *create().preset_name;
+  entry.set_text("");
+  for (const char* key : {"H", "\xc3\xa4", "l", "l", "o", " ", "W", "\xc3\xb6", "r", "l", "d"}) {
+    int position = entry.get_text_length();
+    entry.insert_text(key, -1, position);
+  }
+  EXPECT_EQ(entry.get_text(), "Haello Woerl") << "twelve characters at most";
+  speichern->activate();
+  test::pump();
+  const nlohmann::json shown = test::nvp_show(path("routing.nvp"));
+  ASSERT_FALSE(shown.is_discarded());
+  EXPECT_EQ(shown["name"], "Haello Woerl");
 }
 
 }  // namespace

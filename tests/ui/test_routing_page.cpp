@@ -2,6 +2,7 @@
 // route combos of every model, the refill on a mode change, the input mode
 // at every open, routes beyond the table, and clicks on the chain diagram.
 #include <string>
+#include <vector>
 
 #include "pages/channel_setup_page.h"
 #include "pages/crossover_page.h"
@@ -50,6 +51,73 @@ TEST_P(RoutingPerModel, CombosShowTheModelsModesAndTheRecordsRoutes) {
 
 INSTANTIATE_TEST_SUITE_P(Models, RoutingPerModel, ::testing::ValuesIn(test::kModels),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---- the route boxes' titles ---------------------------------------------------------
+
+// The title in the blue band of the box that holds a route combo.
+std::string box_title(Gtk::Widget& combo) {
+  Gtk::Widget* column = combo.get_parent()->get_parent()->get_parent();
+  std::vector<Gtk::Widget*> parts = static_cast<Gtk::Container*>(column)->get_children();
+  auto* band = dynamic_cast<Gtk::EventBox*>(parts.front());
+  auto* label = band != nullptr ? dynamic_cast<Gtk::Label*>(band->get_child()) : nullptr;
+  return label != nullptr ? std::string(label->get_text()) : std::string("(no title)");
+}
+
+struct title_case {
+  const char* name;
+  int type;
+  int language;
+  std::vector<std::string> titles;  // by channel
+};
+
+void PrintTo(const title_case& c, std::ostream* os) { *os << c.name; }
+
+const title_case kTitleCases[] = {
+    {"qsb61", kQSB61, 0, {"Output Sub:", "Output A:", "Output B:"}},
+    {"qsb61_german", kQSB61, 1, {"Subwoofer:", "Ausgang A:", "Ausgang B:"}},
+    {"rk856", kRK856, 0, {"Output A:", "Output B:", "Output C:", "Output D:"}},
+    {"rk614_german", kRK614, 1, {"Ausgang A:", "Ausgang B:"}},
+};
+
+class RouteBoxTitles : public RoutingTest, public ::testing::WithParamInterface<title_case> {};
+
+// Each box is titled with the name its output has on Channel Setup (there
+// without the colon), so the box a user picks routes the output it names.
+TEST_P(RouteBoxTitles, NameTheOutputsAsChannelSetupDoes) {
+  const title_case& c = GetParam();
+  txt_language = c.language;
+  open(c.type);
+  Gtk::Widget* setup = editor_window()->page<ChannelSetupPage>().content;
+  for (int n = 0; n < c.type; ++n) {
+    SCOPED_TRACE("channel " + std::to_string(n));
+    const std::string title = box_title(*routing().combobox_rout[n]);
+    EXPECT_EQ(title, c.titles[n]);
+    const std::string caption = title.substr(0, title.size() - 1) + " ";
+    EXPECT_NE(test::find_label(setup, caption), nullptr) << "Channel Setup has no column \"" << caption << "\"";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, RouteBoxTitles, ::testing::ValuesIn(kTitleCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The QSB61's box titled "Output A:" routes output A (channel 1), not the
+// Sub; the saved slot file says so.
+TEST_F(RoutingTest, Qsb61OutputABoxRoutesOutputAInTheFile) {
+  open(kQSB61);
+  RoutingPage& p = routing();
+  Gtk::ComboBoxText* box_a = nullptr;
+  for (int n = 0; n < kQSB61; ++n)
+    if (box_title(*p.combobox_rout[n]) == "Output A:") box_a = p.combobox_rout[n];
+  ASSERT_NE(box_a, nullptr);
+  const int sub_route = preset.channel[0].route;
+  const int route = (preset.channel[1].route + 1) % route_count(kQSB61);
+  box_a->set_active(route);
+  test::save_as_slot(folder_, 0);
+  const nlohmann::json shown = test::nvp_show(path("QSB61UP1.nvp"));
+  ASSERT_FALSE(shown.is_discarded());
+  EXPECT_EQ(shown["channels"][1]["route"], route);
+  EXPECT_EQ(shown["channels"][0]["route"], sub_route) << "the Sub keeps its route";
+}
 
 TEST_F(RoutingTest, RouteChoiceIsStoredWithTheSaveRule) {
   open(kRK856);
