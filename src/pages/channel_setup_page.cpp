@@ -121,11 +121,11 @@ Glib::ustring name_entry_tooltip(int max_chars) {
   char english[160];
   char german[160];
   std::snprintf(english, sizeof english,
-                "Names are plain ASCII of at most %d characters: ä, ö, ü and ß are written as ae, oe, ue "
+                "Names are plain ASCII of at most %d characters: \xe4, \xf6, \xfc and \xdf are written as ae, oe, ue "
                 "and ss, other special characters are left out.",
                 max_chars);
   std::snprintf(german, sizeof german,
-                "Namen sind reines ASCII mit hö" "chstens %d Zeichen: ä, ö, ü und ß werden als ae, oe, "
+                "Namen sind reines ASCII mit h\xf6" "chstens %d Zeichen: \xe4, \xf6, \xfc und \xdf werden als ae, oe, "
                 "ue und ss geschrieben, andere Sonderzeichen weggelassen.",
                 max_chars);
   return tr(english, german);
