@@ -427,7 +427,7 @@ TEST_F(ChannelSetup, GermanLettersTypedAreWrittenOutInTheSavedFile) {
     entry.insert_text(key, -1, position);
   }
   EXPECT_EQ(entry.get_text(), "Haello Wo") << "nine characters at most";
-  speichern->activate();
+  main_window().item(main_command::save).activate();
   test::pump();
   const nlohmann::json shown = test::nvp_show(path("Names.nvp"));
   ASSERT_FALSE(shown.is_discarded());
@@ -572,12 +572,12 @@ TEST_P(ChannelSetupUnlistedGroup, ShowsGrNAndKeepsItOnSave) {
   const std::string file = path("Groups.nvp");
   ASSERT_EQ(xml_write(file, r, c.type), kWriteOk);
   dialog_script script({test::open_path(file)});
-  oeffnen->activate();
+  main_window().item(main_command::open).activate();
   test::pump();
   ASSERT_TRUE(script.finished());
   ASSERT_NE(editor_window(), nullptr);
   ChannelSetupPage& p = page();
-  ASSERT_EQ(preset.channel[1].groups & 0x0F, c.group);
+  ASSERT_EQ(document().record().channel[1].groups & 0x0F, c.group);
 
   EXPECT_EQ(p.combo_lvl[1]->get_active_text(), "Gr " + std::to_string(c.group));
   EXPECT_EQ(test::combo_texts(p.combo_lvl[1]), c.listed);
@@ -586,14 +586,14 @@ TEST_P(ChannelSetupUnlistedGroup, ShowsGrNAndKeepsItOnSave) {
 
   // Away and back through the combo, as a user picks.
   p.combo_lvl[1]->set_active(1);
-  EXPECT_EQ(preset.channel[1].groups, 0x21);
+  EXPECT_EQ(document().record().channel[1].groups, 0x21);
   p.combo_lvl[1]->set_active(static_cast<int>(c.listed.size()) - 1);
-  EXPECT_EQ(preset.channel[1].groups, 0x20 | c.group);
+  EXPECT_EQ(document().record().channel[1].groups, 0x20 | c.group);
 
   p.spinner_gain[0]->set_value(-4.0);  // another change, so there is something to save
-  speichern->activate();
+  main_window().item(main_command::save).activate();
   test::pump();
-  EXPECT_FALSE(speichern->get_sensitive());
+  EXPECT_FALSE(main_window().is_enabled(main_command::save));
   const nlohmann::json shown = test::nvp_show(file);
   ASSERT_FALSE(shown.is_discarded());
   EXPECT_EQ(shown["channels"][1]["groups"], 0x20 | c.group);

@@ -358,18 +358,18 @@ TEST_F(ToolsTest, UndoOfACopyGivesTheChannelsBackInOneStep) {
 // buttons, and the saved file holds what the page reports.
 TEST_F(ToolsTest, LockedNamesAndDelayStayAndThePageSaysSoUnderItsButtons) {
   new_document(kRK856);
-  channel_block& b = preset.channel[1];
+  channel_block& b = document().record().channel[1];
   std::memcpy(b.name, "Kick Drum", 9);
   b.delay = 250;
   b.gain = -40;
-  preset.channel[0].delay = 12;
+  document().record().channel[0].delay = 12;
   document().file_name = path("Locked.nvp");
   ChannelToolsPage* tools = &open_on_tools(kRK856);
   EXPECT_EQ(tools->held_line->get_text(), "") << "nothing to say before a copy";
   CreatePresetPage& create = editor_window()->page<CreatePresetPage>();
   create.check_system_names->clicked();
   create.check_system_del->clicked();
-  ASSERT_EQ(preset.lock, kLockNames | kLockDelay);
+  ASSERT_EQ(document().record().lock, kLockNames | kLockDelay);
 
   tools->check_param[6]->set_active(true);  // "Name" too
   tools->combo_src->set_active(1);           // B
@@ -378,19 +378,19 @@ TEST_F(ToolsTest, LockedNamesAndDelayStayAndThePageSaysSoUnderItsButtons) {
   tools = &editor_window()->page<ChannelToolsPage>();
   EXPECT_EQ(tools->held_line->get_text(), "Delay and names are locked and were not copied");
   EXPECT_TRUE(tools->held_line->get_mapped()) << "the line is on screen";
-  EXPECT_EQ(name_of(preset.channel[0]), "Out A    ");
-  EXPECT_EQ(preset.channel[0].delay, 12);
-  EXPECT_EQ(preset.channel[0].gain, -40) << "the level has no lock";
+  EXPECT_EQ(name_of(document().record().channel[0]), "Out A    ");
+  EXPECT_EQ(document().record().channel[0].delay, 12);
+  EXPECT_EQ(document().record().channel[0].gain, -40) << "the level has no lock";
 
   tools->combo_res->set_active(1);  // reset B
   click(*tools->butt_res);
   tools = &editor_window()->page<ChannelToolsPage>();
   EXPECT_EQ(tools->held_line->get_text(), "Delay and names are locked and were not reset");
-  EXPECT_EQ(name_of(preset.channel[1]), "Kick Drum");
-  EXPECT_EQ(preset.channel[1].delay, 250);
-  EXPECT_EQ(preset.channel[1].gain, preset_def.channel[1].gain);
+  EXPECT_EQ(name_of(document().record().channel[1]), "Kick Drum");
+  EXPECT_EQ(document().record().channel[1].delay, 250);
+  EXPECT_EQ(document().record().channel[1].gain, preset_def.channel[1].gain);
 
-  speichern->activate();
+  main_window().item(main_command::save).activate();
   test::pump();
   const nlohmann::json shown = test::nvp_show(path("Locked.nvp"));
   ASSERT_FALSE(shown.is_null());
@@ -405,28 +405,28 @@ TEST_F(ToolsTest, LockedNamesAndDelayStayAndThePageSaysSoUnderItsButtons) {
   // Unlocked, a copy takes everything and the line says nothing.
   editor_window()->page<CreatePresetPage>().check_system_names->clicked();
   editor_window()->page<CreatePresetPage>().check_system_del->clicked();
-  ASSERT_EQ(preset.lock, 0);
+  ASSERT_EQ(document().record().lock, 0);
   tools = &editor_window()->page<ChannelToolsPage>();
   click(*tools->butt_copy);
   tools = &editor_window()->page<ChannelToolsPage>();
   EXPECT_EQ(tools->held_line->get_text(), "");
-  EXPECT_EQ(name_of(preset.channel[0]), "Kick Drum");
-  EXPECT_EQ(preset.channel[0].delay, 250);
+  EXPECT_EQ(name_of(document().record().channel[0]), "Kick Drum");
+  EXPECT_EQ(document().record().channel[0].delay, 250);
 }
 
 // An undo takes the copy back, and with it the line about it.
 TEST_F(ToolsTest, UndoOfALockedCopyClearsTheLine) {
   new_document(kRK614);
-  preset.lock = kLockPeq;
-  preset.channel[0].peq[1].gain = 30;
-  preset.channel[0].gain = -20;
+  document().record().lock = kLockPeq;
+  document().record().channel[0].peq[1].gain = 30;
+  document().record().channel[0].gain = -20;
   ChannelToolsPage& tools = open_on_tools(kRK614);
   click(*tools.butt_copy);
   ASSERT_EQ(editor_window()->page<ChannelToolsPage>().held_line->get_text(), "EQ is locked and was not copied");
-  ASSERT_EQ(preset.channel[1].gain, -20);
-  rueckgaengig->activate();
+  ASSERT_EQ(document().record().channel[1].gain, -20);
+  main_window().item(main_command::undo).activate();
   test::pump();
-  EXPECT_EQ(preset.channel[1].gain, 0);
+  EXPECT_EQ(document().record().channel[1].gain, 0);
   EXPECT_EQ(editor_window()->page<ChannelToolsPage>().held_line->get_text(), "");
 }
 
@@ -473,15 +473,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, HeldLine, ::testing::ValuesIn(kLineCases),
 TEST_F(ToolsTest, GermanLineAfterALockedReset) {
   txt_language = 1;
   new_document(kRK856);
-  preset.lock = kLockNames;
-  std::memcpy(preset.channel[2].name, "Fill Left", 9);
+  document().record().lock = kLockNames;
+  std::memcpy(document().record().channel[2].name, "Fill Left", 9);
   ChannelToolsPage& tools = open_on_tools(kRK856);
   tools.check_param[6]->set_active(true);
   tools.combo_res->set_active(2);
   click(*tools.butt_res);
   EXPECT_EQ(editor_window()->page<ChannelToolsPage>().held_line->get_text(),
             "Namen sind gesperrt und wurden nicht zur\xc3\xbc" "ckgesetzt");
-  EXPECT_EQ(name_of(preset.channel[2]), "Fill Left");
+  EXPECT_EQ(name_of(document().record().channel[2]), "Fill Left");
 }
 
 TEST_F(ToolsTest, FactoryPresetControlsAreGreyedOut) {

@@ -240,8 +240,8 @@ TEST_F(Locks, NamesSaveFillsInAreShownAfterTheSave) {
   page.preset_name->set_text("   ");
   setup.ch_name[2]->set_text("");
   test::pump();
-  ASSERT_EQ(preset.name[0], '\0');
-  ASSERT_EQ(preset.channel[2].name[0], '\0');
+  ASSERT_EQ(document().record().name[0], '\0');
+  ASSERT_EQ(document().record().channel[2].name[0], '\0');
 
   test::real_user user({test::save_in_chooser(folder_, "Blank.nvp")});
   page.button_save->clicked();
@@ -255,7 +255,7 @@ TEST_F(Locks, NamesSaveFillsInAreShownAfterTheSave) {
   EXPECT_EQ(page.preset_name->get_text(), "Preset") << "the entry shows what was saved";
   EXPECT_EQ(setup.ch_name[2]->get_text(), "Out");
   EXPECT_EQ(editor_window()->page<CrossoverPage>().labels_xo[2]->get_text().raw().substr(0, 3), "Out");
-  EXPECT_FALSE(speichern->get_sensitive()) << "what is shown is what is saved";
+  EXPECT_FALSE(main_window().is_enabled(main_command::save)) << "what is shown is what is saved";
 }
 
 // The name entries name their rule, with the limit of each.
@@ -290,7 +290,7 @@ TEST_F(Locks, GermanLettersOfThePresetNameAreWrittenOutInTheFile) {
     entry.insert_text(key, -1, position);
   }
   EXPECT_EQ(entry.get_text(), "Haello Woerl") << "twelve characters at most";
-  speichern->activate();
+  main_window().item(main_command::save).activate();
   test::pump();
   const nlohmann::json shown = test::nvp_show(path("routing.nvp"));
   ASSERT_FALSE(shown.is_discarded());

@@ -109,8 +109,8 @@ TEST_F(RoutingTest, Qsb61OutputABoxRoutesOutputAInTheFile) {
   for (int n = 0; n < kQSB61; ++n)
     if (box_title(*p.combobox_rout[n]) == "Output A:") box_a = p.combobox_rout[n];
   ASSERT_NE(box_a, nullptr);
-  const int sub_route = preset.channel[0].route;
-  const int route = (preset.channel[1].route + 1) % route_count(kQSB61);
+  const int sub_route = document().record().channel[0].route;
+  const int route = (document().record().channel[1].route + 1) % route_count(kQSB61);
   box_a->set_active(route);
   test::save_as_slot(folder_, 0);
   const nlohmann::json shown = test::nvp_show(path("QSB61UP1.nvp"));
