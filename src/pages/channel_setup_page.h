@@ -23,7 +23,7 @@ void channel_gain_init(display_state& s, const preset_record& r, int type);
 // The gain range of the page's spin buttons (kGainMin..kGainMax, dB) is in
 // control_ranges.h; the record never gets a level outside it from this page.
 
-// The name filter of the channel and preset names: printable ASCII only, no
+// The name filter of the channel and preset names: plain ASCII only, no
 // leading blanks. `text` is UTF-8; the German letters are written out
 // (ä → ae, ß → ss), control characters and other non-ASCII characters go.
 std::string filter_name(const std::string& text);
