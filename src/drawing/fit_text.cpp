@@ -1,5 +1,7 @@
 #include "drawing/fit_text.h"
 
+#include <cairo.h>
+
 #include <algorithm>
 #include <vector>
 
@@ -97,10 +99,36 @@ fitted_text fit_text(const context_ptr& cr, const std::string& text, double x, d
   return {std::string(), smallest, x, true};
 }
 
+namespace {
+
+// The diagrams redraw every text on each paint, and nearly every text fits
+// where it is: that case turns the text into glyphs once, measures and shows
+// those (cairo's C calls, which need no copies of the glyphs).
+bool draw_if_it_fits(const context_ptr& cr, const std::string& text, double x, double y, double size,
+                     text_room room) {
+  cr->set_font_size(size);
+  cairo_t* c = cr->cobj();
+  cairo_glyph_t* glyphs = nullptr;
+  int count = 0;
+  if (cairo_scaled_font_text_to_glyphs(cairo_get_scaled_font(c), x, y, text.data(), static_cast<int>(text.size()),
+                                       &glyphs, &count, nullptr, nullptr, nullptr) != CAIRO_STATUS_SUCCESS)
+    return false;
+  cairo_text_extents_t extents;
+  cairo_glyph_extents(c, glyphs, count, &extents);
+  // The extents' bearing is taken from the first glyph's origin, here x.
+  const bool fits = x + extents.x_bearing >= room.left && x + extents.x_bearing + extents.width <= room.right;
+  if (fits) cairo_show_glyphs(c, glyphs, count);
+  cairo_glyph_free(glyphs);
+  return fits;
+}
+
+}  // namespace
+
 fitted_text draw_text_fitted(const context_ptr& cr, const std::string& text, double x, double y, double size,
                              double smallest, text_room room, const double* col) {
-  fitted_text fitted = fit_text(cr, text, x, size, smallest, room);
   cr->set_source_rgba(col[0], col[1], col[2], col[3]);
+  if (draw_if_it_fits(cr, text, x, y, size, room)) return {text, size, x, false};
+  fitted_text fitted = fit_text(cr, text, x, size, smallest, room);
   cr->move_to(fitted.x, y);
   cr->show_text(fitted.text);
   return fitted;
