@@ -21,12 +21,15 @@
 #include "drawing/fit_text.h"
 #include "model/preset.h"
 #include "pages/channel_setup_page.h"
+#include "libraries/channel_import.h"
+#include "libraries/fast_config_window.h"
 #include "routing_fixture.h"
 #include "ui_test_support.h"
 #include "link/routs.h"
 #include "views/link_view.h"
 #include "views/routing_view.h"
 #include "views/wizard_diagram.h"
+#include "wizard_fixture.h"
 
 namespace norvia {
 namespace {
@@ -403,12 +406,9 @@ INSTANTIATE_TEST_SUITE_P(Library, WizardSpeakerNames, ::testing::ValuesIn(librar
 // The bass system's chain diagram on the Routing & Overview page, after a
 // user typed the widest name into Channel Setup: GTK's own paint of the
 // area, taken in its draw signal.
-class RealChainDiagram : public test::RoutingTest {};
-
-TEST_F(RealChainDiagram, TypedWidestNameAndOutputLabelsStayInTheArea) {
-  open(kQSB61);
-  editor_window()->page<ChannelSetupPage>().ch_name[1]->set_text("WWWWWWWWW");
-  Gtk::DrawingArea& area = *routing().draw_area_routing2;
+// What GTK paints into `area` at its next full draw, taken in its draw
+// signal after the diagram's own handler; null when it never draws.
+Surface next_paint(Gtk::DrawingArea& area) {
   const int width = area.get_allocated_width(), height = area.get_allocated_height();
   Surface painted;
   sigc::connection capture = area.signal_draw().connect(
@@ -425,17 +425,70 @@ TEST_F(RealChainDiagram, TypedWidestNameAndOutputLabelsStayInTheArea) {
         return false;
       },
       true);
-  editor_window()->notebook->set_current_page(page_index(kQSB61, kPageRouting));
   area.queue_draw();
   EXPECT_TRUE(test::wait_for([&] { return static_cast<bool>(painted); })) << "the area was never drawn";
   capture.disconnect();
+  return painted;
+}
+
+// The bass system's chain diagram on the Routing & Overview page, after a
+// user typed the widest name into Channel Setup.
+class RealChainDiagram : public test::RoutingTest {};
+
+TEST_F(RealChainDiagram, TypedWidestNameAndOutputLabelsStayInTheArea) {
+  open(kQSB61);
+  editor_window()->page<ChannelSetupPage>().ch_name[1]->set_text("WWWWWWWWW");
+  editor_window()->notebook->set_current_page(page_index(kQSB61, kPageRouting));
+  Gtk::DrawingArea& area = *routing().draw_area_routing2;
+  const Surface painted = next_paint(area);
   ASSERT_TRUE(painted);
+  const int width = painted->get_width();
   ASSERT_GE(width, static_cast<int>(display_state::kChainWidth));
   // Channel 1's row: boxes from 156.5, output box from 164.5, name at 180.5.
   EXPECT_GT(dark_pixels(painted, 540, 166, 628, 184), 20) << "the name is drawn";
   EXPECT_EQ(dark_pixels(painted, 629, 160, width - 1, 190), 0) << "the name reaches the area's edge";
   for (int ch = 0; ch < 3; ++ch)
     EXPECT_EQ(dark_pixels(painted, 532, 96 + 66 * ch, 537, 124 + 66 * ch), 0) << "label " << ch << " past its box";
+}
+
+// The Fast Configuration window on the real library: channel A imports the
+// longest speaker of the list, chosen in the window's combos as a user
+// chooses it.
+class RealWizardDiagram : public test::WizardTest {};
+
+TEST_F(RealWizardDiagram, ChosenLongSpeakerEndsInAnEllipsisBeforeTheAmplifier) {
+  const std::string speaker = "Miso 12M (12\" wedge)";
+  FastConfigWindow& w = open(kRK856);
+  ChannelImportFrame& f = import(w, 0, true);
+  bool chosen = false;
+  const int groups = static_cast<int>(test::combo_texts(f.combobox_speakerapps).size());
+  for (int g = 0; g < groups && !chosen; ++g) {
+    f.combobox_speakerapps->set_active(g);
+    test::pump();
+    const std::vector<std::string> names = test::combo_texts(f.combobox_speakers);
+    const auto at = std::find(names.begin(), names.end(), speaker);
+    if (at == names.end()) continue;
+    f.combobox_speakers->set_active(static_cast<int>(at - names.begin()));
+    chosen = true;
+  }
+  ASSERT_TRUE(chosen) << "the library offers " << speaker;
+  ASSERT_NE(w.diagram_area, nullptr);
+  const Surface painted = next_paint(*w.diagram_area);
+  ASSERT_TRUE(painted);
+  // Row A's first setting text, over the window's own background.
+  const pixel background = argb_at(painted, 322, kSettingTop);
+  Surface plain = blank(painted->get_width(), painted->get_height());
+  {
+    auto cr = Cairo::Context::create(plain);
+    cr->set_source_rgba(background.r / 255.0, background.g / 255.0, background.b / 255.0, background.a / 255.0);
+    cr->paint();
+  }
+  ASSERT_TRUE(same(painted, plain, 320, kSettingTop, 322, kSettingBottom)) << "a plain background left of the text";
+  // Up to the row above the amplifier's line, which runs from 432.5 at row 70.5.
+  const ink_box ink = difference(painted, plain, 320, kSettingTop, 452, kSettingBottom - 2);
+  ASSERT_FALSE(ink.empty()) << "the speaker is drawn";
+  EXPECT_LE(ink.right, 430) << "ink over the amplifier's line";
+  EXPECT_TRUE(ends_in_ellipsis(painted, plain, ink, kSettingBaseline));
 }
 
 }  // namespace
