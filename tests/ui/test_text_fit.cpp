@@ -21,6 +21,7 @@
 #include "drawing/fit_text.h"
 #include "model/preset.h"
 #include "pages/channel_setup_page.h"
+#include "pages/link_simulation_page.h"
 #include "libraries/channel_import.h"
 #include "libraries/fast_config_window.h"
 #include "routing_fixture.h"
@@ -433,9 +434,9 @@ Surface next_paint(Gtk::DrawingArea& area) {
 
 // The bass system's chain diagram on the Routing & Overview page, after a
 // user typed the widest name into Channel Setup.
-class RealChainDiagram : public test::RoutingTest {};
+class RealEditorDiagrams : public test::RoutingTest {};
 
-TEST_F(RealChainDiagram, TypedWidestNameAndOutputLabelsStayInTheArea) {
+TEST_F(RealEditorDiagrams, TypedWidestNameAndOutputLabelsStayInTheArea) {
   open(kQSB61);
   editor_window()->page<ChannelSetupPage>().ch_name[1]->set_text("WWWWWWWWW");
   editor_window()->notebook->set_current_page(page_index(kQSB61, kPageRouting));
@@ -449,6 +450,26 @@ TEST_F(RealChainDiagram, TypedWidestNameAndOutputLabelsStayInTheArea) {
   EXPECT_EQ(dark_pixels(painted, 629, 160, width - 1, 190), 0) << "the name reaches the area's edge";
   for (int ch = 0; ch < 3; ++ch)
     EXPECT_EQ(dark_pixels(painted, 532, 96 + 66 * ch, 537, 124 + 66 * ch), 0) << "label " << ch << " past its box";
+}
+
+// The Link Simulation page of an RK856 with both links set as a user sets
+// them in the page's combos: every output is a pair labelled "Link A L" to
+// "Link B R", none of them past its box.
+TEST_F(RealEditorDiagrams, LinkPairLabelsStayInTheirBoxesOnThePage) {
+  open(kRK856);
+  LinkSimulationPage& page = *editor_window()->built_page<LinkSimulationPage>();
+  editor_window()->notebook->set_current_page(page_index(kRK856, kPageLinkSimulation));
+  page.combobox_lsim_im->set_active(3);
+  page.combobox_lsim_lma->set_active(1);
+  page.combobox_lsim_lmb->set_active(2);
+  const Surface painted = next_paint(*page.drawing_area_lsim);
+  ASSERT_TRUE(painted);
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE("link " + std::to_string(i));
+    const int row = static_cast<int>(50.5 + 70 * i);
+    EXPECT_GT(dark_pixels(painted, 433, row - 22, 502, row + 22), 20) << "the labels are drawn";
+    EXPECT_EQ(dark_pixels(painted, 506, row - 30, painted->get_width() - 1, row + 30), 0) << "label ink past the box";
+  }
 }
 
 // The Fast Configuration window on the real library: channel A imports the
