@@ -432,9 +432,11 @@ Surface next_paint(Gtk::DrawingArea& area) {
   return painted;
 }
 
+// The diagrams of the real editor window, painted by GTK after a user's edits.
+class RealEditorDiagrams : public test::RoutingTest {};
+
 // The bass system's chain diagram on the Routing & Overview page, after a
 // user typed the widest name into Channel Setup.
-class RealEditorDiagrams : public test::RoutingTest {};
 
 TEST_F(RealEditorDiagrams, TypedWidestNameAndOutputLabelsStayInTheArea) {
   open(kQSB61);
