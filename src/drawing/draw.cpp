@@ -1,5 +1,7 @@
 #include "drawing/draw.h"
 
+#include "drawing/fit_text.h"
+
 #include <algorithm>
 #include <array>
 #include <iterator>
@@ -65,10 +67,8 @@ void draw_in_type(const context_ptr& cr, double x, double y, double alpha, doubl
   const Cairo::RefPtr<Cairo::FontFace> face = cr->get_font_face();
   draw_symbol_box(cr, 25, 25, x, y, r, g, b, alpha);
   cr->select_font_face("sans-serif", Cairo::FONT_SLANT_NORMAL, Cairo::FONT_WEIGHT_NORMAL);
-  cr->set_font_size(10);
-  cr->set_source_rgba(0, 0, 0, alpha);
-  cr->move_to(x + 2.5, y + 15.5);
-  cr->show_text(label);
+  const rgba black = {0, 0, 0, alpha};
+  draw_text_fitted(cr, label, x + 2.5, y + 15.5, 10, 8, room_inside(x, 25), black);
   cr->set_font_face(face);
 }
 
@@ -195,12 +195,10 @@ void draw_dante(const context_ptr& cr, double x, double y, double alpha) {
 
   cr->set_line_width(2);
   cr->select_font_face("sans-serif", Cairo::FONT_SLANT_NORMAL, Cairo::FONT_WEIGHT_BOLD);
-  cr->set_source_rgba(0, 0, 0, alpha);
-  cr->set_font_size(14);
-  cr->move_to(bx + 16, y + 16);
-  cr->show_text("Dante");
-  cr->move_to(bx + 16, y + 31);
-  cr->show_text("Option");
+  const rgba black = {0, 0, 0, alpha};
+  const text_room card = room_inside(bx, dante_rect.w);
+  draw_text_fitted(cr, "Dante", bx + 16, y + 16, 14, 10, card, black);
+  draw_text_fitted(cr, "Option", bx + 16, y + 31, 14, 10, card, black);
 
   cr->set_line_width(line_width);
   cr->set_font_face(face);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "drawing/draw.h"
+#include "drawing/fit_text.h"
 
 namespace norvia::diagram {
 
@@ -30,6 +31,13 @@ inline void text(const context& cr, const std::string& s, double x, double y, do
                  double alpha) {
   const rgba col = {c.r, c.g, c.b, alpha};
   draw_text_rgb(cr, s, x, y, size, col);
+}
+
+// A text set into its room by the diagrams' one fitting rule (fit_text.h).
+inline void fitted(const context& cr, const std::string& s, double x, double y, double size, double smallest,
+                   text_room room, colour c, double alpha) {
+  const rgba col = {c.r, c.g, c.b, alpha};
+  draw_text_fitted(cr, s, x, y, size, smallest, room, col);
 }
 
 inline void line(const context& cr, double x0, double y0, double x1, double y1, colour c, double alpha) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "drawing/fit_text.h"
 #include "link/routs.h"
 #include "model/routing.h"
 
@@ -26,6 +27,12 @@ const rgba kBlack = {0, 0, 0, 1};
 
 const char* const kLetters[4] = {"A", "B", "C", "D"};
 
+// The input and output symbols' boxes, and the smallest size their labels
+// may shrink to before they are shortened.
+constexpr double kInputX = 75.5, kInputWidth = 45;
+constexpr double kOutputX = 430.5, kOutputWidth = 74;
+constexpr double kSmallestLabel = 10;
+
 double row(int i) { return kFirstRow + kRowStep * i; }
 
 // Where the option card's output k attaches, 4 pixels above its dot.
@@ -40,6 +47,12 @@ void dot(const context_ptr& cr, double x, double y) {
 void text(const context_ptr& cr, const std::string& s, double x, double y, double size, double alpha) {
   const rgba col = {0, 0, 0, alpha};
   draw_text_rgb(cr, s, x, y, size, col);
+}
+
+// A label inside a symbol's box, fitted to it.
+void label(const context_ptr& cr, const std::string& s, double x, double y, double alpha, text_room room) {
+  const rgba col = {0, 0, 0, alpha};
+  draw_text_fitted(cr, s, x, y, 16, kSmallestLabel, room, col);
 }
 
 void line(const context_ptr& cr, double x0, double y0, double x1, double y1, double alpha) {
@@ -61,8 +74,8 @@ double input_alpha(const link_view_state& v, std::uint16_t activity, int i, bool
 
 void draw_analog_input(const context_ptr& cr, int i, double alpha) {
   const double y = row(i);
-  draw_in_ana(cr, 75.5, y - 12, alpha);
-  text(cr, kLetters[i], 91.5, y + 6, 16, alpha);
+  draw_in_ana(cr, kInputX, y - 12, alpha);
+  label(cr, kLetters[i], 91.5, y + 6, alpha, room_inside(kInputX, kInputWidth));
   draw_in_type_ana(cr, 142.5, y - 32, alpha);
   line(cr, 120.5, y, kMatrixLeft, y, alpha);
   dot(cr, 185.5, y);
@@ -72,9 +85,10 @@ void draw_analog_input(const context_ptr& cr, int i, double alpha) {
 void draw_digital_input(const context_ptr& cr, int i, double alpha) {
   const double top = i == 0 ? 25.5 : 95.5;
   const std::string pair = i == 0 ? "d1" : "d2";
-  draw_in_digi(cr, 75.5, top, alpha);
-  text(cr, pair + " L", 80.5, top + 18, 16, alpha);
-  text(cr, pair + " R", 80.5, top + 44, 16, alpha);
+  draw_in_digi(cr, kInputX, top, alpha);
+  const text_room room = room_inside(kInputX, kInputWidth);
+  label(cr, pair + " L", 80.5, top + 18, alpha, room);
+  label(cr, pair + " R", 80.5, top + 44, alpha, room);
   draw_in_type_digi(cr, 142.5, top - 22, alpha);
   for (double y : {top + 13, top + 37}) {
     line(cr, 120.5, y, kMatrixLeft, y, alpha);
@@ -85,20 +99,21 @@ void draw_digital_input(const context_ptr& cr, int i, double alpha) {
 void draw_link_output(const context_ptr& cr, int i, bool pair) {
   const double y = row(i);
   const std::string name = std::string("Link ") + kLetters[i];
+  const text_room room = room_inside(kOutputX, kOutputWidth);
   if (!pair) {
     line(cr, 365.5, y, 430.5, y, 1);
     draw_in_type_ana(cr, 385.5, y - 32, 1);
-    draw_out_ana(cr, 430.5, y - 12.5);
-    text(cr, name, 440.5, y + 6, 16, 1);
+    draw_out_ana(cr, kOutputX, y - 12.5);
+    label(cr, name, 440.5, y + 6, 1, room);
     dot(cr, 365.5, y);
     return;
   }
   line(cr, 365.5, y - kPairOffset, 430.5, y - kPairOffset, 1);
   line(cr, 365.5, y + kPairOffset, 430.5, y + kPairOffset, 1);
   draw_in_type_digi(cr, 385.5, y - 44, 1);
-  draw_out_digi(cr, 430.5, y - 25);
-  text(cr, name + " L", 434.5, y - 8, 16, 1);
-  text(cr, name + " R", 434.5, y + 17, 16, 1);
+  draw_out_digi(cr, kOutputX, y - 25);
+  label(cr, name + " L", 434.5, y - 8, 1, room);
+  label(cr, name + " R", 434.5, y + 17, 1, room);
   dot(cr, 365.5, y - kPairOffset);
   dot(cr, 365.5, y + kPairOffset);
 }

@@ -20,6 +20,18 @@ using namespace diagram;
 // The drawing areas' sizes.
 constexpr int kRoutingWidth = 320, kRoutingHeight = 335;
 
+// The smallest sizes a text may shrink to before it is shortened: letters
+// and labels in the symbols, block titles, value texts and channel names
+// (a name of nine of the widest letters still fits at 9).
+constexpr double kSmallestLabel = 10;
+constexpr double kSmallestTitle = 10;
+constexpr double kSmallestValue = 7;
+constexpr double kSmallestName = 9;
+
+// The input and output symbols' boxes.
+constexpr double kInputX = 40.5, kInputWidth = 45;
+constexpr double kOutputX = 480.5, kOutputWidth = 50;
+
 // Alpha of a faded element in each diagram.
 constexpr double kFadeRouting = 0.3;
 constexpr double kFadeChain = 0.2;
@@ -98,8 +110,8 @@ double fade_routing(std::uint16_t activity, std::uint16_t bits) {
 
 void analog_input(const context& cr, double y, const char* letter, std::uint16_t bit, std::uint16_t activity) {
   const double a = fade_routing(activity, bit);
-  draw_in_ana(cr, 40.5, y - 12, a);
-  text(cr, letter, 56.5, y + 6, 16, kBlack, a);
+  draw_in_ana(cr, kInputX, y - 12, a);
+  fitted(cr, letter, 56.5, y + 6, 16, kSmallestLabel, room_inside(kInputX, kInputWidth), kBlack, a);
   draw_in_type_ana(cr, 107.5, y - 32, a);
   line(cr, 85.5, y, 155.5, y, kBlack, a);
   dot(cr, 150.5, y, 5, kDarkGrey, a);
@@ -109,9 +121,10 @@ void analog_input(const context& cr, double y, const char* letter, std::uint16_t
 void digital_pair(const context& cr, double y, const char* left, const char* right, double label_x,
                   std::uint16_t bits, std::uint16_t activity) {
   const double a = fade_routing(activity, bits);
-  draw_in_digi(cr, 40.5, y - 25, a);
-  text(cr, left, label_x, y - 7, 16, kBlack, a);
-  text(cr, right, label_x, y + 19, 16, kBlack, a);
+  draw_in_digi(cr, kInputX, y - 25, a);
+  const text_room room = room_inside(kInputX, kInputWidth);
+  fitted(cr, left, label_x, y - 7, 16, kSmallestLabel, room, kBlack, a);
+  fitted(cr, right, label_x, y + 19, 16, kSmallestLabel, room, kBlack, a);
   draw_in_type_digi(cr, 107.5, y - 47, a);
   line(cr, 85.5, y - 15, 155.5, y - 15, kBlack, a);
   line(cr, 85.5, y + 15, 155.5, y + 15, kBlack, a);
@@ -217,7 +230,13 @@ void chain_box(const context& cr, const overview_state& s, int ch, double x, dou
   const rgba fill_col = {fill.r, fill.g, fill.b, alpha};
   const rgba border = {0, 0, 0, alpha};
   draw_rect(cr, &size, x, yt, fill_col, border);
-  text(cr, title, title_x, yt + 16, 14, kBlack, alpha);
+  fitted(cr, title, title_x, yt + 16, 14, kSmallestTitle, room_inside(x, w), kBlack, alpha);
+}
+
+// A value text in the chain block of `width` at x.
+void block_value(const context& cr, const std::string& value, double box_x, double width, double x, double yt,
+                 double alpha) {
+  fitted(cr, value, x, yt + 33, 9, kSmallestValue, room_inside(box_x, width), kBlack, alpha);
 }
 
 void eq_dot(const context& cr, double x, double y, colour fill, double fill_alpha, double alpha) {
@@ -277,27 +296,27 @@ void chain_row(const context& cr, const overview_state& s, const chain_geometry&
   const double a_eq = fade(active.eq), a_dyn = fade(active.limiter);
 
   chain_box(cr, s, ch, 0.5, yt, 60, a_delay, kCopyDelay, kLockDelay, "DELAY", 7.5);
-  text(cr, value_text(s, &display_state::delay_values, ch), s.delay_unit == 0 ? 9.5 : 7.5, yt + 33, 9, kBlack, a_delay);
+  block_value(cr, value_text(s, &display_state::delay_values, ch), 0.5, 60, s.delay_unit == 0 ? 9.5 : 7.5, yt, a_delay);
 
   chain_box(cr, s, ch, 90.5, yt, 60, a_level, kCopyLevel, kLockLink, "LEVEL", 98.5);
   const bool muted = !qsb && (s.record->mute & bit) != 0;
   if (muted)
-    text(cr, "mute", 108.5, yt + 33, 9, kBlack, a_level);
+    block_value(cr, "mute", 90.5, 60, 108.5, yt, a_level);
   else
-    text(cr, value_text(s, &display_state::level_values, ch), qsb ? 103.5 : 100.5, yt + 33, 9, kBlack, a_level);
+    block_value(cr, value_text(s, &display_state::level_values, ch), 90.5, 60, qsb ? 103.5 : 100.5, yt, a_level);
 
   chain_box(cr, s, ch, 180.5, yt, 50, 1.0, kCopyXover, kLockXover, "XO", 194.5);
   if (qsb && ch == 0)
-    text(cr, "LP", 197.5, yt + 33, 9, kBlack, 1.0);
+    block_value(cr, "LP", 180.5, 50, 197.5, yt, 1.0);
   else if (c.xo[1].type == 0)
-    text(cr, "HP", 197.5, yt + 33, 9, kBlack, 1.0);
+    block_value(cr, "HP", 180.5, 50, 197.5, yt, 1.0);
   else
-    text(cr, "HP/LP", 190.5, yt + 33, 9, kBlack, 1.0);
+    block_value(cr, "HP/LP", 180.5, 50, 190.5, yt, 1.0);
 
   chain_box(cr, s, ch, 260.5, yt, 60, a_eq, kCopyEq, kLockPeq, "EQ", 280.5);
 
   chain_box(cr, s, ch, 350.5, yt, 50, a_dyn, kCopyDynamics, kLockDynamics, "DYN", 359.5);
-  text(cr, value_text(s, &display_state::dyn_values, ch), 359.5, yt + 33, 9, kBlack, a_dyn);
+  block_value(cr, value_text(s, &display_state::dyn_values, ch), 350.5, 50, 359.5, yt, a_dyn);
 
   const double joins[6][2] = {{60.5, 90.5}, {150.5, 180.5}, {230.5, 260.5},
                               {320.5, 350.5}, {400.5, 430.5}, {458.5, 480.5}};
@@ -314,26 +333,33 @@ void chain_row(const context& cr, const overview_state& s, const chain_geometry&
   const rect_size out = {50, 25, 1};
   const rgba green = {kOutputGreen.r, kOutputGreen.g, kOutputGreen.b, a_level};
   const rgba border = {0, 0, 0, a_level};
-  draw_pattern_rect(cr, &out, 480.5, yt + 8, green, border);
+  draw_pattern_rect(cr, &out, kOutputX, yt + 8, green, border);
+  const text_room label_room = room_inside(kOutputX, kOutputWidth);
   if (qsb) {
     static const char* const labels[3] = {" Sub ", " Out A", " Out B"};
-    text(cr, labels[ch], ch == 0 ? 485.5 : 479.5, yt + 26, 16, kBlack, a_level);
+    fitted(cr, labels[ch], ch == 0 ? 485.5 : 479.5, yt + 26, 16, kSmallestLabel, label_room, kBlack, a_level);
   } else {
     const char letter[2] = {static_cast<char>('A' + ch), '\0'};
-    text(cr, letter, 499.5, yt + 26, 16, kBlack, a_level);
+    fitted(cr, letter, 499.5, yt + 26, 16, kSmallestLabel, label_room, kBlack, a_level);
   }
 
+  // The name has the rest of the row, right of the output and its shadow,
+  // up to the last column but one of the area.
   const std::string name = name_text(c.name, kChannelNameSize - 1);
+  const text_room name_room = {538.5, display_state::kChainWidth - 1};
+  auto show_name = [&](colour col, double alpha) {
+    fitted(cr, name, 538.5, yt + 24, 12, kSmallestName, name_room, col, alpha);
+  };
   if (locked(s, kLockNames)) {
-    text(cr, name, 538.5, yt + 24, 12, kNameLock, a_level);
+    show_name(kNameLock, a_level);
   } else {
     const int role = copy_role(s, ch, kCopyName);
     if (role == 1)
-      text(cr, name, 538.5, yt + 24, 12, kCopySource, 1);
+      show_name(kCopySource, 1);
     else if (role == 2)
-      text(cr, name, 538.5, yt + 24, 12, kCopyTargetChain, 1);
+      show_name(kCopyTargetChain, 1);
     else
-      text(cr, name, 538.5, yt + 24, 12, kBlack, a_level);
+      show_name(kBlack, a_level);
   }
 }
 

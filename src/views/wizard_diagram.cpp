@@ -24,6 +24,12 @@ constexpr double kFadeSettings = 0.4;
 
 constexpr double kDotRadius = 5;
 
+// The input and output symbols' boxes, and the smallest size their labels
+// may shrink to before they are shortened.
+constexpr double kInputX = 40.5, kInputWidth = 45;
+constexpr double kOutputX = 495.5, kOutputWidth = 50;
+constexpr double kSmallestLabel = 10;
+
 void dot(const context& cr, double x, double y, double alpha) {
   source(cr, kDarkGrey, alpha);
   cr->arc(x, y, kDotRadius, 0, 2 * std::numbers::pi);
@@ -75,9 +81,9 @@ void heading(const context& cr, const std::string& s, double x, double underline
 
 // An analog input whose line leaves at row y.
 void analog_input(const context& cr, double y, const char* letter, double alpha) {
-  draw_in_ana(cr, 40.5, y - 12, alpha);
+  draw_in_ana(cr, kInputX, y - 12, alpha);
   text(cr, letter, 16, y + 6, 16, kBlack, alpha);
-  text(cr, letter, 56.5, y + 6, 16, kBlack, alpha);
+  fitted(cr, letter, 56.5, y + 6, 16, kSmallestLabel, room_inside(kInputX, kInputWidth), kBlack, alpha);
   draw_in_type_ana(cr, 107.5, y - 32, alpha);
   line(cr, 85.5, y, 155.5, y, kBlack, alpha);
   dot(cr, 150.5, y, alpha);
@@ -87,9 +93,10 @@ void analog_input(const context& cr, double y, const char* letter, double alpha)
 // (left) and y0 + 40 (right).
 void digital_pair(const context& cr, double y0, const char* left, const char* right, double label_x,
                   double connector_x, const char* connector, double alpha) {
-  draw_in_digi(cr, 40.5, y0, alpha);
-  text(cr, left, label_x, y0 + 18, 16, kBlack, alpha);
-  text(cr, right, label_x, y0 + 44, 16, kBlack, alpha);
+  draw_in_digi(cr, kInputX, y0, alpha);
+  const text_room room = room_inside(kInputX, kInputWidth);
+  fitted(cr, left, label_x, y0 + 18, 16, kSmallestLabel, room, kBlack, alpha);
+  fitted(cr, right, label_x, y0 + 44, 16, kSmallestLabel, room, kBlack, alpha);
   text(cr, connector, connector_x, y0 + 31, 16, kBlack, alpha);
   draw_in_type_digi(cr, 107.5, y0 - 22, alpha);
   for (double y : {y0 + 10, y0 + 40}) {
@@ -138,22 +145,12 @@ settings_text settings_of(const preset_record& record, const wizard_diagram_stat
 }
 
 // The setting texts sit between the row's router line (ends at 315.5) and
-// its amplifier line (starts at 432.5). A long speaker name is set smaller
-// until it fits, and whatever still does not fit is cut off, so that no
-// name runs over the amplifier symbol.
+// its amplifier line (starts at 432.5). A long speaker name is set smaller,
+// down to 10, and one that is too long even then ends in an ellipsis after
+// its last whole word, so that no name runs over the amplifier symbol.
 void settings_line(const context& cr, const std::string& s, double y, double alpha) {
   constexpr double kX = 325.5, kRight = 430.5, kSize = 14, kSmallest = 10;
-  cr->set_font_size(kSize);
-  Cairo::TextExtents extents;
-  cr->get_text_extents(s, extents);
-  double size = kSize;
-  const double end = extents.x_bearing + extents.width;
-  if (end > kRight - kX) size = std::max(kSmallest, kSize * (kRight - kX) / end);
-  cr->save();
-  cr->rectangle(kX - 2, y - 20, kRight - kX + 2, 30);
-  cr->clip();
-  text(cr, s, kX, y, size, kBlack, alpha);
-  cr->restore();
+  fitted(cr, s, kX, y, kSize, kSmallest, {kX, kRight}, kBlack, alpha);
 }
 
 void output_row(const context& cr, const preset_record& record, const wizard_diagram_state& state, int model,
@@ -188,8 +185,9 @@ void output_row(const context& cr, const preset_record& record, const wizard_dia
   const rect_size box = {50, 25, 1};
   const rgba green = {kOutputGreen.r, kOutputGreen.g, kOutputGreen.b, 1};
   const rgba border = {0, 0, 0, 1};
-  draw_pattern_rect(cr, &box, 495.5, row - 12, green, border);
-  text(cr, letter, model == kQSB61 && ch == 0 ? 502.5 : 513.5, row + 6, 16, kBlack, 1);
+  draw_pattern_rect(cr, &box, kOutputX, row - 12, green, border);
+  fitted(cr, letter, model == kQSB61 && ch == 0 ? 502.5 : 513.5, row + 6, 16, kSmallestLabel,
+         room_inside(kOutputX, kOutputWidth), kBlack, 1);
 
   line(cr, 290.5, row, 315.5, row, kBlack, 1);
 

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "drawing/fit_text.h"
 #include "harness.h"
 #include "model/preset.h"
 #include "model/routing.h"
@@ -92,8 +93,8 @@ int pixels_of(const Surface& s, int x0, int y0, int x1, int y1, pixel c) {
 // How far the drawing's alpha differs from `text` alone, drawn in the
 // diagram's face at (x, y + shift) with `alpha`, over the text's ink box
 // and one pixel around it. Small means the drawing shows that text there.
-// With fit_right, the text is set smaller when its ink would pass that
-// column, as the diagram sets the setting texts.
+// With fit_right, the text is fitted between x and that column by the
+// diagrams' fitting rule, as the diagram sets the setting texts.
 int text_difference(const Surface& s, const std::string& text, double x, double y, double size, double alpha,
                     double shift = 0, double fit_right = 0) {
   Surface ref = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, kWizardDiagramWidth, kWizardDiagramHeight);
@@ -102,12 +103,13 @@ int text_difference(const Surface& s, const std::string& text, double x, double 
   cr->select_font_face("sans-serif", Cairo::FONT_SLANT_NORMAL, Cairo::FONT_WEIGHT_BOLD);
   cr->set_font_size(size);
   cr->set_source_rgba(0, 0, 0, 1);
+  if (fit_right > 0) {
+    const fitted_text f = fit_text(cr, text, x, size, 10, {x, fit_right});
+    EXPECT_FALSE(f.shortened) << "\"" << text << "\" is not shown whole";
+    x = f.x;
+  }
   Cairo::TextExtents e;
   cr->get_text_extents(text, e);
-  if (fit_right > 0 && e.x_bearing + e.width > fit_right - x) {
-    cr->set_font_size(size * (fit_right - x) / (e.x_bearing + e.width));
-    cr->get_text_extents(text, e);
-  }
   cr->move_to(x, y);
   cr->show_text(text);
   const int x0 = static_cast<int>(x + e.x_bearing) - 1, x1 = static_cast<int>(x + e.x_bearing + e.width) + 1;
