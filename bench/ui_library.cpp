@@ -59,8 +59,9 @@ void BM_SwitchPresetToPicture(benchmark::State& state) {
   wait_for_picture();
   norvia::PresetLibraryWindow& w = *norvia::library_window();
   int app = 0;
-  for (std::uint32_t a = 0; a < norvia::library.app_count; ++a) {
-    if (norvia::library.apps[a].preset_count > norvia::library.apps[app].preset_count) app = static_cast<int>(a);
+  const norvia::library_record& library = w.library_index();
+  for (std::uint32_t a = 0; a < library.app_count; ++a) {
+    if (library.apps[a].preset_count > library.apps[app].preset_count) app = static_cast<int>(a);
   }
   w.radio_button_app[app]->clicked();
   pump();

@@ -55,8 +55,7 @@ void check_record(const preset_record& r, const preset_record& start) {
   }
 }
 
-void check_library() {
-  const library_record& l = library;
+void check_library(const library_record& l) {
   if (l.app_count > kLibraryApps || l.group_count > kLibraryGroups || l.setup_count > kLibrarySetups) {
     fail("library count past its capacity");
   }
@@ -98,12 +97,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // Mode 1, once, as the wizard uses it for index and overlay files; the
   // library settings a caller makes vary with the input's length.
-  std::memset(&library, 0, sizeof library);
+  library_record library{};
   library.model = static_cast<std::uint32_t>(size % 3 + 2);
   library.channel = static_cast<std::uint32_t>(size % 4);
+  read_outputs found;
+  found.library = &library;
   record = preset_defqsb61;
-  xml_read_bytes(data, size, &record, kReadOverlay);
+  xml_read_bytes(data, size, &record, kReadOverlay, &found);
   check_record(record, preset_defqsb61);
-  check_library();
+  check_library(library);
   return 0;
 }

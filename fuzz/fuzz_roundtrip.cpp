@@ -23,9 +23,9 @@ void fail(const char* what) {
   std::abort();
 }
 
-int read_text(const std::string& file, preset_record* r) {
+int read_text(const std::string& file, preset_record* r, read_outputs* found = nullptr) {
   *r = preset_def;
-  return xml_read_bytes(reinterpret_cast<const unsigned char*>(file.data()), file.size(), r, kReadPreset);
+  return xml_read_bytes(reinterpret_cast<const unsigned char*>(file.data()), file.size(), r, kReadPreset, found);
 }
 
 // Bytes the file can only carry as a reference the reader turns into "?".
@@ -49,22 +49,24 @@ bool has_lossy_name(const preset_record& r, int type) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   preset_record r = preset_def;
   // The model when the input names none: from its first byte.
-  device_type = size > 0 ? kRK614 + data[0] % 3 : kRK856;
-  (void)xml_read_bytes(data, size, &r, kReadOverlay);
-  const int type = device_type;
+  read_outputs found;
+  found.model = size > 0 ? kRK614 + data[0] % 3 : kRK856;
+  (void)xml_read_bytes(data, size, &r, kReadOverlay, &found);
+  const int type = found.model;
   if (!valid_device_type(type)) fail("the reader chose no model");
 
   std::string reason;
   const bool writable = xml_writable(r, type, &reason);
   const std::string first = xml_format(r, type);
   preset_record back{};
-  const int result = read_text(first, &back);
+  read_outputs found_back;
+  const int result = read_text(first, &back, &found_back);
   if (!writable) {
     if (reason.empty()) fail("a refusal without a reason");
     return 0;
   }
   if (result != kReadOk) fail("the writer would write a file the reader refuses");
-  if (device_type != type) fail("the file reads as another model");
+  if (found_back.model != type) fail("the file reads as another model");
 
   // Written again, what was read gives the same file, except that a name
   // byte only the reference "&#x..;" carries comes back as "?".

@@ -20,9 +20,10 @@ int need_one(const nvp_args& a, const nvp_command& c, std::ostream& err, const c
 
 int read_preset(const std::string& path, preset_record* r, int* type, std::string* reason) {
   *r = preset_def;
-  device_type = kQSB61;  // the reader replaces it with the file's model
-  const int result = xml_read(path, r, kReadPreset, 0, reason);
-  *type = device_type;
+  read_outputs found;
+  found.model = kQSB61;  // the reader replaces it with the file's model
+  const int result = xml_read(path, r, kReadPreset, &found, reason);
+  *type = found.model;
   return result;
 }
 

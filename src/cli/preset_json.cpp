@@ -261,10 +261,8 @@ class json_checker {
   bool stored_by_model(const preset_record& n, int model) {
     const std::string file = xml_format(n, model);
     preset_record back = preset_def;
-    const int read_model = device_type;
     const int result =
         xml_read_bytes(reinterpret_cast<const unsigned char*>(file.data()), file.size(), &back, kReadPreset);
-    device_type = read_model;
     if (result != kReadOk) return fail("", std::string("the file would not read back: ") + read_result_text(result));
     return same_or_default(preset_to_json(n, model), preset_to_json(back, model),
                            preset_to_json(model == kQSB61 ? preset_defqsb61 : preset_def, model), "", model);

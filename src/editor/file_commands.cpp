@@ -173,27 +173,29 @@ void open_file_preset(int slot, preset_record* record) {
 
   // An outside preset for one of the wizard's import slots.
   Create_Default_Preset_Speaker(record);
-  device_type = static_cast<std::uint8_t>(kQSB61);
+  read_outputs found;
+  found.model = kQSB61;
   bool read = false;
   if (!name.empty()) {
     // Not the preset's own file: the document keeps its name.
-    read = xml_read(name, record, kReadPreset) == kReadOk;
+    read = xml_read(name, record, kReadPreset, &found) == kReadOk;
     if (read) remember_folder(name);
   }
-  import_file_read().emit(read ? 1 : 0, device_type, slot);
+  import_file_read().emit(read ? 1 : 0, found.model, slot);
 }
 
 void open_preset_path(const std::string& path) {
   preset_document& doc = document();
   Create_Default_Preset(&doc.record());
-  device_type = static_cast<std::uint8_t>(kQSB61);  // the reader sets the file's model
   if (path.empty()) {
     error_on_crc(kReadCannotOpen);
     return;
   }
   doc.file_name = path;
   std::string reason;
-  const int result = xml_read(path, &doc.record(), kReadPreset, 0, &reason);
+  read_outputs found;
+  found.model = kQSB61;  // the reader sets the file's model
+  const int result = xml_read(path, &doc.record(), kReadPreset, &found, &reason);
   if (result != kReadOk) {
     error_on_crc(result, reason);
     return;
@@ -202,7 +204,7 @@ void open_preset_path(const std::string& path) {
   remember_folder(path);
   add_recent_preset(path);
   // The model is the one the reader found in the file.
-  rk_start_preset(device_type, 0);
+  rk_start_preset(found.model, 0);
 }
 
 bool open_from_outside(const std::string& path) {

@@ -21,7 +21,7 @@ void open_file_preset(int slot, preset_record* record);
 
 // What reading a file for a wizard import slot gave, once the chooser was
 // accepted: ok 1 when the file was read into the slot's record, else 0;
-// file_type the model the read left in device_type; slot 1..4. Not emitted
+// file_type the model the read found (the QSB61 when it found none); slot 1..4. Not emitted
 // when the chooser was cancelled.
 sigc::signal<void(int ok, int file_type, int slot)>& import_file_read();
 

@@ -1,9 +1,9 @@
 // The library record: what the index files of one model's library folder say
 // about its applications, speaker groups and basis setups.
 //
-// The preset reader fills it (mode 1) from the SYNC index files; the Fast
-// Configuration wizard and the application library read it and keep their
-// selection in it. Every list has a fixed capacity; the reader drops entries
+// The preset reader fills the one its caller passes (mode 1) from the SYNC
+// index files; the Fast Configuration wizard and the application library
+// each own one, read it and keep their selection in it. Every list has a fixed capacity; the reader drops entries
 // beyond it and cuts texts to their fields, so nothing is written outside the
 // record whatever an index file holds.
 #pragma once
@@ -61,8 +61,6 @@ struct library_record {
   char setup_file[kLibrarySetups][kLibraryFileSize];
   char description[kLibraryDescriptionSize];  // path buffer of the application library
 };
-
-extern library_record library;
 
 // Whether an index entry's file name or mode key (a folder name) stays
 // inside its folder: no "/", no "\\", no "..". The reader leaves out every

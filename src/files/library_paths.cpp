@@ -37,11 +37,11 @@ std::string library_speaker_channel(int type, const char* mode, const char* file
   return library_path(type, std::string("SPEAKERS/CHANNEL/") + mode + "/" + file + ".nvp");
 }
 
-int library_read_apps(int type, preset_record* record, std::string* what) {
-  library.model = static_cast<std::uint32_t>(type);
+int library_read_apps(int type, preset_record* record, library_record* library, std::string* what) {
+  library->model = static_cast<std::uint32_t>(type);
   for (const std::string& path : {library_apps_index(type), library_apps_list(type)}) {
     std::string reason;
-    const int result = xml_read_index(path, record, &reason);
+    const int result = xml_read_index(path, record, library, &reason);
     if (result != kReadOk) {
       if (what) *what = read_failure(path, result, reason);
       return result;

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "files/library.h"
 #include "model/preset.h"
 
 namespace norvia {
@@ -37,6 +38,6 @@ std::string library_speaker_channel(int type, const char* mode, const char* file
 // (library.model set to `type` first) with xml_read_index, overlaying
 // `record`. Returns the first failing read's result, or 0; on a failure
 // *what (if given) says which file and why (read_failure).
-int library_read_apps(int type, preset_record* record, std::string* what = nullptr);
+int library_read_apps(int type, preset_record* record, library_record* library, std::string* what = nullptr);
 
 }  // namespace norvia

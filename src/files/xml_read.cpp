@@ -518,9 +518,14 @@ void xml_get_string(char* target, const char* text, std::size_t size) {
 
 namespace {
 
-int read_bytes(const unsigned char* data, std::size_t n, preset_record* record, int mode, bool index) {
+int read_bytes(const unsigned char* data, std::size_t n, preset_record* record, int mode, bool index,
+               read_outputs* outputs) {
   reader r;
   r.record = record;
+  if (outputs) {
+    r.library = outputs->library;
+    r.found_model = &outputs->model;
+  }
   r.overlay = mode == kReadOverlay;
   if (!r.overlay) {
     if (!crc_bytes_valid(data, n)) return kReadChecksumWrong;
@@ -532,24 +537,28 @@ int read_bytes(const unsigned char* data, std::size_t n, preset_record* record, 
   return r.result;
 }
 
-int read_file(const std::string& path, preset_record* record, int mode, bool index, std::string* reason) {
+int read_file(const std::string& path, preset_record* record, int mode, bool index, read_outputs* outputs,
+              std::string* reason) {
   std::string data;
   if (!read_input_file(path, &data, reason)) return kReadCannotOpen;
-  return read_bytes(reinterpret_cast<const unsigned char*>(data.data()), data.size(), record, mode, index);
+  return read_bytes(reinterpret_cast<const unsigned char*>(data.data()), data.size(), record, mode, index, outputs);
 }
 
 }  // namespace
 
-int xml_read_bytes(const unsigned char* data, std::size_t n, preset_record* record, int mode) {
-  return read_bytes(data, n, record, mode, false);
+int xml_read_bytes(const unsigned char* data, std::size_t n, preset_record* record, int mode,
+                   read_outputs* outputs) {
+  return read_bytes(data, n, record, mode, false, outputs);
 }
 
-int xml_read(const std::string& path, preset_record* record, int mode, int /*unused*/, std::string* reason) {
-  return read_file(path, record, mode, false, reason);
+int xml_read(const std::string& path, preset_record* record, int mode, read_outputs* outputs, std::string* reason) {
+  return read_file(path, record, mode, false, outputs, reason);
 }
 
-int xml_read_index(const std::string& path, preset_record* record, std::string* reason) {
-  return read_file(path, record, kReadOverlay, true, reason);
+int xml_read_index(const std::string& path, preset_record* record, library_record* library, std::string* reason) {
+  read_outputs outputs;
+  outputs.library = library;
+  return read_file(path, record, kReadOverlay, true, &outputs, reason);
 }
 
 std::string read_failure(const std::string& path, int result, const std::string& reason) {

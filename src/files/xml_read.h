@@ -43,23 +43,38 @@ enum : int {
   kReadOverlay = 1,  // laid over the record as it stands; no checksum or completeness checks
 };
 
+struct library_record;
+
+// What a read reports besides the record, and the library index record it
+// fills. A caller that needs neither passes no outputs at all.
+struct read_outputs {
+  // Set from a valid PRESET start tag (its DEVICE), or to the library's model
+  // when a SYNC element opens; left as the caller set it when the file holds
+  // neither, so a caller can preset the model it assumes.
+  int model = 0;
+  // The caller's index record: its model and channel say which rules apply
+  // to a SYNC element, whose lists the read fills in. Without one (or with an
+  // invalid model in it) a SYNC element is refused with code 2.
+  library_record* library = nullptr;
+};
+
 // Reads the file at `path` into `record`. Any mode other than kReadOverlay is
-// read as kReadPreset. The fourth argument has no effect. A file that cannot
-// be opened or read gives 32, and so does anything that is not a regular file
-// or is larger than 1 MiB (read_input_file): nothing blocks, nothing grows
-// without bound. On 32 *reason (if given) says why ("No such file or
-// directory", "not a regular file", ...).
+// read as kReadPreset. A file that cannot be opened or read gives 32, and so
+// does anything that is not a regular file or is larger than 1 MiB
+// (read_input_file): nothing blocks, nothing grows without bound. On 32
+// *reason (if given) says why ("No such file or directory", "not a regular
+// file", ...).
 //
-// Writes only *record, the global `library` (SYNC index files) and the global
-// `device_type` (from a valid PRESET start tag, or the library's model for a
-// SYNC file). After an error the record keeps what was stored before it.
-int xml_read(const std::string& path, preset_record* record, int mode, int unused = 0,
+// Writes only *record and *outputs (if given). After an error the record
+// keeps what was stored before it.
+int xml_read(const std::string& path, preset_record* record, int mode, read_outputs* outputs = nullptr,
              std::string* reason = nullptr);
 
-// A library index file: read as mode 1 does, and besides it must hold a
-// SYNC element (9 otherwise), so that an empty file or one of random bytes
-// is no index with empty lists.
-int xml_read_index(const std::string& path, preset_record* record, std::string* reason = nullptr);
+// A library index file, read into `library` as mode 1 does: besides, it must
+// hold a SYNC element (9 otherwise), so that an empty file or one of random
+// bytes is no index with empty lists.
+int xml_read_index(const std::string& path, preset_record* record, library_record* library,
+                   std::string* reason = nullptr);
 
 // "PATH: invalid (code N): what the code means[: reason]", what a failed
 // read tells the user.
@@ -67,7 +82,8 @@ std::string read_failure(const std::string& path, int result, const std::string&
 
 // The same over bytes in memory; in mode 0 the checksum check is made on
 // these bytes.
-int xml_read_bytes(const unsigned char* data, std::size_t n, preset_record* record, int mode);
+int xml_read_bytes(const unsigned char* data, std::size_t n, preset_record* record, int mode,
+                   read_outputs* outputs = nullptr);
 
 // 0 when `tag` (the text between "<" and ">") is no tag of `name`; the length
 // of `name` for a start tag; -1 for an end tag ("/" + name). The name must be

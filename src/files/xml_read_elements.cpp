@@ -133,7 +133,7 @@ void root_tag(reader& r, bool end, bool empty) {
     }
     int version = small_number(a.version);
     if (model != 0 && version >= 1 && version <= 4) {
-      device_type = static_cast<std::uint8_t>(model);
+      if (r.found_model) *r.found_model = model;
       r.model = model;
       r.version = version;
       r.seen_channels = 0;
@@ -145,12 +145,12 @@ void root_tag(reader& r, bool end, bool empty) {
       return;
     }
   } else if (!end && !empty && tag_match(r, "SYNC") > 0) {
-    if (!valid_device_type(static_cast<int>(library.model))) {
+    if (!r.library || !valid_device_type(static_cast<int>(r.library->model))) {
       r.result = kReadNoRule;  // the caller has not said which model's rules apply
       return;
     }
-    r.model = static_cast<int>(library.model);
-    device_type = static_cast<std::uint8_t>(r.model);
+    r.model = static_cast<int>(r.library->model);
+    if (r.found_model) *r.found_model = r.model;
     r.done |= 2u;
     open_level(r, kSync);
     return;

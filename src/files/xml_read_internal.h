@@ -74,6 +74,8 @@ enum class lexical { text, tag, comment };
 // Everything one call of the reader keeps; a fresh one for every call.
 struct reader {
   preset_record* record = nullptr;
+  library_record* library = nullptr;  // the caller's index record; none: a SYNC element is refused
+  int* found_model = nullptr;         // where a PRESET start tag or a SYNC element reports its model
   bool overlay = false;  // mode 1
   int result = kReadOk;
 

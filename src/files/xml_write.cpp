@@ -357,18 +357,15 @@ bool names_fit(const preset_record& record, int type, std::string* why) {
 }
 
 // The file made of `body` and its checksum line passes the reader's own
-// check, as opening it will. The reader notes the model it read; that is
-// no business of a save.
+// check, as opening it will.
 bool reads_back(const std::string& body, std::uint16_t crc, std::string* why) {
   std::string file = body;
   xml_out line;
   line.mem = &file;
   write_checksum_line(&line, crc);
-  const int model = device_type;
   preset_record scratch{};
   const int result =
       xml_read_bytes(reinterpret_cast<const unsigned char*>(file.data()), file.size(), &scratch, kReadPreset);
-  device_type = model;
   if (result == kReadOk) return true;
   *why = std::string("it would read as invalid (") + read_result_text(result) + ")";
   return false;

@@ -76,8 +76,8 @@ void show_setup_read_error() {
                 "importiert werden."));
 }
 
-ChannelImportFrame::ChannelImportFrame(int type, int ch, std::function<void()> changed)
-    : type_(type), ch_(ch), changed_(std::move(changed)) {
+ChannelImportFrame::ChannelImportFrame(int type, int ch, library_record& library, std::function<void()> changed)
+    : type_(type), ch_(ch), library(library), changed_(std::move(changed)) {
   frame_ = Gtk::manage(new Gtk::Frame());
   auto* column = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 0));
   frame_->add(*column);
@@ -242,8 +242,10 @@ bool ChannelImportFrame::apply(preset_record& record) const {
   preset_record loaded = record;
   library.model = static_cast<std::uint32_t>(type_);
   library.channel = static_cast<std::uint32_t>(ch_);
-  const int result = xml_read(library_speaker_channel(type_, group.mode, group.preset_file[s]), &loaded, kReadOverlay);
-  device_type = static_cast<std::uint8_t>(type_);
+  read_outputs outputs;
+  outputs.library = &library;
+  const int result =
+      xml_read(library_speaker_channel(type_, group.mode, group.preset_file[s]), &loaded, kReadOverlay, &outputs);
   if (result != kReadOk) return false;
   import_channel(record, ch_, loaded, ch_);
   return true;

@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 
+#include "files/library.h"
 #include "model/preset.h"
 #include "views/wizard_diagram.h"
 
@@ -34,8 +35,10 @@ void show_setup_read_error();
 
 class ChannelImportFrame {
  public:
-  // `changed` asks for a redraw of the wizard's diagram.
-  ChannelImportFrame(int type, int ch, std::function<void()> changed);
+  // `changed` asks for a redraw of the wizard's diagram; `library` is the
+  // wizard's index record, which lists the speaker groups and whose
+  // channel a library import reads into.
+  ChannelImportFrame(int type, int ch, library_record& library, std::function<void()> changed);
   ~ChannelImportFrame();
   ChannelImportFrame(const ChannelImportFrame&) = delete;
   ChannelImportFrame& operator=(const ChannelImportFrame&) = delete;
@@ -81,6 +84,7 @@ class ChannelImportFrame {
 
   int type_;
   int ch_;
+  library_record& library;
   std::function<void()> changed_;
   Gtk::Frame* frame_ = nullptr;
 };

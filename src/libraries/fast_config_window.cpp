@@ -104,10 +104,9 @@ bool FastConfigWindow::read_library() {
   // land in a scratch record, never in the preset.
   preset_record scratch = record();
   library.model = static_cast<std::uint32_t>(type_);
-  int result = xml_read_index(library_speaker_groups(type_), &scratch);
-  if (result == kReadOk) result = xml_read_index(library_speaker_list(type_), &scratch);
-  if (result == kReadOk) result = xml_read_index(library_basis_list(type_), &scratch);
-  device_type = static_cast<std::uint8_t>(type_);
+  int result = xml_read_index(library_speaker_groups(type_), &scratch, &library);
+  if (result == kReadOk) result = xml_read_index(library_speaker_list(type_), &scratch, &library);
+  if (result == kReadOk) result = xml_read_index(library_basis_list(type_), &scratch, &library);
   auto& reads = complete_reads();
   if (result == kReadOk) {
     library.wizard = 1;
@@ -239,7 +238,7 @@ void FastConfigWindow::build() {
   for (int ch = 0; ch < channel_count(type_); ++ch) {
     Create_Default_Preset_Speaker(&document().imports[static_cast<std::size_t>(ch)]);
     if (type_ == kQSB61 && ch == 0) continue;
-    frames_[ch] = std::make_unique<ChannelImportFrame>(type_, ch, [this] { redraw_diagram(); });
+    frames_[ch] = std::make_unique<ChannelImportFrame>(type_, ch, library, [this] { redraw_diagram(); });
     Gtk::Widget& frame = frames_[ch]->widget();
     if (type_ != kRK856) frame.set_margin_start(frames_built == 0 ? 245 : 70);
     imports->pack_start(frame, false, false, 0);
@@ -366,8 +365,9 @@ void FastConfigWindow::select_setup(int index) {
   // last setup made it, with its routes and their saved copy consistent.
   preset_record loaded = record();
   library.model = static_cast<std::uint32_t>(type_);
-  const int result = xml_read(library_basis_setup(type_, library.setup_file[index]), &loaded, kReadOverlay);
-  device_type = static_cast<std::uint8_t>(type_);
+  read_outputs outputs;
+  outputs.library = &library;
+  const int result = xml_read(library_basis_setup(type_, library.setup_file[index]), &loaded, kReadOverlay, &outputs);
   if (result != kReadOk) {
     library_error();
     redraw_diagram();
@@ -426,8 +426,6 @@ bool FastConfigWindow::draw(const Cairo::RefPtr<Cairo::Context>& cr) {
 
 void FastConfigWindow::on_import_file_read(int ok, int file_type, int n) {
   if (ChannelImportFrame* f = frame(n - 1)) f->external_read(ok, file_type);
-  // Saving follows the wizard's model, whatever model the file was.
-  device_type = static_cast<std::uint8_t>(type_);
   redraw_diagram();
 }
 
@@ -452,7 +450,6 @@ void FastConfigWindow::create_preset() {
   const int type = type_;
   dispose_wizard();
   record() = built;
-  device_type = static_cast<std::uint8_t>(type);
   document().is_new = true;
   rk_start_preset(type, 2);
   editor_add_prior_edit(before);

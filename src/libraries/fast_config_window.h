@@ -16,6 +16,7 @@
 #include <array>
 #include <memory>
 
+#include "files/library.h"
 #include "libraries/channel_import.h"
 #include "model/preset.h"
 #include "model/routing.h"
@@ -93,6 +94,9 @@ class FastConfigWindow {
   static preset_record& record();
 
   int type_;
+  // The index lists of the model's library: the speaker groups the import
+  // frames offer and the basis setups; the frames read through it too.
+  library_record library{};
   saved_routes saved_routes_;  // the routes before the Dante conversion
   bool loaded_ = false;
   int selected_ = -1;

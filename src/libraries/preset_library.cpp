@@ -76,12 +76,12 @@ void library_apps_reset() {
   preset_record& record = document().record();
   Create_Default_Preset(&record);
   record.lock = 0;
-  library.wizard = 0;
-  library.current_app = 0;
-  for (library_app& app : library.apps) app.selected = 0;
 }
 
-PresetLibraryWindow::PresetLibraryWindow(int type) : type_(type) { build(); }
+PresetLibraryWindow::PresetLibraryWindow(int type) : type_(type) {
+  library.model = static_cast<std::uint32_t>(type);
+  build();
+}
 
 PresetLibraryWindow::~PresetLibraryWindow() { release_window(); }
 
@@ -160,7 +160,7 @@ void PresetLibraryWindow::build() {
 
   // The index files.
   std::string failure;
-  loaded_ = library_read_apps(type_, &document().record(), &failure) == kReadOk;
+  loaded_ = library_read_apps(type_, &document().record(), &library, &failure) == kReadOk;
   library.wizard = loaded_ ? 1 : 0;
 
   vbox_library->pack_start(*Gtk::manage(new Gtk::Separator(Gtk::ORIENTATION_HORIZONTAL)), false, false, 0);
@@ -185,6 +185,8 @@ void PresetLibraryWindow::build() {
   // Reading the index files laid nothing over the record, but the
   // selection starts over with every opening.
   library_apps_reset();
+  library.current_app = 0;
+  for (library_app& app : library.apps) app.selected = 0;
   library.wizard = 1;
 
   hbox_nav = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 2));
@@ -389,15 +391,19 @@ void PresetLibraryWindow::library_apps_load_preset() {
   const std::string path = library_app_preset(type_, app.mode, app.preset_file[app.selected]);
   // Read into a record of its own first: a file that fails leaves the
   // preset as it was, and a preset of the other model is not loaded as this one.
+  // Read as File > Open reads it, without the window's lists: a preset
+  // file is no index, and a SYNC element in it (which would report the
+  // library's model over the file's own) makes it invalid.
   preset_record loaded;
+  read_outputs found;
   std::string reason;
-  const int result = xml_read(path, &loaded, kReadPreset, 0, &reason);
+  const int result = xml_read(path, &loaded, kReadPreset, &found, &reason);
   if (result != kReadOk) {
     library_error(read_failure(path, result, reason));
     return;
   }
-  if (device_type != type_) {
-    library_error(path + ": a preset of the " + model_name(device_type) + ", not of the " + model_name(type_));
+  if (found.model != type_) {
+    library_error(path + ": a preset of the " + model_name(found.model) + ", not of the " + model_name(type_));
     return;
   }
   preset_document& doc = document();
@@ -437,11 +443,11 @@ void preset_library(int type) {
     open->window->present();
     return;
   }
-  library.model = static_cast<std::uint32_t>(type == kRK856 ? kRK856 : kRK614);
+  const int model = type == kRK856 ? kRK856 : kRK614;
   document().type = type;
   library_apps_reset();
   library_window_opened().emit();
-  owned_library_window() = std::make_unique<PresetLibraryWindow>(static_cast<int>(library.model));
+  owned_library_window() = std::make_unique<PresetLibraryWindow>(model);
   PresetLibraryWindow& window = *library_window();
   window.window->show_all();
   window.library_page_set_nav();

@@ -49,6 +49,9 @@ class PresetLibraryWindow {
   int type() const { return type_; }
   bool loaded() const { return loaded_; }
   const DescriptionPicture& picture() const { return picture_; }
+  // The applications and their presets as the index files list them, with
+  // the selection made in this window.
+  const library_record& library_index() const { return library; }
 
   // ---- widgets (named as the rest of the program knows them) ----
   Gtk::Window* window = nullptr;
@@ -83,6 +86,7 @@ class PresetLibraryWindow {
 
   int type_;
   bool loaded_ = false;
+  library_record library{};
   DescriptionPicture picture_;
 };
 
@@ -94,8 +98,7 @@ PresetLibraryWindow* library_window();
 // else RK614). While a library window is open it is only brought forward.
 void preset_library(int type);
 
-// Fills the document's record with the default record with no locks, and clears the
-// loaded flag and every selection of the library.
+// Fills the document's record with the default record with no locks.
 void library_apps_reset();
 
 // Closes the open library window as the window manager's close does.

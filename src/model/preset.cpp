@@ -35,8 +35,6 @@ static_assert(offsetof(xo_section, freq) == 2);
 static_assert(offsetof(xo_section, q) == 6);
 static_assert(sizeof(xo_section) == 8 && sizeof(peq_band) == 6 && sizeof(shelf_section) == 4);
 
-std::uint8_t device_type = 0;
-
 namespace {
 
 // Channel block with the values shared by every default channel.
@@ -113,7 +111,6 @@ void Create_Default_Preset_Qsb(preset_record* record) {
 }
 
 void new_default_record(preset_record& record, int type) {
-  device_type = static_cast<std::uint8_t>(type);
   if (type == kQSB61) {
     Create_Default_Preset_Qsb(&record);
   } else {

@@ -122,13 +122,7 @@ int model_file_version(int type);
 // Style sheet named in the prolog: "RK856.xsl" or "QSB61.xsl".
 const char* model_stylesheet(int type);
 
-// ---- Left for readers outside the editor floors ---------------------------
-//
-// The editor's document (editor/session.h) owns the preset being edited and
-// its model; these remain for the pages and views that still read them, and
-// for the reader, which reports the model of the file it read here.
-
-extern std::uint8_t device_type;  // model of the file the reader read last
+// ---- Default records ---------------------------------------------------------
 
 extern const preset_record preset_def;       // RK856 / RK614 default
 extern const preset_record preset_def2;      // the same, channels "Default  "
@@ -139,7 +133,7 @@ void Create_Default_Preset_Speaker(preset_record* record);
 void Create_Default_Preset_Qsb(preset_record* record);
 
 // The record part of the New command: fills `record` with the model's
-// default record and sets device_type to the model. The interface then marks
+// default record. The interface then marks
 // its document new and opens the wizard (or the editor) for the model.
 void new_default_record(preset_record& record, int type);
 

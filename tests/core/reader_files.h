@@ -35,8 +35,8 @@ inline std::string fixture(const std::string& name) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-inline int read_text(const std::string& text, preset_record* record, int mode) {
-  return xml_read_bytes(reinterpret_cast<const unsigned char*>(text.data()), text.size(), record, mode);
+inline int read_text(const std::string& text, preset_record* record, int mode, read_outputs* outputs = nullptr) {
+  return xml_read_bytes(reinterpret_cast<const unsigned char*>(text.data()), text.size(), record, mode, outputs);
 }
 
 // A file of its own in the test's temporary folder, removed with the object.

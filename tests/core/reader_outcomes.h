@@ -70,14 +70,15 @@ struct outcome {
 // that the reset of mode 0 shows), a library whose model and channel vary
 // with the input, and a device type no file sets.
 inline outcome read_once(const std::string& input, int mode) {
-  std::memset(&library, 0, sizeof library);
+  library_record library{};
   library.model = static_cast<std::uint32_t>(input.size() % 3 + 2);
   library.channel = static_cast<std::uint32_t>(input.size() % 5);  // 4: no such channel
-  device_type = 0;
+  read_outputs found;
+  found.library = &library;
   preset_record record = preset_defqsb61;
   outcome o;
-  o.code = xml_read_bytes(reinterpret_cast<const unsigned char*>(input.data()), input.size(), &record, mode);
-  o.device = device_type;
+  o.code = xml_read_bytes(reinterpret_cast<const unsigned char*>(input.data()), input.size(), &record, mode, &found);
+  o.device = static_cast<std::uint8_t>(found.model);
   digest d;
   d.add(&record, sizeof record);
   d.add(&library, sizeof library);

@@ -1,4 +1,4 @@
-// The library index files read into `library`: the lists, the pairing of
+// The library index files read into a library record: the lists, the pairing of
 // names and files, the CHANNEL of a SYNC file, and the capacities.
 #include <gtest/gtest.h>
 
@@ -31,10 +31,14 @@ class Library : public ::testing::Test {
     library.channel = 0;
     record_ = preset_def2;
   }
-  void TearDown() override { std::memset(&library, 0, sizeof library); }
-
-  int read(const std::string& name) { return xml_read(fixture_path("library/" + name), &record_, kReadOverlay); }
-  int read_body(const std::string& body) { return read_text(body, &record_, kReadOverlay); }
+  int read(const std::string& name) {
+    return xml_read(fixture_path("library/" + name), &record_, kReadOverlay, outputs());
+  }
+  int read_body(const std::string& body) { return read_text(body, &record_, kReadOverlay, outputs()); }
+  read_outputs* outputs() {
+    found_.library = &library;
+    return &found_;
+  }
 
   static bool untouched(const void* p, std::size_t n) {
     const auto* b = static_cast<const unsigned char*>(p);
@@ -45,6 +49,8 @@ class Library : public ::testing::Test {
   }
 
   preset_record record_{};
+  library_record library;
+  read_outputs found_;
 };
 
 TEST_F(Library, ApplicationsAndTheirPresets) {
@@ -119,9 +125,8 @@ TEST_F(Library, ChecksumNotNeeded) {
 
 TEST_F(Library, ChannelReadWithTheLibraryModelsRules) {
   library.channel = 2;
-  device_type = 0;
   ASSERT_EQ(result(read("channel.xml")), result(0));
-  EXPECT_EQ(device_type, kRK856);
+  EXPECT_EQ(found_.model, kRK856);
   preset_record expected = preset_def2;
   channel_block& c = expected.channel[2];
   std::memcpy(c.name, "Wedge    ", kChannelNameSize);
@@ -135,7 +140,7 @@ TEST_F(Library, ChannelReadWithTheLibraryModelsRules) {
   library.model = kQSB61;
   ASSERT_EQ(result(read("channel.xml")), result(0));
   EXPECT_EQ(record_.channel[2].gain, -3);  // whole dB for the bass system
-  EXPECT_EQ(device_type, kQSB61);
+  EXPECT_EQ(found_.model, kQSB61);
 }
 
 TEST_F(Library, CallerSettingsWithoutARuleGiveCode2) {
@@ -145,6 +150,22 @@ TEST_F(Library, CallerSettingsWithoutARuleGiveCode2) {
   library.model = 7;
   EXPECT_EQ(result(read("basis.xml")), result(kReadNoRule));
   EXPECT_EQ(record_, preset_def2);
+}
+
+// A read given no library record has no rules for a SYNC element: it is
+// refused, and neither the record nor the model the caller assumed changes.
+TEST_F(Library, AReadWithoutALibraryRefusesSync) {
+  for (const char* name : {"basis.xml", "channel.xml", "speakers.xml"}) {
+    SCOPED_TRACE(name);
+    read_outputs found;
+    found.model = kQSB61;
+    EXPECT_EQ(result(xml_read(fixture_path(std::string("library/") + name), &record_, kReadOverlay, &found)),
+              result(kReadNoRule));
+    EXPECT_EQ(found.model, kQSB61);
+    EXPECT_EQ(xml_read(fixture_path(std::string("library/") + name), &record_, kReadOverlay), kReadNoRule);
+    EXPECT_EQ(record_, preset_def2);
+  }
+  EXPECT_TRUE(untouched(&library.apps, sizeof library.apps));
 }
 
 // ---- capacities -----------------------------------------------------------------
@@ -304,12 +325,12 @@ TEST_F(Library, AnIndexReadNeedsASyncElement) {
   };
   for (const auto& c : cases) {
     test::temp_file f("index.xml", c.content);
-    EXPECT_EQ(result(xml_read_index(f.path(), &record_)), result(c.expected)) << c.content;
+    EXPECT_EQ(result(xml_read_index(f.path(), &record_, &library)), result(c.expected)) << c.content;
     // The plain overlay read takes each of them.
-    EXPECT_EQ(result(xml_read(f.path(), &record_, kReadOverlay)), result(kReadOk)) << c.content;
+    EXPECT_EQ(result(xml_read(f.path(), &record_, kReadOverlay, outputs())), result(kReadOk)) << c.content;
   }
   std::string reason;
-  EXPECT_EQ(xml_read_index("/nonexistent/index.xml", &record_, &reason), kReadCannotOpen);
+  EXPECT_EQ(xml_read_index("/nonexistent/index.xml", &record_, &library, &reason), kReadCannotOpen);
   EXPECT_EQ(reason, "No such file or directory");
 }
 

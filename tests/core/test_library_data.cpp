@@ -48,14 +48,15 @@ const model_case kModels[] = {{"RK856", kRK856, true}, {"RK614", kRK614, true}, 
 class LibraryData : public ::testing::TestWithParam<model_case> {
  protected:
   void SetUp() override {
-    std::memset(&library, 0, sizeof library);
     type_ = GetParam().type;
     library.model = static_cast<std::uint32_t>(type_);
+    found_.library = &library;
     Create_Default_Preset(&record_);
   }
-  void TearDown() override { std::memset(&library, 0, sizeof library); }
 
-  int read(const std::string& relative, int mode) { return xml_read(data_path(relative), &record_, mode); }
+  // found_.model carries over from read to read: it is the model the last
+  // read that named one found.
+  int read(const std::string& relative, int mode) { return xml_read(data_path(relative), &record_, mode, &found_); }
 
   // Reads all index files of the model; the names each one gives are added
   // to `named` (paths relative to data/).
@@ -89,13 +90,15 @@ class LibraryData : public ::testing::TestWithParam<model_case> {
   int library_read_apps_from(const std::string& dir) {
     const fs::path here = fs::current_path();
     fs::current_path(dir);
-    const int r = library_read_apps(type_, &record_);
+    const int r = library_read_apps(type_, &record_, &library);
     fs::current_path(here);
     return r;
   }
 
   int type_ = 0;
   preset_record record_{};
+  library_record library{};
+  read_outputs found_;
 };
 
 TEST_P(LibraryData, IndexesListWhatAnInstallerNeeds) {
@@ -129,7 +132,7 @@ TEST_P(LibraryData, EveryNamedFileReads) {
     Create_Default_Preset(&record_);
     EXPECT_EQ(result(read(library_basis_setup(type_, lists.setup_file[s]), kReadOverlay)), result(0))
         << lists.setup_file[s];
-    EXPECT_EQ(device_type, type_) << lists.setup_file[s];
+    EXPECT_EQ(found_.model, type_) << lists.setup_file[s];
   }
 
   for (std::uint32_t g = 0; g < lists.group_count; ++g) {
@@ -167,7 +170,7 @@ TEST_P(LibraryData, EveryNamedFileReads) {
     for (std::uint32_t p = 0; p < app.preset_count; ++p) {
       const std::string path = library_app_preset(type_, app.mode, app.preset_file[p]);
       EXPECT_EQ(result(read(path, kReadPreset)), result(0)) << path;
-      EXPECT_EQ(device_type, type_) << path;
+      EXPECT_EQ(found_.model, type_) << path;
       const std::string en = slurp(data_path(library_app_description(type_, app.mode, app.preset_file[p], false)));
       const std::string de = slurp(data_path(library_app_description(type_, app.mode, app.preset_file[p], true)));
       EXPECT_NE(en.find("<svg"), std::string::npos) << path;

@@ -95,7 +95,6 @@ TEST(NewPreset, ResetsWholeRecordToModelDefault) {
     preset_record record;
     std::memset(&record, 0x5A, sizeof record);
     new_default_record(record, type);
-    EXPECT_EQ(device_type, type);
     EXPECT_EQ(record, type == kQSB61 ? preset_defqsb61 : preset_def);
   }
   // The RK614 starts from the four-channel record; its unused blocks keep their names.

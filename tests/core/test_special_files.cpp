@@ -21,6 +21,7 @@
 
 #include "files/crc.h"
 #include "files/input_file.h"
+#include "files/library.h"
 #include "files/output_file.h"
 #include "files/xml_read.h"
 #include "files/xml_write.h"
@@ -148,7 +149,7 @@ TEST_P(ReadSource, IsRefusedWithoutBlocking) {
 
   std::string reason;
   preset_record r = preset_def;
-  const int result = without_blocking(fifo, [&] { return xml_read(source, &r, kReadPreset, 0, &reason); });
+  const int result = without_blocking(fifo, [&] { return xml_read(source, &r, kReadPreset, nullptr, &reason); });
   EXPECT_EQ(result, kReadCannotOpen);
   EXPECT_EQ(reason, c.read_reason);
   EXPECT_EQ(r, preset_def);
@@ -159,7 +160,9 @@ TEST_P(ReadSource, IsRefusedWithoutBlocking) {
   EXPECT_FALSE(without_blocking(fifo, [&] { return crc_file_valid(source, &opened); }));
   EXPECT_FALSE(opened);
   // The other readers: library index files and EQ filter files.
-  EXPECT_EQ(without_blocking(fifo, [&] { return xml_read_index(source, &r, &reason); }), kReadCannotOpen);
+  library_record library{};
+  library.model = kRK856;
+  EXPECT_EQ(without_blocking(fifo, [&] { return xml_read_index(source, &r, &library, &reason); }), kReadCannotOpen);
   EXPECT_EQ(reason, c.read_reason);
   eq_file eq;
   std::string error;
@@ -187,20 +190,20 @@ TEST_F(SpecialFiles, ReadsUpToTheCapAndRefusesMore) {
       EXPECT_EQ(reason, "larger than 1 MiB");
     }
     preset_record r = preset_def;
-    EXPECT_EQ(xml_read(p, &r, kReadPreset, 0, &reason) == kReadCannotOpen, !ok) << size;
+    EXPECT_EQ(xml_read(p, &r, kReadPreset, nullptr, &reason) == kReadCannotOpen, !ok) << size;
   }
 }
 
 TEST_F(SpecialFiles, MissingAndUnreadableFilesSayWhy) {
   std::string reason;
   preset_record r = preset_def;
-  EXPECT_EQ(xml_read(path("missing.nvp"), &r, kReadPreset, 0, &reason), kReadCannotOpen);
+  EXPECT_EQ(xml_read(path("missing.nvp"), &r, kReadPreset, nullptr, &reason), kReadCannotOpen);
   EXPECT_EQ(reason, "No such file or directory");
   if (::geteuid() != 0) {  // root reads whatever the permissions say
     const std::string locked = path("locked.nvp");
     std::ofstream(locked) << "x";
     ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
-    EXPECT_EQ(xml_read(locked, &r, kReadPreset, 0, &reason), kReadCannotOpen);
+    EXPECT_EQ(xml_read(locked, &r, kReadPreset, nullptr, &reason), kReadCannotOpen);
     EXPECT_EQ(reason, "Permission denied");
   }
 }

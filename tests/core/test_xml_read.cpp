@@ -217,25 +217,26 @@ struct code_case {
 class ReadResult : public ::testing::TestWithParam<code_case> {
  protected:
   void SetUp() override {
-    std::memset(&library, 0, sizeof library);
     library.model = kRK856;
     library.channel = 7;  // no such channel: a CHANNEL in SYNC has nowhere to go
+    found.library = &library;
   }
-  void TearDown() override { std::memset(&library, 0, sizeof library); }
+  library_record library{};
+  read_outputs found;
 };
 
 TEST_P(ReadResult, Code) {
   const auto& c = GetParam();
   preset_record r = preset_def2;
   if (c.fixture == nullptr) {
-    EXPECT_EQ(result(xml_read("/nonexistent/folder/preset.nvp", &r, c.mode)), result(c.expected));
+    EXPECT_EQ(result(xml_read("/nonexistent/folder/preset.nvp", &r, c.mode, &found)), result(c.expected));
     EXPECT_EQ(r, preset_def2);
     return;
   }
   std::string body = fixture(std::string("reader/") + c.fixture);
   ASSERT_FALSE(body.empty());
   temp_file file(c.fixture, c.add_checksum ? with_checksum(body) : body);
-  EXPECT_EQ(result(xml_read(file.path(), &r, c.mode)), result(c.expected));
+  EXPECT_EQ(result(xml_read(file.path(), &r, c.mode, &found)), result(c.expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -274,21 +275,23 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(XmlRead, Mode0ResetsTheRecordAndSetsTheDeviceType) {
   preset_record r = preset_defqsb61;
-  device_type = 0;
-  ASSERT_EQ(result(read_text(with_checksum(fixture("reader/code00_minimal.xml")), &r, kReadPreset)), result(0));
+  read_outputs found;
+  ASSERT_EQ(result(read_text(with_checksum(fixture("reader/code00_minimal.xml")), &r, kReadPreset, &found)),
+            result(0));
   preset_record expected = preset_def;
   std::memcpy(expected.name, "Minimal\0\0\0\0\0", kPresetNameSize);
   EXPECT_EQ(r, expected);
-  EXPECT_EQ(device_type, kRK614);
+  EXPECT_EQ(found.model, kRK614);
 }
 
 TEST(XmlRead, WrongChecksumLeavesRecordAndDeviceTypeAlone) {
   preset_record r = preset_defqsb61;
-  device_type = kQSB61;
-  EXPECT_EQ(result(read_text(fixture("reader/code07_wrong_checksum.nvp"), &r, kReadPreset)),
+  read_outputs found;
+  found.model = kQSB61;
+  EXPECT_EQ(result(read_text(fixture("reader/code07_wrong_checksum.nvp"), &r, kReadPreset, &found)),
             result(kReadChecksumWrong));
   EXPECT_EQ(r, preset_defqsb61);
-  EXPECT_EQ(device_type, kQSB61);
+  EXPECT_EQ(found.model, kQSB61);
 }
 
 TEST(XmlRead, Mode1OverlaysTheRecordAsItStands) {
@@ -659,10 +662,10 @@ TEST_P(RoundTrip, DefaultRecordThroughAFile) {
   temp_file file("default.nvp", "");
   ASSERT_EQ(xml_write(file.path(), src, type), kWriteOk);
   preset_record r{};
-  device_type = 0;
-  ASSERT_EQ(result(xml_read(file.path(), &r, kReadPreset)), result(0));
+  read_outputs found;
+  ASSERT_EQ(result(xml_read(file.path(), &r, kReadPreset, &found)), result(0));
   EXPECT_EQ(r, carried_fields(src, type));
-  EXPECT_EQ(device_type, type);
+  EXPECT_EQ(found.model, type);
 }
 
 TEST_P(RoundTrip, EveryCarriedField) {

@@ -113,7 +113,6 @@ TEST_F(FileCommands, NewResetsTheWholeRecordAndSkipOpensTheModelsEditor) {
   EXPECT_EQ(document().record(), expected) << "the two-channel model keeps blocks C and D of the default";
   EXPECT_TRUE(document().is_new);
   EXPECT_EQ(document().type, kRK614);
-  EXPECT_EQ(device_type, kRK614);
   close_editor();
 
   std::memset(&document().record(), 0x5A, sizeof document().record());

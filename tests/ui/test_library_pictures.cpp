@@ -59,10 +59,10 @@ class LibraryPictures : public ::testing::TestWithParam<int> {};
 
 TEST_P(LibraryPictures, EveryPresetHasBothPicturesAndTheyRender) {
   const int type = GetParam();
-  std::memset(&library, 0, sizeof library);
+  library_record library{};
   preset_record scratch;
   Create_Default_Preset(&scratch);
-  ASSERT_EQ(library_read_apps(type, &scratch), 0);
+  ASSERT_EQ(library_read_apps(type, &scratch, &library), 0);
   ASSERT_GT(library.app_count, 0u);
   int pictures = 0;
   for (std::uint32_t a = 0; a < library.app_count; ++a) {
@@ -78,7 +78,6 @@ TEST_P(LibraryPictures, EveryPresetHasBothPicturesAndTheyRender) {
     }
   }
   EXPECT_GT(pictures, 0);
-  std::memset(&library, 0, sizeof library);
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, LibraryPictures, ::testing::Values(kRK856, kRK614),

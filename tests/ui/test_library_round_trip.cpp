@@ -33,6 +33,8 @@ TEST_P(LibraryRoundTrip, LoadThenSaveChangesNothing) {
   preset_library(model);
   pump();
   ASSERT_NE(library_window(), nullptr);
+  // Loading a preset closes the window; every new one lists the same.
+  const library_record library = library_window()->library_index();
   const std::uint32_t apps = library.app_count;
   ASSERT_GT(apps, 0u);
   int checked = 0;

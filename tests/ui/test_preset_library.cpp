@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -11,6 +12,7 @@
 #include <sys/stat.h>
 
 #include "editor_fixture.h"
+#include "files/crc.h"
 #include "files/library.h"
 #include "files/library_paths.h"
 #include "files/xml_read.h"
@@ -120,8 +122,8 @@ TEST_P(LibraryPaging, TheRowAppearsOnlyBeyondTenAndLeadsToTheLastPreset) {
 
   click(w.button_next);
   // The second page holds the one preset beyond ten, and it is the chosen one.
-  EXPECT_EQ(library.apps[1].page, 1u);
-  EXPECT_EQ(library.apps[1].selected, 10u);
+  EXPECT_EQ(w.library_index().apps[1].page, 1u);
+  EXPECT_EQ(w.library_index().apps[1].selected, 10u);
   EXPECT_TRUE(preset_button(1, 10)->get_active());
   EXPECT_TRUE(preset_button(1, 10)->get_mapped());
   EXPECT_FALSE(preset_button(1, 0)->get_mapped());
@@ -132,8 +134,8 @@ TEST_P(LibraryPaging, TheRowAppearsOnlyBeyondTenAndLeadsToTheLastPreset) {
   EXPECT_FALSE(w.check_create_factory->get_visible()) << "turning a page keeps the factory choice hidden";
 
   click(w.button_prev);
-  EXPECT_EQ(library.apps[1].page, 0u);
-  EXPECT_EQ(library.apps[1].selected, 0u);
+  EXPECT_EQ(w.library_index().apps[1].page, 0u);
+  EXPECT_EQ(w.library_index().apps[1].selected, 0u);
   EXPECT_TRUE(preset_button(1, 0)->get_mapped());
   EXPECT_FALSE(w.button_prev->get_sensitive());
 }
@@ -154,7 +156,7 @@ TEST_F(LibraryWindowTest, EachApplicationKeepsItsPageAndPreset) {
   EXPECT_EQ(w.picture().path(), "DEBUG/lib/RK614/APPS/DESC/BIG/P11.svg");
 
   click(w.radio_button_app[0]);
-  EXPECT_EQ(library.current_app, 0u);
+  EXPECT_EQ(w.library_index().current_app, 0u);
   EXPECT_TRUE(preset_button(0, 2)->get_active());
   EXPECT_EQ(row_style(0, 2), "tover");
   EXPECT_EQ(row_style(0, 0), "");
@@ -163,7 +165,7 @@ TEST_F(LibraryWindowTest, EachApplicationKeepsItsPageAndPreset) {
   EXPECT_EQ(w.radio_button_evbox[1]->get_name(), "");
 
   click(w.radio_button_app[1]);
-  EXPECT_EQ(library.apps[1].page, 1u);
+  EXPECT_EQ(w.library_index().apps[1].page, 1u);
   EXPECT_TRUE(preset_button(1, 11)->get_mapped());
   EXPECT_EQ(row_style(1, 11), "tover");
   EXPECT_EQ(row_style(1, 10), "");
@@ -179,7 +181,7 @@ TEST_F(LibraryWindowTest, AnotherOpeningStartsFromTheFirstPreset) {
   library_window_close();
   pump();
   PresetLibraryWindow& again = open(kRK614);
-  EXPECT_EQ(library.apps[0].selected, 0u);
+  EXPECT_EQ(again.library_index().apps[0].selected, 0u);
   EXPECT_TRUE(preset_button(0, 0)->get_active());
   EXPECT_EQ(again.picture().path(), "DEBUG/lib/RK614/APPS/DESC/VERS/P0.svg");
   (void)first;
@@ -305,6 +307,34 @@ TEST_P(LibraryLoadFailure, ShowsTheLibraryErrorWithWhatFailed) {
 INSTANTIATE_TEST_SUITE_P(Files, LibraryLoadFailure, ::testing::ValuesIn(kLoadFailures),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A preset file that also carries an application list is invalid, as File >
+// Open finds it: the list neither passes the RK856 preset off as one of the
+// library's model nor changes what the window shows.
+TEST_F(LibraryWindowTest, AListInsideAPresetFileIsRefusedAndLeavesTheListsAlone) {
+  make_library(1, 2);
+  std::string body = xml_format(preset_def, kRK856);
+  body.erase(body.rfind("<!-->"));
+  body += "<SYNC><APPLIST><APP mode=\"EVIL\">Other</APP></APPLIST></SYNC>\n";
+  char line[32];
+  std::snprintf(line, sizeof line, "<!-->%x</!-->\n", crc16_bytes(kCrcInit, body.data(), body.size()));
+  write_file(path("DEBUG/lib/RK614/APPS/PRESET/VERS/P0.nvp"), body + line);
+  PresetLibraryWindow& w = open(kRK614);
+  const library_record before = w.library_index();
+  ASSERT_EQ(before.app_count, 2u);
+  click(w.button_apps_load);
+  EXPECT_EQ(library_window(), &w) << "the window stays open";
+  EXPECT_EQ(editor_window(), nullptr);
+  const std::vector<Gtk::Window*> dialogs = error_dialogs();
+  ASSERT_EQ(dialogs.size(), 1u);
+  EXPECT_NE(find_label(dialogs[0], "Library Error!\nDEBUG/lib/RK614/APPS/PRESET/VERS/P0.nvp: invalid (code 2): " +
+                                       std::string(read_result_description(kReadNoRule))),
+            nullptr)
+      << all_label_text(dialogs[0]);
+  close_error_dialogs();
+  EXPECT_EQ(std::memcmp(&w.library_index(), &before, sizeof before), 0);
+  EXPECT_STREQ(w.library_index().apps[0].mode, "VERS");
+}
+
 // Index files that hold no index: an empty file, random bytes.
 TEST_F(LibraryWindowTest, AnIndexWithoutSyncShowsLibraryError) {
   for (const std::string& content : {std::string(), std::string("\x9c\x01zq8 ~~ random 4711 bytes\x7f", 27)}) {
@@ -337,9 +367,9 @@ TEST_F(LibraryWindowTest, EntriesNamingPathsOutsideTheLibraryAreLeftOut) {
              "</LIBLIST></SYNC>\n");
   PresetLibraryWindow& w = open(kRK614);
   ASSERT_TRUE(w.loaded());
-  ASSERT_EQ(library.apps[0].preset_count, 1u);
-  EXPECT_STREQ(library.apps[0].preset_file[0], "P1");
-  EXPECT_EQ(library.apps[1].preset_count, 1u);
+  ASSERT_EQ(w.library_index().apps[0].preset_count, 1u);
+  EXPECT_STREQ(w.library_index().apps[0].preset_file[0], "P1");
+  EXPECT_EQ(w.library_index().apps[1].preset_count, 1u);
   click(w.button_apps_load);
   ASSERT_NE(editor_window(), nullptr);
   EXPECT_EQ(std::string(document().record().name).substr(0, 6), "VERS 1");
@@ -350,11 +380,11 @@ TEST_F(LibraryWindowTest, EntriesNamingPathsOutsideTheLibraryAreLeftOut) {
 TEST_F(LibraryWindowTest, GermanPictureHasADBeforeTheExtension) {
   txt_language = 1;
   PresetLibraryWindow& w = open(kRK856);
-  const library_app& app = library.apps[library.current_app];
+  const library_app& app = w.library_index().apps[w.library_index().current_app];
   EXPECT_EQ(w.picture().path(), std::string("DEBUG/lib/RK856/APPS/DESC/") + app.mode + "/" +
                                     app.preset_file[app.selected] + "d.svg");
   EXPECT_TRUE(w.picture().loaded());
-  EXPECT_STREQ(library.description, w.picture().path().c_str());
+  EXPECT_STREQ(w.library_index().description, w.picture().path().c_str());
 }
 
 // The area as drawn in the window: the picture, or the grey words.
@@ -477,7 +507,7 @@ TEST_F(LibraryWindowTest, UnreadableIndexShowsLibraryErrorAndCannotLoad) {
             "No such file or directory");
   EXPECT_EQ(w.label_error->get_name(), "tred");
   EXPECT_FALSE(w.button_apps_load->get_sensitive());
-  EXPECT_EQ(library.wizard, 0u) << "the library counts as not loaded";
+  EXPECT_EQ(w.library_index().wizard, 0u) << "the library counts as not loaded";
 }
 
 TEST_F(LibraryWindowTest, ClosingGivesTheMainWindowBack) {
@@ -527,14 +557,14 @@ TEST_F(LibraryWindowTest, ToolbarToEditorWithTheShippedLibrary) {
   ASSERT_NE(library_window(), nullptr);
   PresetLibraryWindow& w = *library_window();
   int church = -1;
-  for (std::uint32_t a = 0; a < library.app_count; ++a) {
-    if (std::strcmp(library.apps[a].mode, "CHURCH") == 0) church = static_cast<int>(a);
+  for (std::uint32_t a = 0; a < w.library_index().app_count; ++a) {
+    if (std::strcmp(w.library_index().apps[a].mode, "CHURCH") == 0) church = static_cast<int>(a);
   }
   ASSERT_GE(church, 0);
   click(w.radio_button_app[church]);
   EXPECT_FALSE(w.check_create_factory->get_visible());
   click(preset_button(church, 0));
-  const std::string file = library.apps[church].preset_file[0];
+  const std::string file = w.library_index().apps[church].preset_file[0];
   EXPECT_TRUE(w.picture().loaded()) << w.picture().path();
   w.check_convert->clicked();
   click(w.button_apps_load);

@@ -24,12 +24,13 @@ class SaveRefused : public test::EditorTest {
   // Opens `file` in the editor as File > Open does.
   void open_in_editor(const std::string& file) {
     preset_record read{};
-    ASSERT_EQ(xml_read(file, &read, kReadPreset), kReadOk);
-    new_document(device_type);
+    read_outputs found;
+    ASSERT_EQ(xml_read(file, &read, kReadPreset, &found), kReadOk);
+    new_document(found.model);
     document().record() = read;
     document().file_name = file;
     document().is_new = false;
-    rk_start_preset(device_type, 0);
+    rk_start_preset(found.model, 0);
     test::pump();
   }
 
