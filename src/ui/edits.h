@@ -122,7 +122,8 @@ class edit_model {
   bool can_redo() const { return !redo_.empty(); }
   bool undo();
   bool redo();
-  std::size_t undo_depth() const { return undo_.size(); }
+  // The steps undo can take, an open run of typing included.
+  std::size_t undo_depth() const { return undo_.size() + (typing_ != nullptr && history_ ? 1 : 0); }
 
   // Unsaved state changed (argument: unsaved now).
   sigc::signal<void(bool)>& signal_unsaved_changed() { return unsaved_changed_; }
