@@ -521,6 +521,8 @@ struct rebuild_case {
   Gtk::Button* ChannelToolsPage::*button;
 };
 
+void PrintTo(const rebuild_case& c, std::ostream* out) { *out << c.name; }
+
 class ToolsRebuild : public ToolsTest, public ::testing::WithParamInterface<rebuild_case> {};
 
 TEST_P(ToolsRebuild, KeepsTheChannelTabsAndTheMaximisedWindow) {
