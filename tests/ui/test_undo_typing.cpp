@@ -105,11 +105,11 @@ class TypingTest : public PageTest {
 
   // File > Save, and the name as `nvp show` reads it from the file.
   std::string save_and_show(const name_field& field) {
-    EXPECT_TRUE(speichern->get_sensitive()) << "nothing to save";
+    EXPECT_TRUE(main_window().is_enabled(main_command::save)) << "nothing to save";
     test::dialog_script none({});
-    speichern->activate();
+    main_window().item(main_command::save).activate();
     test::pump();
-    EXPECT_FALSE(speichern->get_sensitive()) << "the save failed";
+    EXPECT_FALSE(main_window().is_enabled(main_command::save)) << "the save failed";
     const nlohmann::json shown = test::nvp_show(file_);
     return shown.is_null() ? std::string("(unreadable)") : field.on_disk(shown);
   }
@@ -130,21 +130,21 @@ TEST_P(TypedName, KeyByKeyIsOneUndoStepAndTheFileFollows) {
   type_keys("UndoTest", true);
   ASSERT_EQ(entry.get_text(), "UndoTest");
   EXPECT_EQ(field.stored(preset), "UndoTest");
-  EXPECT_TRUE(rueckgaengig->get_sensitive()) << "the run can be undone while the entry has the focus";
-  EXPECT_TRUE(speichern->get_sensitive());
+  EXPECT_TRUE(main_window().is_enabled(main_command::undo)) << "the run can be undone while the entry has the focus";
+  EXPECT_TRUE(main_window().is_enabled(main_command::save));
 
   ctrl(GDK_KEY_z);  // one press takes the whole run back
   EXPECT_EQ(entry.get_text(), old_name);
   EXPECT_EQ(field.stored(preset), old_name);
   EXPECT_FALSE(edits().can_undo()) << "the typing was more than one step";
-  EXPECT_FALSE(speichern->get_sensitive()) << "back at the saved state";
+  EXPECT_FALSE(main_window().is_enabled(main_command::save)) << "back at the saved state";
 
   ctrl(GDK_KEY_y);  // and redo brings it back whole
   EXPECT_EQ(entry.get_text(), "UndoTest");
   EXPECT_FALSE(edits().can_redo());
   EXPECT_EQ(save_and_show(field), "UndoTest");
 
-  rueckgaengig->activate();  // Edit > Undo
+  main_window().item(main_command::undo).activate();  // Edit > Undo
   test::pump();
   EXPECT_EQ(entry.get_text(), old_name);
   EXPECT_EQ(save_and_show(field), old_name) << "the file holds what the entry shows";
