@@ -243,5 +243,53 @@ TEST_F(TypingTest, AnotherEditWhileTheEntryHasTheFocusIsAStepOfItsOwn) {
   EXPECT_EQ(entry.get_text(), "Bass");
 }
 
+// ---- the rules of the edit model ------------------------------------------------------
+
+// Two fields typed in one after the other (no focus change in between) and a
+// drag after them are three steps; a run that leaves the text as it was is
+// none, and undo is offered only while it is open.
+TEST(TypingRuns, EachFieldsRunAndAGestureAreStepsOfTheirOwn) {
+  edit_model model;
+  model.attach(preset);
+  model.set_typing_pause(std::chrono::minutes(10));
+  preset = preset_def;
+  model.reset();
+  int first = 0, second = 0;  // two fields
+
+  bool history_told = false;
+  sigc::connection told = model.signal_history_changed().connect([&] { history_told = true; });
+  model.typed(&first);  // a key that changed nothing (a blank the filter drops)
+  EXPECT_TRUE(model.can_undo()) << "an open run is offered for undo";
+  EXPECT_TRUE(history_told);
+  history_told = false;
+  model.end_typing(&first);
+  EXPECT_FALSE(model.can_undo()) << "the run changed nothing";
+  EXPECT_TRUE(history_told) << "the menus hear that undo is gone again";
+  told.disconnect();
+
+  // As the handlers do: the change is announced, then made.
+  model.typed(&first);
+  preset.name[0] = 'X';
+  model.typed(&first);
+  preset.name[1] = 'Y';
+  model.typed(&second);
+  preset.channel[0].name[0] = 'Z';
+  model.begin();
+  preset.channel[0].gain = -10;
+  model.changed();
+  model.commit();
+  ASSERT_EQ(model.undo_depth(), 3u);
+
+  ASSERT_TRUE(model.undo());
+  EXPECT_EQ(preset.channel[0].gain, preset_def.channel[0].gain);
+  EXPECT_EQ(preset.channel[0].name[0], 'Z');
+  ASSERT_TRUE(model.undo());
+  EXPECT_EQ(preset.channel[0].name[0], preset_def.channel[0].name[0]);
+  EXPECT_EQ(std::string(preset.name, 2), "XY");
+  ASSERT_TRUE(model.undo());
+  EXPECT_EQ(preset, preset_def);
+  EXPECT_FALSE(model.can_undo());
+}
+
 }  // namespace
 }  // namespace norvia
