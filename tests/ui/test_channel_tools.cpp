@@ -527,7 +527,7 @@ class ToolsRebuild : public ToolsTest, public ::testing::WithParamInterface<rebu
 
 TEST_P(ToolsRebuild, KeepsTheChannelTabsAndTheMaximisedWindow) {
   new_document(kRK856);
-  std::memcpy(preset.channel[2].name, "Mid Left ", 9);
+  std::memcpy(document().record().channel[2].name, "Mid Left ", 9);
   open_on_tools(kRK856);
   EditorWindow* before = editor_window();
   // The third channel on both pages, as the user's click on its tab chooses it.

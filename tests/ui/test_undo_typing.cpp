@@ -124,18 +124,18 @@ TEST_P(TypedName, KeyByKeyIsOneUndoStepAndTheFileFollows) {
   Gtk::Entry& entry = open_on(field);
   const std::string old_name = entry.get_text();
   ASSERT_FALSE(old_name.empty());
-  ASSERT_EQ(field.stored(preset), old_name);
+  ASSERT_EQ(field.stored(document().record()), old_name);
   entry.select_region(0, -1);  // the old name is typed over
 
   type_keys("UndoTest", true);
   ASSERT_EQ(entry.get_text(), "UndoTest");
-  EXPECT_EQ(field.stored(preset), "UndoTest");
+  EXPECT_EQ(field.stored(document().record()), "UndoTest");
   EXPECT_TRUE(main_window().is_enabled(main_command::undo)) << "the run can be undone while the entry has the focus";
   EXPECT_TRUE(main_window().is_enabled(main_command::save));
 
   ctrl(GDK_KEY_z);  // one press takes the whole run back
   EXPECT_EQ(entry.get_text(), old_name);
-  EXPECT_EQ(field.stored(preset), old_name);
+  EXPECT_EQ(field.stored(document().record()), old_name);
   EXPECT_FALSE(edits().can_undo()) << "the typing was more than one step";
   EXPECT_FALSE(main_window().is_enabled(main_command::save)) << "back at the saved state";
 
@@ -205,7 +205,7 @@ TEST_P(RunEnd, TypingAgainAfterItIsASecondStep) {
 
   ctrl(GDK_KEY_z);
   EXPECT_EQ(entry.get_text(), "Undo");
-  EXPECT_EQ(field.stored(preset), "Undo");
+  EXPECT_EQ(field.stored(document().record()), "Undo");
   ctrl(GDK_KEY_z);
   EXPECT_EQ(entry.get_text(), old_name);
   EXPECT_FALSE(edits().can_undo());
@@ -237,9 +237,9 @@ TEST_F(TypingTest, AnotherEditWhileTheEntryHasTheFocusIsAStepOfItsOwn) {
 
   ctrl(GDK_KEY_z);
   EXPECT_EQ(entry.get_text(), "Bass");
-  EXPECT_EQ(preset.channel[2].gain, -60) << "the level is a step of its own";
+  EXPECT_EQ(document().record().channel[2].gain, -60) << "the level is a step of its own";
   ctrl(GDK_KEY_z);
-  EXPECT_EQ(preset.channel[2].gain, 0);
+  EXPECT_EQ(document().record().channel[2].gain, 0);
   EXPECT_EQ(entry.get_text(), "Bass");
 }
 
@@ -250,9 +250,9 @@ TEST_F(TypingTest, AnotherEditWhileTheEntryHasTheFocusIsAStepOfItsOwn) {
 // none, and undo is offered only while it is open.
 TEST(TypingRuns, EachFieldsRunAndAGestureAreStepsOfTheirOwn) {
   edit_model model;
-  model.attach(preset);
   model.set_typing_pause(std::chrono::minutes(10));
-  preset = preset_def;
+  preset_record preset = preset_def;  // the record the fields edit
+  model.attach(preset);
   model.reset();
   int first = 0, second = 0;  // two fields
 
