@@ -189,10 +189,10 @@ EditorWindow::EditorWindow(int type, int open_mode, const window_frame* frame)
     window_->move(frame->x, frame->y);
     window_->resize(frame->width, frame->height);
     if (frame->maximised) window_->maximize();
-  } else if (open_mode == 1) {
+  } else if (open_mode == 1 && state().display.place.width > 0 && state().display.place.height > 0) {
     const window_place_on_screen& kept = state().display.place;
     window_->move(kept.x, kept.y);
-    if (kept.width > 0 && kept.height > 0) window_->resize(kept.width, kept.height);
+    window_->resize(kept.width, kept.height);
   } else {
     // The pages are built after the window appears; without a size of its
     // own the window would grow as the larger ones arrive. This is the size
@@ -204,6 +204,8 @@ EditorWindow::EditorWindow(int type, int open_mode, const window_frame* frame)
       window_->set_default_size(1175, 752);
     window_->set_position(Gtk::WIN_POS_CENTER);
   }
+  // Rebuilt after a copy or reset: maximised as it was.
+  if (frame == nullptr && open_mode == 1 && state().display.place.maximised) window_->maximize();
 
   share_main_shortcuts(*window_);
   // The File accelerators (Ctrl+S, Ctrl+W...) fire before the focused widget

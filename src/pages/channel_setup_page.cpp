@@ -196,6 +196,7 @@ void ChannelSetupPage::build_column(Gtk::Box& row, int n) {
   // 1. Name and polarity.
   // The bass system's Sub keeps its fixed name.
   ch_name[n] = make_entry(static_cast<int>(kNameChars), 90, type == kQSB61 && n == 0);
+  typing_field(*ch_name[n]);
   ch_name[n]->set_text(name_text(c.name, kChannelNameSize, true));
   ch_name[n]->set_tooltip_text(name_entry_tooltip(static_cast<int>(kNameChars)));
   combobox[n] = make_combobox("0\xc2\xb0", "180\xc2\xb0", nullptr, 87);
@@ -351,7 +352,7 @@ void ChannelSetupPage::reload_from_record() {
 // ---- handlers ----------------------------------------------------------------------
 
 void ChannelSetupPage::change_channel_name(int n) {
-  mark_preset_changed();
+  mark_text_typed(*ch_name[n]);
   const std::string typed = ch_name[n]->get_text();
   std::string stored = filter_name(typed);
   if (stored.size() > kNameChars) stored.resize(kNameChars);

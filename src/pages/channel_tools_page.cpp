@@ -282,8 +282,14 @@ void ChannelToolsPage::rebuild_after(bool reset, const std::function<void()>& ch
   mark_preset_changed();
   display_state& d = display();
   Gtk::Window& window = editor_.window();
-  window.get_position(d.place.x, d.place.y);
-  window.get_size(d.place.width, d.place.height);
+  // A maximised window comes back maximised. Its size and place now are the
+  // screen's; the ones it goes back to when the user un-maximises it are
+  // those kept before (none: the size a new editor gets).
+  d.place.maximised = window.is_maximized();
+  if (!d.place.maximised) {
+    window.get_position(d.place.x, d.place.y);
+    window.get_size(d.place.width, d.place.height);
+  }
   // What the locks keep from the change, for the rebuilt page to say.
   const preset_record& r = editor_.record();
   d.tools_outcome = {groups_held_by_locks(r, editor_.type(), d.tools.param_mask), r.lock, reset};

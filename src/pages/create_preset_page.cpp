@@ -43,6 +43,7 @@ CreatePresetPage::CreatePresetPage(EditorHost& editor) : EditorPage(editor, kPag
   name_column->pack_start(*band(tr("Preset Name:", "Preset Name:"), -1), false, false, 0);
   preset_name = make_entry(static_cast<int>(kNameChars), 150);
   preset_name->set_name("titalic");
+  typing_field(*preset_name);
   preset_name->set_text(name_text(editor_.record().name, kPresetNameSize, true));
   preset_name->set_tooltip_text(name_entry_tooltip(static_cast<int>(kNameChars)));
   auto* name_body = Gtk::manage(new Gtk::EventBox());
@@ -115,7 +116,7 @@ Gtk::Widget* CreatePresetPage::build_locks() {
 }
 
 void CreatePresetPage::change_entry() {
-  mark_preset_changed();
+  mark_text_typed(*preset_name);
   const std::string typed = preset_name->get_text();
   // The channel names' filter: leading blanks dropped, the German letters
   // written out, anything else but printable ASCII dropped.

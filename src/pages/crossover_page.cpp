@@ -84,7 +84,7 @@ CrossoverPage::CrossoverPage(EditorHost& editor) : EditorPage(editor, kPageId) {
 
   for (int n = 0; n < channel_count(type); ++n)
     labels_xo[n] = Gtk::manage(new Gtk::Label(name_text(editor.record().channel[n].name, kChannelNameSize - 1)));
-  tabs_ = std::make_unique<ChannelTabs>(editor, type, labels_xo,
+  tabs_ = std::make_unique<ChannelTabs>(editor, type, labels_xo, editor.state().crossover_tab,
                                         [this](int n, Gtk::Box& tab) { build_channel(n, tab); });
   notebook_xo = tabs_->notebook();
   content->pack_start(*notebook_xo, true, true, 0);

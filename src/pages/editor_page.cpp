@@ -38,21 +38,29 @@ Gtk::CheckButton* EditorPage::add_header_lock(const Glib::ustring& label, std::u
   return box;
 }
 
-ChannelTabs::ChannelTabs(EditorHost& editor, int channels, Gtk::Label* const* labels,
+ChannelTabs::ChannelTabs(EditorHost& editor, int channels, Gtk::Label* const* labels, int& shown,
                          std::function<void(int, Gtk::Box&)> build)
     : editor_(editor),
       channels_(channels < kChannels ? channels : kChannels),
       build_(std::move(build)),
+      shown_(shown),
       notebook_(Gtk::manage(new Gtk::Notebook())) {
   notebook_->set_tab_pos(Gtk::POS_TOP);
   for (int ch = 0; ch < channels_; ++ch) {
     tabs_[ch] = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 0));
+    // A notebook switches only to a page whose child is visible.
+    tabs_[ch]->show();
     notebook_->append_page(*tabs_[ch], *labels[ch]);
   }
-  // The first tab is the one shown.
-  ensure(0);
+  // The tab the user chose last (the first one in a freshly opened editor).
+  if (shown_ < 0 || shown_ >= channels_) shown_ = 0;
+  ensure(shown_);
+  notebook_->set_current_page(shown_);
   switch_page_ = notebook_->signal_switch_page().connect([this](Gtk::Widget*, guint index) {
-    if (!editor_.closing()) editor_.extend([this, index] { ensure(static_cast<int>(index)); });
+    // Tearing the window down switches through the tabs: no choice of the user's.
+    if (editor_.closing()) return;
+    shown_ = static_cast<int>(index);
+    editor_.extend([this, index] { ensure(static_cast<int>(index)); });
   });
 }
 

@@ -117,8 +117,10 @@ class EditorPage {
 // the tab is first shown or the editor asks for the page's pending parts.
 class ChannelTabs {
  public:
-  // `build` fills channel ch's tab; `labels` are the tab labels.
-  ChannelTabs(EditorHost& editor, int channels, Gtk::Label* const* labels,
+  // `build` fills channel ch's tab; `labels` are the tab labels. `shown` is
+  // where the editor state keeps the tab the user chose: the notebook opens
+  // on it and keeps it current.
+  ChannelTabs(EditorHost& editor, int channels, Gtk::Label* const* labels, int& shown,
               std::function<void(int ch, Gtk::Box& tab)> build);
   ~ChannelTabs();
   ChannelTabs(const ChannelTabs&) = delete;
@@ -135,6 +137,7 @@ class ChannelTabs {
   EditorHost& editor_;
   int channels_;
   std::function<void(int, Gtk::Box&)> build_;
+  int& shown_;
   Gtk::Notebook* notebook_;
   Gtk::Box* tabs_[kChannels] = {};
   bool built_[kChannels] = {};

@@ -143,7 +143,7 @@ PeqPage::PeqPage(EditorHost& editor) : EditorPage(editor, kPageId) {
 
   for (int ch = 0; ch < channel_count(type); ++ch)
     labels_peq[ch] = Gtk::manage(new Gtk::Label(name_text(editor_.record().channel[ch].name, kChannelNameSize - 1)));
-  tabs_ = std::make_unique<ChannelTabs>(editor, type, labels_peq,
+  tabs_ = std::make_unique<ChannelTabs>(editor, type, labels_peq, editor.state().peq_tab,
                                         [this](int ch, Gtk::Box& tab) { build_channel(ch, tab); });
   notebook_peq = tabs_->notebook();
   content->pack_start(*notebook_peq, true, true, 0);

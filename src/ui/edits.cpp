@@ -3,6 +3,7 @@
 #include "ui/edits.h"
 
 #include <glibmm/main.h>
+#include <gtkmm/entry.h>
 
 namespace norvia {
 
@@ -15,6 +16,18 @@ void mark_preset_changed() { edits().changed(); }
 void begin_edit() { edits().begin(); }
 void commit_edit() { edits().commit(); }
 
+void typing_field(Gtk::Entry& entry) {
+  Gtk::Entry* field = &entry;
+  // "is-focus" follows the window's focus widget whether or not the window
+  // has the keyboard, so a click elsewhere in the editor ends the run.
+  entry.property_is_focus().signal_changed().connect([field] {
+    if (!field->is_focus()) edits().end_typing(field);
+  });
+  entry.signal_activate().connect([field] { edits().end_typing(field); });
+}
+
+void mark_text_typed(Gtk::Entry& entry) { edits().typed(&entry); }
+
 edit_snapshot edit_model::capture() const {
   edit_snapshot s;
   if (record_ != nullptr) s.record = *record_;
@@ -23,7 +36,16 @@ edit_snapshot edit_model::capture() const {
   return s;
 }
 
-void edit_model::cancel_idle() { idle_.disconnect(); }
+void edit_model::cancel_idle() {
+  idle_.disconnect();
+  pause_.disconnect();
+  typing_ = nullptr;
+}
+
+void edit_model::end_run() {
+  if (typing_ == nullptr || depth_ > 0) return;
+  flush();
+}
 
 void edit_model::reset(bool keep_unsaved) {
   const bool was_unsaved = unsaved();
@@ -56,6 +78,8 @@ void edit_model::start() {
 
 void edit_model::begin() {
   if (restoring_) return;
+  // A gesture after typing is an edit of its own.
+  end_run();
   if (depth_ == 0 && !gathering_) start();
   ++depth_;
 }
@@ -64,6 +88,8 @@ void edit_model::commit() {
   if (restoring_ || depth_ == 0) return;
   if (--depth_ > 0) return;
   const bool was_unsaved = unsaved();
+  // A run of typing could be undone while it was open.
+  const bool was_typing = typing_ != nullptr;
   // A change gathered inside the gesture is part of it.
   cancel_idle();
   gathering_ = false;
@@ -71,7 +97,7 @@ void edit_model::commit() {
   // Only a changed record is an edit; the view state travels with it.
   if (now.record == current_.record) {
     current_.view = now.view;
-    notify(was_unsaved, false);
+    notify(was_unsaved, was_typing);
     return;
   }
   if (history_) {
@@ -86,6 +112,8 @@ void edit_model::commit() {
 
 void edit_model::changed() {
   if (restoring_) return;
+  // Anything else changed after typing: the typing is an edit of its own.
+  end_run();
   const bool was_unsaved = unsaved();
   if (!gathering_ && depth_ == 0) {
     start();
@@ -99,6 +127,38 @@ void edit_model::changed() {
   }
   gathering_ = true;
   notify(was_unsaved, false);
+}
+
+void edit_model::typed(const void* field) {
+  if (restoring_) return;
+  if (depth_ > 0) {
+    // Inside a gesture the text is part of it.
+    changed();
+    return;
+  }
+  const bool was_unsaved = unsaved();
+  bool history = false;
+  if (typing_ != field) {
+    // The run of another field, or a change gathered from something else,
+    // is an edit of its own.
+    flush();
+    start();
+    gathering_ = true;
+    typing_ = field;
+    history = true;  // the run can be undone from now on
+  }
+  pause_.disconnect();
+  pause_ = Glib::signal_timeout().connect(
+      [this] {
+        flush();
+        return false;
+      },
+      static_cast<unsigned>(typing_pause_.count()));
+  notify(was_unsaved, history);
+}
+
+void edit_model::end_typing(const void* field) {
+  if (field != nullptr && field == typing_) end_run();
 }
 
 void edit_model::flush() {

@@ -9,6 +9,9 @@
 // event has been handled (when the main loop is idle). A gesture that spans
 // several events brackets them with begin_edit() and commit_edit(); the
 // handlers inside may run once per motion event, they still make one edit.
+// Typing in a text field is one edit per run of typing (typed()): the run
+// ends when the field loses the focus, on Enter, after a pause, or when
+// anything else is edited.
 //
 // A committed edit gets a new revision and keeps the state before it for
 // undo: the 418-byte record plus the editor state outside the record that
@@ -20,12 +23,17 @@
 
 #include <sigc++/sigc++.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
 
 #include "model/preset.h"
+
+namespace Gtk {
+class Entry;
+}
 
 namespace norvia {
 
@@ -84,6 +92,18 @@ class edit_model {
   // Commits a gathered edit now (before Save, undo, a close question).
   void flush();
 
+  // A change of the text in a text field (`field` tells the fields apart):
+  // part of the field's open run of typing, or the start of a run. A run is
+  // committed as one edit when end_typing(field) is called (the field lost
+  // the focus, Enter), after typing_pause() without a change, by flush(),
+  // or when another field or any other handler changes the record.
+  void typed(const void* field);
+  void end_typing(const void* field);
+  // How long a pause in typing ends a run.
+  static constexpr std::chrono::milliseconds kTypingPause{1000};
+  std::chrono::milliseconds typing_pause() const { return typing_pause_; }
+  void set_typing_pause(std::chrono::milliseconds pause) { typing_pause_ = pause; }
+
   bool unsaved() const;
   long revision() const { return current_.revision; }
   // A successful write: the current revision is the saved one.
@@ -97,11 +117,13 @@ class edit_model {
   // Called right after reset(); nothing happens without a history.
   void push_prior(const preset_record& before);
 
-  bool can_undo() const { return !undo_.empty(); }
+  // An open run of typing can be undone at once: undo commits it first.
+  bool can_undo() const { return !undo_.empty() || (typing_ != nullptr && history_); }
   bool can_redo() const { return !redo_.empty(); }
   bool undo();
   bool redo();
-  std::size_t undo_depth() const { return undo_.size(); }
+  // The steps undo can take, an open run of typing included.
+  std::size_t undo_depth() const { return undo_.size() + (typing_ != nullptr && history_ ? 1 : 0); }
 
   // Unsaved state changed (argument: unsaved now).
   sigc::signal<void(bool)>& signal_unsaved_changed() { return unsaved_changed_; }
@@ -118,6 +140,8 @@ class edit_model {
   void restore(const entry& e);
   void notify(bool was_unsaved, bool history);
   void cancel_idle();
+  // Commits the open run of typing, if any, as an edit of its own.
+  void end_run();
 
   hooks hooks_;
   preset_record* record_ = nullptr;
@@ -132,6 +156,9 @@ class edit_model {
   bool restoring_ = false;
   edit_place place_;        // where the open edit started
   sigc::connection idle_;
+  const void* typing_ = nullptr;  // the field of the open run of typing
+  std::chrono::milliseconds typing_pause_ = kTypingPause;
+  sigc::connection pause_;
   sigc::signal<void(bool)> unsaved_changed_;
   sigc::signal<void()> history_changed_;
 };
@@ -144,6 +171,13 @@ void mark_preset_changed();
 // Brackets a gesture of several events into one edit; nests.
 void begin_edit();
 void commit_edit();
+
+// A text field whose typing is one edit per run: its "changed" handler
+// calls mark_text_typed(entry) where other handlers call
+// mark_preset_changed(), and typing_field(entry) ends the run when the focus
+// leaves the entry or Enter is pressed in it.
+void typing_field(Gtk::Entry& entry);
+void mark_text_typed(Gtk::Entry& entry);
 
 // A drag on a view as one edit: press() on the button press, release() on
 // the release. A press whose release never came (a grab taken away) is

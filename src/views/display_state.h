@@ -47,9 +47,11 @@ struct channel_tools_outcome {
   bool operator==(const channel_tools_outcome&) const = default;
 };
 
-// Where the editor window was on the screen.
+// Where the editor window was on the screen. The size is the one the window
+// has when it is not maximised (0: none kept, the window's own).
 struct window_place_on_screen {
   int x = 0, y = 0, width = 0, height = 0;
+  bool maximised = false;
 };
 
 constexpr int kValueText = 16;  // wider than any text a record value gives

@@ -57,6 +57,12 @@ struct editor_state {
   // ---- routing, link modes, input mode, overview texts, Channel Tools ----
   display_state display;
 
+  // ---- the Crossover and Parametric EQ pages: the channel tab shown ------
+  // A rebuilt window (a Channel Tools copy or reset) opens them on the tab
+  // the user had chosen.
+  int crossover_tab = 0;
+  int peq_tab = 0;
+
 };
 
 }  // namespace norvia

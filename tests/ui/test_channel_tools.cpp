@@ -13,7 +13,9 @@
 #include "model/routing.h"
 #include "pages/channel_setup_page.h"
 #include "pages/create_preset_page.h"
+#include "pages/crossover_page.h"
 #include "pages/link_simulation_page.h"
+#include "pages/peq_page.h"
 #include "ui_test_support.h"
 #include "tools_fixture.h"
 #include "views/display_state.h"
@@ -482,6 +484,121 @@ TEST_F(ToolsTest, GermanLineAfterALockedReset) {
   EXPECT_EQ(editor_window()->page<ChannelToolsPage>().held_line->get_text(),
             "Namen sind gesperrt und wurden nicht zur\xc3\xbc" "ckgesetzt");
   EXPECT_EQ(name_of(document().record().channel[2]), "Fill Left");
+}
+
+// ---- what the rebuild keeps of the window --------------------------------------------
+
+// Whether GDK reports the window maximised (what the window system told it).
+bool gdk_says_maximised(Gtk::Window& window) {
+  return window.get_window() &&
+         (gdk_window_get_state(window.get_window()->gobj()) & GDK_WINDOW_STATE_MAXIMIZED) != 0;
+}
+
+// Maximises the editor window as the user's click on the title bar does.
+// Under a window manager maximize() does it; on a bare X server (the tests'
+// Xvfb) nobody acts on the request, and the window is told it is maximised
+// by the window-state event a window manager would have sent. Returns which
+// of the two happened.
+std::string maximise(Gtk::Window& window) {
+  window.maximize();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  while (!window.is_maximized() && std::chrono::steady_clock::now() < deadline) test::pump();
+  if (window.is_maximized()) return "by the window manager";
+  GdkEvent* event = gdk_event_new(GDK_WINDOW_STATE);
+  event->window_state.window = GDK_WINDOW(g_object_ref(window.get_window()->gobj()));
+  event->window_state.send_event = TRUE;
+  event->window_state.changed_mask = GDK_WINDOW_STATE_MAXIMIZED;
+  event->window_state.new_window_state =
+      static_cast<GdkWindowState>(gdk_window_get_state(window.get_window()->gobj()) | GDK_WINDOW_STATE_MAXIMIZED);
+  gtk_main_do_event(event);
+  gdk_event_free(event);
+  test::pump();
+  return "by a window-state event (no window manager)";
+}
+
+struct rebuild_case {
+  const char* name;
+  Gtk::Button* ChannelToolsPage::*button;
+};
+
+void PrintTo(const rebuild_case& c, std::ostream* out) { *out << c.name; }
+
+class ToolsRebuild : public ToolsTest, public ::testing::WithParamInterface<rebuild_case> {};
+
+TEST_P(ToolsRebuild, KeepsTheChannelTabsAndTheMaximisedWindow) {
+  new_document(kRK856);
+  std::memcpy(document().record().channel[2].name, "Mid Left ", 9);
+  open_on_tools(kRK856);
+  EditorWindow* before = editor_window();
+  // The third channel on both pages, as the user's click on its tab chooses it.
+  before->show_page(kPageCrossover);
+  test::pump();
+  before->page<CrossoverPage>().notebook_xo->set_current_page(2);
+  before->show_page(kPagePeq);
+  test::pump();
+  before->page<PeqPage>().notebook_peq->set_current_page(2);
+  before->show_page(kPageChannelTools);
+  test::pump();
+
+  Gtk::Window& window = before->window();
+  ASSERT_TRUE(wait_for([&] { return window.get_mapped(); }));
+  const std::string how = maximise(window);
+  RecordProperty("maximised", how);
+  SCOPED_TRACE("maximised " + how);
+  ASSERT_TRUE(window.is_maximized());
+
+  click(*(before->page<ChannelToolsPage>().*GetParam().button));
+  ASSERT_NE(editor_window(), nullptr);
+  ASSERT_NE(editor_window(), before) << "the window was not rebuilt";
+  EditorWindow& after = *editor_window();
+  ASSERT_TRUE(wait_for([&] { return after.window().get_mapped(); }));
+  EXPECT_EQ(current_page_id(), kPageChannelTools);
+  // GTK's own state and what GDK reports from the window system: on a bare
+  // X server GDK takes the maximised state a window asks for before it is
+  // shown, under a window manager the manager grants it.
+  EXPECT_TRUE(wait_for([&] { return after.window().is_maximized(); })) << "the window came back un-maximised";
+  EXPECT_TRUE(wait_for([&] { return gdk_says_maximised(after.window()); }));
+
+  after.show_page(kPageCrossover);
+  test::pump();
+  CrossoverPage& xo = after.page<CrossoverPage>();
+  EXPECT_EQ(xo.notebook_xo->get_current_page(), 2);
+  EXPECT_TRUE(xo.channel_tabs()->built(2));
+  after.show_page(kPagePeq);
+  test::pump();
+  PeqPage& eq = after.page<PeqPage>();
+  EXPECT_EQ(eq.notebook_peq->get_current_page(), 2);
+  EXPECT_TRUE(eq.channel_tabs()->built(2));
+  EXPECT_EQ(after.place().tab, 2) << "an edit here is placed on the tab shown";
+}
+
+const rebuild_case kRebuildCases[] = {
+    {"Copy", &ChannelToolsPage::butt_copy},
+    {"Reset", &ChannelToolsPage::butt_res},
+};
+INSTANTIATE_TEST_SUITE_P(Buttons, ToolsRebuild, ::testing::ValuesIn(kRebuildCases),
+                         [](const ::testing::TestParamInfo<rebuild_case>& info) { return std::string(info.param.name); });
+
+// A fresh opening starts on the first tab again and un-maximised.
+TEST_F(ToolsTest, AnotherOpeningStartsOnTheFirstTabUnmaximised) {
+  new_document(kRK856);
+  open_on_tools(kRK856);
+  editor_window()->show_page(kPagePeq);
+  test::pump();
+  editor_window()->page<PeqPage>().notebook_peq->set_current_page(3);
+  editor_window()->show_page(kPageChannelTools);
+  ASSERT_TRUE(wait_for([] { return editor_window()->window().get_mapped(); }));
+  maximise(editor_window()->window());
+  click(*editor_window()->page<ChannelToolsPage>().butt_copy);
+  ASSERT_TRUE(editor_window()->window().is_maximized());
+  close_editor();
+  new_document(kRK856);
+  open_on_tools(kRK856);
+  ASSERT_TRUE(wait_for([] { return editor_window()->window().get_mapped(); }));
+  EXPECT_FALSE(editor_window()->window().is_maximized());
+  editor_window()->show_page(kPagePeq);
+  test::pump();
+  EXPECT_EQ(editor_window()->page<PeqPage>().notebook_peq->get_current_page(), 0);
 }
 
 TEST_F(ToolsTest, FactoryPresetControlsAreGreyedOut) {
