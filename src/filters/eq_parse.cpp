@@ -318,6 +318,7 @@ class parser {
     if (w.size() < 2) return note(number, s, {eq_fault::type_missing, {}});
     if (!find_type(w[1], &f.type)) return note(number, s, {eq_fault::unknown_type, shown(w[1])});
     f.type_text = shown(w[1]);
+    f.corner = lower(w[1]) == "ls" || lower(w[1]) == "hs";
     if (f.type == eq_type::none) {
       ++f_->empty_slots;
       return;

@@ -39,6 +39,9 @@ struct eq_filter {
   bool on = true;
   eq_type type = eq_type::none;
   std::string type_text;  // as written, e.g. "PK", "LSC"
+  // A shelf given by its corner frequency ("LS", "HS") rather than by its
+  // centre, the midpoint of its transition ("LSC", "HSC").
+  bool corner = false;
   double fc = 0;          // Hz
   double gain_db = 0;
   double q = 0;           // also set from a bandwidth in octaves

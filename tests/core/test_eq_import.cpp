@@ -65,16 +65,18 @@ TEST_F(EqImport, NinePeaksOnAnRk856FillTheEightBandsInFileOrder) {
   EXPECT_EQ(res.filters[10].fate, eq_fate::left_out);
 
   const channel_block& c = res.record.channel[2];
-  // Band 3 is filter 4: 125.4 Hz rounded, -3.04 dB rounded to -3.0, Q 2 × 10^(-3/40).
-  EXPECT_EQ(c.peq[2].freq, 125);
-  EXPECT_EQ(c.peq[2].gain, -30);
-  EXPECT_EQ(c.peq[2].q, static_cast<int>(std::floor(20 * std::pow(10.0, -3.0 / 40) + 0.5)));
+  // Band 3 is filter 4, converted on its own (the fit starts from there):
+  // 125.4 Hz rounded, -3.04 dB rounded to -3.0, Q 2 × 10^(-3/40).
+  EXPECT_EQ(res.filters[3].freq, 125);
+  EXPECT_EQ(res.filters[3].gain, -30);
+  EXPECT_EQ(res.filters[3].q, static_cast<int>(std::floor(20 * std::pow(10.0, -3.0 / 40) + 0.5)));
   EXPECT_EQ(res.filters[3].fate, eq_fate::rounded);
   EXPECT_TRUE(has_remark(res.filters[3], eq_remark_kind::freq_rounded));
   EXPECT_TRUE(has_remark(res.filters[3], eq_remark_kind::gain_rounded));
   // Band 8 is filter 10 and replaces what the band held.
-  EXPECT_EQ(c.peq[7].freq, 4000);
-  EXPECT_EQ(c.peq[7].gain, -10);
+  EXPECT_EQ(res.filters[9].freq, 4000);
+  EXPECT_EQ(res.filters[9].gain, -10);
+  EXPECT_NE(c.peq[7].gain, 0);
 
   // Nothing else of the preset moved; the shelves are off now.
   EXPECT_EQ(c.shelf[0].gain, 0);
@@ -91,7 +93,7 @@ TEST_F(EqImport, SectionsTheFileDoesNotGiveAreSwitchedOffKeepingFrequencyAndQ) {
   r.channel[0].shelf[1].gain = -15;
   const eq_import_result res = run(r, kRK614, 0, "Filter: ON PK Fc 100 Hz Gain -3 dB Q 1.41\n");
   const channel_block& c = res.record.channel[0];
-  EXPECT_EQ(c.peq[0].gain, -30);
+  EXPECT_LT(c.peq[0].gain, 0);
   for (int b = 1; b < kPeqBands; ++b) {
     EXPECT_EQ(c.peq[b].gain, 0) << b;
     EXPECT_EQ(c.peq[b].freq, r.channel[0].peq[b].freq) << b;
@@ -108,16 +110,16 @@ TEST_F(EqImport, ShelvesWithQAndSlopeOnAnRk614) {
                                    "Filter 3: ON LS Fc 300 Hz Gain 2 dB\n"
                                    "Filter 4: ON HS Fc 11000 Hz Gain 6 dB\n");
   ASSERT_EQ(res.filters.size(), 4u);
-  const channel_block& c = res.record.channel[1];
-  // The first-order shelf reaches half its gain at f / A (low) and f × A (high).
+  // The first-order shelf reaches half its gain at f / A (low) and f × A
+  // (high): the conversion on its own, which the fit starts from.
   EXPECT_EQ(res.filters[0].section, 8);
-  EXPECT_EQ(c.shelf[0].freq, static_cast<int>(std::floor(100 / std::pow(10.0, 6.0 / 40) + 0.5)));
-  EXPECT_EQ(c.shelf[0].gain, 60);
+  EXPECT_EQ(res.filters[0].freq, static_cast<int>(std::floor(100 / std::pow(10.0, 6.0 / 40) + 0.5)));
+  EXPECT_EQ(res.filters[0].gain, 60);
   EXPECT_TRUE(has_remark(res.filters[0], eq_remark_kind::freq_converted));
   EXPECT_TRUE(has_remark(res.filters[0], eq_remark_kind::shelf_q_dropped));
   EXPECT_EQ(res.filters[1].section, 9);
-  EXPECT_EQ(c.shelf[1].freq, static_cast<int>(std::floor(8000 * std::pow(10.0, -4.0 / 40) + 0.5)));
-  EXPECT_EQ(c.shelf[1].gain, -40);
+  EXPECT_EQ(res.filters[1].freq, static_cast<int>(std::floor(8000 * std::pow(10.0, -4.0 / 40) + 0.5)));
+  EXPECT_EQ(res.filters[1].gain, -40);
   EXPECT_TRUE(has_remark(res.filters[1], eq_remark_kind::shelf_slope_dropped));
   // One shelf each: the second low and high shelves are left out.
   EXPECT_TRUE(has_remark(res.filters[2], eq_remark_kind::shelf_taken));
@@ -139,14 +141,16 @@ TEST_F(EqImport, Qsb61SubChannelHasTwoBandsAHighShelfAndItsOwnRanges) {
   const channel_block& c = res.record.channel[0];
   EXPECT_EQ(res.filters[0].section, 0);
   EXPECT_EQ(res.filters[1].section, 1);
-  EXPECT_EQ(c.peq[1].freq, 500) << "the Sub channel's bands end at 500 Hz";
+  EXPECT_EQ(res.filters[1].freq, 500) << "the Sub channel's bands end at 500 Hz";
+  EXPECT_LE(c.peq[1].freq, 500);
   EXPECT_TRUE(has_remark(res.filters[1], eq_remark_kind::freq_clamped));
   EXPECT_EQ(res.filters[1].fate, eq_fate::clamped);
   EXPECT_TRUE(has_remark(res.filters[2], eq_remark_kind::no_band_left));
   EXPECT_EQ(res.filters[2].remarks[0].a, 2.0);
   EXPECT_TRUE(has_remark(res.filters[3], eq_remark_kind::no_low_shelf));
   EXPECT_EQ(res.filters[4].section, 9);
-  EXPECT_EQ(c.shelf[1].freq, 500);
+  EXPECT_EQ(res.filters[4].freq, 500);
+  EXPECT_LE(c.shelf[1].freq, 500);
   EXPECT_EQ(c.shelf[0].gain, preset_defqsb61.channel[0].shelf[0].gain) << "the unused low shelf is left alone";
   // "Bass Dyn." is not in the file, so it is switched off.
   EXPECT_EQ(res.record.dyn_ratio, kDynEqOff);
@@ -156,7 +160,10 @@ TEST_F(EqImport, Qsb61SubChannelHasTwoBandsAHighShelfAndItsOwnRanges) {
 
 TEST_F(EqImport, Qsb61OutputChannelsReach12kHz) {
   const eq_import_result res = run(preset_defqsb61, kQSB61, 2, "Filter: ON PK Fc 9000 Hz Gain 2 dB Q 2\n");
-  EXPECT_EQ(res.record.channel[2].peq[0].freq, 9000);
+  EXPECT_EQ(res.filters[0].freq, 9000);
+  const int written = res.record.channel[2].peq[0].freq;
+  EXPECT_GT(written, 8000) << "the fit moves it a little, within the output channels' range";
+  EXPECT_LE(written, 12000);
   EXPECT_EQ(res.record.dyn_ratio, preset_defqsb61.dyn_ratio) << "the dynamic EQ belongs to the Sub channel";
   EXPECT_FALSE(res.bass_dyn_off);
 }
@@ -202,12 +209,12 @@ TEST_F(EqImport, ValuesOutsideTheSectionsAreClampedAndZeroGainsLeftOut) {
                                    "Filter 2: ON PK Fc 18000 Hz Gain 12 dB Q 9\n"
                                    "Filter 3: ON PK Fc 500 Hz Gain 0.04 dB Q 2\n"
                                    "Filter 4: ON PK Fc 600 Hz Gain 1 dB Q 2\n");
-  const channel_block& c = res.record.channel[0];
-  EXPECT_EQ(c.peq[0].freq, 35);
-  EXPECT_EQ(c.peq[0].gain, -120);
-  EXPECT_EQ(c.peq[0].q, 7) << "0.3 × 10^(-12/40) is below 0.7";
-  EXPECT_EQ(c.peq[1].freq, 16000);
-  EXPECT_EQ(c.peq[1].q, 125) << "9 × 10^(12/40) is above 12.5";
+  // The conversion filter by filter, where the fit starts.
+  EXPECT_EQ(res.filters[0].freq, 35);
+  EXPECT_EQ(res.filters[0].gain, -120);
+  EXPECT_EQ(res.filters[0].q, 7) << "0.3 × 10^(-12/40) is below 0.7";
+  EXPECT_EQ(res.filters[1].freq, 16000);
+  EXPECT_EQ(res.filters[1].q, 125) << "9 × 10^(12/40) is above 12.5";
   for (eq_remark_kind k : {eq_remark_kind::freq_clamped, eq_remark_kind::gain_clamped, eq_remark_kind::q_clamped})
     EXPECT_TRUE(has_remark(res.filters[0], k));
   // 0.04 dB is stored as 0, which would mean "off": left out, no band used.
@@ -298,24 +305,41 @@ struct section {
   double f0, g, q;
 };
 
-// Largest |channel − file| over the EQ points; the channel's sections are
-// given as stored (Hz, 0.1, 0.1 dB).
+// The fit grid written out: 20 Hz to 20 kHz, 479 equal steps on a log scale
+// (48 per octave and a little more).
+constexpr int kFitPoints = 480;
+double fit_f(int i) { return 20 * std::pow(1000.0, i / 479.0); }
+
+// Largest and RMS |channel − file| over 20 Hz–20 kHz; the channel's
+// sections are given as stored (Hz, 0.1, 0.1 dB).
 void expect_deviation(const eq_import_result& res, const std::vector<section>& file,
                       const std::vector<section>& channel) {
-  double worst = 0;
+  double worst = 0, squares = 0;
   int at = 0;
-  for (int i = 0; i < 812; ++i) {
-    const double f = grid_f(i);
+  for (int i = 0; i < kFitPoints; ++i) {
+    const double f = fit_f(i);
     double want = 0, have = 0;
     for (const section& s : file) want += cookbook_db(s.type, s.f0, s.g, s.q, f);
     for (const section& s : channel)
-      have += s.type == 'P' ? bell_db(s.f0, static_cast<int>(s.q), static_cast<int>(s.g), f)
-                            : first_order_shelf_db(s.type == 'L', s.f0, static_cast<int>(s.g), f);
+      if (s.g != 0)
+        have += s.type == 'P' ? bell_db(s.f0, static_cast<int>(s.q), static_cast<int>(s.g), f)
+                              : first_order_shelf_db(s.type == 'L', s.f0, static_cast<int>(s.g), f);
+    squares += (have - want) * (have - want);
     if (std::fabs(have - want) > worst) worst = std::fabs(have - want), at = i;
   }
   EXPECT_NEAR(res.max_deviation_db, worst, 1e-6);
   EXPECT_EQ(res.max_deviation_point, at);
-  EXPECT_NEAR(res.max_deviation_freq, grid_f(at), 1e-6);
+  EXPECT_NEAR(res.max_deviation_freq, fit_f(at), 1e-6);
+  EXPECT_NEAR(res.rms_deviation_db, std::sqrt(squares / kFitPoints), 1e-6);
+}
+
+std::vector<section> written_sections(const channel_block& c) {
+  std::vector<section> out;
+  out.push_back({'L', static_cast<double>(c.shelf[0].freq), static_cast<double>(c.shelf[0].gain), 0});
+  for (const peq_band& p : c.peq)
+    out.push_back({'P', static_cast<double>(p.freq), static_cast<double>(p.gain), static_cast<double>(p.q)});
+  out.push_back({'H', static_cast<double>(c.shelf[1].freq), static_cast<double>(c.shelf[1].gain), 0});
+  return out;
 }
 
 TEST_F(EqImport, DeviationOfThreeBellsMatchesAnIndependentComputation) {
@@ -323,12 +347,9 @@ TEST_F(EqImport, DeviationOfThreeBellsMatchesAnIndependentComputation) {
                                    "Filter 1: ON PK Fc 63 Hz Gain -5 dB Q 4\n"
                                    "Filter 2: ON PK Fc 1000 Hz Gain 6 dB Q 1.4\n"
                                    "Filter 3: ON PK Fc 6300 Hz Gain -9.5 dB Q 7\n");
-  std::vector<section> channel;
-  for (int b = 0; b < 3; ++b) {
-    const peq_band& p = res.record.channel[3].peq[b];
-    channel.push_back({'P', static_cast<double>(p.freq), static_cast<double>(p.gain), static_cast<double>(p.q)});
-  }
-  expect_deviation(res, {{'P', 63, -5, 4}, {'P', 1000, 6, 1.4}, {'P', 6300, -9.5, 7}}, channel);
+  expect_deviation(res, {{'P', 63, -5, 4}, {'P', 1000, 6, 1.4}, {'P', 6300, -9.5, 7}},
+                   written_sections(res.record.channel[3]));
+  EXPECT_EQ(res.target_filters, 3);
 }
 
 TEST_F(EqImport, ConvertedQMakesTheChannelsBellFollowTheFile) {
@@ -344,16 +365,12 @@ TEST_F(EqImport, ConvertedQMakesTheChannelsBellFollowTheFile) {
 TEST_F(EqImport, DeviationWithShelvesAndALeftOutFilterMatchesAnIndependentComputation) {
   // The second low shelf is left out but still asked for.
   const eq_import_result res = run(preset_def, kRK614, 0,
-                                   "Filter 1: ON LS Fc 80 Hz Gain 4 dB Q 0.7071\n"
+                                   "Filter 1: ON LSC Fc 80 Hz Gain 4 dB Q 0.7071\n"
                                    "Filter 2: ON PK Fc 300 Hz Gain -14 dB Q 3\n"
-                                   "Filter 3: ON HS Fc 6000 Hz Gain -3 dB Q 0.7071\n"
-                                   "Filter 4: ON LS Fc 200 Hz Gain -2 dB Q 0.7071\n");
-  const channel_block& c = res.record.channel[0];
+                                   "Filter 3: ON HSC Fc 6000 Hz Gain -3 dB Q 0.7071\n"
+                                   "Filter 4: ON LSC Fc 200 Hz Gain -2 dB Q 0.7071\n");
   expect_deviation(res, {{'L', 80, 4, 0.7071}, {'P', 300, -14, 3}, {'H', 6000, -3, 0.7071}, {'L', 200, -2, 0.7071}},
-                   {{'L', static_cast<double>(c.shelf[0].freq), static_cast<double>(c.shelf[0].gain), 0},
-                    {'P', static_cast<double>(c.peq[0].freq), static_cast<double>(c.peq[0].gain),
-                     static_cast<double>(c.peq[0].q)},
-                    {'H', static_cast<double>(c.shelf[1].freq), static_cast<double>(c.shelf[1].gain), 0}});
+                   written_sections(res.record.channel[0]));
   EXPECT_GT(res.max_deviation_db, 1.0) << "the left-out shelf and the clamped bell show";
 }
 
