@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <complex>
 #include <cstring>
@@ -381,6 +382,120 @@ TEST_F(EqImport, ChannelResponseIsWhatTheEditorDraws) {
   // The EQ view's curve of the imported channel.
   const channel_response shown = compute_channel_response(res.record, kRK856, 1);
   for (int i = 0; i < kEqPoints; ++i) ASSERT_NEAR(res.result_db[i], shown.eq.db[static_cast<std::size_t>(i)], 1e-9) << i;
+}
+
+
+// ---- what lands on the amplifier, against the file's filters ----------------------------
+
+struct bell_case {
+  const char* name;
+  double fc, gain, q;
+};
+
+class EqImportBell : public EqImport, public ::testing::WithParamInterface<bell_case> {};
+
+// A single bell at the file's 48 kHz, written out here from the cookbook,
+// lands within 0.2 dB of the channel's one band at 96 kHz: the fit corrects
+// for the warping of a digital bell near the top of the band.
+TEST_P(EqImportBell, LandsWithinATenthOfADecibelOrTwo) {
+  const bell_case& c = GetParam();
+  char line[128];
+  std::snprintf(line, sizeof line, "Filter 1: ON PK Fc %g Hz Gain %g dB Q %g\n", c.fc, c.gain, c.q);
+  const eq_import_result res = run(preset_def, kRK856, 0, line);
+  expect_deviation(res, {{'P', c.fc, c.gain, c.q}}, written_sections(res.record.channel[0]));
+  EXPECT_LE(res.max_deviation_db, 0.2);
+  EXPECT_LE(res.max_deviation_db, res.start_max_deviation_db);
+}
+
+const bell_case kBells[] = {
+    {"At1kHz", 1000, 6, 2},
+    {"At8kHz", 8000, 5, 1.5},
+    {"At8865HzFromAMeasurement", 8865, 4.9, 1.3},
+    {"At15kHz", 15000, -4, 2},
+};
+INSTANTIATE_TEST_SUITE_P(Table, EqImportBell, ::testing::ValuesIn(kBells),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EqImport, ABellBeyondTheBandIsReducedToWhatTheChannelCanReach) {
+  // The file changes 20 Hz–20 kHz by a quarter of a dB; the band at 16 kHz
+  // with the file's full +2.2 dB would be a bump of over 2 dB.
+  const eq_import_result res = run(preset_def, kRK856, 0, "Filter 1: ON PK Fc 22050 Hz Gain 2.2 dB Q 1.76\n");
+  double asked = 0;
+  for (int i = 0; i < kFitPoints; ++i) asked = std::max(asked, cookbook_db('P', 22050, 2.2, 1.76, fit_f(i)));
+  EXPECT_LT(asked, 0.35);
+  EXPECT_GT(res.start_max_deviation_db, 1.5) << "the filter-by-filter conversion clamps it at full gain";
+  expect_deviation(res, {{'P', 22050, 2.2, 1.76}}, written_sections(res.record.channel[0]));
+  EXPECT_LT(res.max_deviation_db, 0.2);
+  EXPECT_LT(res.max_deviation_db, asked) << "better than leaving the band off";
+  EXPECT_LT(res.record.channel[0].peq[0].gain, 22);
+}
+
+TEST_F(EqImport, TenFiltersWithTwoShelvesLandWithinHalfADecibel) {
+  eq_file f;
+  std::string error;
+  ASSERT_TRUE(read_eq_file(NORVIA_FIXTURES "/eq/ten_filters_two_shelves.txt", &f, &error)) << error;
+  ASSERT_TRUE(f.not_understood.empty());
+  const eq_import_result res = import_eq(preset_def, kRK856, 1, f);
+  std::vector<section> file = {{'L', 105, 5.5, 0.7}, {'P', 150, -2.3, 0.6},  {'P', 1350, -1.9, 1.4},
+                               {'P', 2700, 3.1, 2.2}, {'P', 3900, -2.8, 3.5}, {'P', 5600, 2.4, 4},
+                               {'P', 7200, -3.6, 5},  {'P', 8865, 4.9, 1.3},  {'P', 11000, -2, 2},
+                               {'H', 10000, -4, 0.7}};
+  // The preamp (-6.2 dB) goes onto the channel gain, -62 in tenths: both
+  // sides carry it, so it cancels out of the difference.
+  EXPECT_EQ(res.record.channel[1].gain, -62);
+  expect_deviation(res, file, written_sections(res.record.channel[1]));
+  EXPECT_EQ(res.target_filters, 10);
+  EXPECT_LE(res.max_deviation_db, 0.5);
+  EXPECT_LT(res.max_deviation_db, res.start_max_deviation_db);
+}
+
+TEST_F(EqImport, TheQsb61sWholeDecibelPreampCountsInTheDeviation) {
+  // -6.4 dB becomes -6 dB on the channel: 0.4 dB everywhere that no
+  // section can take away (the fit's sections are narrow or shelving).
+  const eq_import_result res = run(preset_defqsb61, kQSB61, 1,
+                                   "Preamp: -6.4 dB\nFilter 1: ON PK Fc 1000 Hz Gain -3 dB Q 2\n");
+  EXPECT_EQ(res.record.channel[1].gain, -6);
+  EXPECT_GT(res.max_deviation_db, 0.2);
+  EXPECT_GT(res.rms_deviation_db, 0.1);
+}
+
+// "LS" names the shelf's corner, "LSC" its centre: the same numbers ask for
+// different responses, the corner's lying 10^(|gain|/80) lower in frequency.
+TEST_F(EqImport, ACornerShelfAndACentreShelfAskForDifferentResponses) {
+  const eq_import_result corner = run(preset_def, kRK856, 0, "Filter 1: ON LS Fc 100 Hz Gain 6 dB Q 0.71\n");
+  const eq_import_result centre = run(preset_def, kRK856, 0, "Filter 1: ON LSC Fc 100 Hz Gain 6 dB Q 0.71\n");
+  double apart = 0;
+  for (int i = 0; i < kEqPoints; ++i) {
+    const double f = grid_f(i);
+    EXPECT_NEAR(centre.wanted_db[i], cookbook_db('L', 100, 6, 0.71, f), 1e-9) << i;
+    EXPECT_NEAR(corner.wanted_db[i], cookbook_db('L', 100 * std::pow(10.0, 6.0 / 80), 6, 0.71, f), 1e-9) << i;
+    apart = std::max(apart, std::fabs(corner.wanted_db[i] - centre.wanted_db[i]));
+  }
+  EXPECT_GT(apart, 0.5);
+  // A high shelf's corner lies above its centre.
+  const eq_import_result high = run(preset_def, kRK856, 0, "Filter 1: ON HS Fc 8000 Hz Gain -4 dB Q 0.71\n");
+  EXPECT_NEAR(high.wanted_db[700], cookbook_db('H', 8000 / std::pow(10.0, 4.0 / 80), -4, 0.71, grid_f(700)), 1e-9);
+}
+
+TEST_F(EqImport, TheFilesSampleRateShapesTheTarget) {
+  // Near the top of the band a bell designed for 44.1 kHz is narrower in
+  // frequency than the same numbers at 96 kHz.
+  const eq_file f = parse_eq_text("Filter 1: ON PK Fc 12000 Hz Gain 6 dB Q 2\n");
+  for (double rate : {44100.0, 48000.0, 96000.0}) {
+    const eq_import_result res = import_eq(preset_def, kRK856, 0, f, rate);
+    EXPECT_EQ(res.rate, rate);
+    double worst = 0;
+    for (int i = 0; i < kEqPoints; ++i) {
+      const double f0 = 12000, g = 6, q = 2, fr = grid_f(i);
+      const double a = std::pow(10.0, g / 40), w0 = 2 * kPi * f0 / rate, c = std::cos(w0);
+      const double al = std::sin(w0) / (2 * q);
+      const cplx z1 = std::polar(1.0, -2 * kPi * fr / rate), z2 = z1 * z1;
+      const double want = 20 * std::log10(std::abs((1 + al * a - 2 * c * z1 + (1 - al * a) * z2) /
+                                                   (1 + al / a - 2 * c * z1 + (1 - al / a) * z2)));
+      worst = std::max(worst, std::fabs(res.wanted_db[i] - want));
+    }
+    EXPECT_LT(worst, 1e-9) << rate;
+  }
 }
 
 }  // namespace
