@@ -3,11 +3,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -86,6 +88,43 @@ TEST_F(NvpImportEq, WritesTheChannelAndPrintsTheReport) {
   EXPECT_NE(r.out.find("    PEQ 2: off\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find(" (20 Hz–20 kHz, all 2 filters)\nRMS deviation: "), std::string::npos) << r.out;
   EXPECT_EQ(j["channels"][1], show(in)["channels"][1]) << "other channels stay as they were";
+}
+
+TEST_F(NvpImportEq, AFileOver64KiBOrInUtf16IsRefusedAndNothingIsWritten) {
+  const std::string in = preset_file(preset_def, kRK856);
+  std::string big;
+  while (big.size() < 65 * 1024) big += "Filter: ON PK Fc 100 Hz Gain -3 dB Q 1\n";
+  std::string utf16 = "\xFF\xFE";
+  for (char ch : std::string("Filter: ON PK Fc 100 Hz Gain -3 dB Q 1\n")) utf16 += std::string{ch, '\0'};
+  for (const auto& [text, reason] : {std::pair{big, "larger than 64 KiB"}, std::pair{utf16, "UTF-16"}}) {
+    const std::string out = path("out.nvp");
+    const run_result r = nvp({"import-eq", in, "--channel", "1", eq_file(text), "-o", out});
+    EXPECT_EQ(r.code, 1) << reason;
+    EXPECT_NE(r.err.find(reason), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_FALSE(fs::exists(out)) << reason;
+  }
+}
+
+TEST_F(NvpImportEq, TwoRunsWriteTheSameBytesAndReport) {
+  const std::string in = preset_file(preset_def, kRK856);
+  const std::string eq = NORVIA_FIXTURES "/eq/ten_filters_two_shelves.txt";
+  std::string bytes[2], report[2];
+  for (int k = 0; k < 2; ++k) {
+    const std::string out = path("out" + std::to_string(k) + ".nvp");
+    const run_result r = nvp({"import-eq", in, "--channel", "2", eq, "-o", out});
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::ifstream f(out, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    bytes[k] = s.str();
+    report[k] = r.out;
+  }
+  EXPECT_FALSE(bytes[0].empty());
+  EXPECT_EQ(bytes[0], bytes[1]);
+  EXPECT_EQ(report[0], report[1]);
+  EXPECT_NE(report[0].find("(20 Hz–20 kHz, all 10 filters)"), std::string::npos) << report[0];
+  EXPECT_EQ(show(path("out0.nvp"))["channels"][1]["gain"], -62) << "the preamp";
 }
 
 TEST_F(NvpImportEq, NothingImportableWritesNothingAndExitsOne) {
