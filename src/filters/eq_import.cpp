@@ -72,6 +72,7 @@ eq_fate fate_of(const std::vector<eq_remark>& remarks) {
       case eq_remark_kind::no_band_left:
       case eq_remark_kind::no_low_shelf:
       case eq_remark_kind::shelf_taken:
+      case eq_remark_kind::beyond_rate:
       case eq_remark_kind::gain_zero: return eq_fate::left_out;
       case eq_remark_kind::freq_clamped:
       case eq_remark_kind::gain_clamped:
@@ -99,7 +100,7 @@ std::vector<int> model_sections(int type) {
 
 class importer {
  public:
-  importer(const preset_record& record, int type, int ch) : type_(type), ch_(ch) {
+  importer(const preset_record& record, int type, int ch, double rate) : type_(type), ch_(ch), rate_(rate) {
     res_.record = record;
     res_.type = type;
     res_.channel = ch;
@@ -113,6 +114,10 @@ class importer {
       r.remarks.push_back({eq_remark_kind::off_in_file});
     } else if (f.type != eq_type::peaking && !shelf) {
       r.remarks.push_back({eq_remark_kind::unsupported_type});
+    } else if (f.fc >= rate_ / 2) {
+      // No digital filter at this rate has such a centre: the file cannot
+      // mean it, so it is neither taken nor part of what the file asks for.
+      r.remarks.push_back({eq_remark_kind::beyond_rate, rate_ / 2});
     } else {
       std::vector<eq_remark> values;
       const int gain = fit(f.gain_db * 10, of(shelf ? field::shelf_gain : field::peq_gain), 0.1, eq_remark_kind::gain_rounded,
@@ -220,6 +225,7 @@ class importer {
   }
 
   int type_, ch_;
+  double rate_;
   eq_import_result res_;
   int next_band_ = 0;
   bool taken_[10] = {};
@@ -265,7 +271,7 @@ eq_import_result import_eq(const preset_record& record, int type, int ch, const 
     none.channel = ch;
     return none;
   }
-  importer im(record, type, ch);
+  importer im(record, type, ch, rate);
   for (const eq_filter& f : file.filters) im.filter(f);
   im.preamp(file);
   im.finish(record);

@@ -34,6 +34,7 @@ enum class eq_remark_kind {
   no_band_left,       // left out: every PEQ band is taken (a = band count)
   no_low_shelf,       // left out: the model has no low shelf
   shelf_taken,        // left out: the shelf is taken by an earlier filter (a = its number or line)
+  beyond_rate,        // left out: Fc at or above half the file's sample rate (a = that half)
   gain_zero,          // left out: the gain rounds to 0.0 dB, which means off
   q_converted,        // a = file Q, b = Q for the channel's bell
   freq_converted,     // a = file Fc, b = frequency of the channel's shelf

@@ -55,6 +55,9 @@ std::string remark_text(const eq_remark& r, const eq_filter& f, bool de) {
     case k::shelf_taken:
       return de ? format("ausgelassen: das Shelf hat schon den Filter aus Zeile %d", static_cast<int>(r.a))
                 : format("left out: the shelf already holds the filter of line %d", static_cast<int>(r.a));
+    case k::beyond_rate:
+      return de ? format("ausgelassen: Fc liegt nicht unter der halben Abtastrate der Datei (%s)", hz(r.a).c_str())
+                : format("left out: Fc is not below half the file's sample rate (%s)", hz(r.a).c_str());
     case k::gain_zero:
       return de ? "ausgelassen: die Verstärkung rundet auf 0.0 dB, das schaltet eine Sektion aus"
                 : "left out: its gain rounds to 0.0 dB, which switches a section off";

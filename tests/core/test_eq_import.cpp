@@ -477,6 +477,24 @@ TEST_F(EqImport, ACornerShelfAndACentreShelfAskForDifferentResponses) {
   EXPECT_NEAR(high.wanted_db[700], cookbook_db('H', 8000 / std::pow(10.0, 4.0 / 80), -4, 0.71, grid_f(700)), 1e-9);
 }
 
+TEST_F(EqImport, AFilterAtOrAboveHalfTheFilesRateIsNamedAndLeftOut) {
+  const eq_file f = parse_eq_text(
+      "Filter 1: ON PK Fc 23000 Hz Gain 3 dB Q 1\n"
+      "Filter 2: ON PK Fc 1000 Hz Gain -3 dB Q 1\n");
+  const eq_import_result at44 = import_eq(preset_def, kRK856, 0, f, 44100);
+  EXPECT_TRUE(has_remark(at44.filters[0], eq_remark_kind::beyond_rate));
+  EXPECT_EQ(at44.filters[0].fate, eq_fate::left_out);
+  EXPECT_EQ(at44.filters[1].section, 0) << "the next filter takes the first band";
+  EXPECT_EQ(at44.target_filters, 1);
+  const std::vector<std::string> lines = eq_report_lines(at44, false);
+  EXPECT_NE(std::find(lines.begin(), lines.end(),
+                      "Filter 1 (line 1): PK 23000 Hz, +3.0 dB, Q 1.00 -> left out: Fc is not below half the file's "
+                      "sample rate (22050 Hz)"),
+            lines.end());
+  // At 48 kHz the same filter is part of the file.
+  EXPECT_EQ(import_eq(preset_def, kRK856, 0, f).target_filters, 2);
+}
+
 TEST_F(EqImport, TheFilesSampleRateShapesTheTarget) {
   // Near the top of the band a bell designed for 44.1 kHz is narrower in
   // frequency than the same numbers at 96 kHz.
