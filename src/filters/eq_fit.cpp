@@ -12,6 +12,8 @@ namespace norvia {
 namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
+// 10 log10(x) = 10 log10(2) · log2(x); log2 is the cheaper of the two.
+constexpr double kDbPerLog2OfPower = 3.0102999566398119521;
 
 // Least-squares iterations of the first stage, reweighting rounds and their
 // iterations of the minimax stage, passes of the step search: enough for
@@ -19,7 +21,7 @@ constexpr double kTwoPi = 6.283185307179586;
 constexpr int kLeastSquaresIterations = 60;
 constexpr int kMinimaxRounds = 8;
 constexpr int kMinimaxIterations = 8;
-constexpr int kStepSearchPasses = 40;
+constexpr int kStepSearchPasses = 16;
 
 // e^(-jω) and e^(-j2ω) of every grid point at the amplifiers' rate.
 struct unit_points {
@@ -54,8 +56,23 @@ void section_db(const unit_points& u, const biquad_coefficients& c, double* out)
     const double nim = c.b1 * u.s1[i] + c.b2 * u.s2[i];
     const double dre = 1 + c.a1 * u.c1[i] + c.a2 * u.c2[i];
     const double dim = c.a1 * u.s1[i] + c.a2 * u.s2[i];
-    out[i] = 10 * std::log10((nre * nre + nim * nim) / (dre * dre + dim * dim));
+    out[i] = kDbPerLog2OfPower * std::log2((nre * nre + nim * nim) / (dre * dre + dim * dim));
   }
+}
+
+// A dot product in four interleaved partial sums (fixed, so the result does
+// not depend on the machine), which the compiler can keep in registers.
+double dot(const double* a, const double* b, std::size_t n) {
+  double s[4] = {0, 0, 0, 0};
+  std::size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    s[0] += a[i] * b[i];
+    s[1] += a[i + 1] * b[i + 1];
+    s[2] += a[i + 2] * b[i + 2];
+    s[3] += a[i + 3] * b[i + 3];
+  }
+  for (; i < n; ++i) s[0] += a[i] * b[i];
+  return (s[0] + s[1]) + (s[2] + s[3]);
 }
 
 fit_score score_of(const std::vector<double>& target, double offset, const std::vector<double>& sum) {
@@ -141,20 +158,19 @@ class continuous_fit {
     std::vector<double> sum = sum_db(x_);
     double c = cost(sum);
     double lambda = 1e-3;
-    std::vector<double> jac(m * n_), one(n_), shifted(n_), residual(n_);
+    std::vector<double> jac(m * n_), residual(n_);
     for (int it = 0; it < iterations; ++it) {
       for (std::size_t i = 0; i < n_; ++i) residual[i] = p_.offset_db + sum[i] - p_.target_db[i];
-      jacobian(&jac, &one, &shifted);
+      jacobian(&jac);
       std::vector<double> a(m * m, 0.0), g(m, 0.0);
+      // The columns weighted once; then plain dot products.
+      std::vector<double> weighted(m * n_);
+      for (std::size_t j = 0; j < m; ++j)
+        for (std::size_t i = 0; i < n_; ++i) weighted[j * n_ + i] = weight_[i] * jac[j * n_ + i];
       for (std::size_t j = 0; j < m; ++j) {
-        const double* cj = &jac[j * n_];
-        for (std::size_t i = 0; i < n_; ++i) g[j] += weight_[i] * cj[i] * residual[i];
-        for (std::size_t k = 0; k <= j; ++k) {
-          const double* ck = &jac[k * n_];
-          double v = 0;
-          for (std::size_t i = 0; i < n_; ++i) v += weight_[i] * cj[i] * ck[i];
-          a[j * m + k] = a[k * m + j] = v;
-        }
+        const double* wj = &weighted[j * n_];
+        g[j] = dot(wj, residual.data(), n_);
+        for (std::size_t k = 0; k <= j; ++k) a[j * m + k] = a[k * m + j] = dot(wj, &jac[k * n_], n_);
       }
       std::vector<bool> free(m);
       for (std::size_t j = 0; j < m; ++j)
@@ -210,27 +226,50 @@ class continuous_fit {
   }
 
   void section_at(const std::vector<double>& x, std::size_t k, double* out) const {
+    section_db(u_, coefficients_at(x, k), out);
+  }
+
+  biquad_coefficients coefficients_at(const std::vector<double>& x, std::size_t k) const {
     const fit_section& sec = p_.sections[on_[k]];
     std::size_t j = first_[k];
     const double freq = std::exp(x[j++]);
     const double q = sec.kind == fit_kind::band ? std::exp(x[j++]) : 0;
-    section_db(u_, coefficients(sec.kind, freq, q, x[j]), out);
+    return coefficients(sec.kind, freq, q, x[j]);
   }
 
-  // Forward differences, one section evaluated per parameter.
-  void jacobian(std::vector<double>* jac, std::vector<double>* base, std::vector<double>* shifted) const {
+  // d(10 log10 |N/D|²)/dθ = (20 / ln 10) (Re(N* dN)/|N|² − Re(D* dD)/|D|²),
+  // with dN and dD from coefficients moved by a forward difference: the
+  // coefficients are cheap, the logarithms per point are not.
+  void jacobian(std::vector<double>* jac) const {
+    constexpr double kScale = 20 / 2.302585092994046;
     std::vector<double> x = x_;
     for (std::size_t k = 0; k < on_.size(); ++k) {
-      section_at(x, k, base->data());
-      for (std::size_t j = first_[k]; j < first_[k + 1]; ++j) {
-        const bool gain = j + 1 == first_[k + 1];
-        double h = gain ? 1e-3 : 1e-6;
-        if (x[j] + h > hi_[j]) h = -h;
-        x[j] += h;
-        section_at(x, k, shifted->data());
+      const biquad_coefficients c = coefficients_at(x, k);
+      biquad_coefficients d[3];
+      double h[3];
+      const std::size_t first = first_[k], count = first_[k + 1] - first_[k];
+      for (std::size_t t = 0; t < count; ++t) {
+        const std::size_t j = first + t;
+        const bool gain = t + 1 == count;
+        h[t] = gain ? 1e-3 : 1e-6;
+        if (x[j] + h[t] > hi_[j]) h[t] = -h[t];
+        x[j] += h[t];
+        const biquad_coefficients m = coefficients_at(x, k);
         x[j] = x_[j];
-        double* col = &(*jac)[j * n_];
-        for (std::size_t i = 0; i < n_; ++i) col[i] = ((*shifted)[i] - (*base)[i]) / h;
+        d[t] = {(m.b0 - c.b0) / h[t], (m.b1 - c.b1) / h[t], (m.b2 - c.b2) / h[t], (m.a1 - c.a1) / h[t],
+                (m.a2 - c.a2) / h[t], 1};
+      }
+      for (std::size_t i = 0; i < n_; ++i) {
+        const double c1 = u_.c1[i], s1 = u_.s1[i], c2 = u_.c2[i], s2 = u_.s2[i];
+        const double nre = c.b0 + c.b1 * c1 + c.b2 * c2, nim = c.b1 * s1 + c.b2 * s2;
+        const double dre = 1 + c.a1 * c1 + c.a2 * c2, dim = c.a1 * s1 + c.a2 * s2;
+        const double inv_n = kScale / (nre * nre + nim * nim), inv_d = kScale / (dre * dre + dim * dim);
+        for (std::size_t t = 0; t < count; ++t) {
+          const biquad_coefficients& e = d[t];
+          const double anre = e.b0 + e.b1 * c1 + e.b2 * c2, anim = e.b1 * s1 + e.b2 * s2;
+          const double adre = e.a1 * c1 + e.a2 * c2, adim = e.a1 * s1 + e.a2 * s2;
+          (*jac)[(first + t) * n_ + i] = (nre * anre + nim * anim) * inv_n - (dre * adre + dim * adim) * inv_d;
+        }
       }
     }
   }
@@ -421,13 +460,16 @@ fit_result fit_sections(const fit_problem& p) {
   fit.set_x(best_x);
   candidates[1] = fit.rounded(start);
 
-  for (const std::vector<fit_setting>& c : candidates) {
-    step_search search(p, u, c);
-    search.run();
-    if (fit_better(search.score(), r.score)) {
-      r.settings = search.settings();
-      r.score = search.score();
-    }
+  // The search starts from the better of the two rounded solutions (or the
+  // start itself when that is better still).
+  const std::vector<fit_setting>* from = &candidates[0];
+  if (fit_better(score_settings(p, candidates[1]), score_settings(p, candidates[0]))) from = &candidates[1];
+  if (fit_better(r.start_score, score_settings(p, *from))) from = &start;
+  step_search search(p, u, *from);
+  search.run();
+  if (fit_better(search.score(), r.score)) {
+    r.settings = search.settings();
+    r.score = search.score();
   }
   return r;
 }
