@@ -90,10 +90,13 @@ fit_score score_of(const std::vector<double>& target, double offset, const std::
   return s;
 }
 
+// A section that is off keeps what it holds: switching it on again later
+// brings back its frequency and Q.
 fit_setting clamped(const fit_section& s, fit_setting v) {
+  if (v.gain == 0) return v;
   v.freq = std::clamp(v.freq, s.freq_lo, s.freq_hi);
   v.q = std::clamp(v.q, s.q_lo, s.q_hi);
-  if (v.gain != 0) v.gain = std::clamp(v.gain, s.gain_lo, s.gain_hi);
+  v.gain = std::clamp(v.gain, s.gain_lo, s.gain_hi);
   return v;
 }
 

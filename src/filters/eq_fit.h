@@ -46,7 +46,8 @@ struct fit_problem {
   std::vector<double> target_db;  // one per grid point
   double offset_db = 0;           // added to the sections' response (the channel gain)
   std::vector<fit_section> sections;
-  // The starting point, one per section. A section off here stays off.
+  // The starting point, one per section. A section off here stays off and
+  // comes back exactly as it was.
   std::vector<fit_setting> start;
 };
 

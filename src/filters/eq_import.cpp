@@ -301,12 +301,14 @@ eq_import_result import_eq(const preset_record& record, int type, int ch, const 
   for (std::size_t k = 0; k < sections.size(); ++k) {
     const int s = sections[k];
     const fit_setting& v = fit.settings[k];
+    // A section the fit leaves off keeps its frequency and Q.
+    const bool on = v.gain != 0;
     if (s < kPeqBands) {
-      c.peq[s].freq = static_cast<std::uint16_t>(v.freq);
-      c.peq[s].q = static_cast<std::uint8_t>(v.q);
+      if (on) c.peq[s].freq = static_cast<std::uint16_t>(v.freq);
+      if (on) c.peq[s].q = static_cast<std::uint8_t>(v.q);
       c.peq[s].gain = static_cast<std::int8_t>(v.gain);
     } else {
-      c.shelf[s - kLowShelf].freq = static_cast<std::uint16_t>(v.freq);
+      if (on) c.shelf[s - kLowShelf].freq = static_cast<std::uint16_t>(v.freq);
       c.shelf[s - kLowShelf].gain = static_cast<std::int8_t>(v.gain);
     }
     r.sections.push_back({s, v.freq, s < kPeqBands ? v.q : 0, v.gain});

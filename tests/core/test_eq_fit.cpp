@@ -81,11 +81,13 @@ TEST(EqFit, KeepsRangesStepsAndOffSectionsAndIsNeverWorseThanTheStart) {
     p.target_db[i] = -20 * std::exp(-std::pow(std::log2(f / 25), 2) * 4) + 15 * std::exp(-std::pow(std::log2(f / 18000), 2) * 8);
   }
   p.sections[1] = {fit_kind::band, 35, 500, 7, 125, -120, 120};
-  p.start = {{35, 30, -120}, {40, 10, -60}, {1000, 10, 0}, {16000, 20, 120}, {12000, 0, 120}};
+  // Section 2 is off, holding values beyond its ranges as a record may.
+  p.start = {{35, 30, -120}, {40, 10, -60}, {20000, 200, 0}, {16000, 20, 120}, {12000, 0, 120}};
   const fit_result r = fit_sections(p);
   ASSERT_EQ(r.settings.size(), p.sections.size());
-  EXPECT_EQ(r.settings[2].gain, 0) << "a section off at the start stays off";
+  EXPECT_EQ(r.settings[2], p.start[2]) << "a section off at the start stays off, as it was";
   for (std::size_t s = 0; s < p.sections.size(); ++s) {
+    if (s == 2) continue;
     const fit_section& sec = p.sections[s];
     const fit_setting& v = r.settings[s];
     EXPECT_GE(v.freq, sec.freq_lo) << s;
