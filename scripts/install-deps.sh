@@ -9,6 +9,7 @@ packages=(
   libgtkmm-3.0-dev librsvg2-dev libsodium-dev nlohmann-json3-dev
   libsoup-3.0-dev glib-networking ca-certificates
   libgtest-dev libgmock-dev googletest libbenchmark-dev
+  python3-scipy
   clang libclang-rt-14-dev
   xvfb xauth xdotool imagemagick fonts-dejavu-core locales
   desktop-file-utils appstream libxml2-utils shared-mime-info dbus-daemon

@@ -14,7 +14,7 @@ namespace norvia {
 
 namespace {
 
-const nvp_option kImportEqOptions[] = {{"--channel", true}, {nullptr, false}};
+const nvp_option kImportEqOptions[] = {{"--channel", true}, {"--rate", true}, {nullptr, false}};
 
 int run_import_eq(const nvp_args& a, const nvp_command& c, std::ostream& out, std::ostream& err) {
   if (a.positional.size() != 2)
@@ -27,6 +27,16 @@ int run_import_eq(const nvp_args& a, const nvp_command& c, std::ostream& out, st
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), channel);
   if (ec != std::errc() || end != text.data() + text.size())
     return usage_error(err, c, "--channel needs a number, not \"" + text + "\"");
+
+  // The rate the file's filters were designed for; measurement programs
+  // and system-wide equalisers mostly run at 48 kHz.
+  double rate = kReferenceRate;
+  if (const auto r = a.options.find("--rate"); r != a.options.end()) {
+    if (r->second == "44100") rate = 44100;
+    else if (r->second == "48000") rate = 48000;
+    else if (r->second == "96000") rate = 96000;
+    else return usage_error(err, c, "--rate takes 44100, 48000 or 96000, not \"" + r->second + "\"");
+  }
 
   const std::string& preset_path = a.positional[0];
   const std::string& eq_path = a.positional[1];
@@ -53,7 +63,7 @@ int run_import_eq(const nvp_args& a, const nvp_command& c, std::ostream& out, st
     err << error << "\n";
     return kExitFailed;
   }
-  const eq_import_result result = import_eq(r, type, channel - 1, file);
+  const eq_import_result result = import_eq(r, type, channel - 1, file, rate);
   for (const std::string& line : eq_report_lines(result, false)) out << line << "\n";
   if (result.imported == 0) {
     err << eq_path << ": nothing could be imported; " << a.output << " not written\n";
@@ -65,15 +75,17 @@ int run_import_eq(const nvp_args& a, const nvp_command& c, std::ostream& out, st
 }  // namespace
 
 const nvp_command cmd_import_eq = {
-    "import-eq", "nvp import-eq PRESET --channel N EQ -o FILE",
+    "import-eq", "nvp import-eq PRESET --channel N [--rate 44100|48000|96000] EQ -o FILE",
     "import measured EQ filters into channel N of PRESET",
     "Imports the filters of the text file EQ (a numbered filter list as measurement programs\n"
     "export it, or an Equalizer APO configuration) into channel N (1-based) of the preset\n"
     "file PRESET and writes the result to FILE. Peaking filters go onto the PEQ bands in file\n"
     "order, shelves onto the shelves, the preamp onto the channel gain; every other EQ section\n"
-    "of the channel is switched off. Values are rounded to the sections' steps and clamped to\n"
-    "their ranges. Prints the report: per filter what was taken, rounded, clamped or left out\n"
-    "and why, every line not understood, and the largest deviation from the file's filters.\n"
+    "of the channel is switched off. Then the sections that were given a filter are fitted\n"
+    "together, within their ranges and on their steps, to the response of all the file's\n"
+    "filters at the file's sample rate (--rate, 48000 when not given). Prints the report: per\n"
+    "filter where it went or why it was left out, every line not understood, each section as\n"
+    "written, and the largest and the RMS deviation from the file's filters over 20 Hz-20 kHz.\n"
     "Exit status 1 when nothing could be imported (FILE is then not written), a file cannot\n"
     "be read or written, or the preset's parametric EQ is locked.\n",
     true, &run_import_eq, kImportEqOptions};

@@ -78,10 +78,12 @@ biquad_coefficients low_pass_coefficients(const xo_section& s) {
   return c;
 }
 
-biquad_coefficients band_coefficients(const peq_band& b) {
-  const double k = tuning(b.freq);
-  const double d = damping(b.q);
-  const double a = linear_gain(b.gain);
+biquad_coefficients band_coefficients(const peq_band& b) { return band_coefficients(b.freq, b.q, b.gain); }
+
+biquad_coefficients band_coefficients(double freq, double q_tenths, double gain_tenths) {
+  const double k = tuning(freq);
+  const double d = damping(q_tenths);
+  const double a = linear_gain(gain_tenths);
   biquad_coefficients c;
   svf_denominator(k, d, &c);
   // N(z) = 1 + (k² − 2 + A·d·k) z^−1 + (1 − A·d·k) z^−2
@@ -91,9 +93,11 @@ biquad_coefficients band_coefficients(const peq_band& b) {
   return c;
 }
 
-biquad_coefficients low_shelf_coefficients(const shelf_section& s) {
-  const double a = linear_gain(s.gain);
-  const double p = shelf_pole(s.freq);
+biquad_coefficients low_shelf_coefficients(const shelf_section& s) { return low_shelf_coefficients(s.freq, s.gain); }
+
+biquad_coefficients low_shelf_coefficients(double freq, double gain_tenths) {
+  const double a = linear_gain(gain_tenths);
+  const double p = shelf_pole(freq);
   biquad_coefficients c;
   c.b0 = (1 - p + a * (1 + p)) / 2;
   c.b1 = (a * (1 + p) + p - 1) / 2;
@@ -101,9 +105,11 @@ biquad_coefficients low_shelf_coefficients(const shelf_section& s) {
   return c;
 }
 
-biquad_coefficients high_shelf_coefficients(const shelf_section& s) {
-  const double a = linear_gain(s.gain);
-  const double p = shelf_pole(s.freq);
+biquad_coefficients high_shelf_coefficients(const shelf_section& s) { return high_shelf_coefficients(s.freq, s.gain); }
+
+biquad_coefficients high_shelf_coefficients(double freq, double gain_tenths) {
+  const double a = linear_gain(gain_tenths);
+  const double p = shelf_pole(freq);
   biquad_coefficients c;
   c.b0 = (1 + p + a * (1 - p)) / 2;
   c.b1 = (1 + p - a * (1 - p)) / 2;

@@ -51,6 +51,11 @@ biquad_coefficients band_coefficients(const peq_band& b);
 // Gain A at 0 Hz and 1 at fs/2 (low shelf), 1 at 0 Hz and A at fs/2 (high).
 biquad_coefficients low_shelf_coefficients(const shelf_section& s);
 biquad_coefficients high_shelf_coefficients(const shelf_section& s);
+// The same sections from continuous settings in the record's units (Hz,
+// Q and gain in tenths), for a fit that moves between the steps.
+biquad_coefficients band_coefficients(double freq, double q_tenths, double gain_tenths);
+biquad_coefficients low_shelf_coefficients(double freq, double gain_tenths);
+biquad_coefficients high_shelf_coefficients(double freq, double gain_tenths);
 
 // Evaluates the section's magnitude at every grid point into `out` (its
 // array is reused when it has the size already, which a drag relies on).

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "filters/eq_fit.h"
 #include "filters/eq_reference.h"
 #include "filters/geometry.h"
 #include "model/field_ranges.h"
@@ -71,6 +72,7 @@ eq_fate fate_of(const std::vector<eq_remark>& remarks) {
       case eq_remark_kind::no_band_left:
       case eq_remark_kind::no_low_shelf:
       case eq_remark_kind::shelf_taken:
+      case eq_remark_kind::beyond_rate:
       case eq_remark_kind::gain_zero: return eq_fate::left_out;
       case eq_remark_kind::freq_clamped:
       case eq_remark_kind::gain_clamped:
@@ -98,7 +100,7 @@ std::vector<int> model_sections(int type) {
 
 class importer {
  public:
-  importer(const preset_record& record, int type, int ch) : type_(type), ch_(ch) {
+  importer(const preset_record& record, int type, int ch, double rate) : type_(type), ch_(ch), rate_(rate) {
     res_.record = record;
     res_.type = type;
     res_.channel = ch;
@@ -112,6 +114,10 @@ class importer {
       r.remarks.push_back({eq_remark_kind::off_in_file});
     } else if (f.type != eq_type::peaking && !shelf) {
       r.remarks.push_back({eq_remark_kind::unsupported_type});
+    } else if (f.fc >= rate_ / 2) {
+      // No digital filter at this rate has such a centre: the file cannot
+      // mean it, so it is neither taken nor part of what the file asks for.
+      r.remarks.push_back({eq_remark_kind::beyond_rate, rate_ / 2});
     } else {
       std::vector<eq_remark> values;
       const int gain = fit(f.gain_db * 10, of(shelf ? field::shelf_gain : field::peq_gain), 0.1, eq_remark_kind::gain_rounded,
@@ -219,11 +225,34 @@ class importer {
   }
 
   int type_, ch_;
+  double rate_;
   eq_import_result res_;
   int next_band_ = 0;
   bool taken_[10] = {};
   int shelf_line_[2] = {};
 };
+
+// The fit problem of the channel's sections, started from what the
+// filter-by-filter conversion wrote.
+fit_problem channel_problem(const eq_import_result& r, const std::vector<int>& sections) {
+  fit_problem p;
+  const channel_block& c = r.record.channel[r.channel];
+  for (int s : sections) {
+    fit_section sec;
+    if (s < kPeqBands) {
+      const span f = band_freq_range(r.type, r.channel), q = of(field::peq_q), g = of(field::peq_gain);
+      sec = {fit_kind::band, f.lo, f.hi, q.lo, q.hi, g.lo, g.hi};
+      p.start.push_back({c.peq[s].freq, c.peq[s].q, c.peq[s].gain});
+    } else {
+      const span f = shelf_freq_range(r.type, r.channel), g = of(field::shelf_gain);
+      sec = {s == kLowShelf ? fit_kind::low_shelf : fit_kind::high_shelf, f.lo, f.hi, 0, 0, g.lo, g.hi};
+      const shelf_section& sh = c.shelf[s - kLowShelf];
+      p.start.push_back({sh.freq, 0, sh.gain});
+    }
+    p.sections.push_back(sec);
+  }
+  return p;
+}
 
 }  // namespace
 
@@ -234,7 +263,7 @@ std::string eq_section_name(int section) {
   return {};
 }
 
-eq_import_result import_eq(const preset_record& record, int type, int ch, const eq_file& file) {
+eq_import_result import_eq(const preset_record& record, int type, int ch, const eq_file& file, double rate) {
   if (!valid_device_type(type) || ch < 0 || ch >= type) {
     eq_import_result none;
     none.record = record;
@@ -242,7 +271,7 @@ eq_import_result import_eq(const preset_record& record, int type, int ch, const 
     none.channel = ch;
     return none;
   }
-  importer im(record, type, ch);
+  importer im(record, type, ch, rate);
   for (const eq_filter& f : file.filters) im.filter(f);
   im.preamp(file);
   im.finish(record);
@@ -252,19 +281,51 @@ eq_import_result import_eq(const preset_record& record, int type, int ch, const 
   r.equaliser = file.equaliser;
   r.not_understood = file.not_understood;
   r.truncated = file.truncated;
+  r.rate = rate;
+  for (const eq_filter& f : file.filters)
+    if (in_reference(f, rate)) ++r.target_filters;
 
   // What the file asks for: every filter that is on, whether or not the
-  // channel could take it.
-  reference_db(file.filters, r.wanted_db.data());
-  channel_eq_db(r.record, ch, type, r.result_db.data());
-  for (int i = 0; i < kEqPoints; ++i) {
-    const double d = std::fabs(r.result_db[i] - r.wanted_db[i]);
-    if (d > r.max_deviation_db) {
-      r.max_deviation_db = d;
-      r.max_deviation_point = i;
-    }
+  // channel could take it, and the preamp; what the channel makes: its
+  // sections and, when the file has a preamp, the channel gain written for it.
+  const std::vector<int> sections = model_sections(type);
+  fit_problem p = channel_problem(r, sections);
+  p.freq_hz = fit_grid();
+  p.target_db = reference_response_db(file.filters, rate, p.freq_hz);
+  if (file.has_preamp) {
+    for (double& v : p.target_db) v += file.preamp_db;
+    p.offset_db = static_cast<double>(r.preamp.gain) / gain_units_per_db(type);
   }
-  r.max_deviation_freq = grid_freq(r.max_deviation_point);
+  const fit_result fit = fit_sections(p);
+  channel_block& c = r.record.channel[ch];
+  for (std::size_t k = 0; k < sections.size(); ++k) {
+    const int s = sections[k];
+    const fit_setting& v = fit.settings[k];
+    // A section the fit leaves off keeps its frequency and Q.
+    const bool on = v.gain != 0;
+    if (s < kPeqBands) {
+      if (on) c.peq[s].freq = static_cast<std::uint16_t>(v.freq);
+      if (on) c.peq[s].q = static_cast<std::uint8_t>(v.q);
+      c.peq[s].gain = static_cast<std::int8_t>(v.gain);
+    } else {
+      if (on) c.shelf[s - kLowShelf].freq = static_cast<std::uint16_t>(v.freq);
+      c.shelf[s - kLowShelf].gain = static_cast<std::int8_t>(v.gain);
+    }
+    r.sections.push_back({s, v.freq, s < kPeqBands ? v.q : 0, v.gain});
+  }
+  r.fit_freq = p.freq_hz;
+  r.max_deviation_db = fit.score.max_db;
+  r.max_deviation_point = fit.score.max_point;
+  r.max_deviation_freq = p.freq_hz[static_cast<std::size_t>(fit.score.max_point)];
+  r.rms_deviation_db = fit.score.rms_db;
+  r.start_max_deviation_db = fit.start_score.max_db;
+  r.start_rms_deviation_db = fit.start_score.rms_db;
+
+  std::vector<double> view_freq(kEqPoints);
+  for (int i = 0; i < kEqPoints; ++i) view_freq[static_cast<std::size_t>(i)] = grid_freq(i);
+  const std::vector<double> wanted = reference_response_db(file.filters, rate, view_freq);
+  std::copy(wanted.begin(), wanted.end(), r.wanted_db.begin());
+  channel_eq_db(r.record, ch, type, r.result_db.data());
   return std::move(r);
 }
 

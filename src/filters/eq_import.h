@@ -22,6 +22,7 @@
 
 #include "filters/calc_filters.h"
 #include "filters/eq_parse.h"
+#include "filters/eq_reference.h"
 #include "model/preset.h"
 
 namespace norvia {
@@ -33,6 +34,7 @@ enum class eq_remark_kind {
   no_band_left,       // left out: every PEQ band is taken (a = band count)
   no_low_shelf,       // left out: the model has no low shelf
   shelf_taken,        // left out: the shelf is taken by an earlier filter (a = its number or line)
+  beyond_rate,        // left out: Fc at or above half the file's sample rate (a = that half)
   gain_zero,          // left out: the gain rounds to 0.0 dB, which means off
   q_converted,        // a = file Q, b = Q for the channel's bell
   freq_converted,     // a = file Fc, b = frequency of the channel's shelf
@@ -90,19 +92,43 @@ struct eq_import_result {
   bool bass_dyn_off = false;      // the QSB61 Sub channel's "Bass Dyn." was switched off
   int imported = 0;               // filters taken, plus 1 for a preamp taken
 
-  // The response the file asks for and the channel's response afterwards,
-  // in dB at grid points 0..811, and their largest difference.
+  // The sections as written, after the fit, in the order 0..7, 8, 9 (the
+  // model's sections only); gain 0 is off.
+  struct section_setting {
+    int section = 0;
+    int freq = 0, q = 0, gain = 0;
+  };
+  std::vector<section_setting> sections;
+
+  // The file's rate its filters were evaluated at, and how many filters
+  // make up the response it asks for.
+  double rate = 0;
+  int target_filters = 0;
+
+  // The response the file asks for and the channel's EQ afterwards at the
+  // views' grid points 0..811, for drawing.
   std::array<double, kEqPoints> wanted_db{};
   std::array<double, kEqPoints> result_db{};
+  // On the fit grid (20 Hz–20 kHz), the preamp and the channel gain as
+  // written included: the largest and the RMS deviation of what is written,
+  // and of the filter-by-filter conversion the fit started from.
+  std::vector<double> fit_freq;
   double max_deviation_db = 0;
   int max_deviation_point = 0;
   double max_deviation_freq = 0;
+  double rms_deviation_db = 0;
+  double start_max_deviation_db = 0;
+  double start_rms_deviation_db = 0;
 };
 
 // Imports `file` into channel `ch` (0-based, below the model's channel
-// count) of `record`, a preset of device type `type`. The record passed in
-// is not changed.
-eq_import_result import_eq(const preset_record& record, int type, int ch, const eq_file& file);
+// count) of `record`, a preset of device type `type`, the file's filters
+// meant for sample rate `rate`. Every filter goes first onto a section of
+// its own as described above; then all the sections that were given a
+// filter are fitted together to the file's whole response. The record
+// passed in is not changed.
+eq_import_result import_eq(const preset_record& record, int type, int ch, const eq_file& file,
+                           double rate = kReferenceRate);
 
 // Section names as the Parametric EQ page shows them: "PEQ 1".."PEQ 8",
 // "Low Shelf", "High Shelf".

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 namespace norvia {
 
@@ -63,23 +64,43 @@ bool has_binary(std::string_view s) {
   return false;
 }
 
-// A decimal number at the start of `s` ("-5.0", "4,00", "+3"), the rest in
-// *suffix. A decimal comma is taken as a decimal point; exponents, "inf" and
-// "nan" are not numbers here.
-bool parse_number(std::string_view s, double* value, std::string_view* suffix) {
+// The decimal mark of a file: a comma when some number in it has a comma
+// between digits and none has a point between digits followed by anything
+// but a group of three ("1.275,5" and "-3,5" are decimal-comma numbers,
+// "63.5" is not).
+char decimal_mark_of(std::string_view text) {
+  auto digit = [&](std::size_t i) { return i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); };
+  bool comma = false;
+  for (std::size_t i = 1; i + 1 < text.size(); ++i) {
+    if (!digit(i - 1) || !digit(i + 1)) continue;
+    if (text[i] == ',') comma = true;
+    if (text[i] == '.' && (!digit(i + 2) || !digit(i + 3) || digit(i + 4))) return '.';
+  }
+  return comma ? ',' : '.';
+}
+
+// A decimal number at the start of `s` ("-5.0", "4,00", "+3", "1.275,5"),
+// the rest in *suffix. A decimal comma is taken as a decimal point; in a
+// file whose decimal mark is a comma, a point before a group of three
+// digits separates thousands. Exponents, "inf" and "nan" are not numbers here.
+bool parse_number(std::string_view s, double* value, std::string_view* suffix, char mark = '.') {
   std::size_t i = 0;
   bool negative = false;
   if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
   double v = 0;
   int digits = 0;
-  while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) {
+  auto digit = [&](std::size_t k) { return k < s.size() && std::isdigit(static_cast<unsigned char>(s[k])); };
+  while (digit(i)) {
     v = v * 10 + (s[i++] - '0');
     ++digits;
+    // "1.275" in a decimal-comma file: the point separates thousands.
+    if (mark == ',' && i < s.size() && s[i] == '.' && digit(i + 1) && digit(i + 2) && digit(i + 3) && !digit(i + 4))
+      ++i;
   }
   if (i < s.size() && (s[i] == '.' || s[i] == ',')) {
     ++i;
     double scale = 0.1;
-    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) {
+    while (digit(i)) {
       v += (s[i++] - '0') * scale;
       scale /= 10;
       ++digits;
@@ -89,6 +110,15 @@ bool parse_number(std::string_view s, double* value, std::string_view* suffix) {
   *value = negative ? -v : v;
   *suffix = s.substr(i);
   return true;
+}
+
+// Whether `w` continues a number as a group of thousands after a space:
+// three digits, then nothing, a fraction or a unit ("275", "275,5", "275Hz").
+bool thousands_group(std::string_view w) {
+  if (w.size() < 3) return false;
+  for (std::size_t i = 0; i < 3; ++i)
+    if (!std::isdigit(static_cast<unsigned char>(w[i]))) return false;
+  return w.size() == 3 || !std::isdigit(static_cast<unsigned char>(w[3]));
 }
 
 struct type_word {
@@ -138,7 +168,7 @@ struct fault {
 
 // Reads the words after "ON"/"OFF" and the type into *f. Returns
 // eq_fault::none on success, else why the line is not understood.
-fault parse_fields(const std::vector<std::string_view>& w, std::size_t i, eq_filter* f) {
+fault parse_fields(const std::vector<std::string_view>& w, std::size_t i, eq_filter* f, char mark) {
   // A shelf's optional slope follows its type: "12dB" or "12 dB".
   if (is_shelf(f->type) && i < w.size()) {
     double v;
@@ -168,9 +198,22 @@ fault parse_fields(const std::vector<std::string_view>& w, std::size_t i, eq_fil
 
     if (key == "bw" && i < w.size() && lower(w[i]) == "oct") ++i;
     if (i >= w.size()) return {eq_fault::no_value, shown(w[i - 1])};
+    // "1 275 Hz": a whole number of up to three digits followed by groups
+    // of three is one number written with spaces between its thousands.
+    std::string joined(w[i]);
+    {
+      bool plain = !joined.empty() && joined.size() <= 3;
+      for (char ch : joined) plain = plain && std::isdigit(static_cast<unsigned char>(ch));
+      while (plain && i + 1 < w.size() && thousands_group(w[i + 1])) {
+        const bool last = w[i + 1].size() > 3 || i + 2 >= w.size() || !thousands_group(w[i + 2]);
+        joined += w[i + 1];
+        ++i;
+        if (last) break;
+      }
+    }
     double v;
     std::string_view suffix;
-    if (!parse_number(w[i], &v, &suffix)) return {eq_fault::not_a_number, shown(w[i])};
+    if (!parse_number(joined, &v, &suffix, mark)) return {eq_fault::not_a_number, shown(w[i])};
     ++i;
     // The unit may be glued on or stand alone.
     std::string unit = lower(suffix);
@@ -241,7 +284,7 @@ const char* const kApoCommands[] = {"channel", "device", "include", "eval", "cop
 
 class parser {
  public:
-  explicit parser(eq_file* out) : f_(out) {}
+  parser(eq_file* out, char mark) : f_(out), mark_(mark) {}
 
   void line(int number, std::string_view raw) {
     if (raw.size() > kEqLineLimit) return note(number, raw, {eq_fault::too_long, {}});
@@ -318,12 +361,13 @@ class parser {
     if (w.size() < 2) return note(number, s, {eq_fault::type_missing, {}});
     if (!find_type(w[1], &f.type)) return note(number, s, {eq_fault::unknown_type, shown(w[1])});
     f.type_text = shown(w[1]);
+    f.corner = lower(w[1]) == "ls" || lower(w[1]) == "hs";
     if (f.type == eq_type::none) {
       ++f_->empty_slots;
       return;
     }
 
-    const fault why = parse_fields(w, 2, &f);
+    const fault why = parse_fields(w, 2, &f, mark_);
     const bool supported = f.type == eq_type::peaking || is_shelf(f.type);
     // A filter the channel cannot build is left out whatever its fields say;
     // the report lists it, so nothing is lost silently.
@@ -336,7 +380,7 @@ class parser {
     const std::vector<std::string_view> w = split_words(rest);
     double v;
     std::string_view suffix;
-    if (w.empty() || !parse_number(w[0], &v, &suffix)) return note(number, s, {eq_fault::preamp_missing, {}});
+    if (w.empty() || !parse_number(w[0], &v, &suffix, mark_)) return note(number, s, {eq_fault::preamp_missing, {}});
     const std::string unit = lower(suffix);
     const bool unit_ok = (unit == "db" && w.size() == 1) ||
                          (unit.empty() && (w.size() == 1 || (w.size() == 2 && lower(w[1]) == "db")));
@@ -348,6 +392,7 @@ class parser {
   }
 
   eq_file* f_;
+  char mark_;
   bool apo_ = false;
   bool seen_filter_ = false;
   int more_ = 0;
@@ -422,15 +467,71 @@ const char* eq_type_name(eq_type t, bool german) {
   return "?";
 }
 
+namespace {
+
+// UTF-16 cannot be read as bytes: a byte order mark, or a NUL byte in
+// every other place of the first line.
+bool looks_utf16(std::string_view text) {
+  if (text.substr(0, 2) == "\xFF\xFE" || text.substr(0, 2) == "\xFE\xFF") return true;
+  const std::string_view head = text.substr(0, 64);
+  int nuls = 0;
+  for (char c : head) nuls += c == '\0';
+  return head.size() >= 4 && nuls * 4 >= static_cast<int>(head.size());
+}
+
+bool valid_utf8(std::string_view s) {
+  for (std::size_t i = 0; i < s.size();) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    const std::size_t n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+    if (n == 0 || i + n > s.size()) return false;
+    for (std::size_t k = 1; k < n; ++k)
+      if ((static_cast<unsigned char>(s[i + k]) >> 6) != 2) return false;
+    i += n;
+  }
+  return true;
+}
+
+// The text with its no-break spaces (U+00A0, and U+202F in UTF-8; the byte
+// A0 in ISO-8859-1) dropped between digits, where they separate thousands,
+// and made plain spaces elsewhere.
+std::string plain_spaces(std::string_view text) {
+  const bool utf8 = valid_utf8(text);
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    std::size_t width = 0;
+    if (utf8 && text.substr(i, 2) == "\xC2\xA0") width = 2;
+    else if (utf8 && text.substr(i, 3) == "\xE2\x80\xAF") width = 3;
+    else if (!utf8 && text[i] == '\xA0') width = 1;
+    if (width == 0) {
+      out += text[i];
+      continue;
+    }
+    const bool between_digits = !out.empty() && std::isdigit(static_cast<unsigned char>(out.back())) &&
+                                i + width < text.size() && std::isdigit(static_cast<unsigned char>(text[i + width]));
+    if (!between_digits) out += ' ';
+    i += width - 1;
+  }
+  return out;
+}
+
+}  // namespace
+
 eq_file parse_eq_text(std::string_view text) {
   eq_file f;
+  if (looks_utf16(text)) {
+    f.refused = "UTF-16 text cannot be read; save the file as UTF-8 or ISO-8859-1";
+    return f;
+  }
   if (text.size() > kEqFileLimit) {
     text = text.substr(0, kEqFileLimit);
     f.truncated = true;
   }
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);  // UTF-8 byte order mark
+  const std::string plain = plain_spaces(text);
+  text = plain;
 
-  parser p(&f);
+  parser p(&f, decimal_mark_of(text));
   int number = 1;
   std::size_t start = 0;
   while (start < text.size()) {
@@ -463,7 +564,16 @@ bool read_eq_file(const std::string& path, eq_file* file, std::string* error) {
     *error = path + ": cannot be opened: " + reason;
     return false;
   }
-  *file = parse_eq_text(text);
+  if (text.size() > kEqFileLimit) {
+    *error = path + ": larger than 64 KiB; a filter file is a few hundred bytes, so nothing was imported";
+    return false;
+  }
+  eq_file parsed = parse_eq_text(text);
+  if (!parsed.refused.empty()) {
+    *error = path + ": " + parsed.refused;
+    return false;
+  }
+  *file = std::move(parsed);
   return true;
 }
 

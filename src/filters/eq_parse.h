@@ -39,6 +39,9 @@ struct eq_filter {
   bool on = true;
   eq_type type = eq_type::none;
   std::string type_text;  // as written, e.g. "PK", "LSC"
+  // A shelf given by its corner frequency ("LS", "HS") rather than by its
+  // centre, the midpoint of its transition ("LSC", "HSC").
+  bool corner = false;
   double fc = 0;          // Hz
   double gain_db = 0;
   double q = 0;           // also set from a bandwidth in octaves
@@ -99,16 +102,23 @@ struct eq_file {
   int empty_slots = 0;   // "None" filters
   std::vector<eq_line_note> not_understood;
   bool truncated = false;  // the file is larger than kEqFileLimit
+  // Why nothing of the text was read (UTF-16), else empty.
+  std::string refused;
 };
 
 // Parses `text` (the first kEqFileLimit bytes of a file; a longer text is
-// cut there and marked truncated).
+// cut there and marked truncated): UTF-8 with or without a byte order mark
+// or ISO-8859-1, numbers with a decimal point or a decimal comma and with
+// spaces or no-break spaces between their thousands (and points, when the
+// file's decimal mark is a comma). UTF-16 is refused (`refused`).
 eq_file parse_eq_text(std::string_view text);
 
 // Reads the file at `path` as every input file is read (read_input_file:
-// only a regular file of at most 1 MiB, never blocking) and parses its first
-// kEqFileLimit bytes. False, with *error "PATH: cannot be opened: reason",
-// when it cannot be read.
+// only a regular file of at most 1 MiB, never blocking) and parses it.
+// False, with *error a one-line reason starting with the path, when it
+// cannot be read, is larger than kEqFileLimit (a filter file is a few
+// hundred bytes; a larger one is not what it seems, and half of it would
+// be imported as if it were whole) or is UTF-16.
 bool read_eq_file(const std::string& path, eq_file* file, std::string* error);
 
 // "peaking", "low-pass" and so on, for reports.

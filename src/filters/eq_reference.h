@@ -1,7 +1,7 @@
 // The response a filter file asks for: its peaking and shelving filters as
 // the standard second-order sections of the well-known audio EQ cookbook at
-// a sample rate of 48 kHz, evaluated at the grid frequencies of the response
-// views. An import compares the channel's own response with this one.
+// the file's sample rate, as the Equalizer APO format defines them. An
+// import fits the channel's sections to this response.
 #pragma once
 
 #include <vector>
@@ -10,13 +10,21 @@
 
 namespace norvia {
 
+// The rate a file's filters are meant for when nothing says otherwise.
 constexpr double kReferenceRate = 48000.0;
 
-// The response of `filters` in dB at grid points 0..811, written to `out`
-// (kEqPoints values): the sum of the filters that are on. Only peaking
-// filters and shelves have a reference response; other types add nothing. A
-// shelf takes its Q when given, else its slope in dB per octave as the
-// cookbook's shelf slope S = slope / 12 (at most 1), else S = 1.
-void reference_db(const std::vector<eq_filter>& filters, double* out);
+// Whether `f` is part of the file's response at `rate`: on, a peaking
+// filter or a shelf, centred below half the rate.
+bool in_reference(const eq_filter& f, double rate);
+
+// The response of `filters` in dB at the frequencies `freq_hz`: the sum of
+// those in_reference. A shelf takes its Q when given, else its slope in dB
+// per octave as the cookbook's shelf slope S = slope / 12 (at most 1), else
+// S = 1. "LS" and "HS" name the corner of the shelf, where its transition
+// begins on the shelf's side: the cookbook's centre lies 10^(|gain|/80)
+// above it for a low shelf and below it for a high shelf (the poles and
+// zeros of the second-order shelf lie √A either side of the centre).
+std::vector<double> reference_response_db(const std::vector<eq_filter>& filters, double rate,
+                                          const std::vector<double>& freq_hz);
 
 }  // namespace norvia

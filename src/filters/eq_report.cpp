@@ -55,6 +55,9 @@ std::string remark_text(const eq_remark& r, const eq_filter& f, bool de) {
     case k::shelf_taken:
       return de ? format("ausgelassen: das Shelf hat schon den Filter aus Zeile %d", static_cast<int>(r.a))
                 : format("left out: the shelf already holds the filter of line %d", static_cast<int>(r.a));
+    case k::beyond_rate:
+      return de ? format("ausgelassen: Fc liegt nicht unter der halben Abtastrate der Datei (%s)", hz(r.a).c_str())
+                : format("left out: Fc is not below half the file's sample rate (%s)", hz(r.a).c_str());
     case k::gain_zero:
       return de ? "ausgelassen: die Verstärkung rundet auf 0.0 dB, das schaltet eine Sektion aus"
                 : "left out: its gain rounds to 0.0 dB, which switches a section off";
@@ -159,12 +162,29 @@ std::vector<std::string> eq_report_lines(const eq_import_result& r, bool de) {
 
   if (r.imported == 0) {
     lines.push_back(de ? "Nichts konnte importiert werden." : "Nothing could be imported.");
-  } else {
-    lines.push_back(de ? format("Größte Abweichung von den Filtern der Datei: %.2f dB bei %s", r.max_deviation_db,
-                                hz(r.max_deviation_freq).c_str())
-                       : format("Largest deviation from the file's filters: %.2f dB at %s", r.max_deviation_db,
-                                hz(r.max_deviation_freq).c_str()));
+    return lines;
   }
+  lines.push_back(de ? "Die Sektionen, gemeinsam an den Frequenzgang der Datei angepasst, wie sie geschrieben werden:"
+                     : "The sections as written, fitted together to the file's whole response:");
+  for (const eq_import_result::section_setting& s : r.sections) {
+    std::string line = "    " + eq_section_name(s.section) + ": ";
+    if (s.gain == 0) {
+      line += de ? "aus" : "off";
+    } else {
+      line += hz(s.freq) + ", " + db(s.gain / 10.0);
+      if (s.section < kPeqBands) line += format(", Q %.1f", s.q / 10.0);
+    }
+    lines.push_back(line);
+  }
+  const double freq = r.max_deviation_freq;
+  lines.push_back(de ? format("Größte Abweichung von den Filtern der Datei: %.2f dB bei %.0f Hz (20 Hz–20 kHz, alle %d Filter)",
+                              r.max_deviation_db, freq, r.target_filters)
+                     : format("Largest deviation from the file's filters: %.2f dB at %.0f Hz (20 Hz–20 kHz, all %d filters)",
+                              r.max_deviation_db, freq, r.target_filters));
+  lines.push_back(de ? format("RMS-Abweichung: %.2f dB (Filter für Filter umgesetzt: größte %.2f dB, RMS %.2f dB)",
+                              r.rms_deviation_db, r.start_max_deviation_db, r.start_rms_deviation_db)
+                     : format("RMS deviation: %.2f dB (converted filter by filter: largest %.2f dB, RMS %.2f dB)",
+                              r.rms_deviation_db, r.start_max_deviation_db, r.start_rms_deviation_db));
   return lines;
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <complex>
 #include <cstring>
@@ -65,16 +66,18 @@ TEST_F(EqImport, NinePeaksOnAnRk856FillTheEightBandsInFileOrder) {
   EXPECT_EQ(res.filters[10].fate, eq_fate::left_out);
 
   const channel_block& c = res.record.channel[2];
-  // Band 3 is filter 4: 125.4 Hz rounded, -3.04 dB rounded to -3.0, Q 2 × 10^(-3/40).
-  EXPECT_EQ(c.peq[2].freq, 125);
-  EXPECT_EQ(c.peq[2].gain, -30);
-  EXPECT_EQ(c.peq[2].q, static_cast<int>(std::floor(20 * std::pow(10.0, -3.0 / 40) + 0.5)));
+  // Band 3 is filter 4, converted on its own (the fit starts from there):
+  // 125.4 Hz rounded, -3.04 dB rounded to -3.0, Q 2 × 10^(-3/40).
+  EXPECT_EQ(res.filters[3].freq, 125);
+  EXPECT_EQ(res.filters[3].gain, -30);
+  EXPECT_EQ(res.filters[3].q, static_cast<int>(std::floor(20 * std::pow(10.0, -3.0 / 40) + 0.5)));
   EXPECT_EQ(res.filters[3].fate, eq_fate::rounded);
   EXPECT_TRUE(has_remark(res.filters[3], eq_remark_kind::freq_rounded));
   EXPECT_TRUE(has_remark(res.filters[3], eq_remark_kind::gain_rounded));
   // Band 8 is filter 10 and replaces what the band held.
-  EXPECT_EQ(c.peq[7].freq, 4000);
-  EXPECT_EQ(c.peq[7].gain, -10);
+  EXPECT_EQ(res.filters[9].freq, 4000);
+  EXPECT_EQ(res.filters[9].gain, -10);
+  EXPECT_NE(c.peq[7].gain, 0);
 
   // Nothing else of the preset moved; the shelves are off now.
   EXPECT_EQ(c.shelf[0].gain, 0);
@@ -91,7 +94,7 @@ TEST_F(EqImport, SectionsTheFileDoesNotGiveAreSwitchedOffKeepingFrequencyAndQ) {
   r.channel[0].shelf[1].gain = -15;
   const eq_import_result res = run(r, kRK614, 0, "Filter: ON PK Fc 100 Hz Gain -3 dB Q 1.41\n");
   const channel_block& c = res.record.channel[0];
-  EXPECT_EQ(c.peq[0].gain, -30);
+  EXPECT_LT(c.peq[0].gain, 0);
   for (int b = 1; b < kPeqBands; ++b) {
     EXPECT_EQ(c.peq[b].gain, 0) << b;
     EXPECT_EQ(c.peq[b].freq, r.channel[0].peq[b].freq) << b;
@@ -108,16 +111,16 @@ TEST_F(EqImport, ShelvesWithQAndSlopeOnAnRk614) {
                                    "Filter 3: ON LS Fc 300 Hz Gain 2 dB\n"
                                    "Filter 4: ON HS Fc 11000 Hz Gain 6 dB\n");
   ASSERT_EQ(res.filters.size(), 4u);
-  const channel_block& c = res.record.channel[1];
-  // The first-order shelf reaches half its gain at f / A (low) and f × A (high).
+  // The first-order shelf reaches half its gain at f / A (low) and f × A
+  // (high): the conversion on its own, which the fit starts from.
   EXPECT_EQ(res.filters[0].section, 8);
-  EXPECT_EQ(c.shelf[0].freq, static_cast<int>(std::floor(100 / std::pow(10.0, 6.0 / 40) + 0.5)));
-  EXPECT_EQ(c.shelf[0].gain, 60);
+  EXPECT_EQ(res.filters[0].freq, static_cast<int>(std::floor(100 / std::pow(10.0, 6.0 / 40) + 0.5)));
+  EXPECT_EQ(res.filters[0].gain, 60);
   EXPECT_TRUE(has_remark(res.filters[0], eq_remark_kind::freq_converted));
   EXPECT_TRUE(has_remark(res.filters[0], eq_remark_kind::shelf_q_dropped));
   EXPECT_EQ(res.filters[1].section, 9);
-  EXPECT_EQ(c.shelf[1].freq, static_cast<int>(std::floor(8000 * std::pow(10.0, -4.0 / 40) + 0.5)));
-  EXPECT_EQ(c.shelf[1].gain, -40);
+  EXPECT_EQ(res.filters[1].freq, static_cast<int>(std::floor(8000 * std::pow(10.0, -4.0 / 40) + 0.5)));
+  EXPECT_EQ(res.filters[1].gain, -40);
   EXPECT_TRUE(has_remark(res.filters[1], eq_remark_kind::shelf_slope_dropped));
   // One shelf each: the second low and high shelves are left out.
   EXPECT_TRUE(has_remark(res.filters[2], eq_remark_kind::shelf_taken));
@@ -139,14 +142,16 @@ TEST_F(EqImport, Qsb61SubChannelHasTwoBandsAHighShelfAndItsOwnRanges) {
   const channel_block& c = res.record.channel[0];
   EXPECT_EQ(res.filters[0].section, 0);
   EXPECT_EQ(res.filters[1].section, 1);
-  EXPECT_EQ(c.peq[1].freq, 500) << "the Sub channel's bands end at 500 Hz";
+  EXPECT_EQ(res.filters[1].freq, 500) << "the Sub channel's bands end at 500 Hz";
+  EXPECT_LE(c.peq[1].freq, 500);
   EXPECT_TRUE(has_remark(res.filters[1], eq_remark_kind::freq_clamped));
   EXPECT_EQ(res.filters[1].fate, eq_fate::clamped);
   EXPECT_TRUE(has_remark(res.filters[2], eq_remark_kind::no_band_left));
   EXPECT_EQ(res.filters[2].remarks[0].a, 2.0);
   EXPECT_TRUE(has_remark(res.filters[3], eq_remark_kind::no_low_shelf));
   EXPECT_EQ(res.filters[4].section, 9);
-  EXPECT_EQ(c.shelf[1].freq, 500);
+  EXPECT_EQ(res.filters[4].freq, 500);
+  EXPECT_LE(c.shelf[1].freq, 500);
   EXPECT_EQ(c.shelf[0].gain, preset_defqsb61.channel[0].shelf[0].gain) << "the unused low shelf is left alone";
   // "Bass Dyn." is not in the file, so it is switched off.
   EXPECT_EQ(res.record.dyn_ratio, kDynEqOff);
@@ -156,7 +161,10 @@ TEST_F(EqImport, Qsb61SubChannelHasTwoBandsAHighShelfAndItsOwnRanges) {
 
 TEST_F(EqImport, Qsb61OutputChannelsReach12kHz) {
   const eq_import_result res = run(preset_defqsb61, kQSB61, 2, "Filter: ON PK Fc 9000 Hz Gain 2 dB Q 2\n");
-  EXPECT_EQ(res.record.channel[2].peq[0].freq, 9000);
+  EXPECT_EQ(res.filters[0].freq, 9000);
+  const int written = res.record.channel[2].peq[0].freq;
+  EXPECT_GT(written, 8000) << "the fit moves it a little, within the output channels' range";
+  EXPECT_LE(written, 12000);
   EXPECT_EQ(res.record.dyn_ratio, preset_defqsb61.dyn_ratio) << "the dynamic EQ belongs to the Sub channel";
   EXPECT_FALSE(res.bass_dyn_off);
 }
@@ -202,12 +210,12 @@ TEST_F(EqImport, ValuesOutsideTheSectionsAreClampedAndZeroGainsLeftOut) {
                                    "Filter 2: ON PK Fc 18000 Hz Gain 12 dB Q 9\n"
                                    "Filter 3: ON PK Fc 500 Hz Gain 0.04 dB Q 2\n"
                                    "Filter 4: ON PK Fc 600 Hz Gain 1 dB Q 2\n");
-  const channel_block& c = res.record.channel[0];
-  EXPECT_EQ(c.peq[0].freq, 35);
-  EXPECT_EQ(c.peq[0].gain, -120);
-  EXPECT_EQ(c.peq[0].q, 7) << "0.3 × 10^(-12/40) is below 0.7";
-  EXPECT_EQ(c.peq[1].freq, 16000);
-  EXPECT_EQ(c.peq[1].q, 125) << "9 × 10^(12/40) is above 12.5";
+  // The conversion filter by filter, where the fit starts.
+  EXPECT_EQ(res.filters[0].freq, 35);
+  EXPECT_EQ(res.filters[0].gain, -120);
+  EXPECT_EQ(res.filters[0].q, 7) << "0.3 × 10^(-12/40) is below 0.7";
+  EXPECT_EQ(res.filters[1].freq, 16000);
+  EXPECT_EQ(res.filters[1].q, 125) << "9 × 10^(12/40) is above 12.5";
   for (eq_remark_kind k : {eq_remark_kind::freq_clamped, eq_remark_kind::gain_clamped, eq_remark_kind::q_clamped})
     EXPECT_TRUE(has_remark(res.filters[0], k));
   // 0.04 dB is stored as 0, which would mean "off": left out, no band used.
@@ -298,24 +306,41 @@ struct section {
   double f0, g, q;
 };
 
-// Largest |channel − file| over the EQ points; the channel's sections are
-// given as stored (Hz, 0.1, 0.1 dB).
+// The fit grid written out: 20 Hz to 20 kHz, 479 equal steps on a log scale
+// (48 per octave and a little more).
+constexpr int kFitPoints = 480;
+double fit_f(int i) { return 20 * std::pow(1000.0, i / 479.0); }
+
+// Largest and RMS |channel − file| over 20 Hz–20 kHz; the channel's
+// sections are given as stored (Hz, 0.1, 0.1 dB).
 void expect_deviation(const eq_import_result& res, const std::vector<section>& file,
                       const std::vector<section>& channel) {
-  double worst = 0;
+  double worst = 0, squares = 0;
   int at = 0;
-  for (int i = 0; i < 812; ++i) {
-    const double f = grid_f(i);
+  for (int i = 0; i < kFitPoints; ++i) {
+    const double f = fit_f(i);
     double want = 0, have = 0;
     for (const section& s : file) want += cookbook_db(s.type, s.f0, s.g, s.q, f);
     for (const section& s : channel)
-      have += s.type == 'P' ? bell_db(s.f0, static_cast<int>(s.q), static_cast<int>(s.g), f)
-                            : first_order_shelf_db(s.type == 'L', s.f0, static_cast<int>(s.g), f);
+      if (s.g != 0)
+        have += s.type == 'P' ? bell_db(s.f0, static_cast<int>(s.q), static_cast<int>(s.g), f)
+                              : first_order_shelf_db(s.type == 'L', s.f0, static_cast<int>(s.g), f);
+    squares += (have - want) * (have - want);
     if (std::fabs(have - want) > worst) worst = std::fabs(have - want), at = i;
   }
   EXPECT_NEAR(res.max_deviation_db, worst, 1e-6);
   EXPECT_EQ(res.max_deviation_point, at);
-  EXPECT_NEAR(res.max_deviation_freq, grid_f(at), 1e-6);
+  EXPECT_NEAR(res.max_deviation_freq, fit_f(at), 1e-6);
+  EXPECT_NEAR(res.rms_deviation_db, std::sqrt(squares / kFitPoints), 1e-6);
+}
+
+std::vector<section> written_sections(const channel_block& c) {
+  std::vector<section> out;
+  out.push_back({'L', static_cast<double>(c.shelf[0].freq), static_cast<double>(c.shelf[0].gain), 0});
+  for (const peq_band& p : c.peq)
+    out.push_back({'P', static_cast<double>(p.freq), static_cast<double>(p.gain), static_cast<double>(p.q)});
+  out.push_back({'H', static_cast<double>(c.shelf[1].freq), static_cast<double>(c.shelf[1].gain), 0});
+  return out;
 }
 
 TEST_F(EqImport, DeviationOfThreeBellsMatchesAnIndependentComputation) {
@@ -323,12 +348,9 @@ TEST_F(EqImport, DeviationOfThreeBellsMatchesAnIndependentComputation) {
                                    "Filter 1: ON PK Fc 63 Hz Gain -5 dB Q 4\n"
                                    "Filter 2: ON PK Fc 1000 Hz Gain 6 dB Q 1.4\n"
                                    "Filter 3: ON PK Fc 6300 Hz Gain -9.5 dB Q 7\n");
-  std::vector<section> channel;
-  for (int b = 0; b < 3; ++b) {
-    const peq_band& p = res.record.channel[3].peq[b];
-    channel.push_back({'P', static_cast<double>(p.freq), static_cast<double>(p.gain), static_cast<double>(p.q)});
-  }
-  expect_deviation(res, {{'P', 63, -5, 4}, {'P', 1000, 6, 1.4}, {'P', 6300, -9.5, 7}}, channel);
+  expect_deviation(res, {{'P', 63, -5, 4}, {'P', 1000, 6, 1.4}, {'P', 6300, -9.5, 7}},
+                   written_sections(res.record.channel[3]));
+  EXPECT_EQ(res.target_filters, 3);
 }
 
 TEST_F(EqImport, ConvertedQMakesTheChannelsBellFollowTheFile) {
@@ -344,16 +366,12 @@ TEST_F(EqImport, ConvertedQMakesTheChannelsBellFollowTheFile) {
 TEST_F(EqImport, DeviationWithShelvesAndALeftOutFilterMatchesAnIndependentComputation) {
   // The second low shelf is left out but still asked for.
   const eq_import_result res = run(preset_def, kRK614, 0,
-                                   "Filter 1: ON LS Fc 80 Hz Gain 4 dB Q 0.7071\n"
+                                   "Filter 1: ON LSC Fc 80 Hz Gain 4 dB Q 0.7071\n"
                                    "Filter 2: ON PK Fc 300 Hz Gain -14 dB Q 3\n"
-                                   "Filter 3: ON HS Fc 6000 Hz Gain -3 dB Q 0.7071\n"
-                                   "Filter 4: ON LS Fc 200 Hz Gain -2 dB Q 0.7071\n");
-  const channel_block& c = res.record.channel[0];
+                                   "Filter 3: ON HSC Fc 6000 Hz Gain -3 dB Q 0.7071\n"
+                                   "Filter 4: ON LSC Fc 200 Hz Gain -2 dB Q 0.7071\n");
   expect_deviation(res, {{'L', 80, 4, 0.7071}, {'P', 300, -14, 3}, {'H', 6000, -3, 0.7071}, {'L', 200, -2, 0.7071}},
-                   {{'L', static_cast<double>(c.shelf[0].freq), static_cast<double>(c.shelf[0].gain), 0},
-                    {'P', static_cast<double>(c.peq[0].freq), static_cast<double>(c.peq[0].gain),
-                     static_cast<double>(c.peq[0].q)},
-                    {'H', static_cast<double>(c.shelf[1].freq), static_cast<double>(c.shelf[1].gain), 0}});
+                   written_sections(res.record.channel[0]));
   EXPECT_GT(res.max_deviation_db, 1.0) << "the left-out shelf and the clamped bell show";
 }
 
@@ -364,6 +382,146 @@ TEST_F(EqImport, ChannelResponseIsWhatTheEditorDraws) {
   // The EQ view's curve of the imported channel.
   const channel_response shown = compute_channel_response(res.record, kRK856, 1);
   for (int i = 0; i < kEqPoints; ++i) ASSERT_NEAR(res.result_db[i], shown.eq.db[static_cast<std::size_t>(i)], 1e-9) << i;
+}
+
+
+// ---- what lands on the amplifier, against the file's filters ----------------------------
+
+struct bell_case {
+  const char* name;
+  double fc, gain, q;
+  double within;  // dB
+};
+
+class EqImportBell : public EqImport, public ::testing::WithParamInterface<bell_case> {};
+
+// A single bell at the file's 48 kHz, written out here from the cookbook,
+// lands on the channel's one band at 96 kHz within what one section can
+// do: the fit corrects for the warping of a digital bell near the top of
+// the band, and at least halves what the filter-by-filter conversion left.
+TEST_P(EqImportBell, LandsWithinWhatOneSectionCanReach) {
+  const bell_case& c = GetParam();
+  char line[128];
+  std::snprintf(line, sizeof line, "Filter 1: ON PK Fc %g Hz Gain %g dB Q %g\n", c.fc, c.gain, c.q);
+  const eq_import_result res = run(preset_def, kRK856, 0, line);
+  expect_deviation(res, {{'P', c.fc, c.gain, c.q}}, written_sections(res.record.channel[0]));
+  EXPECT_LE(res.max_deviation_db, c.within);
+  EXPECT_LE(res.max_deviation_db, res.start_max_deviation_db);
+  if (c.fc > 5000) {
+    EXPECT_LT(res.max_deviation_db, res.start_max_deviation_db / 2);
+  }
+}
+
+const bell_case kBells[] = {
+    {"At1kHz", 1000, 6, 2, 0.2},
+    {"At8kHz", 8000, 2, 4, 0.2},
+    {"At15kHz", 15000, -1.5, 1.5, 0.2},
+    // Two bells of measured corrections: one section cannot follow their
+    // skirts above 15 kHz, where the file's bell is squeezed towards 24 kHz.
+    {"At8865HzFromAMeasurement", 8865, 4.9, 1.3, 0.6},
+    {"At9893HzFromAMeasurement", 9893, 7, 2.4, 0.8},
+};
+INSTANTIATE_TEST_SUITE_P(Table, EqImportBell, ::testing::ValuesIn(kBells),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EqImport, ABellBeyondTheBandIsReducedToWhatTheChannelCanReach) {
+  // The file changes 20 Hz–20 kHz by a quarter of a dB; the band at 16 kHz
+  // with the file's full +2.2 dB would be a bump of over 2 dB.
+  const eq_import_result res = run(preset_def, kRK856, 0, "Filter 1: ON PK Fc 22050 Hz Gain 2.2 dB Q 1.76\n");
+  double asked = 0;
+  for (int i = 0; i < kFitPoints; ++i) asked = std::max(asked, cookbook_db('P', 22050, 2.2, 1.76, fit_f(i)));
+  EXPECT_LT(asked, 0.35);
+  EXPECT_GT(res.start_max_deviation_db, 1.5) << "the filter-by-filter conversion clamps it at full gain";
+  expect_deviation(res, {{'P', 22050, 2.2, 1.76}}, written_sections(res.record.channel[0]));
+  EXPECT_LT(res.max_deviation_db, 0.2);
+  EXPECT_LT(res.max_deviation_db, asked) << "better than leaving the band off";
+  EXPECT_LT(res.record.channel[0].peq[0].gain, 22);
+}
+
+TEST_F(EqImport, TenFiltersWithTwoShelvesLandWithinHalfADecibel) {
+  eq_file f;
+  std::string error;
+  ASSERT_TRUE(read_eq_file(NORVIA_FIXTURES "/eq/ten_filters_two_shelves.txt", &f, &error)) << error;
+  ASSERT_TRUE(f.not_understood.empty());
+  const eq_import_result res = import_eq(preset_def, kRK856, 1, f);
+  std::vector<section> file = {{'L', 105, 5.5, 0.7}, {'P', 150, -2.3, 0.6},  {'P', 1350, -1.9, 1.4},
+                               {'P', 2700, 3.1, 2.2}, {'P', 3900, -2.8, 3.5}, {'P', 5600, 2.4, 4},
+                               {'P', 7200, -3.6, 5},  {'P', 8865, 4.9, 1.3},  {'P', 11000, -2, 2},
+                               {'H', 10000, -4, 0.7}};
+  // The preamp (-6.2 dB) goes onto the channel gain, -62 in tenths: both
+  // sides carry it, so it cancels out of the difference.
+  EXPECT_EQ(res.record.channel[1].gain, -62);
+  expect_deviation(res, file, written_sections(res.record.channel[1]));
+  EXPECT_EQ(res.target_filters, 10);
+  EXPECT_LE(res.max_deviation_db, 0.5);
+  EXPECT_LT(res.max_deviation_db, res.start_max_deviation_db);
+}
+
+TEST_F(EqImport, TheQsb61sWholeDecibelPreampCountsInTheDeviation) {
+  // -6.4 dB becomes -6 dB on the channel: 0.4 dB everywhere that no
+  // section can take away (the fit's sections are narrow or shelving).
+  const eq_import_result res = run(preset_defqsb61, kQSB61, 1,
+                                   "Preamp: -6.4 dB\nFilter 1: ON PK Fc 1000 Hz Gain -3 dB Q 2\n");
+  EXPECT_EQ(res.record.channel[1].gain, -6);
+  EXPECT_GT(res.max_deviation_db, 0.2);
+  EXPECT_GT(res.rms_deviation_db, 0.1);
+}
+
+// "LS" names the shelf's corner, "LSC" its centre: the same numbers ask for
+// different responses, the corner's lying 10^(|gain|/80) lower in frequency.
+TEST_F(EqImport, ACornerShelfAndACentreShelfAskForDifferentResponses) {
+  const eq_import_result corner = run(preset_def, kRK856, 0, "Filter 1: ON LS Fc 100 Hz Gain 6 dB Q 0.71\n");
+  const eq_import_result centre = run(preset_def, kRK856, 0, "Filter 1: ON LSC Fc 100 Hz Gain 6 dB Q 0.71\n");
+  double apart = 0;
+  for (int i = 0; i < kEqPoints; ++i) {
+    const double f = grid_f(i);
+    EXPECT_NEAR(centre.wanted_db[i], cookbook_db('L', 100, 6, 0.71, f), 1e-9) << i;
+    EXPECT_NEAR(corner.wanted_db[i], cookbook_db('L', 100 * std::pow(10.0, 6.0 / 80), 6, 0.71, f), 1e-9) << i;
+    apart = std::max(apart, std::fabs(corner.wanted_db[i] - centre.wanted_db[i]));
+  }
+  EXPECT_GT(apart, 0.5);
+  // A high shelf's corner lies above its centre.
+  const eq_import_result high = run(preset_def, kRK856, 0, "Filter 1: ON HS Fc 8000 Hz Gain -4 dB Q 0.71\n");
+  EXPECT_NEAR(high.wanted_db[700], cookbook_db('H', 8000 / std::pow(10.0, 4.0 / 80), -4, 0.71, grid_f(700)), 1e-9);
+}
+
+TEST_F(EqImport, AFilterAtOrAboveHalfTheFilesRateIsNamedAndLeftOut) {
+  const eq_file f = parse_eq_text(
+      "Filter 1: ON PK Fc 23000 Hz Gain 3 dB Q 1\n"
+      "Filter 2: ON PK Fc 1000 Hz Gain -3 dB Q 1\n");
+  const eq_import_result at44 = import_eq(preset_def, kRK856, 0, f, 44100);
+  EXPECT_TRUE(has_remark(at44.filters[0], eq_remark_kind::beyond_rate));
+  EXPECT_EQ(at44.filters[0].fate, eq_fate::left_out);
+  EXPECT_EQ(at44.filters[1].section, 0) << "the next filter takes the first band";
+  EXPECT_EQ(at44.target_filters, 1);
+  const std::vector<std::string> lines = eq_report_lines(at44, false);
+  EXPECT_NE(std::find(lines.begin(), lines.end(),
+                      "Filter 1 (line 1): PK 23000 Hz, +3.0 dB, Q 1.00 -> left out: Fc is not below half the file's "
+                      "sample rate (22050 Hz)"),
+            lines.end());
+  // At 48 kHz the same filter is part of the file.
+  EXPECT_EQ(import_eq(preset_def, kRK856, 0, f).target_filters, 2);
+}
+
+TEST_F(EqImport, TheFilesSampleRateShapesTheTarget) {
+  // Near the top of the band a bell designed for 44.1 kHz is narrower in
+  // frequency than the same numbers at 96 kHz.
+  const eq_file f = parse_eq_text("Filter 1: ON PK Fc 12000 Hz Gain 6 dB Q 2\n");
+  for (double rate : {44100.0, 48000.0, 96000.0}) {
+    const eq_import_result res = import_eq(preset_def, kRK856, 0, f, rate);
+    EXPECT_EQ(res.rate, rate);
+    double worst = 0;
+    for (int i = 0; i < kEqPoints; ++i) {
+      const double f0 = 12000, g = 6, q = 2, fr = grid_f(i);
+      const double a = std::pow(10.0, g / 40), w0 = 2 * kPi * f0 / rate, c = std::cos(w0);
+      const double al = std::sin(w0) / (2 * q);
+      const cplx z1 = std::polar(1.0, -2 * kPi * fr / rate), z2 = z1 * z1;
+      const double want = 20 * std::log10(std::abs((1 + al * a - 2 * c * z1 + (1 - al * a) * z2) /
+                                                   (1 + al / a - 2 * c * z1 + (1 - al / a) * z2)));
+      worst = std::max(worst, std::fabs(res.wanted_db[i] - want));
+    }
+    EXPECT_LT(worst, 1e-9) << rate;
+  }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Reading filter text files: one line per case, then whole files.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -50,6 +52,21 @@ const line_case kLines[] = {
        false),
     ok("ApoUnnumbered", "Filter: ON PK Fc 100 Hz Gain -3 dB Q 1.41", eq_type::peaking, 0, 100, -3, 1.41),
     ok("DecimalCommas", "Filter: ON PK Fc 1000,5 Hz Gain -3,5 dB Q 1,41", eq_type::peaking, 0, 1000.5, -3.5, 1.41),
+    ok("ThousandsAfterANoBreakSpace", "Filter 3: ON PK Fc 1\xC2\xA0" "275 Hz Gain -3,5 dB Q 2", eq_type::peaking, 3,
+       1275, -3.5, 2),
+    ok("ThousandsAfterANarrowNoBreakSpace", "Filter 3: ON PK Fc 12\xE2\x80\xAF" "500 Hz Gain 2 dB Q 2", eq_type::peaking,
+       3, 12500, 2, 2),
+    ok("ThousandsAfterALatin1NoBreakSpace", "Filter 3: ON PK Fc 1\xA0" "275 Hz Gain 2 dB Q 2", eq_type::peaking, 3,
+       1275, 2, 2),
+    ok("ThousandsAfterASpace", "Filter 3: ON PK Fc 1 275 Hz Gain 2 dB Q 2", eq_type::peaking, 3, 1275, 2, 2),
+    ok("ThousandsAfterSpacesGluedToTheUnit", "Filter 3: ON PK Fc 1 275,5Hz Gain 2 dB Q 2", eq_type::peaking, 3,
+       1275.5, 2, 2),
+    ok("ThousandsPointWhereTheMarkIsAComma", "Filter 3: ON PK Fc 1.275,5 Hz Gain -3,5 dB Q 1,41", eq_type::peaking,
+       3, 1275.5, -3.5, 1.41),
+    ok("APointBeforeThreeDigitsIsDecimalWhereTheMarkIsAPoint", "Filter 3: ON PK Fc 1.275 kHz Gain -3.5 dB Q 2",
+       eq_type::peaking, 3, 1275, -3.5, 2),
+    ok("NoBreakSpaceBetweenWords", "Filter 3:\xC2\xA0ON PK Fc 100\xC2\xA0Hz Gain 1 dB Q 1", eq_type::peaking, 3, 100,
+       1, 1),
     ok("TabsAndLowerCase", "filter 5:\ton\tpk\tfc 80 hz\tgain -2 db\tq 3", eq_type::peaking, 5, 80, -2, 3),
     ok("KilohertzAndGluedUnits", "Filter 2: ON PK Fc 1.2kHz Gain +2dB Q 2", eq_type::peaking, 2, 1200, 2, 2),
     ok("NoUnits", "Filter 3: ON PK Fc 440 Gain 1.5 Q 0.5", eq_type::peaking, 3, 440, 1.5, 0.5),
@@ -72,6 +89,9 @@ const line_case kLines[] = {
     bad("MissingType", "Filter 1: ON", eq_fault::type_missing),
     bad("UnknownType", "Filter 1: ON XYZ Fc 63 Hz", eq_fault::unknown_type),
     bad("ValueNotANumber", "Filter 1: ON PK Fc abc Hz Gain -5 dB Q 4", eq_fault::not_a_number),
+    bad("NotANumber", "Filter 1: ON PK Fc 100 Hz Gain -3 dB Q nan", eq_fault::not_a_number),
+    bad("NegativeFrequency", "Filter 1: ON PK Fc -100 Hz Gain -3 dB Q 1", eq_fault::fc_range),
+    bad("NegativeQ", "Filter 1: ON PK Fc 100 Hz Gain -3 dB Q -1", eq_fault::q_range),
     bad("Infinity", "Filter 1: ON PK Fc 100 Hz Gain inf dB Q 4", eq_fault::not_a_number),
     bad("TwoDecimalPoints", "Filter 1: ON PK Fc 100 Hz Gain -5 dB Q 1.2.3", eq_fault::not_a_number),
     bad("Exponent", "Filter 1: ON PK Fc 1e3 Hz Gain -5 dB Q 1", eq_fault::unknown_unit),
@@ -197,22 +217,76 @@ TEST(EqParse, ReadsAtMost64KiBAndSaysWhereItStopped) {
   EXPECT_FALSE(parse_eq_text(exact).truncated);
 }
 
-TEST(EqParse, ReadFileStopsAtTheLimit) {
-  const auto path = std::filesystem::temp_directory_path() / "norvia_eq_parse_big.txt";
-  {
-    std::ofstream out(path, std::ios::binary);
-    for (int i = 0; i < 4000; ++i) out << "Filter: ON PK Fc 100 Hz Gain -3 dB Q 1\n";
+class EqParseFile : public ::testing::Test {
+ protected:
+  void TearDown() override { std::filesystem::remove(path_); }
+  std::string write(const std::string& bytes) {
+    std::ofstream(path_, std::ios::binary) << bytes;
+    return path_.string();
   }
+  std::filesystem::path path_ = std::filesystem::temp_directory_path() /
+                                ("norvia_eq_parse_" + std::to_string(::getpid()) + ".txt");
+};
+
+TEST_F(EqParseFile, AFileOver64KiBIsRefusedInOneLine) {
+  std::string text;
+  while (text.size() < 65 * 1024) text += "Filter: ON PK Fc 100 Hz Gain -3 dB Q 1\n";
   eq_file f;
   std::string error;
-  ASSERT_TRUE(read_eq_file(path.string(), &f, &error)) << error;
-  EXPECT_TRUE(f.truncated);
-  EXPECT_LT(f.filters.size(), 4000u);
-  std::filesystem::remove(path);
+  EXPECT_FALSE(read_eq_file(write(text), &f, &error));
+  EXPECT_NE(error.find("larger than 64 KiB"), std::string::npos) << error;
+  EXPECT_EQ(error.find('\n'), std::string::npos);
+  EXPECT_TRUE(f.filters.empty()) << "nothing of it was read";
 
-  EXPECT_FALSE(read_eq_file((path.string() + ".missing"), &f, &error));
+  // Exactly 64 KiB is read whole.
+  text.resize(kEqFileLimit);
+  text.back() = '\n';
+  ASSERT_TRUE(read_eq_file(write(text), &f, &error)) << error;
+  EXPECT_FALSE(f.truncated);
+
+  EXPECT_FALSE(read_eq_file(path_.string() + ".missing", &f, &error));
   EXPECT_NE(error.find("cannot be opened"), std::string::npos);
 }
+
+struct encoding_case {
+  const char* name;
+  std::string bytes;
+  double fc;  // of the one filter; 0 when refused
+};
+
+class EqParseEncoding : public EqParseFile, public ::testing::WithParamInterface<encoding_case> {};
+
+TEST_P(EqParseEncoding, ReadsUtf8AndLatin1AndRefusesUtf16) {
+  const encoding_case& c = GetParam();
+  eq_file f;
+  std::string error;
+  const bool read = read_eq_file(write(c.bytes), &f, &error);
+  if (c.fc == 0) {
+    EXPECT_FALSE(read);
+    EXPECT_NE(error.find("UTF-16"), std::string::npos) << error;
+    return;
+  }
+  ASSERT_TRUE(read) << error;
+  EXPECT_TRUE(f.not_understood.empty()) << f.not_understood[0].line;
+  ASSERT_EQ(f.filters.size(), 1u);
+  EXPECT_DOUBLE_EQ(f.filters[0].fc, c.fc);
+}
+
+std::string utf16le(const std::string& ascii, bool bom) {
+  std::string out = bom ? "\xFF\xFE" : "";
+  for (char ch : ascii) out += std::string{ch, '\0'};
+  return out;
+}
+
+const encoding_case kEncodings[] = {
+    {"Utf8", "# H\xC3\xB6hen\nFilter 1: ON PK Fc 1\xC2\xA0" "275 Hz Gain 2 dB Q 2\n", 1275},
+    {"Utf8WithBom", "\xEF\xBB\xBF# H\xC3\xB6hen\nFilter 1: ON PK Fc 1\xE2\x80\xAF" "275 Hz Gain 2 dB Q 2\n", 1275},
+    {"Latin1", "# H\xF6hen\nFilter 1: ON PK Fc 1\xA0" "275 Hz Gain 2 dB Q 2\n", 1275},
+    {"Utf16WithBom", utf16le("Filter 1: ON PK Fc 100 Hz Gain 2 dB Q 2\n", true), 0},
+    {"Utf16WithoutBom", utf16le("Filter 1: ON PK Fc 100 Hz Gain 2 dB Q 2\n", false), 0},
+};
+INSTANTIATE_TEST_SUITE_P(Table, EqParseEncoding, ::testing::ValuesIn(kEncodings),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(EqParse, JunkFilesAreCountedBeyondTheListedNotes) {
   std::string text;

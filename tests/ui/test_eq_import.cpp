@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -73,6 +74,7 @@ TEST_F(EqImportPage, RealChooserAndPreviewApplyTheImportAndTheSavedFileHoldsIt) 
   test::stop_answering_dialogs();
   int step = 0;
   bool chose = false;
+  std::string report;
   sigc::connection driver = Glib::signal_timeout().connect(
       [&] {
         if (step == 0) {
@@ -90,7 +92,7 @@ TEST_F(EqImportPage, RealChooserAndPreviewApplyTheImportAndTheSavedFileHoldsIt) 
         }
         auto* preview = open_dialog<EqImportDialog>();
         if (preview == nullptr) return true;
-        const std::string report = preview->report().get_buffer()->get_text();
+        report = preview->report().get_buffer()->get_text();
         EXPECT_NE(report.find("Filter 4 (line 7): HP 30 Hz -> left out"), std::string::npos) << report;
         click(*preview, Gtk::RESPONSE_APPLY);
         step = 2;
@@ -128,6 +130,15 @@ TEST_F(EqImportPage, RealChooserAndPreviewApplyTheImportAndTheSavedFileHoldsIt) 
   EXPECT_EQ(c["peq"][2]["gain"], 0);
   EXPECT_EQ(c["shelf"][1]["gain"], std::lround(page().hs_spin_gain[1]->get_value() * 10));
   EXPECT_EQ(c["gain"], -40);
+  // The preview named what was saved, section by section, and how far it
+  // lies from the file over the whole audible band.
+  char band[96];
+  std::snprintf(band, sizeof band, "    PEQ 1: %d Hz, %+.1f dB, Q %.1f\n", c["peq"][0]["freq"].get<int>(),
+                c["peq"][0]["gain"].get<int>() / 10.0, c["peq"][0]["q"].get<int>() / 10.0);
+  EXPECT_NE(report.find(band), std::string::npos) << band << report;
+  EXPECT_NE(report.find("    PEQ 3: off\n"), std::string::npos) << report;
+  EXPECT_NE(report.find(" Hz (20 Hz–20 kHz, all "), std::string::npos) << report;
+  EXPECT_NE(report.find("\nRMS deviation: "), std::string::npos) << report;
 }
 
 // The chooser of this page, answered through the seam with the real widget.
@@ -272,9 +283,9 @@ INSTANTIATE_TEST_SUITE_P(Locks, EqImportRefused, ::testing::ValuesIn(kRefusals),
 
 TEST_F(EqImportPage, PreviewDrawsBothCurvesAndOffersApplyOnlyWithSomethingToTake) {
   open(kQSB61);
-  // Two bells the channel takes and a third, at 8 kHz, it has no band for:
-  // the file's curve shows it, the channel's does not.
-  const eq_import_result r = expected(1,
+  // Two bells the Sub channel takes and a third, at 8 kHz, beyond the 500 Hz
+  // its bands reach: the file's curve shows it, the channel's does not.
+  const eq_import_result r = expected(0,
                                       "Filter 1: ON PK Fc 100 Hz Gain -3 dB Q 2\n"
                                       "Filter 2: ON PK Fc 300 Hz Gain 2 dB Q 2\n"
                                       "Filter 3: ON PK Fc 8000 Hz Gain 10 dB Q 2\n");
