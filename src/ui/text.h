@@ -22,8 +22,7 @@ namespace norvia {
 //   so that the floors below the shell never see the shell.
 // - what start-up installs once (build_application, shell/main_window.h):
 //   the style sheet on the screen, the close handling per window kind
-//   (set_close_handler), the handler of New (set_new_preset_handler) and the
-//   frequency grid.
+//   (set_close_handler) and the handler of New (set_new_preset_handler).
 // - the lower floors' signals to the floors above (editor_opened(),
 //   editor_closed(), signal_quit_requested(), ...): a lower floor cannot know
 //   who listens.
@@ -33,6 +32,20 @@ namespace norvia {
 //   changed, a cache shared by every view.
 // - the main window object itself (main_window(), shell/main_window.h): one
 //   per process, made by build_main_window().
+// - the editor session (session(), editor/session.h): the document being
+//   worked on and the open editor window, which outlive any one window; the
+//   edit model (edits(), ui/edits.h) that records its history; the owners of
+//   the wizard and the library window, of which there is one at a time.
+// - display_handover() (views/display_state.h): the display choices a
+//   Channel Tools rebuild and the wizard hand to the next opening.
+// - caches of what never changes or only depends on its key: the EQ handle
+//   sprite, the routing diagram's layers and the link matrix blocks, the
+//   wizard's last complete library read per model, the idle-time queue of
+//   closed editors being freed.
+// - write_hook (files/xml_write.h): the writer's write call, a seam through
+//   which tests inject short writes; std::fwrite in the program.
+// - the update check's running workers (shell/update_check.cpp), which the
+//   program waits for when it ends.
 
 // 1 German, 0 English; fixed at start from pango's default language.
 extern int txt_language;
