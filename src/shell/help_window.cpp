@@ -74,10 +74,14 @@ HelpWindow::HelpWindow() : content_(Gtk::ORIENTATION_VERTICAL, 0) {
     p.tab.set_size_request(220, -1);
     p.view.set_editable(false);
     p.view.set_left_margin(10);
+    p.view.set_right_margin(10);
     // Paragraphs are single lines in the files; the view wraps them, and a
     // text taller than the page scrolls.
     p.view.set_wrap_mode(Gtk::WRAP_WORD);
     p.scroller.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+    // The scroll bar gets a column of its own instead of lying over the
+    // text's last characters.
+    p.scroller.set_overlay_scrolling(false);
     p.scroller.add(p.view);
     p.box.pack_start(p.scroller, true, true, 8);
     notebook_.append_page(p.box, p.tab);
@@ -88,6 +92,15 @@ HelpWindow::HelpWindow() : content_(Gtk::ORIENTATION_VERTICAL, 0) {
   notebook_.signal_switch_page().connect(
       [this](Gtk::Widget*, guint number) { load_page(static_cast<int>(number)); });
   load_page(0);
+}
+
+bool HelpWindow::on_key_press_event(GdkEventKey* event) {
+  // Escape closes the help as its close button does.
+  if (event->keyval == GDK_KEY_Escape) {
+    close();
+    return true;
+  }
+  return Gtk::Window::on_key_press_event(event);
 }
 
 void HelpWindow::tag_line(int page, int line) {

@@ -42,6 +42,9 @@ class HelpWindow : public Gtk::Window {
   // The tag "norviatop" of a page's buffer: the bold, dark blue lines.
   const Glib::RefPtr<Gtk::TextTag>& heading_tag(int page) const { return pages_[page].heading; }
 
+ protected:
+  bool on_key_press_event(GdkEventKey* event) override;
+
  private:
   struct page {
     // The tab outlives the page box: taking the page out of the notebook

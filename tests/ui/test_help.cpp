@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "editor_fixture.h"
 #include "harness.h"
 #include "shell/help_window.h"
 #include "shell/main_window.h"
@@ -261,6 +262,50 @@ TEST_F(HelpWindow, ClosedWindowIsGoneAndOpensAnew) {
   test::pump();
   EXPECT_EQ(test::find_toplevels("Preset Editor Help").size(), 1u);
   EXPECT_EQ(help().notebook().get_current_page(), 0);
+}
+
+// Escape, pressed in the help window as a user does, closes it.
+TEST_F(HelpWindow, EscapeClosesIt) {
+  main_window().item(main_command::help).activate();
+  test::pump();
+  Gtk::Window* shown = main_window().help_window();
+  ASSERT_NE(shown, nullptr);
+  shown->show();
+  test::pump();
+  GdkEvent* key = gdk_event_new(GDK_KEY_PRESS);
+  key->key.window = GDK_WINDOW(g_object_ref(shown->get_window()->gobj()));
+  key->key.send_event = TRUE;
+  key->key.time = GDK_CURRENT_TIME;
+  key->key.keyval = GDK_KEY_Escape;
+  gdk_event_set_device(key, gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default())));
+  gtk_main_do_event(key);
+  gdk_event_free(key);
+  test::pump();
+  EXPECT_EQ(main_window().help_window(), nullptr);
+  EXPECT_EQ(test::find_toplevel("Preset Editor Help"), nullptr);
+}
+
+// A page longer than the window scrolls, and its scroll bar stands beside
+// the text, not over it.
+TEST_F(HelpFilesOnDisk, TheScrollBarStandsBesideTheText) {
+  std::string text = "Heading\n";
+  for (int i = 0; i < 80; ++i) text += "A line of help text that goes on and on across the page.\n";
+  write("Debug/help_fc.rtf", text.substr(0, kHelpMaxBytes - 1));
+  main_window().item(main_command::help).activate();
+  test::pump();
+  ::norvia::HelpWindow& w = *main_window().help_window();
+  w.show_all();
+  ASSERT_TRUE(test::wait_for([&] { return w.text_view(0).get_allocated_width() > 1; }));
+  auto* scroller = dynamic_cast<Gtk::ScrolledWindow*>(w.text_view(0).get_parent());
+  ASSERT_NE(scroller, nullptr);
+  Gtk::Scrollbar* bar = scroller->get_vscrollbar();
+  ASSERT_NE(bar, nullptr);
+  ASSERT_TRUE(test::wait_for([&] { return bar->get_mapped() && bar->get_allocated_width() > 1; }))
+      << "the long page has no scroll bar";
+  int text_x = 0, bar_x = 0, y = 0;
+  w.text_view(0).translate_coordinates(*scroller, 0, 0, text_x, y);
+  bar->translate_coordinates(*scroller, 0, 0, bar_x, y);
+  EXPECT_LE(text_x + w.text_view(0).get_allocated_width(), bar_x) << "the scroll bar lies over the text";
 }
 
 // A help window goes without complaints from GLib: replaced by a new one,
