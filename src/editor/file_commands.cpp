@@ -78,6 +78,14 @@ int write_preset() {
   return xml_write(doc.file_name, doc.record(), doc.type, &write_reason);
 }
 
+// The one filter of the preset choosers, named alike in Open and Save.
+void add_preset_filter(Gtk::FileChooser& chooser) {
+  auto filter = Gtk::FileFilter::create();
+  filter->add_pattern("*.nvp");
+  filter->set_name("Norvia Preset File (*.nvp)");
+  chooser.add_filter(filter);
+}
+
 // The folder a preset file was read from or written to, for the choosers.
 void remember_folder(const std::string& file) { document().last_folder = Glib::path_get_dirname(file); }
 
@@ -156,10 +164,7 @@ void open_file_preset(int slot, preset_record* record) {
     chooser.add_button("gtk-cancel", Gtk::RESPONSE_CANCEL);
     chooser.add_button("gtk-open", Gtk::RESPONSE_ACCEPT);
     chooser.set_local_only(false);
-    auto filter = Gtk::FileFilter::create();
-    filter->add_pattern("*.nvp");
-    filter->set_name("Norvia Preset-File (*.nvp)");
-    chooser.add_filter(filter);
+    add_preset_filter(chooser);
     chooser.set_current_folder(chooser_start_folder());
     response = run_dialog(chooser);
     if (response == Gtk::RESPONSE_ACCEPT) name = chooser.get_filename();
@@ -301,10 +306,7 @@ std::string ask_save_file_name() {
   // chooser cannot know the file that will be written: the question whether
   // to replace it is asked here, for the completed name, and only once.
   chooser.set_do_overwrite_confirmation(false);
-  auto filter = Gtk::FileFilter::create();
-  filter->add_pattern("*.nvp");
-  filter->set_name("Norvia Preset File (*.nvp)");
-  chooser.add_filter(filter);
+  add_preset_filter(chooser);
   chooser.set_current_folder(chooser_start_folder());
   chooser.set_current_name(proposed_file_name());
   for (;;) {
