@@ -274,9 +274,15 @@ eq_import_result import_eq(const preset_record& record, int type, int ch, const 
   importer im(record, type, ch, rate);
   for (const eq_filter& f : file.filters) im.filter(f);
   im.preamp(file);
-  im.finish(record);
-
   eq_import_result& r = im.result();
+  // A file the channel can take nothing from changes nothing: switching the
+  // channel's sections off would leave it with no EQ at all, and the report
+  // would name sections as switched off by an import that never happens.
+  if (r.imported > 0)
+    im.finish(record);
+  else
+    r.record = record;
+
   r.format = file.format;
   r.equaliser = file.equaliser;
   r.not_understood = file.not_understood;

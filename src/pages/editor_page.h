@@ -165,6 +165,8 @@ Glib::ustring channel_caption(int type, int n);
 // Channel n as its box names it: the caption and the channel's name
 // ("Out A: Woofer").
 Glib::ustring channel_heading(const preset_record& r, int type, int n);
+// Channel n in a sentence: "Out A (Woofer)".
+Glib::ustring channel_in_text(const preset_record& r, int type, int n);
 // The title of an exported response picture: the preset's name and the
 // channel ("Club Stage – Out A: Woofer").
 Glib::ustring response_export_title(const preset_record& r, int type, int n);
