@@ -151,7 +151,8 @@ enum class hand_in { open_recent, dropped, second_start };
 struct refused_case {
   const char* name;
   hand_in way;
-  bool damaged;  // a checksum that no longer matches; else not a preset at all
+  bool damaged;  // a checksum that no longer matches; else a folder named like a preset
+  const char* heading;
   const char* reason;
 };
 
@@ -178,7 +179,7 @@ TEST_P(RefusedOutsideFile, KeepsTheOpenPresetAndNamesTheFile) {
     bytes[bytes.find("<GAIN>") + 6] = '5';
     test::write_file(bad, bytes);
   } else {
-    test::write_file(bad, "not a preset <<");
+    ASSERT_EQ(g_mkdir(bad.c_str(), 0700), 0);
   }
 
   test::dialog_script no_question({});  // any dialog run here is a failure
@@ -212,7 +213,7 @@ TEST_P(RefusedOutsideFile, KeepsTheOpenPresetAndNamesTheFile) {
 
   ASSERT_EQ(test::error_dialogs().size(), 1u);
   const std::string text = test::all_label_text(test::error_dialogs()[0]);
-  EXPECT_NE(text.find("Preset not valid!\n" + bad + "\n" + c.reason), std::string::npos) << text;
+  EXPECT_NE(text.find(std::string(c.heading) + "\n" + bad + "\n" + c.reason), std::string::npos) << text;
   test::close_error_dialogs();
 
   main_window().item(main_command::save).activate();
@@ -225,11 +226,11 @@ TEST_P(RefusedOutsideFile, KeepsTheOpenPresetAndNamesTheFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, RefusedOutsideFile,
-    ::testing::Values(refused_case{"OpenRecentDamaged", hand_in::open_recent, true, "code 7: checksum wrong"},
-                      refused_case{"DroppedDamaged", hand_in::dropped, true, "code 7: checksum wrong"},
-                      refused_case{"SecondStartDamaged", hand_in::second_start, true, "code 7: checksum wrong"},
-                      refused_case{"SecondStartNotAPreset", hand_in::second_start, false,
-                                   "code 6: malformed tag, text, comment or number"}),
+    ::testing::Values(
+        refused_case{"OpenRecentDamaged", hand_in::open_recent, true, "Preset not valid!", "code 7: checksum wrong"},
+        refused_case{"DroppedDamaged", hand_in::dropped, true, "Preset not valid!", "code 7: checksum wrong"},
+        refused_case{"SecondStartDamaged", hand_in::second_start, true, "Preset not valid!", "code 7: checksum wrong"},
+        refused_case{"SecondStartFolder", hand_in::second_start, false, "IO Error!", "Is a directory"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
