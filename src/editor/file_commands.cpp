@@ -78,6 +78,14 @@ int write_preset() {
   return xml_write(doc.file_name, doc.record(), doc.type, &write_reason);
 }
 
+// The one filter of the preset choosers, named alike in Open and Save.
+void add_preset_filter(Gtk::FileChooser& chooser) {
+  auto filter = Gtk::FileFilter::create();
+  filter->add_pattern("*.nvp");
+  filter->set_name("Norvia Preset File (*.nvp)");
+  chooser.add_filter(filter);
+}
+
 // The folder a preset file was read from or written to, for the choosers.
 void remember_folder(const std::string& file) { document().last_folder = Glib::path_get_dirname(file); }
 
@@ -156,10 +164,7 @@ void open_file_preset(int slot, preset_record* record) {
     chooser.add_button("gtk-cancel", Gtk::RESPONSE_CANCEL);
     chooser.add_button("gtk-open", Gtk::RESPONSE_ACCEPT);
     chooser.set_local_only(false);
-    auto filter = Gtk::FileFilter::create();
-    filter->add_pattern("*.nvp");
-    filter->set_name("Norvia Preset-File (*.nvp)");
-    chooser.add_filter(filter);
+    add_preset_filter(chooser);
     chooser.set_current_folder(chooser_start_folder());
     response = run_dialog(chooser);
     if (response == Gtk::RESPONSE_ACCEPT) name = chooser.get_filename();
@@ -184,37 +189,66 @@ void open_file_preset(int slot, preset_record* record) {
   import_file_read().emit(read ? 1 : 0, found.model, slot);
 }
 
-void open_preset_path(const std::string& path) {
-  preset_document& doc = document();
-  Create_Default_Preset(&doc.record());
-  if (path.empty()) {
-    error_on_crc(kReadCannotOpen);
-    return;
-  }
-  doc.file_name = path;
+namespace {
+
+// A preset file read as File > Open reads it, into a record of its own: the
+// document stays as it was until the file has passed every check.
+struct preset_read {
+  int result = kReadCannotOpen;
   std::string reason;
+  preset_record record{};
+  int type = kQSB61;
+};
+
+preset_read read_preset_file(const std::string& path) {
+  preset_read read;
+  if (path.empty()) return read;
+  Create_Default_Preset(&read.record);
   read_outputs found;
   found.model = kQSB61;  // the reader sets the file's model
-  const int result = xml_read(path, &doc.record(), kReadPreset, &found, &reason);
-  if (result != kReadOk) {
-    error_on_crc(result, reason);
-    return;
-  }
+  read.result = xml_read(path, &read.record, kReadPreset, &found, &read.reason);
+  read.type = found.model;
+  return read;
+}
+
+// The file becomes the document and the editor opens on it.
+void open_read_preset(const std::string& path, const preset_read& read) {
+  preset_document& doc = document();
+  doc.record() = read.record;
+  doc.file_name = path;
   doc.is_new = false;
   remember_folder(path);
   add_recent_preset(path);
-  // The model is the one the reader found in the file.
-  rk_start_preset(found.model, 0);
+  rk_start_preset(read.type, 0);
+}
+
+}  // namespace
+
+void open_preset_path(const std::string& path) {
+  const preset_read read = read_preset_file(path);
+  if (read.result != kReadOk) {
+    error_on_crc(read.result, read.reason);
+    return;
+  }
+  open_read_preset(path, read);
 }
 
 bool open_from_outside(const std::string& path) {
+  // The file is checked before anything is closed: a file that cannot be
+  // opened leaves the open preset as it is, and the message names the file,
+  // which the user did not pick in a chooser just now.
+  const preset_read read = read_preset_file(path);
+  if (read.result != kReadOk) {
+    error_on_crc(read.result, read.reason, path);
+    return false;
+  }
   if (editor_window() != nullptr) {
     // One preset at a time: the open one is closed first, with the save
     // question when it has unsaved changes.
     close_command(3);
     if (editor_window() != nullptr) return false;
   }
-  open_preset_path(path);
+  open_read_preset(path, read);
   return editor_window() != nullptr;
 }
 
@@ -272,10 +306,7 @@ std::string ask_save_file_name() {
   // chooser cannot know the file that will be written: the question whether
   // to replace it is asked here, for the completed name, and only once.
   chooser.set_do_overwrite_confirmation(false);
-  auto filter = Gtk::FileFilter::create();
-  filter->add_pattern("*.nvp");
-  filter->set_name("Norvia Preset File (*.nvp)");
-  chooser.add_filter(filter);
+  add_preset_filter(chooser);
   chooser.set_current_folder(chooser_start_folder());
   chooser.set_current_name(proposed_file_name());
   for (;;) {
@@ -430,10 +461,11 @@ bool close_window(GdkEventAny* /*event*/, int mode) {
 
 void error_dialog(const Glib::ustring& text) { show_error(text); }
 
-void error_on_crc(int result, const std::string& reason) {
+void error_on_crc(int result, const std::string& reason, const std::string& path) {
+  Glib::ustring text = result < 32 ? tr("Preset not valid!", "Preset ung\xfcltig!") : Glib::ustring("IO Error!");
+  if (!path.empty()) text += "\n" + Glib::filename_display_name(path);
   // Which rule the file broke, so that its maker can find the fault.
-  show_error(result < 32 ? with_reason(tr("Preset not valid!", "Preset ung\xfcltig!"), read_result_text(result))
-                         : with_reason("IO Error!", reason));
+  show_error(with_reason(text, result < 32 ? std::string(read_result_text(result)) : reason));
 }
 
 void error_on_write(const std::string& reason) {

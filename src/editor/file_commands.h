@@ -31,8 +31,9 @@ void open_file(int slot);          // 0 File > Open; 1..4 the wizard's import sl
 // the document and open the editor, or show the error dialog of a refused file.
 void open_preset_path(const std::string& path);
 // A preset file handed in from outside (the command line, a second start,
-// a file dropped on the main window, Open Recent): an open preset is closed
-// first with the save question, then `path` is opened as File > Open would.
+// a file dropped on the main window, Open Recent): `path` is read and
+// checked first; a refused file is named in the error and the open preset
+// stays. A good one replaces the open preset after the save question.
 // True when the editor now shows `path`.
 bool open_from_outside(const std::string& path);
 void save_file(int mode);          // 0 Save, 1 Save As; fills empty names first
@@ -59,8 +60,9 @@ void commit_pending_edit();
 std::string chooser_start_folder();
 
 // "Preset not valid!" with the reader's code and what it means on a second
-// line / "IO Error!" with `reason` (the system's, when given).
-void error_on_crc(int result, const std::string& reason = {});
+// line / "IO Error!" with `reason` (the system's, when given). With `path`,
+// the file's name stands on a line of its own below the first.
+void error_on_crc(int result, const std::string& reason = {}, const std::string& path = {});
 // "The Preset could not be saved!" and, when given, `reason` on a line of its own.
 void error_on_write(const std::string& reason = {});
 // The small non-modal "Error!" dialog with `text` (UTF-8).

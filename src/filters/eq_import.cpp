@@ -274,9 +274,17 @@ eq_import_result import_eq(const preset_record& record, int type, int ch, const 
   importer im(record, type, ch, rate);
   for (const eq_filter& f : file.filters) im.filter(f);
   im.preamp(file);
-  im.finish(record);
-
   eq_import_result& r = im.result();
+  // A file the channel can take nothing from changes nothing: switching the
+  // channel's sections off (or fitting them to a flat target) would leave
+  // it with no EQ at all, and the report would name sections as switched
+  // off by an import that never happens.
+  const bool nothing = r.imported == 0;
+  if (nothing)
+    r.record = record;
+  else
+    im.finish(record);
+
   r.format = file.format;
   r.equaliser = file.equaliser;
   r.not_understood = file.not_understood;
@@ -284,6 +292,15 @@ eq_import_result import_eq(const preset_record& record, int type, int ch, const 
   r.rate = rate;
   for (const eq_filter& f : file.filters)
     if (in_reference(f, rate)) ++r.target_filters;
+
+  std::vector<double> view_freq(kEqPoints);
+  for (int i = 0; i < kEqPoints; ++i) view_freq[static_cast<std::size_t>(i)] = grid_freq(i);
+  if (nothing) {
+    const std::vector<double> wanted = reference_response_db(file.filters, rate, view_freq);
+    std::copy(wanted.begin(), wanted.end(), r.wanted_db.begin());
+    channel_eq_db(r.record, ch, type, r.result_db.data());
+    return std::move(r);
+  }
 
   // What the file asks for: every filter that is on, whether or not the
   // channel could take it, and the preamp; what the channel makes: its
@@ -321,8 +338,6 @@ eq_import_result import_eq(const preset_record& record, int type, int ch, const 
   r.start_max_deviation_db = fit.start_score.max_db;
   r.start_rms_deviation_db = fit.start_score.rms_db;
 
-  std::vector<double> view_freq(kEqPoints);
-  for (int i = 0; i < kEqPoints; ++i) view_freq[static_cast<std::size_t>(i)] = grid_freq(i);
   const std::vector<double> wanted = reference_response_db(file.filters, rate, view_freq);
   std::copy(wanted.begin(), wanted.end(), r.wanted_db.begin());
   channel_eq_db(r.record, ch, type, r.result_db.data());

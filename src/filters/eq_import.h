@@ -88,7 +88,10 @@ struct eq_import_result {
   eq_preamp_result preamp;
   std::vector<eq_line_note> not_understood;
   bool truncated = false;
-  std::vector<int> switched_off;  // sections on before and off now (0..9 as above)
+  // Sections on before and off now (0..9 as above). When nothing could be
+  // imported the channel stays as it was: none, and `record` and
+  // `result_db` are the channel's own.
+  std::vector<int> switched_off;
   bool bass_dyn_off = false;      // the QSB61 Sub channel's "Bass Dyn." was switched off
   int imported = 0;               // filters taken, plus 1 for a preamp taken
 
@@ -134,7 +137,9 @@ eq_import_result import_eq(const preset_record& record, int type, int ch, const 
 // "Low Shelf", "High Shelf".
 std::string eq_section_name(int section);
 
-// The report as lines of text, English or German.
-std::vector<std::string> eq_report_lines(const eq_import_result& r, bool german);
+// The report as lines of text, English or German. `channel` names the
+// channel as the reader knows it (the editor: "Out A (Woofer)"); empty, it
+// is counted from 1 ("Channel 1").
+std::vector<std::string> eq_report_lines(const eq_import_result& r, bool german, const std::string& channel = {});
 
 }  // namespace norvia

@@ -105,16 +105,18 @@ std::string preamp_gain(int gain, int type) { return type == kQSB61 ? db(gain) :
 
 }  // namespace
 
-std::vector<std::string> eq_report_lines(const eq_import_result& r, bool de) {
+std::vector<std::string> eq_report_lines(const eq_import_result& r, bool de, const std::string& channel) {
   std::vector<std::string> lines;
   const int considered = static_cast<int>(r.filters.size()) + (r.preamp.present ? 1 : 0);
   const char* model = model_name(r.type) ? model_name(r.type) : "?";
   const std::string source = r.format == eq_format::apo ? (de ? "einer Equalizer-APO-Datei" : "an Equalizer APO file")
                                                         : (de ? "einer Filterliste" : "a filter list");
-  lines.push_back(de ? format("Kanal %d des %s: %d von %d Einträgen aus %s übernommen.", r.channel + 1, model,
-                              r.imported, considered, source.c_str())
-                     : format("Channel %d of the %s: %d of %d entries taken from %s.", r.channel + 1, model,
-                              r.imported, considered, source.c_str()));
+  const std::string who =
+      !channel.empty() ? channel : (de ? format("Kanal %d", r.channel + 1) : format("Channel %d", r.channel + 1));
+  lines.push_back(de ? format("%s des %s: %d von %d Einträgen aus %s übernommen.", who.c_str(), model, r.imported,
+                              considered, source.c_str())
+                     : format("%s of the %s: %d of %d entries taken from %s.", who.c_str(), model, r.imported,
+                              considered, source.c_str()));
   if (!r.equaliser.empty())
     lines.push_back(de ? "Equalizer der Datei: " + r.equaliser : "Equaliser named in the file: " + r.equaliser);
 

@@ -181,6 +181,7 @@ void CrossoverPage::build_channel(int n, Gtk::Box& tab) {
   // The tab, top to bottom: heading, view, scale, separator, the two sections.
   auto* heading = make_response_heading([this, n] {
     export_response(editor_.window(), name_bytes_to_utf8(editor_.record().channel[n].name, kChannelNameSize, true) + " Crossover.png",
+                    response_export_title(editor_.record(), editor_.type(), n),
                     [this, n](const Cairo::RefPtr<Cairo::Context>& cr) { on_expose_event_xo(cr, n, view_context(editor_)); },
                     [this, n] { return xo_curve_csv(editor_.state().responses[static_cast<std::size_t>(n)]); });
   });

@@ -124,6 +124,22 @@ Glib::ustring channel_caption(int type, int n) {
   return tr(kCaptions[0][n], kCaptions[1][n]);
 }
 
+Glib::ustring channel_heading(const preset_record& r, int type, int n) {
+  return channel_caption(type, n) + name_text(r.channel[n].name, kChannelNameSize, true);
+}
+
+Glib::ustring channel_in_text(const preset_record& r, int type, int n) {
+  Glib::ustring caption = channel_caption(type, n);
+  // The caption ends in ": " for a box's band.
+  while (!caption.empty() && (caption[caption.size() - 1] == ' ' || caption[caption.size() - 1] == ':'))
+    caption.resize(caption.size() - 1);
+  return caption + " (" + name_text(r.channel[n].name, kChannelNameSize, true) + ")";
+}
+
+Glib::ustring response_export_title(const preset_record& r, int type, int n) {
+  return name_text(r.name, kPresetNameSize, true) + " \u2013 " + channel_heading(r, type, n);
+}
+
 Gtk::EventBox* make_channel_box(const preset_record& r, int type, int n, Gtk::Label*& caption, Gtk::Label*& name, Gtk::Box*& box) {
   auto* frame = Gtk::manage(new Gtk::EventBox());
   frame->set_name("bg_small");

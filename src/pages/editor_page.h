@@ -162,6 +162,14 @@ void show_text(Gtk::Label& label, const Glib::ustring& text);
 // The caption of channel n's box on the Limiter and Delay pages ("Out A: ",
 // German "Ausgang A: "); the QSB61's channels are Sub, A and B.
 Glib::ustring channel_caption(int type, int n);
+// Channel n as its box names it: the caption and the channel's name
+// ("Out A: Woofer").
+Glib::ustring channel_heading(const preset_record& r, int type, int n);
+// Channel n in a sentence: "Out A (Woofer)".
+Glib::ustring channel_in_text(const preset_record& r, int type, int n);
+// The title of an exported response picture: the preset's name and the
+// channel ("Club Stage – Out A: Woofer").
+Glib::ustring response_export_title(const preset_record& r, int type, int n);
 
 // A channel's box on the Limiter and Delay pages: a "bg_small" frame with a
 // blue band holding the caption and the channel name ("tbig", "tbigg").

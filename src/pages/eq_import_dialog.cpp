@@ -7,6 +7,7 @@
 
 #include "drawing/draw.h"
 #include "filters/geometry.h"
+#include "pages/editor_page.h"
 #include "ui/dialogs.h"
 #include "ui/text.h"
 #include "views/peq_view.h"
@@ -60,9 +61,10 @@ EqImportDialog::EqImportDialog(Gtk::Window* parent, const eq_import_result& resu
   Gtk::Box* area = get_content_area();
   area->set_spacing(6);
   area->set_border_width(8);
-  auto* heading = Gtk::manage(new Gtk::Label(
-      Glib::ustring::compose(tr("Channel %1: %2", "Kanal %1: %2"), result_.channel + 1,
-                             Glib::filename_display_basename(file_name))));
+  // The channel as the editor names it, and the file it is given.
+  auto* heading = Gtk::manage(new Gtk::Label(Glib::ustring::compose(
+      "%1 \u2013 %2", channel_heading(result_.record, result_.type, result_.channel),
+      Glib::filename_display_basename(file_name))));
   heading->set_halign(Gtk::ALIGN_START);
   area->pack_start(*heading, false, false, 0);
 
@@ -73,7 +75,8 @@ EqImportDialog::EqImportDialog(Gtk::Window* parent, const eq_import_result& resu
   area->pack_start(curves_, false, false, 0);
   area->pack_start(scale_, false, false, 0);
 
-  const std::vector<std::string> lines = eq_report_lines(result_, txt_language == 1);
+  const std::vector<std::string> lines =
+      eq_report_lines(result_, txt_language == 1, channel_in_text(result_.record, result_.type, result_.channel));
   // The verdict (the largest deviation, or that nothing could be imported)
   // stands under the curves, where it is seen without scrolling.
   auto* verdict = Gtk::manage(new Gtk::Label());

@@ -192,6 +192,7 @@ void PeqPage::build_channel(int ch, Gtk::Box& tab) {
   // The tab, top to bottom: heading, view, scale, separator, the sections.
   auto* heading = make_response_heading([this, ch] {
     export_response(editor_.window(), name_bytes_to_utf8(editor_.record().channel[ch].name, kChannelNameSize, true) + " EQ.png",
+                    response_export_title(editor_.record(), editor_.type(), ch),
                     [this, ch](const Cairo::RefPtr<Cairo::Context>& cr) { on_expose_event_peq(cr, ch, *this, view_context(editor_)); },
                     [this, ch] { return eq_curve_csv(editor_.state().responses[static_cast<std::size_t>(ch)]); });
   });

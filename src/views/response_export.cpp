@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <utility>
+#include <vector>
 
 #include "files/output_file.h"
 #include "filters/calc_filters.h"
@@ -26,16 +28,53 @@ std::string lower_tail(const std::string& s, std::size_t n) {
   return t;
 }
 
-void paint_all(const Cairo::RefPtr<Cairo::Context>& cr, const view_painter& paint) {
+constexpr double kTitleFontSize = 13;
+constexpr double kTitleLeft = 8;
+constexpr double kTitleBaseline = 18;
+
+constexpr int kPictureHeight = kExportTitleHeight + kResponseViewHeight + kResponseScaleHeight;
+
+// The whole picture at scale 1. The view is clipped to its own size as the
+// screen clips it, so a curve that falls below the bottom edge ends there
+// and never runs over the frequency labels under it; the white ground keeps
+// the labels, which are black on nothing, readable wherever the picture goes.
+void paint_picture(const Cairo::RefPtr<Cairo::Context>& cr, const std::string& title, const view_painter& paint) {
   cr->save();
+  cr->set_source_rgb(1, 1, 1);
+  cr->paint();
+  cr->restore();
+  paint_export_title(cr, title);
+  cr->save();
+  cr->translate(0, kExportTitleHeight);
+  cr->rectangle(0, 0, kResponseViewWidth, kResponseViewHeight);
+  cr->clip();
   paint(cr);
   cr->restore();
   cr->save();
-  cr->rectangle(0, kResponseViewHeight, kResponseViewWidth, kResponseScaleHeight);
+  cr->translate(0, kExportTitleHeight + kResponseViewHeight);
+  cr->rectangle(0, 0, kResponseViewWidth, kResponseScaleHeight);
   cr->clip();
-  cr->translate(0, kResponseViewHeight);
   on_expose_filter_txt(cr);
   cr->restore();
+}
+
+const struct {
+  export_format format;
+  const char* name;
+  const char* pattern;
+} kFileTypes[] = {{export_format::png, "PNG (*.png)", "*.png"},
+                  {export_format::svg, "SVG (*.svg)", "*.svg"},
+                  {export_format::csv, "CSV (*.csv)", "*.csv"}};
+
+// The format a name ends in, when it ends in one of the three.
+bool known_ending(const std::string& name, export_format* format) {
+  const std::string tail = lower_tail(name, 4);
+  for (const auto& type : kFileTypes)
+    if (tail == export_extension(type.format)) {
+      *format = type.format;
+      return true;
+    }
+  return false;
 }
 
 std::string fixed(double v, int decimals) {
@@ -46,16 +85,43 @@ std::string fixed(double v, int decimals) {
 
 }  // namespace
 
-export_format export_format_of(std::string* path) {
-  const std::string tail = lower_tail(*path, 4);
-  if (tail == ".svg") return export_format::svg;
-  if (tail == ".csv") return export_format::csv;
-  if (tail != ".png") *path += ".png";
-  return export_format::png;
+const char* export_extension(export_format format) {
+  switch (format) {
+    case export_format::svg: return ".svg";
+    case export_format::csv: return ".csv";
+    case export_format::png: break;
+  }
+  return ".png";
 }
 
-bool write_response_export(const std::string& path, export_format format, const view_painter& paint,
-                           const curve_writer& curve) {
+export_format export_format_of(std::string* path, export_format chosen) {
+  export_format format = chosen;
+  if (!known_ending(*path, &format)) *path += export_extension(chosen);
+  return format;
+}
+
+std::string with_export_extension(const std::string& name, export_format format) {
+  export_format old = format;
+  const std::string stem = known_ending(name, &old) ? name.substr(0, name.size() - 4) : name;
+  return stem + export_extension(format);
+}
+
+void paint_export_title(const Cairo::RefPtr<Cairo::Context>& cr, const std::string& title) {
+  cr->save();
+  cr->rectangle(0, 0, kResponseViewWidth, kExportTitleHeight);
+  cr->clip();
+  cr->set_source_rgb(1, 1, 1);
+  cr->paint();
+  cr->set_source_rgb(0, 0, 0);
+  cr->select_font_face("sans-serif", Cairo::FONT_SLANT_NORMAL, Cairo::FONT_WEIGHT_BOLD);
+  cr->set_font_size(kTitleFontSize);
+  cr->move_to(kTitleLeft, kTitleBaseline);
+  cr->show_text(title);
+  cr->restore();
+}
+
+bool write_response_export(const std::string& path, export_format format, const std::string& title,
+                           const view_painter& paint, const curve_writer& curve) {
   // Made in memory and put in place as every output file is: beside the
   // target, then renamed, so that no part of an export is ever left and
   // nothing blocks on a FIFO in the way.
@@ -69,18 +135,17 @@ bool write_response_export(const std::string& path, export_format format, const 
         return CAIRO_STATUS_SUCCESS;
       };
       if (format == export_format::svg) {
-        auto surface = Cairo::SvgSurface::create_for_stream(collect, kResponseViewWidth,
-                                                            kResponseViewHeight + kResponseScaleHeight);
-        paint_all(Cairo::Context::create(surface), paint);
+        auto surface = Cairo::SvgSurface::create_for_stream(collect, kResponseViewWidth, kPictureHeight);
+        paint_picture(Cairo::Context::create(surface), title, paint);
         surface->finish();
         if (cairo_surface_status(surface->cobj()) != CAIRO_STATUS_SUCCESS) return false;
       } else {
         // Twice the screen size, so the picture stays sharp in a document.
-        auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, 2 * kResponseViewWidth,
-                                                   2 * (kResponseViewHeight + kResponseScaleHeight));
+        auto surface =
+            Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, 2 * kResponseViewWidth, 2 * kPictureHeight);
         auto cr = Cairo::Context::create(surface);
         cr->scale(2, 2);
-        paint_all(cr, paint);
+        paint_picture(cr, title, paint);
         surface->write_to_png_stream(collect);
       }
     }
@@ -106,33 +171,44 @@ std::string eq_curve_csv(const channel_response& resp) {
   return s;
 }
 
-void export_response(Gtk::Window& parent, const std::string& proposed_name, const view_painter& paint,
-                     const curve_writer& curve) {
+void export_response(Gtk::Window& parent, const std::string& proposed_name, const std::string& title,
+                     const view_painter& paint, const curve_writer& curve) {
   std::string path;
+  export_format chosen = export_format::png;
   {
     Gtk::FileChooserDialog chooser(parent, tr("Export Response", "Frequenzgang exportieren"),
                                    Gtk::FILE_CHOOSER_ACTION_SAVE);
     chooser.add_button("gtk-cancel", Gtk::RESPONSE_CANCEL);
     chooser.add_button("gtk-save", Gtk::RESPONSE_ACCEPT);
     chooser.set_do_overwrite_confirmation(true);
-    const struct {
-      const char* name;
-      const char* pattern;
-    } filters[] = {{"PNG (*.png)", "*.png"}, {"SVG (*.svg)", "*.svg"}, {"CSV (*.csv)", "*.csv"}};
-    for (const auto& f : filters) {
+    std::vector<std::pair<Glib::RefPtr<Gtk::FileFilter>, export_format>> filters;
+    for (const auto& type : kFileTypes) {
       auto filter = Gtk::FileFilter::create();
-      filter->set_name(f.name);
-      filter->add_pattern(f.pattern);
+      filter->set_name(type.name);
+      filter->add_pattern(type.pattern);
       chooser.add_filter(filter);
+      filters.emplace_back(filter, type.format);
     }
+    chooser.set_filter(filters.front().first);
     chooser.set_current_folder(Glib::get_home_dir());
     chooser.set_current_name(proposed_name);
+    // The file type chosen below the list is the type of the file: the
+    // name follows it, and a name typed without an ending takes it.
+    chooser.property_filter().signal_changed().connect([&chooser, &filters, &chosen] {
+      const Glib::RefPtr<Gtk::FileFilter> current = chooser.get_filter();
+      for (const auto& [filter, format] : filters) {
+        if (filter != current) continue;
+        chosen = format;
+        const std::string name = chooser.get_current_name();
+        if (!name.empty()) chooser.set_current_name(with_export_extension(name, format));
+      }
+    });
     if (run_dialog(chooser) != Gtk::RESPONSE_ACCEPT) return;
     path = chooser.get_filename();
   }
   if (path.empty()) return;
-  const export_format format = export_format_of(&path);
-  if (write_response_export(path, format, paint, curve)) return;
+  const export_format format = export_format_of(&path, chosen);
+  if (write_response_export(path, format, title, paint, curve)) return;
   Gtk::MessageDialog error(parent, tr("The response could not be exported!", "Der Frequenzgang konnte nicht exportiert werden!"),
                            false, Gtk::MESSAGE_ERROR, Gtk::BUTTONS_OK, true);
   error.set_title("Error!");

@@ -21,13 +21,26 @@ using curve_writer = std::function<std::string()>;
 enum class export_format { png, svg, csv };
 
 // The format a file name asks for by its ending (any case); a name without
-// one of ".png", ".svg", ".csv" gets ".png" appended and is a PNG.
-export_format export_format_of(std::string* path);
+// one of ".png", ".svg", ".csv" gets the ending of `chosen` (the file type
+// chosen in the chooser) appended and is of that format.
+export_format export_format_of(std::string* path, export_format chosen = export_format::png);
+// ".png", ".svg", ".csv".
+const char* export_extension(export_format format);
+// `name` with its ending replaced by (or, without one of the three, given)
+// the ending of `format`.
+std::string with_export_extension(const std::string& name, export_format format);
 
-// Writes the view and its frequency label strip below it, or the curve, to
-// `path`. False when the file cannot be written.
-bool write_response_export(const std::string& path, export_format format, const view_painter& paint,
-                           const curve_writer& curve);
+// Height of the title band above the view in an exported picture.
+constexpr int kExportTitleHeight = 26;
+// The title band of an exported picture at scale 1: `title` (UTF-8) in
+// black on white, kResponseViewWidth x kExportTitleHeight from (0, 0).
+void paint_export_title(const Cairo::RefPtr<Cairo::Context>& cr, const std::string& title);
+
+// Writes the picture (the title band, the view and its frequency label
+// strip, on white) or the curve to `path`. False when the file cannot be
+// written.
+bool write_response_export(const std::string& path, export_format format, const std::string& title,
+                           const view_painter& paint, const curve_writer& curve);
 
 // The CSV of a channel's crossover view ("freq_hz,xo_db") or EQ view
 // ("freq_hz,eq_db") from its response; the crossover curve only where the
@@ -36,9 +49,11 @@ std::string xo_curve_csv(const channel_response& resp);
 std::string eq_curve_csv(const channel_response& resp);
 
 // The Save File chooser of the export (PNG, SVG and CSV filters, the
-// overwrite question), then the file; an error dialog when writing fails.
-void export_response(Gtk::Window& parent, const std::string& proposed_name, const view_painter& paint,
-                     const curve_writer& curve);
+// overwrite question; choosing a file type gives the proposed name that
+// type's ending), then the file; an error dialog when writing fails.
+// `title` heads the picture.
+void export_response(Gtk::Window& parent, const std::string& proposed_name, const std::string& title,
+                     const view_painter& paint, const curve_writer& curve);
 
 // The heading row above a response view: "Frequency Response" at the left,
 // "Export Response..." at the right, calling `on_export`.

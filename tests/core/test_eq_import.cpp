@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "filters/calc_filters.h"
 #include "filters/channel_response.h"
 #include "filters/eq_import.h"
 #include "filters/eq_parse.h"
@@ -231,6 +232,61 @@ TEST_F(EqImport, NothingToImport) {
   const std::vector<std::string> lines = eq_report_lines(res, false);
   EXPECT_EQ(lines.back(), "Nothing could be imported.");
   EXPECT_EQ(import_eq(preset_def, kRK614, 2, eq_file{}).imported, 0) << "a channel the model does not have";
+}
+
+struct nothing_case {
+  const char* name;
+  int type;
+  int channel;
+};
+
+class EqImportNothingTaken : public EqImport, public ::testing::WithParamInterface<nothing_case> {};
+
+// A file the channel can take nothing from leaves the channel as it was:
+// its sections stay on, its curve is its own, and the report names no
+// section as switched off.
+TEST_P(EqImportNothingTaken, LeavesTheChannelAsItWas) {
+  const nothing_case& c = GetParam();
+  preset_record r = c.type == kQSB61 ? preset_defqsb61 : preset_def;
+  channel_block& ch = r.channel[c.channel];
+  ch.peq[0] = peq_band{200, 14, -30, {0, 0}};
+  if (c.type != kQSB61) ch.shelf[0].gain = 25;
+  ch.shelf[1].gain = -20;
+  if (c.type == kQSB61 && c.channel == 0) {
+    ch.peq[1].gain = 30;  // "Bass Dyn." on
+    r.dyn_ratio = 6;
+  }
+  const eq_import_result res = run(r, c.type, c.channel,
+                                   "Filter 1: OFF PK Fc 100 Hz Gain -3 dB Q 1\n"
+                                   "Filter 2: ON LP Fc 100 Hz\n"
+                                   "Filter 3: ON PK Fc 300 Hz Gain 0.01 dB Q 1\n");
+  EXPECT_EQ(res.imported, 0);
+  EXPECT_EQ(res.record, r);
+  EXPECT_TRUE(res.switched_off.empty());
+  EXPECT_FALSE(res.bass_dyn_off);
+  double own[kEqPoints];
+  channel_eq_db(r, c.channel, c.type, own);
+  for (int i = 0; i < kEqPoints; i += 37) EXPECT_DOUBLE_EQ(res.result_db[i], own[i]) << "point " << i;
+  for (bool german : {false, true})
+    for (const std::string& line : eq_report_lines(res, german)) {
+      EXPECT_EQ(line.find("Switched off"), std::string::npos) << line;
+      EXPECT_EQ(line.find("Ausgeschaltet"), std::string::npos) << line;
+      EXPECT_EQ(line.find("Bass Dyn."), std::string::npos) << line;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, EqImportNothingTaken,
+                         ::testing::Values(nothing_case{"Rk856B", kRK856, 1}, nothing_case{"Rk614A", kRK614, 0},
+                                           nothing_case{"Qsb61Sub", kQSB61, 0}, nothing_case{"Qsb61OutA", kQSB61, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EqImport, ReportNamesTheChannelAsItIsGiven) {
+  const eq_import_result res = run(preset_def, kRK856, 1, "Filter 1: ON PK Fc 100 Hz Gain -3 dB Q 1\n");
+  EXPECT_EQ(eq_report_lines(res, false).front(), "Channel 2 of the RK856: 1 of 1 entries taken from a filter list.");
+  EXPECT_EQ(eq_report_lines(res, false, "Out B (Snare)").front(),
+            "Out B (Snare) of the RK856: 1 of 1 entries taken from a filter list.");
+  EXPECT_EQ(eq_report_lines(res, true, "Ausgang B (Snare)").front(),
+            "Ausgang B (Snare) des RK856: 1 von 1 Einträgen aus einer Filterliste übernommen.");
 }
 
 TEST_F(EqImport, ReportNamesEachFilterItsLineAndWhy) {

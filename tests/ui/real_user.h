@@ -108,13 +108,15 @@ inline Gtk::Entry* name_entry(Gtk::FileChooserDialog& chooser) {
   return nullptr;
 }
 
-// In the "Save File" chooser: go to `folder` (empty: stay), type `name` into
-// the name field (null: keep the proposed name), and click Save (or, with
-// `press_return`, press Return in the name field).
-inline user_step save_in_chooser(const std::string& folder, const char* name, bool press_return = false) {
+// In the "Save File" chooser (or the save chooser titled `title`): go to
+// `folder` (empty: stay), type `name` into the name field (null: keep the
+// proposed name), and click Save (or, with `press_return`, press Return in
+// the name field).
+inline user_step save_in_chooser(const std::string& folder, const char* name, bool press_return = false,
+                                 const Glib::ustring& title = "Save File") {
   auto stage = std::make_shared<int>(0);
   return [=]() {
-    auto* chooser = dynamic_cast<Gtk::FileChooserDialog*>(visible_dialog("Save File"));
+    auto* chooser = dynamic_cast<Gtk::FileChooserDialog*>(visible_dialog(title));
     if (chooser == nullptr) return false;
     if (*stage == 0) {
       if (!folder.empty()) chooser->set_current_folder(folder);

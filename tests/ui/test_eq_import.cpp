@@ -141,6 +141,78 @@ TEST_F(EqImportPage, RealChooserAndPreviewApplyTheImportAndTheSavedFileHoldsIt) 
   EXPECT_NE(report.find("\nRMS deviation: "), std::string::npos) << report;
 }
 
+// A file the channel can take nothing from, through the real chooser and
+// preview: the preview names the channel as the editor does, reports no
+// section as switched off and offers no Apply; its Cancel leaves the
+// channel, and the saved file, as they were.
+TEST_F(EqImportPage, NothingTakenNamesTheChannelAndSwitchesNothingOff) {
+  open(kRK856, [](preset_record& r) {
+    std::memcpy(r.channel[1].name, "Snare    ", 9);
+    r.channel[1].peq[0] = peq_band{200, 14, -30, {0, 0}};
+    r.channel[1].shelf[0].gain = 25;
+  }, true);
+  page().notebook_peq->set_current_page(1);
+  test::pump();
+  const std::string eq = eq_file("Filter 1: OFF PK Fc 100 Hz Gain -3 dB Q 1\nFilter 2: ON HP Fc 30 Hz\n");
+  const preset_record before = document().record();
+
+  test::stop_answering_dialogs();
+  int step = 0;
+  bool chose = false;
+  std::string heading, report;
+  bool apply_offered = true;
+  sigc::connection driver = Glib::signal_timeout().connect(
+      [&] {
+        if (step == 0) {
+          auto* chooser = open_dialog<Gtk::FileChooserDialog>();
+          if (chooser == nullptr) return true;
+          if (!chose) {
+            chooser->set_filename(eq);
+            chose = true;
+          }
+          if (chooser->get_filename() != eq) return true;
+          click(*chooser, Gtk::RESPONSE_ACCEPT);
+          step = 1;
+          return true;
+        }
+        auto* preview = open_dialog<EqImportDialog>();
+        if (preview == nullptr || !preview->get_mapped()) return true;
+        heading = test::all_label_text(preview);
+        report = preview->report().get_buffer()->get_text();
+        apply_offered = preview->apply_button()->get_sensitive();
+        click(*preview, Gtk::RESPONSE_CANCEL);
+        step = 2;
+        return false;
+      },
+      20);
+  page().button_import_eq[1]->clicked();
+  driver.disconnect();
+  ASSERT_EQ(step, 2) << "the chooser and the preview were not both answered";
+  test::pump();
+
+  EXPECT_NE(heading.find("Out B: Snare \u2013 measured.txt"), std::string::npos) << heading;
+  EXPECT_EQ(heading.find("Channel 2"), std::string::npos) << heading;
+  EXPECT_EQ(report.rfind("Out B (Snare) of the RK856: 0 of 2 entries taken", 0), 0u) << report;
+  EXPECT_EQ(report.find("Switched off"), std::string::npos) << report;
+  EXPECT_NE(report.find("Nothing could be imported."), std::string::npos) << report;
+  EXPECT_FALSE(apply_offered);
+
+  EXPECT_EQ(document().record(), before);
+  EXPECT_TRUE(page().eqonoff[8]->get_active()) << "PEQ 1 of channel B stays on";
+  EXPECT_TRUE(page().ls_onoff[1]->get_active()) << "its low shelf stays on";
+
+  // The file saved now holds what the page shows.
+  save_file(0);
+  test::pump();
+  std::ostringstream out, err;
+  ASSERT_EQ(nvp_main({"show", document().file_name}, out, err), 0) << err.str();
+  const nlohmann::json c = nlohmann::json::parse(out.str())["channels"][1];
+  EXPECT_EQ(c["peq"][0]["gain"], std::lround(page().peq_spin_gain[8]->get_value() * 10));
+  EXPECT_EQ(c["peq"][0]["gain"], -30);
+  EXPECT_EQ(c["shelf"][0]["gain"], std::lround(page().ls_spin_gain[1]->get_value() * 10));
+  EXPECT_EQ(c["shelf"][0]["gain"], 25);
+}
+
 // The chooser of this page, answered through the seam with the real widget.
 test::dialog_step choose_eq(const std::string& path) {
   return {"Import EQ", [path](Gtk::Dialog& dialog) {

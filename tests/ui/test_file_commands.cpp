@@ -382,6 +382,36 @@ TEST_F(FileCommands, CancelledOpenChangesNothing) {
   EXPECT_TRUE(test::error_dialogs().empty());
 }
 
+// The preset choosers of Open and Save As, as they stand on screen, name
+// their one filter alike.
+TEST_F(FileCommands, OpenAndSaveNameTheirPresetFilterAlike) {
+  auto answer_and_list = [](std::vector<std::string>* names) {
+    return [names](Gtk::Dialog& dialog) {
+      auto& chooser = dynamic_cast<Gtk::FileChooserDialog&>(dialog);
+      for (const Glib::RefPtr<Gtk::FileFilter>& filter : chooser.list_filters()) names->push_back(filter->get_name());
+      if (chooser.get_filter()) names->push_back("current: " + chooser.get_filter()->get_name());
+      return test::respond_like_modal_run(dialog, GTK_RESPONSE_CANCEL);
+    };
+  };
+  const std::vector<std::string> want = {"Norvia Preset File (*.nvp)", "current: Norvia Preset File (*.nvp)"};
+  std::vector<std::string> open_names, save_names;
+  {
+    dialog_script script({dialog_step{"Open File", answer_and_list(&open_names)}});
+    main_window().item(main_command::open).activate();
+    test::pump();
+    EXPECT_TRUE(script.finished());
+  }
+  open_new(kRK856);
+  {
+    dialog_script script({dialog_step{"Save File", answer_and_list(&save_names)}});
+    main_window().item(main_command::save_as).activate();
+    test::pump();
+    EXPECT_TRUE(script.finished());
+  }
+  EXPECT_EQ(open_names, want);
+  EXPECT_EQ(save_names, want);
+}
+
 // ---- Save failures --------------------------------------------------------------------------------
 
 TEST_F(FileCommands, SaveIntoAMissingFolderReportsAndKeepsTheChange) {

@@ -8,7 +8,9 @@
 #include "editor/recent_files.h"
 #include "editor_fixture.h"
 #include "files/xml_write.h"
+#include "pages/channel_setup_page.h"
 #include "shell/outside_files.h"
+#include "tools_fixture.h"
 
 namespace norvia {
 namespace {
@@ -141,14 +143,95 @@ TEST_F(OutsideFiles, AFileHandedInAsksBeforeReplacingUnsavedChanges) {
   EXPECT_EQ(editor_window()->window().get_title(), "RK614 Preset-Editor");
   EXPECT_EQ(document().file_name, second);
   EXPECT_EQ(test::read_file(first), before) << "No keeps the old file";
-
-  // A refused file shows the open error and leaves no editor behind.
-  test::write_file(path("Bad.nvp"), "not a preset");
-  EXPECT_FALSE(open_from_outside(path("Bad.nvp")));
-  test::pump();
-  EXPECT_EQ(editor_window(), nullptr);
-  EXPECT_EQ(test::error_dialogs().size(), 1u);
 }
+
+// The ways a file reaches the running program besides File > Open.
+enum class hand_in { open_recent, dropped, second_start };
+
+struct refused_case {
+  const char* name;
+  hand_in way;
+  bool damaged;  // a checksum that no longer matches; else a folder named like a preset
+  const char* heading;
+  const char* reason;
+};
+
+class RefusedOutsideFile : public OutsideFiles, public ::testing::WithParamInterface<refused_case> {};
+
+// A refused file is checked before anything is closed: the open preset with
+// its unsaved change stays, without the save question, the message names
+// the file and why, and a save afterwards writes what the editor shows.
+TEST_P(RefusedOutsideFile, KeepsTheOpenPresetAndNamesTheFile) {
+  const refused_case& c = GetParam();
+  const std::string own = make_file("Own.nvp", kRK856, 0);
+  open_preset_path(own);
+  test::pump();
+  ASSERT_NE(editor_window(), nullptr);
+  EditorWindow* editor = editor_window();
+  ChannelSetupPage& setup = editor->page<ChannelSetupPage>();
+  setup.spinner_gain[1]->set_value(-12.5);  // the user's unsaved change
+  test::pump();
+  ASSERT_TRUE(main_window().is_enabled(main_command::save));
+
+  const std::string bad = path("Bad.nvp");
+  if (c.damaged) {
+    std::string bytes = test::read_file(make_file("Bad.nvp", kRK614, -60));
+    bytes[bytes.find("<GAIN>") + 6] = '5';
+    test::write_file(bad, bytes);
+  } else {
+    ASSERT_EQ(g_mkdir(bad.c_str(), 0700), 0);
+  }
+
+  test::dialog_script no_question({});  // any dialog run here is a failure
+  switch (c.way) {
+    case hand_in::open_recent: {
+      add_recent_preset(bad);
+      main_window().refresh_recent_menu();
+      Gtk::MenuItem* item = nullptr;
+      for (Gtk::Widget* child : main_window().item(main_command::open_recent).get_submenu()->get_children())
+        if (auto* i = dynamic_cast<Gtk::MenuItem*>(child); i && i->get_tooltip_text() == bad) item = i;
+      ASSERT_NE(item, nullptr);
+      item->activate();
+      break;
+    }
+    case hand_in::dropped:
+      EXPECT_FALSE(open_dropped_uris({Glib::filename_to_uri(bad)}));
+      break;
+    case hand_in::second_start:
+      EXPECT_FALSE(open_from_outside(bad));
+      break;
+  }
+  test::pump();
+  EXPECT_TRUE(no_question.seen().empty());
+
+  EXPECT_EQ(editor_window(), editor) << "the open editor stays";
+  EXPECT_EQ(document().file_name, own);
+  EXPECT_EQ(document().type, kRK856);
+  EXPECT_EQ(document().record().channel[1].gain, -125);
+  EXPECT_TRUE(main_window().is_enabled(main_command::save)) << "the change is still unsaved";
+  EXPECT_EQ(setup.spinner_gain[1]->get_value(), -12.5);
+
+  ASSERT_EQ(test::error_dialogs().size(), 1u);
+  const std::string text = test::all_label_text(test::error_dialogs()[0]);
+  EXPECT_NE(text.find(std::string(c.heading) + "\n" + bad + "\n" + c.reason), std::string::npos) << text;
+  test::close_error_dialogs();
+
+  main_window().item(main_command::save).activate();
+  test::pump();
+  const nlohmann::json saved = test::nvp_show(own);
+  ASSERT_FALSE(saved.is_null());
+  EXPECT_EQ(saved["device"], "RK856");
+  EXPECT_EQ(saved["channels"][1]["gain"], std::lround(setup.spinner_gain[1]->get_value() * 10));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, RefusedOutsideFile,
+    ::testing::Values(
+        refused_case{"OpenRecentDamaged", hand_in::open_recent, true, "Preset not valid!", "code 7: checksum wrong"},
+        refused_case{"DroppedDamaged", hand_in::dropped, true, "Preset not valid!", "code 7: checksum wrong"},
+        refused_case{"SecondStartDamaged", hand_in::second_start, true, "Preset not valid!", "code 7: checksum wrong"},
+        refused_case{"SecondStartFolder", hand_in::second_start, false, "IO Error!", "Is a directory"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace norvia
