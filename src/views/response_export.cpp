@@ -54,8 +54,8 @@ export_format export_format_of(std::string* path) {
   return export_format::png;
 }
 
-bool write_response_export(const std::string& path, export_format format, const view_painter& paint,
-                           const curve_writer& curve) {
+bool write_picture_export(const std::string& path, export_format format, int width, int height,
+                          const view_painter& paint, const curve_writer& curve) {
   // Made in memory and put in place as every output file is: beside the
   // target, then renamed, so that no part of an export is ever left and
   // nothing blocks on a FIFO in the way.
@@ -69,18 +69,16 @@ bool write_response_export(const std::string& path, export_format format, const 
         return CAIRO_STATUS_SUCCESS;
       };
       if (format == export_format::svg) {
-        auto surface = Cairo::SvgSurface::create_for_stream(collect, kResponseViewWidth,
-                                                            kResponseViewHeight + kResponseScaleHeight);
-        paint_all(Cairo::Context::create(surface), paint);
+        auto surface = Cairo::SvgSurface::create_for_stream(collect, width, height);
+        paint(Cairo::Context::create(surface));
         surface->finish();
         if (cairo_surface_status(surface->cobj()) != CAIRO_STATUS_SUCCESS) return false;
       } else {
         // Twice the screen size, so the picture stays sharp in a document.
-        auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, 2 * kResponseViewWidth,
-                                                   2 * (kResponseViewHeight + kResponseScaleHeight));
+        auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, 2 * width, 2 * height);
         auto cr = Cairo::Context::create(surface);
         cr->scale(2, 2);
-        paint_all(cr, paint);
+        paint(cr);
         surface->write_to_png_stream(collect);
       }
     }
@@ -88,6 +86,13 @@ bool write_response_export(const std::string& path, export_format format, const 
     return false;
   }
   return write_output_file(path, bytes, nullptr);
+}
+
+bool write_response_export(const std::string& path, export_format format, const view_painter& paint,
+                           const curve_writer& curve) {
+  return write_picture_export(
+      path, format, kResponseViewWidth, kResponseViewHeight + kResponseScaleHeight,
+      [&paint](const Cairo::RefPtr<Cairo::Context>& cr) { paint_all(cr, paint); }, curve);
 }
 
 std::string xo_curve_csv(const channel_response& resp) {
@@ -106,8 +111,12 @@ std::string eq_curve_csv(const channel_response& resp) {
   return s;
 }
 
-void export_response(Gtk::Window& parent, const std::string& proposed_name, const view_painter& paint,
-                     const curve_writer& curve) {
+namespace {
+
+// The chooser, then `write` with the path and format; an error dialog when
+// writing fails.
+void export_through_chooser(Gtk::Window& parent, const std::string& proposed_name,
+                            const std::function<bool(const std::string&, export_format)>& write) {
   std::string path;
   {
     Gtk::FileChooserDialog chooser(parent, tr("Export Response", "Frequenzgang exportieren"),
@@ -132,12 +141,28 @@ void export_response(Gtk::Window& parent, const std::string& proposed_name, cons
   }
   if (path.empty()) return;
   const export_format format = export_format_of(&path);
-  if (write_response_export(path, format, paint, curve)) return;
+  if (write(path, format)) return;
   Gtk::MessageDialog error(parent, tr("The response could not be exported!", "Der Frequenzgang konnte nicht exportiert werden!"),
                            false, Gtk::MESSAGE_ERROR, Gtk::BUTTONS_OK, true);
   error.set_title("Error!");
   error.set_secondary_text(Glib::filename_display_name(path));
   run_dialog(error);
+}
+
+}  // namespace
+
+void export_response(Gtk::Window& parent, const std::string& proposed_name, const view_painter& paint,
+                     const curve_writer& curve) {
+  export_through_chooser(parent, proposed_name, [&](const std::string& path, export_format format) {
+    return write_response_export(path, format, paint, curve);
+  });
+}
+
+void export_picture(Gtk::Window& parent, const std::string& proposed_name, int width, int height,
+                    const view_painter& paint, const curve_writer& curve) {
+  export_through_chooser(parent, proposed_name, [&](const std::string& path, export_format format) {
+    return write_picture_export(path, format, width, height, paint, curve);
+  });
 }
 
 Gtk::Box* make_response_heading(const std::function<void()>& on_export) {
