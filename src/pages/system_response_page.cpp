@@ -95,7 +95,7 @@ SystemResponsePage::SystemResponsePage(EditorHost& editor)
   auto* note = Gtk::manage(new Gtk::Label(
       tr("Modelled: the amplifier's own filters, gain, polarity and delay; the drivers are taken as ideal and at "
          "the same place.",
-         "Modelliert: die Filter, Verst\xc3\xa4rkung, Polarit\xc3\xa4t und das Delay des Verst\xc3\xa4rkers; die "
+         "Modelliert: die Filter, Verst\xe4rkung, Polarit\xe4t und das Delay des Verst\xe4rkers; die "
          "Treiber gelten als ideal und am selben Ort.")));
   note->set_halign(Gtk::ALIGN_START);
   column->pack_start(*note, false, false, 0);
@@ -106,6 +106,7 @@ SystemResponsePage::SystemResponsePage(EditorHost& editor)
 }
 
 SystemResponsePage::~SystemResponsePage() {
+  chart->forget();
   record_changed_.disconnect();
   name_changed_.disconnect();
 }

@@ -288,15 +288,25 @@ Glib::ustring hover_text(const system_chart_data& d, double x) {
 }
 
 SystemChart::SystemChart(const system_chart_data& data, std::function<void()> prepare)
-    : data_(data), prepare_(std::move(prepare)) {
+    : data_(&data), prepare_(std::move(prepare)) {
   set_size_request(kSystemChartWidth, kSystemChartHeight);
   add_events(Gdk::POINTER_MOTION_MASK | Gdk::LEAVE_NOTIFY_MASK);
 }
 
 bool SystemChart::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
+  if (data_ == nullptr) {
+    cr->set_source_rgb(0.11, 0.13, 0.18);
+    cr->paint();
+    return true;
+  }
   if (prepare_) prepare_();
-  paint_system_chart(cr, data_);
+  paint_system_chart(cr, *data_);
   return true;
+}
+
+void SystemChart::forget() {
+  data_ = nullptr;
+  prepare_ = nullptr;
 }
 
 bool SystemChart::on_motion_notify_event(GdkEventMotion* event) {

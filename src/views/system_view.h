@@ -63,6 +63,9 @@ class SystemChart : public Gtk::DrawingArea {
  public:
   // `prepare` brings the data up to date before each draw.
   SystemChart(const system_chart_data& data, std::function<void()> prepare);
+  // Drops the data and `prepare` (their owner is going; the widget may be
+  // drawn a moment longer and then draws the background only).
+  void forget();
   // The pointer's column while it is over the chart (-1: not over it).
   sigc::signal<void(double)>& signal_hover() { return hover_; }
 
@@ -72,7 +75,7 @@ class SystemChart : public Gtk::DrawingArea {
   bool on_leave_notify_event(GdkEventCrossing* event) override;
 
  private:
-  const system_chart_data& data_;
+  const system_chart_data* data_;
   std::function<void()> prepare_;
   sigc::signal<void(double)> hover_;
 };
