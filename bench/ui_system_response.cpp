@@ -50,7 +50,9 @@ void BM_SystemChannelRecompute(benchmark::State& state) {
 }
 BENCHMARK(BM_SystemChannelRecompute)->Unit(benchmark::kMicrosecond);
 
-void BM_SystemChartFullRedraw(benchmark::State& state) {
+// A redraw after an edit as the widget does it: the evaluation on the log
+// axis, the grid from the chart's cache, the curves.
+void BM_SystemChartRedrawAfterEdit(benchmark::State& state) {
   const preset_record r = four_outputs();
   const preset_responses responses = open_responses(r, kRK856, false);
   const std::vector<double> axis = log_spaced_frequencies(kSystemDefaultPoints);
@@ -58,16 +60,19 @@ void BM_SystemChartFullRedraw(benchmark::State& state) {
   d.model = kRK856;
   for (int ch = 0; ch < 4; ++ch) d.names[static_cast<std::size_t>(ch)] = "Out";
   auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, kSystemChartWidth, kSystemChartHeight);
+  chart_background_cache cache;
   for (auto _ : state) {
     d.response = evaluate_system(responses, r, kRK856, 0xF, axis);
     auto cr = Cairo::Context::create(surface);
-    paint_system_chart(cr, d);
+    paint_system_chart(cr, d, &cache);
     surface->flush();
   }
 }
-BENCHMARK(BM_SystemChartFullRedraw)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SystemChartRedrawAfterEdit)->Unit(benchmark::kMicrosecond);
 
-void BM_SystemChartPaintOnly(benchmark::State& state) {
+// Everything painted, the grid and its labels too (the first draw, an
+// export).
+void BM_SystemChartFullPaint(benchmark::State& state) {
   const preset_record r = four_outputs();
   system_chart_data d;
   d.model = kRK856;
@@ -79,7 +84,7 @@ void BM_SystemChartPaintOnly(benchmark::State& state) {
     surface->flush();
   }
 }
-BENCHMARK(BM_SystemChartPaintOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SystemChartFullPaint)->Unit(benchmark::kMicrosecond);
 
 // The user's first click on the page before idle time has built it: built,
 // shown and drawn.

@@ -50,6 +50,9 @@ void curve_path(const Cairo::RefPtr<Cairo::Context>& cr, const system_chart_layo
                 const std::vector<double>& values, bool wraps) {
   bool drawing = false;
   double last = 0;
+  double last_y = 0;
+  double skipped_x = 0;
+  bool skipped = false;
   for (std::size_t i = 0; i < values.size(); ++i) {
     const double v = values[i];
     if (!std::isfinite(v)) {
@@ -59,6 +62,18 @@ void curve_path(const Cairo::RefPtr<Cairo::Context>& cr, const system_chart_layo
     const double x = chart_x(l, freq[i]);
     const double y = std::clamp(chart_y(l, v), l.top - 50, l.bottom + 50);
     if (drawing && wraps && std::abs(v - last) > 180) drawing = false;
+    // A stretch beyond the plot's edge costs a stroke and shows nothing.
+    const bool beyond = y == l.bottom + 50 || y == l.top - 50;
+    if (drawing && beyond && y == last_y) {
+      skipped_x = x;
+      skipped = true;
+      last = v;
+      continue;
+    }
+    // Back from beyond the edge: along it to where the curve leaves it.
+    if (drawing && skipped) cr->line_to(skipped_x, last_y);
+    skipped = false;
+    last_y = y;
     if (drawing)
       cr->line_to(x, y);
     else
@@ -151,8 +166,11 @@ double chart_freq(const system_chart_layout& l, double x) {
   return kSystemLowestFreq * std::exp((x - l.left) / (l.right - l.left) * std::log(kSystemHighestFreq / kSystemLowestFreq));
 }
 
-void paint_system_chart(const Cairo::RefPtr<Cairo::Context>& cr, const system_chart_data& d) {
-  const system_chart_layout l = chart_layout(d);
+namespace {
+
+// The background, the grid and its labels, and for a factory preset the
+// notice: what changes only with the range and the quantity.
+void paint_background(const Cairo::RefPtr<Cairo::Context>& cr, const system_chart_data& d, const system_chart_layout& l) {
   cr->save();
   cr->set_source_rgb(0.11, 0.13, 0.18);
   cr->paint();
@@ -197,16 +215,21 @@ void paint_system_chart(const Cairo::RefPtr<Cairo::Context>& cr, const system_ch
     cr->set_font_size(16);
     cr->move_to(l.left + 240, (l.top + l.bottom) / 2);
     cr->show_text(tr("Filter settings hidden", "Filter Einstellungen versteckt").raw());
-    cr->restore();
-    return;
   }
+  cr->restore();
+}
 
+void paint_curves(const Cairo::RefPtr<Cairo::Context>& cr, const system_chart_data& d, const system_chart_layout& l) {
+  if (d.hidden) return;
+  cr->save();
+  cr->select_font_face("sans-serif", Cairo::FONT_SLANT_NORMAL, Cairo::FONT_WEIGHT_NORMAL);
   cr->save();
   cr->rectangle(l.left, l.top, l.right - l.left, l.bottom - l.top);
   cr->clip();
   const bool wraps = d.quantity == system_quantity::phase;
   const int channels = channel_count(d.model);
-  cr->set_line_join(Cairo::LINE_JOIN_ROUND);
+  cr->set_line_join(Cairo::LINE_JOIN_BEVEL);
+  cairo_set_antialias(cr->cobj(), CAIRO_ANTIALIAS_FAST);
   for (int ch = 0; ch < channels; ++ch) {
     const auto c = output_colour(ch);
     const bool faded = (d.muted & (1u << ch)) != 0;
@@ -230,8 +253,15 @@ void paint_system_chart(const Cairo::RefPtr<Cairo::Context>& cr, const system_ch
     cr->stroke();
   }
   cr->restore();
+  cr->restore();
+}
 
-  // The legend, top right inside the plot.
+// The legend, top right inside the plot, over the curves.
+void paint_legend(const Cairo::RefPtr<Cairo::Context>& cr, const system_chart_data& d, const system_chart_layout& l) {
+  if (d.hidden) return;
+  const int channels = channel_count(d.model);
+  cr->save();
+  cr->select_font_face("sans-serif", Cairo::FONT_SLANT_NORMAL, Cairo::FONT_WEIGHT_NORMAL);
   cr->set_font_size(11);
   double y = l.top + 16;
   const double x = l.right - 150;
@@ -260,6 +290,53 @@ void paint_system_chart(const Cairo::RefPtr<Cairo::Context>& cr, const system_ch
     entry(1, 1, 1, 1, 3.5, false, tr("Sum", "Summe").raw());
     if (d.quantity == system_quantity::magnitude) entry(1, 1, 1, 1, 1.5, true, tr("Power sum", "Leistungssumme").raw());
   }
+  cr->restore();
+}
+
+}  // namespace
+
+void paint_system_chart(const Cairo::RefPtr<Cairo::Context>& cr, const system_chart_data& d,
+                        chart_background_cache* cache) {
+  const system_chart_layout l = chart_layout(d);
+  if (cache == nullptr) {
+    paint_background(cr, d, l);
+    paint_curves(cr, d, l);
+    paint_legend(cr, d, l);
+    return;
+  }
+  {
+    const bool current = cache->surface && cache->low == l.low && cache->high == l.high &&
+                         cache->quantity == d.quantity && cache->hidden == d.hidden && cache->language == txt_language;
+    if (!current) {
+      // Made like the target, so it keeps the screen's scale.
+      cache->surface = Cairo::Surface::create(cr->get_target(), Cairo::CONTENT_COLOR, kSystemChartWidth, kSystemChartHeight);
+      paint_background(Cairo::Context::create(cache->surface), d, l);
+      cache->low = l.low;
+      cache->high = l.high;
+      cache->quantity = d.quantity;
+      cache->hidden = d.hidden;
+      cache->language = txt_language;
+    }
+    cr->save();
+    cr->set_source(cache->surface, 0, 0);
+    cr->paint();
+    cr->restore();
+  }
+  paint_curves(cr, d, l);
+  const bool has_sum = d.response.sum_outputs != 0;
+  if (!cache->legend || cache->legend_names != d.names || cache->legend_muted != d.muted ||
+      cache->legend_sum != has_sum || cache->legend_quantity != d.quantity || cache->legend_language != txt_language) {
+    cache->legend = Cairo::Surface::create(cr->get_target(), Cairo::CONTENT_COLOR_ALPHA, kSystemChartWidth, kSystemChartHeight);
+    paint_legend(Cairo::Context::create(cache->legend), d, l);
+    cache->legend_names = d.names;
+    cache->legend_muted = d.muted;
+    cache->legend_sum = has_sum;
+    cache->legend_quantity = d.quantity;
+    cache->legend_language = txt_language;
+  }
+  cr->save();
+  cr->set_source(cache->legend, 0, 0);
+  cr->paint();
   cr->restore();
 }
 
@@ -300,7 +377,7 @@ bool SystemChart::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
     return true;
   }
   if (prepare_) prepare_();
-  paint_system_chart(cr, *data_);
+  paint_system_chart(cr, *data_, &background_);
   return true;
 }
 

@@ -52,8 +52,28 @@ double curve_value(const system_curve& c, system_quantity q, std::size_t i);
 // The colour of output ch's curve (red, green, blue in 0..1).
 std::array<double, 3> output_colour(int ch);
 
-// Paints the whole chart at kSystemChartWidth × kSystemChartHeight.
-void paint_system_chart(const Cairo::RefPtr<Cairo::Context>& cr, const system_chart_data& d);
+// The grid and its labels as last painted, kept by a chart on screen: a
+// redraw after an edit paints only the curves over it.
+struct chart_background_cache {
+  Cairo::RefPtr<Cairo::Surface> surface;
+  double low = 0, high = 0;
+  system_quantity quantity = system_quantity::magnitude;
+  bool hidden = false;
+  int language = -1;
+  // The legend, painted over the curves; it follows the names, the muted
+  // outputs, whether there is a sum and the quantity.
+  Cairo::RefPtr<Cairo::Surface> legend;
+  std::array<std::string, kChannels> legend_names;
+  unsigned legend_muted = 0;
+  bool legend_sum = false;
+  system_quantity legend_quantity = system_quantity::magnitude;
+  int legend_language = -1;
+};
+
+// Paints the whole chart at kSystemChartWidth × kSystemChartHeight; with a
+// cache, the grid comes from it (and is kept in it) while the range stays.
+void paint_system_chart(const Cairo::RefPtr<Cairo::Context>& cr, const system_chart_data& d,
+                        chart_background_cache* cache = nullptr);
 
 // The hover read-out at column x: the frequency and each visible curve's
 // value; empty outside the plot.
@@ -77,6 +97,7 @@ class SystemChart : public Gtk::DrawingArea {
  private:
   const system_chart_data* data_;
   std::function<void()> prepare_;
+  chart_background_cache background_;
   sigc::signal<void(double)> hover_;
 };
 

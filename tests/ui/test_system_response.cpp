@@ -10,6 +10,7 @@
 
 #include "cli/nvp.h"
 #include "editor_fixture.h"
+#include "files/xml_write.h"
 #include "filters/system_response.h"
 #include "pages/crossover_page.h"
 #include "pages/system_response_page.h"
@@ -146,19 +147,32 @@ TEST_F(SystemResponse, DrawsWhatNvpSystemPrints) {
   EXPECT_FALSE(page.in_sum_check[0]->get_sensitive());
 }
 
-TEST_F(SystemResponse, ExportWritesTheChartAndTheCsvOfNvpSystem) {
-  open(kRK614);
+// "Export Response..." on the page through the real Save File chooser: the
+// name typed, its Save button pressed inside the chooser's own loop.
+TEST_F(SystemResponse, ExportThroughTheChooserWritesWhatNvpSystemPrints) {
+  open(kRK614, [](preset_record& r) { r.channel[1].delay = 50; });
   SystemResponsePage& page = show_page();
-  const view_painter paint = [&page](const Cairo::RefPtr<Cairo::Context>& cr) { paint_system_chart(cr, page.data()); };
-  const curve_writer csv = [&page] { return system_csv(page.data().response); };
-  ASSERT_TRUE(write_picture_export(path("s.png"), export_format::png, kSystemChartWidth, kSystemChartHeight, paint, csv));
-  auto png = Cairo::ImageSurface::create_from_png(path("s.png"));
+  Gtk::Button* button = nullptr;
+  for (Gtk::Button* b : test::find_all<Gtk::Button>(page.page_box))
+    if (b->get_label() == "Export Response...") button = b;
+  ASSERT_NE(button, nullptr);
+  const auto export_as = [&](const std::string& name) {
+    EXPECT_EQ(test::export_through_chooser(*button, folder_, name), "Export Response");
+  };
+
+  export_as("system.csv");
+  const std::string text = test::read_file(path("system.csv"));
+  // The preset as the editor holds it, printed by nvp system.
+  ASSERT_EQ(xml_write(path("shown.nvp"), document().record(), kRK614), kWriteOk);
+  std::ostringstream out, err;
+  ASSERT_EQ(nvp_main({"system", path("shown.nvp")}, out, err), 0) << err.str();
+  EXPECT_EQ(text, out.str());
+  EXPECT_EQ(text.substr(0, text.find('\n')), "freq_hz,curve,db,phase_deg,group_delay_ms");
+
+  export_as("system");  // no ending: a PNG at twice the chart's size
+  auto png = Cairo::ImageSurface::create_from_png(path("system.png"));
   EXPECT_EQ(png->get_width(), 2 * kSystemChartWidth);
   EXPECT_EQ(png->get_height(), 2 * kSystemChartHeight);
-  ASSERT_TRUE(write_picture_export(path("s.csv"), export_format::csv, kSystemChartWidth, kSystemChartHeight, paint, csv));
-  const std::string text = test::read_file(path("s.csv"));
-  EXPECT_EQ(text.substr(0, text.find('\n')), "freq_hz,curve,db,phase_deg,group_delay_ms");
-  EXPECT_EQ(text, csv());
 }
 
 TEST_F(SystemResponse, HidesTheCurvesOfAFactoryPreset) {
