@@ -156,6 +156,7 @@ void edit_model::typed(const void* field) {
       },
       static_cast<unsigned>(typing_pause_.count()));
   notify(was_unsaved, history);
+  record_changed_.emit();
 }
 
 void edit_model::end_typing(const void* field) {

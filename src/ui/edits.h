@@ -130,7 +130,8 @@ class edit_model {
   // can_undo / can_redo may have changed.
   sigc::signal<void()>& signal_history_changed() { return history_changed_; }
   // The record may have changed: a handler reported a change (every event
-  // of a drag, not only its commit), or undo or redo put a record back.
+  // of a drag, not only its commit, every key typed into a field), or undo
+  // or redo put a record back.
   // Handlers report before or after they write, so a listener looks at the
   // record later (when it draws), not inside the signal.
   sigc::signal<void()>& signal_record_changed() { return record_changed_; }
