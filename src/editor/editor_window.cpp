@@ -24,6 +24,7 @@
 #include "pages/locks.h"
 #include "pages/peq_page.h"
 #include "pages/routing_page.h"
+#include "pages/system_response_page.h"
 #include "ui/page_requests.h"
 #include "ui/text.h"
 #include "ui/windows.h"
@@ -75,8 +76,9 @@ void apply_factory_state(int type, lock_registry& locks, std::size_t first_box,
 // One row per page, in notebook order. Adding a page:
 //   1. its class in pages/ (derived from EditorPage, constructor taking
 //      EditorHost&, `static constexpr int kPageId`), and its files;
-//   2. its id in page_id (pages/editor_host.h), at its notebook position;
-//   3. its row here: the id, the title, make_page<TheClass>, the models.
+//   2. the next free id in page_id (pages/editor_host.h) and field_page;
+//   3. its row here, at its notebook position: the id, the title,
+//      make_page<TheClass>, the models.
 // Nothing else in the window names a page.
 
 enum : unsigned { kModelRK614 = 1, kModelRK856 = 2, kModelQSB61 = 4 };
@@ -112,6 +114,7 @@ std::unique_ptr<EditorPage> make_page(EditorHost& host) {
 
 Glib::ustring routing_title() { return tr("Routing & Overview", "Routing & \xdc" "berblick"); }
 Glib::ustring create_preset_title() { return tr("Create Preset", "Preset erstellen"); }
+Glib::ustring system_response_title() { return tr("System Response", "Systemfrequenzgang"); }
 template <const char* text>
 Glib::ustring fixed_title() {
   return text;
@@ -127,6 +130,7 @@ constexpr char kChannelTools[] = "Channel Tools";
 const page_row kPageTable[kPageCount] = {
     {kPageRouting, routing_title, make_page<RoutingPage>, kAllModels},
     {kPageLinkSimulation, fixed_title<kLinkSimulation>, make_page<LinkSimulationPage>, kAmplifiers},
+    {kPageSystemResponse, system_response_title, make_page<SystemResponsePage>, kAllModels},
     {kPageChannelSetup, fixed_title<kChannelSetup>, make_page<ChannelSetupPage>, kAllModels},
     {kPageCrossover, fixed_title<kCrossover>, make_page<CrossoverPage>, kAllModels},
     {kPagePeq, fixed_title<kPeq>, make_page<PeqPage>, kAllModels},
@@ -220,8 +224,8 @@ EditorWindow::EditorWindow(int type, int open_mode, const window_frame* frame)
   vbox_one = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 0));
 
   notebook = Gtk::manage(new Gtk::Notebook());
-  for (int id = 0; id < kPageCount; ++id) {
-    if (page_index(type, id) < 0) continue;
+  for (int index = 0; page_at(type, index) >= 0; ++index) {
+    const int id = page_at(type, index);
     label_notebook[id] = Gtk::manage(new Gtk::Label(page_title(id)));
     vbox_notebook[id] = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 0));
     notebook->append_page(*vbox_notebook[id], *label_notebook[id]);

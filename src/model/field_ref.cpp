@@ -100,6 +100,7 @@ const char* page_name(field_page p) {
     case field_page::delay: return "delay";
     case field_page::channel_tools: return "channel_tools";
     case field_page::create_preset: return "create_preset";
+    case field_page::system_response: return "system_response";
   }
   return "?";
 }

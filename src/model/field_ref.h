@@ -27,6 +27,7 @@ enum class field_page : int {
   delay = 6,
   channel_tools = 7,
   create_preset = 8,
+  system_response = 9,
 };
 
 // Every field of a channel block and of the rest of the record.

@@ -152,6 +152,8 @@ std::uint16_t route_mask(int type, int mode, int route) {
   return route_tab61[i];
 }
 
+int opening_input_mode(int type) { return type == kQSB61 ? 2 : 0; }
+
 std::string route_name(int type, int mode, int route) {
   const int i = table_index(type, mode, route);
   if (i < 0) return std::to_string(route);

@@ -67,6 +67,9 @@ struct saved_routes {
 // other code the QSB61 tables, throughout.
 int route_count(int type);       // 21 / 13 / 4
 int input_mode_count(int type);  // 4 / 2 / 6
+// The input mode the editor starts in: "Analog Stereo" on the QSB61, the
+// first mode on the amplifiers.
+int opening_input_mode(int type);
 // Combo entry of an input mode; "" for a mode the model does not have.
 const char* input_mode_name(int type, int mode);
 

@@ -22,10 +22,10 @@ namespace norvia {
 
 class EditorPage;
 
-// Page ids, in notebook order. The notebook index equals the id, except on
-// the QSB61, which has no Link Simulation page, so its later pages move down
-// by one. A new page adds its id here and its row to the editor's page table
-// (editor/editor_window.cpp).
+// Page ids. They name a page for good (a field_ref, undo's place of an
+// edit), so a new page takes the next free id; where it sits in the notebook
+// is its row's place in the editor's page table (editor/editor_window.cpp).
+// The QSB61 has no Link Simulation page, so the pages after it move down.
 enum page_id : int {
   kPageRouting = 0,
   kPageLinkSimulation = 1,
@@ -36,8 +36,9 @@ enum page_id : int {
   kPageDelay = 6,
   kPageChannelTools = 7,
   kPageCreatePreset = 8,
+  kPageSystemResponse = 9,  // in the notebook after Link Simulation (QSB61: Routing)
 };
-constexpr int kPageCount = 9;
+constexpr int kPageCount = 10;
 
 // A field_ref names the pages by the same numbers.
 static_assert(static_cast<int>(field_page::routing) == kPageRouting &&
@@ -48,7 +49,8 @@ static_assert(static_cast<int>(field_page::routing) == kPageRouting &&
               static_cast<int>(field_page::limiter) == kPageLimiter &&
               static_cast<int>(field_page::delay) == kPageDelay &&
               static_cast<int>(field_page::channel_tools) == kPageChannelTools &&
-              static_cast<int>(field_page::create_preset) == kPageCreatePreset);
+              static_cast<int>(field_page::create_preset) == kPageCreatePreset &&
+              static_cast<int>(field_page::system_response) == kPageSystemResponse);
 constexpr int page_id_of(field_page p) { return static_cast<int>(p); }
 constexpr field_page field_page_of(int id) { return static_cast<field_page>(id); }
 

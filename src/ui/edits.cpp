@@ -127,6 +127,7 @@ void edit_model::changed() {
   }
   gathering_ = true;
   notify(was_unsaved, false);
+  record_changed_.emit();
 }
 
 void edit_model::typed(const void* field) {
@@ -155,6 +156,7 @@ void edit_model::typed(const void* field) {
       },
       static_cast<unsigned>(typing_pause_.count()));
   notify(was_unsaved, history);
+  record_changed_.emit();
 }
 
 void edit_model::end_typing(const void* field) {
@@ -209,6 +211,7 @@ void edit_model::restore(const entry& e) {
   current_ = capture();
   current_.revision = e.state.revision;
   restoring_ = false;
+  record_changed_.emit();
 }
 
 bool edit_model::undo() {

@@ -129,6 +129,12 @@ class edit_model {
   sigc::signal<void(bool)>& signal_unsaved_changed() { return unsaved_changed_; }
   // can_undo / can_redo may have changed.
   sigc::signal<void()>& signal_history_changed() { return history_changed_; }
+  // The record may have changed: a handler reported a change (every event
+  // of a drag, not only its commit, every key typed into a field), or undo
+  // or redo put a record back.
+  // Handlers report before or after they write, so a listener looks at the
+  // record later (when it draws), not inside the signal.
+  sigc::signal<void()>& signal_record_changed() { return record_changed_; }
 
  private:
   struct entry {
@@ -161,6 +167,7 @@ class edit_model {
   sigc::connection pause_;
   sigc::signal<void(bool)> unsaved_changed_;
   sigc::signal<void()> history_changed_;
+  sigc::signal<void()> record_changed_;
 };
 
 // The editor's edit model (one per process: it outlives a rebuilt window).

@@ -19,7 +19,7 @@ void set_bit(std::uint32_t& mask, std::uint32_t bit, bool on) {
 
 }  // namespace
 
-int default_input_mode(int type) { return type == kQSB61 ? 2 : 0; }
+int default_input_mode(int type) { return opening_input_mode(type); }
 
 void derive_overview(display_state& s, const preset_record& r, int type) {
   block_activity& a = s.activity;

@@ -54,6 +54,13 @@ struct editor_state {
   int response_view_width = 846;
   int response_view_height = 205;
 
+  // ---- the System Response page --------------------------------------------
+  // The outputs in the coherent sum, a bit per channel; chosen once the page
+  // is first built (from the outputs that carry a signal then), kept for
+  // the preset's life in the editor. Not part of the record or of undo.
+  unsigned system_sum_outputs = 0;
+  bool system_sum_chosen = false;
+
   // ---- routing, link modes, input mode, overview texts, Channel Tools ----
   display_state display;
 

@@ -120,8 +120,8 @@ void paint_export_title(const Cairo::RefPtr<Cairo::Context>& cr, const std::stri
   cr->restore();
 }
 
-bool write_response_export(const std::string& path, export_format format, const std::string& title,
-                           const view_painter& paint, const curve_writer& curve) {
+bool write_picture_export(const std::string& path, export_format format, int width, int height,
+                          const view_painter& paint, const curve_writer& curve) {
   // Made in memory and put in place as every output file is: beside the
   // target, then renamed, so that no part of an export is ever left and
   // nothing blocks on a FIFO in the way.
@@ -135,17 +135,16 @@ bool write_response_export(const std::string& path, export_format format, const 
         return CAIRO_STATUS_SUCCESS;
       };
       if (format == export_format::svg) {
-        auto surface = Cairo::SvgSurface::create_for_stream(collect, kResponseViewWidth, kPictureHeight);
-        paint_picture(Cairo::Context::create(surface), title, paint);
+        auto surface = Cairo::SvgSurface::create_for_stream(collect, width, height);
+        paint(Cairo::Context::create(surface));
         surface->finish();
         if (cairo_surface_status(surface->cobj()) != CAIRO_STATUS_SUCCESS) return false;
       } else {
         // Twice the screen size, so the picture stays sharp in a document.
-        auto surface =
-            Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, 2 * kResponseViewWidth, 2 * kPictureHeight);
+        auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, 2 * width, 2 * height);
         auto cr = Cairo::Context::create(surface);
         cr->scale(2, 2);
-        paint_picture(cr, title, paint);
+        paint(cr);
         surface->write_to_png_stream(collect);
       }
     }
@@ -153,6 +152,13 @@ bool write_response_export(const std::string& path, export_format format, const 
     return false;
   }
   return write_output_file(path, bytes, nullptr);
+}
+
+bool write_response_export(const std::string& path, export_format format, const std::string& title,
+                           const view_painter& paint, const curve_writer& curve) {
+  return write_picture_export(
+      path, format, kResponseViewWidth, kPictureHeight,
+      [&](const Cairo::RefPtr<Cairo::Context>& cr) { paint_picture(cr, title, paint); }, curve);
 }
 
 std::string xo_curve_csv(const channel_response& resp) {
@@ -171,8 +177,12 @@ std::string eq_curve_csv(const channel_response& resp) {
   return s;
 }
 
-void export_response(Gtk::Window& parent, const std::string& proposed_name, const std::string& title,
-                     const view_painter& paint, const curve_writer& curve) {
+namespace {
+
+// The chooser, then `write` with the path and format; an error dialog when
+// writing fails.
+void export_through_chooser(Gtk::Window& parent, const std::string& proposed_name,
+                            const std::function<bool(const std::string&, export_format)>& write) {
   std::string path;
   export_format chosen = export_format::png;
   {
@@ -208,12 +218,28 @@ void export_response(Gtk::Window& parent, const std::string& proposed_name, cons
   }
   if (path.empty()) return;
   const export_format format = export_format_of(&path, chosen);
-  if (write_response_export(path, format, title, paint, curve)) return;
+  if (write(path, format)) return;
   Gtk::MessageDialog error(parent, tr("The response could not be exported!", "Der Frequenzgang konnte nicht exportiert werden!"),
                            false, Gtk::MESSAGE_ERROR, Gtk::BUTTONS_OK, true);
   error.set_title("Error!");
   error.set_secondary_text(Glib::filename_display_name(path));
   run_dialog(error);
+}
+
+}  // namespace
+
+void export_response(Gtk::Window& parent, const std::string& proposed_name, const std::string& title,
+                     const view_painter& paint, const curve_writer& curve) {
+  export_through_chooser(parent, proposed_name, [&](const std::string& path, export_format format) {
+    return write_response_export(path, format, title, paint, curve);
+  });
+}
+
+void export_picture(Gtk::Window& parent, const std::string& proposed_name, int width, int height,
+                    const view_painter& paint, const curve_writer& curve) {
+  export_through_chooser(parent, proposed_name, [&](const std::string& path, export_format format) {
+    return write_picture_export(path, format, width, height, paint, curve);
+  });
 }
 
 Gtk::Box* make_response_heading(const std::function<void()>& on_export) {

@@ -42,6 +42,11 @@ void paint_export_title(const Cairo::RefPtr<Cairo::Context>& cr, const std::stri
 bool write_response_export(const std::string& path, export_format format, const std::string& title,
                            const view_painter& paint, const curve_writer& curve);
 
+// The same for a picture of its own size that `paint` fills whole (no
+// frequency strip added below it).
+bool write_picture_export(const std::string& path, export_format format, int width, int height,
+                          const view_painter& paint, const curve_writer& curve);
+
 // The CSV of a channel's crossover view ("freq_hz,xo_db") or EQ view
 // ("freq_hz,eq_db") from its response; the crossover curve only where the
 // view draws it.
@@ -54,6 +59,9 @@ std::string eq_curve_csv(const channel_response& resp);
 // `title` heads the picture.
 void export_response(Gtk::Window& parent, const std::string& proposed_name, const std::string& title,
                      const view_painter& paint, const curve_writer& curve);
+// The same for a picture of its own size (write_picture_export).
+void export_picture(Gtk::Window& parent, const std::string& proposed_name, int width, int height,
+                    const view_painter& paint, const curve_writer& curve);
 
 // The heading row above a response view: "Frequency Response" at the left,
 // "Export Response..." at the right, calling `on_export`.

@@ -224,6 +224,29 @@ inline void close_error_dialogs() {
   pump();
 }
 
+// Clicks an "Export Response..." button and answers the real Save File
+// chooser from inside its own modal loop, as a user would: the folder
+// chosen, `name` typed, Save pressed. Returns the chooser's title ("" when
+// none ran).
+inline std::string export_through_chooser(Gtk::Button& button, const std::string& folder, const std::string& name) {
+  std::string title;
+  set_dialog_runner([&](Gtk::Dialog& dialog) {
+    title = dialog.get_title();
+    Glib::signal_idle().connect_once([&dialog, folder, name] {
+      auto* chooser = GTK_FILE_CHOOSER(dialog.gobj());
+      gtk_file_chooser_set_current_folder(chooser, folder.c_str());
+      gtk_file_chooser_set_current_name(chooser, name.c_str());
+      pump();
+      dialog.get_widget_for_response(Gtk::RESPONSE_ACCEPT)->activate();
+    });
+    return dialog.run();
+  });
+  button.clicked();
+  pump();
+  set_dialog_runner({});
+  return title;
+}
+
 // ---- fixture ------------------------------------------------------------------------
 
 class EditorTest : public MainWindowTest {

@@ -238,7 +238,7 @@ TEST_F(ToolsTest, Qsb61CopyBetweenOutputsAndSubResetReachTheSavedFile) {
   tools->combo_dest->set_active(1);         // "OUT B: "
   tools->butt_copy->clicked();
   ASSERT_NE(editor_window(), nullptr);
-  EXPECT_EQ(editor_window()->notebook->get_current_page(), 6);
+  EXPECT_EQ(editor_window()->notebook->get_current_page(), 7);  // after System Response, no Link Simulation
   EXPECT_EQ(editor_window()->state().display.input_mode, 4);
   EXPECT_EQ(document().record().channel[2].gain, -6);
   EXPECT_EQ(document().record().channel[2].delay, 300);

@@ -90,8 +90,8 @@ struct model_case {
 };
 
 const std::vector<std::string> kAmplifierTabs = {
-    "Routing & Overview", "Link Simulation", "Channel Setup", "Crossover",   "Parametric EQ",
-    "Limiter",            "Delay",           "Channel Tools", "Create Preset"};
+    "Routing & Overview", "Link Simulation", "System Response", "Channel Setup", "Crossover",
+    "Parametric EQ",      "Limiter",         "Delay",           "Channel Tools", "Create Preset"};
 
 const std::map<int, std::vector<std::string>> kAmplifierExtras = {
     {kPageRouting, {"|", "check Lock Routing & Polarity"}},
@@ -109,8 +109,8 @@ const model_case kModels[] = {
     {"RK856", kRK856, "RK856 Preset-Editor", kAmplifierTabs, kAmplifierExtras},
     {"RK614", kRK614, "RK614 Preset-Editor", kAmplifierTabs, kAmplifierExtras},
     {"QSB61", kQSB61, "QSB61 Preset-Editor",
-     {"Routing & Overview", "Channel Setup", "Crossover", "Parametric EQ", "Limiter", "Delay",
-      "Channel Tools", "Create Preset"},
+     {"Routing & Overview", "System Response", "Channel Setup", "Crossover", "Parametric EQ", "Limiter",
+      "Delay", "Channel Tools", "Create Preset"},
      {{kPageChannelSetup, kPotmode}, {kPageLimiter, kPotmode}}},
 };
 
@@ -243,7 +243,7 @@ TEST_P(EditorPerModel, JumpSelectsChannelToolsOnlyWithOne) {
   notebook_mapped(0);
   EXPECT_EQ(notebook.get_current_page(), 2);
   notebook_mapped(1);
-  EXPECT_EQ(notebook.get_current_page(), model.type == kQSB61 ? 6 : 7);
+  EXPECT_EQ(notebook.get_current_page(), model.type == kQSB61 ? 7 : 8);
   EXPECT_EQ(model.tabs[notebook.get_current_page()], "Channel Tools");
 }
 
@@ -331,10 +331,11 @@ TEST_F(EditorTest, GermanTabsForOverviewAndCreatePreset) {
   open_new(kRK856);
   ASSERT_NE(editor_window(), nullptr);
   const std::vector<std::string> tabs = tab_labels();
-  ASSERT_EQ(tabs.size(), 9u);
+  ASSERT_EQ(tabs.size(), 10u);
   EXPECT_EQ(tabs[0], "Routing & \xc3\x9c" "berblick");
-  EXPECT_EQ(tabs[2], "Channel Setup");
-  EXPECT_EQ(tabs[8], "Preset erstellen");
+  EXPECT_EQ(tabs[2], "Systemfrequenzgang");
+  EXPECT_EQ(tabs[3], "Channel Setup");
+  EXPECT_EQ(tabs[9], "Preset erstellen");
   EXPECT_EQ(editor_window()->page<LimiterPage>().check_gen_thres->get_label(), "Generiere Threshold");
   EXPECT_EQ(statusbar_text(*editor_window()->page<RoutingPage>().statusbar),
             "Hinweis: Vergessen Sie nicht den Eingangsmodus am Ger\xc3\xa4t einzustellen!");

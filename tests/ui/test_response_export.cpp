@@ -55,23 +55,8 @@ TEST_F(ResponseExport, RealChooserWritesTheViewAsAPngAtTwiceItsSize) {
   ASSERT_NE(button, nullptr);
 
   const std::string file = path("Out A Crossover.png");
-  bool ran = false;
-  set_dialog_runner([&](Gtk::Dialog& dialog) {
-    ran = true;
-    EXPECT_EQ(dialog.get_title(), "Export Response");
-    Glib::signal_idle().connect_once([&dialog, this] {
-      auto* chooser = GTK_FILE_CHOOSER(dialog.gobj());
-      gtk_file_chooser_set_current_folder(chooser, folder_.c_str());
-      gtk_file_chooser_set_current_name(chooser, "Out A Crossover");  // typed without ending
-      test::pump();
-      dialog.get_widget_for_response(Gtk::RESPONSE_ACCEPT)->activate();
-    });
-    return dialog.run();
-  });
-  button->clicked();
-  test::pump();
-  set_dialog_runner({});
-  ASSERT_TRUE(ran);
+  // Typed without ending.
+  ASSERT_EQ(test::export_through_chooser(*button, folder_, "Out A Crossover"), "Export Response");
   ASSERT_TRUE(test::file_exists(file)) << "the name is completed to .png";
   cairo_surface_t* png = cairo_image_surface_create_from_png(file.c_str());
   ASSERT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS);
