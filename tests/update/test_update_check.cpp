@@ -405,8 +405,13 @@ TEST_F(UpdateBench, RequestsNameNoReleaseAndNoCompression) {
     std::string lower(request);
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
     EXPECT_EQ(lower.find("accept-encoding"), std::string::npos) << request;
-    EXPECT_EQ(request.find(kOwnRevision), std::string::npos) << request;
-    EXPECT_EQ(request.find("V2.00"), std::string::npos) << request;
+    // The Host line carries the server's port, whose digits may hold the
+    // revision's by chance; the revision must be nowhere else.
+    std::string without_host = request;
+    const std::size_t host = lower.find("\r\nhost: ");
+    if (host != std::string::npos) without_host.erase(host, request.find("\r\n", host + 2) - host);
+    EXPECT_EQ(without_host.find(kOwnRevision), std::string::npos) << request;
+    EXPECT_EQ(without_host.find("V2.00"), std::string::npos) << request;
     EXPECT_NE(lower.find("\r\nhost: 127.0.0.1:"), std::string::npos) << request;
   }
 }
