@@ -28,9 +28,6 @@ namespace norvia {
 
 namespace {
 
-// The QSB61's slot dialog while it is open.
-SlotSaveDialog* slot_dialog = nullptr;
-
 constexpr const char* kExtension = ".nvp";
 
 // Puts `text` into a name field, the rest of the field cleared.
@@ -334,29 +331,29 @@ void save_file_rk(int mode) {
   if (result == kWriteOk) remember_folder(chosen);
 }
 
-SlotSaveDialog* open_slot_dialog() { return slot_dialog; }
+SlotSaveDialog* open_slot_dialog() { return session().slot_dialog; }
 
 namespace {
 
 void close_slot_dialog() {
-  SlotSaveDialog* dialog = slot_dialog;
-  slot_dialog = nullptr;
+  SlotSaveDialog* dialog = session().slot_dialog;
+  session().slot_dialog = nullptr;
   dispose_window(dialog);
 }
 
 }  // namespace
 
 void on_slot_dialog_response(int response) {
-  if (slot_dialog == nullptr) return;
+  if (session().slot_dialog == nullptr) return;
   if (response != Gtk::RESPONSE_ACCEPT) {
     close_slot_dialog();
     return;
   }
-  const std::string chosen = slot_dialog->chosen_path();
+  const std::string chosen = session().slot_dialog->chosen_path();
   // No folder yet: nothing to write into, the dialog stays for a choice.
   if (chosen.empty()) return;
   // No keeps the dialog open: another slot or folder may be chosen.
-  if (Glib::file_test(chosen, Glib::FILE_TEST_EXISTS) && !ask_replace(*slot_dialog)) return;
+  if (Glib::file_test(chosen, Glib::FILE_TEST_EXISTS) && !ask_replace(*session().slot_dialog)) return;
 
   preset_document& doc = document();
   const std::string previous = doc.file_name;
@@ -372,13 +369,13 @@ void save_file_qsb(int mode) {
     after_write(write_preset(), document().file_name);
     return;
   }
-  if (slot_dialog != nullptr) {
-    slot_dialog->present();
+  if (session().slot_dialog != nullptr) {
+    session().slot_dialog->present();
     return;
   }
-  slot_dialog = new SlotSaveDialog();
-  slot_dialog->signal_response().connect(sigc::ptr_fun(&on_slot_dialog_response));
-  slot_dialog->show_all();
+  session().slot_dialog = new SlotSaveDialog();
+  session().slot_dialog->signal_response().connect(sigc::ptr_fun(&on_slot_dialog_response));
+  session().slot_dialog->show_all();
 }
 
 // ---- Close Preset and Quit --------------------------------------------------------
@@ -427,7 +424,7 @@ bool settle_unsaved_changes() {
       save_file(doc.is_new ? 1 : 0);
       // The QSB61's slot dialog returns at once; the close waits until
       // it has written a slot or been dismissed.
-      while (slot_dialog != nullptr) run_dialog(*slot_dialog);
+      while (session().slot_dialog != nullptr) run_dialog(*session().slot_dialog);
       // A save that was cancelled or failed leaves the changes where
       // they are: closing now would throw away what the user asked to
       // keep.

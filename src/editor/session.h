@@ -20,6 +20,7 @@
 namespace norvia {
 
 class EditorWindow;
+class SlotSaveDialog;
 
 struct preset_document {
   // The record being edited; the editor, the libraries and the edit model
@@ -53,6 +54,9 @@ class editor_session {
   // The open editor, or null. A closed editor is handed to the idle-time
   // dismantling (destroy_editor_window) and leaves this at once.
   std::unique_ptr<EditorWindow> editor_window;
+  // The QSB61's slot dialog while it is open, or null. Its response handler
+  // saves and hands it to dispose_window, which frees it.
+  SlotSaveDialog* slot_dialog = nullptr;
   // The presets this run opened or saved. The desktop's recent list marks
   // them as ours too, but its file is shared with every program and read
   // back while others write it, so a mark may come back late or not at all;

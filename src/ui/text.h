@@ -26,8 +26,9 @@ namespace norvia {
 // - the lower floors' signals to the floors above (editor_opened(),
 //   editor_closed(), signal_quit_requested(), ...): a lower floor cannot know
 //   who listens.
-// - the dialog runner (set_dialog_runner): the seam through which tests
-//   answer modal dialogs; empty in the program.
+// - the dialog runner (set_dialog_runner) and the update's file starter
+//   (set_update_starter, shell/update.h): seams through which tests answer
+//   modal dialogs and see what would be started; empty in the program.
 // - the response views' backgrounds (drawing/draw.h): rendered once, never
 //   changed, a cache shared by every view.
 // - the main window object itself (main_window(), shell/main_window.h): one

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "routing_fixture.h"
 #include "editor_fixture.h"
 #include "real_user.h"
 #include "ui_test_support.h"
@@ -32,17 +33,8 @@ Gtk::Button* find_button(Gtk::Widget* root, const Glib::ustring& label) {
   return nullptr;
 }
 
-class ResponseExport : public EditorTest {
- protected:
-  void open(int type, const std::function<void(preset_record&)>& setup = {}) {
-    new_document(type);
-    if (setup) setup(document().record());
-    document().is_new = false;
-    rk_start_preset(type, 0);
-    test::pump();
-    ASSERT_NE(editor_window(), nullptr);
-  }
-};
+// Opens as RoutingTest does: the model's default, changed, with a file of its own.
+class ResponseExport : public test::RoutingTest {};
 
 // The chooser runs its own modal loop; the name is typed into it and its
 // Save button clicked from inside that loop, as a user would.

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "routing_fixture.h"
 #include "cli/nvp.h"
 #include "editor_fixture.h"
 #include "files/xml_write.h"
@@ -25,16 +26,9 @@ using test::EditorTest;
 
 constexpr int kSub = 0, kOutA = 1, kOutB = 2;
 
-class SystemResponse : public EditorTest {
+// Opens as RoutingTest does: the model's default, changed, with a file of its own.
+class SystemResponse : public test::RoutingTest {
  protected:
-  void open(int type, const std::function<void(preset_record&)>& setup = {}) {
-    new_document(type);
-    if (setup) setup(document().record());
-    document().is_new = false;
-    rk_start_preset(type, 0);
-    test::pump();
-    ASSERT_NE(editor_window(), nullptr);
-  }
   SystemResponsePage& show_page() {
     editor_window()->show_page(kPageSystemResponse);
     test::pump();
