@@ -28,9 +28,9 @@ int run_import_eq(const nvp_args& a, const nvp_command& c, std::ostream& out, st
   if (ec != std::errc() || end != text.data() + text.size())
     return usage_error(err, c, "--channel needs a number, not \"" + text + "\"");
 
-  // The rate the file's filters were designed for; measurement programs
-  // and system-wide equalisers mostly run at 48 kHz.
-  double rate = kReferenceRate;
+  // The rate the file's filters were designed for, when the user says it;
+  // otherwise the file's own or 48 kHz (eq_file_rate).
+  double rate = 0;
   if (const auto r = a.options.find("--rate"); r != a.options.end()) {
     if (r->second == "44100") rate = 44100;
     else if (r->second == "48000") rate = 48000;
@@ -83,7 +83,8 @@ const nvp_command cmd_import_eq = {
     "order, shelves onto the shelves, the preamp onto the channel gain; every other EQ section\n"
     "of the channel is switched off. Then the sections that were given a filter are fitted\n"
     "together, within their ranges and on their steps, to the response of all the file's\n"
-    "filters at the file's sample rate (--rate, 48000 when not given). Prints the report: per\n"
+    "filters at their sample rate: --rate when given, else the rate the file names (\"Sample\n"
+    "rate: 44100 Hz\"), else 48000. Prints the report: the rate and where it came from, per\n"
     "filter where it went or why it was left out, every line not understood, each section as\n"
     "written, and the largest and the RMS deviation from the file's filters over 20 Hz-20 kHz.\n"
     "Exit status 1 when nothing could be imported (FILE is then not written), a file cannot\n"

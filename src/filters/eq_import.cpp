@@ -263,7 +263,15 @@ std::string eq_section_name(int section) {
   return {};
 }
 
-eq_import_result import_eq(const preset_record& record, int type, int ch, const eq_file& file, double rate) {
+eq_rate eq_file_rate(const eq_file& file, double chosen) {
+  if (chosen > 0) return {chosen, eq_rate_source::chosen};
+  if (file.sample_rate > 0) return {file.sample_rate, eq_rate_source::file};
+  return {};
+}
+
+eq_import_result import_eq(const preset_record& record, int type, int ch, const eq_file& file, double chosen_rate) {
+  const eq_rate file_rate = eq_file_rate(file, chosen_rate);
+  const double rate = file_rate.hz;
   if (!valid_device_type(type) || ch < 0 || ch >= type) {
     eq_import_result none;
     none.record = record;
@@ -290,6 +298,8 @@ eq_import_result import_eq(const preset_record& record, int type, int ch, const 
   r.not_understood = file.not_understood;
   r.truncated = file.truncated;
   r.rate = rate;
+  r.rate_source = file_rate.source;
+  if (file_rate.source == eq_rate_source::file) r.rate_line = file.sample_rate_line;
   for (const eq_filter& f : file.filters)
     if (in_reference(f, rate)) ++r.target_filters;
 

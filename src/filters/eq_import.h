@@ -27,6 +27,8 @@
 
 namespace norvia {
 
+enum class eq_rate_source { assumed, file, chosen };
+
 // What happened to one value or one filter.
 enum class eq_remark_kind {
   off_in_file,        // left out: OFF in the file
@@ -103,9 +105,11 @@ struct eq_import_result {
   };
   std::vector<section_setting> sections;
 
-  // The file's rate its filters were evaluated at, and how many filters
-  // make up the response it asks for.
+  // The file's rate its filters were evaluated at, where that rate came
+  // from, and how many filters make up the response it asks for.
   double rate = 0;
+  eq_rate_source rate_source = eq_rate_source::assumed;
+  int rate_line = 0;  // the file's line naming it, for eq_rate_source::file
   int target_filters = 0;
 
   // The response the file asks for and the channel's EQ afterwards at the
@@ -124,14 +128,24 @@ struct eq_import_result {
   double start_rms_deviation_db = 0;
 };
 
+// The rate a file's filters are evaluated at: the one the user chose
+// (`chosen` > 0: `--rate`, the preview's choice) before the one the file
+// names, and 48 kHz, the rate measurement programs and system-wide
+// equalisers mostly run at, when neither says.
+struct eq_rate {
+  double hz = kReferenceRate;
+  eq_rate_source source = eq_rate_source::assumed;
+};
+eq_rate eq_file_rate(const eq_file& file, double chosen = 0);
+
 // Imports `file` into channel `ch` (0-based, below the model's channel
 // count) of `record`, a preset of device type `type`, the file's filters
-// meant for sample rate `rate`. Every filter goes first onto a section of
+// evaluated at eq_file_rate(file, chosen_rate). Every filter goes first onto a section of
 // its own as described above; then all the sections that were given a
 // filter are fitted together to the file's whole response. The record
 // passed in is not changed.
 eq_import_result import_eq(const preset_record& record, int type, int ch, const eq_file& file,
-                           double rate = kReferenceRate);
+                           double chosen_rate = 0);
 
 // Section names as the Parametric EQ page shows them: "PEQ 1".."PEQ 8",
 // "Low Shelf", "High Shelf".

@@ -278,6 +278,16 @@ bool is_header_line(const std::string& l) {
   return year && clock;
 }
 
+// A header naming the rate the filters were designed for.
+bool is_rate_head(const std::string& head) {
+  return head == "sample rate" || head == "samplerate" || head == "sampling rate" || head == "sample-rate" ||
+         head == "fs";
+}
+
+// Rates a filter file can be made for: telephone speech up to studio rates.
+constexpr double kMinFileRate = 8000;
+constexpr double kMaxFileRate = 384000;
+
 // Equalizer APO commands that this import does not take.
 const char* const kApoCommands[] = {"channel", "device", "include", "eval", "copy", "delay",
                                     "convolution", "graphiceq", "stage", "if", "elseif", "else", "endif"};
@@ -306,6 +316,7 @@ class parser {
       f_->equaliser = shown(rest);
       return;
     }
+    if (colon != std::string_view::npos && is_rate_head(head)) return sample_rate(number, s, rest);
     if (colon != std::string_view::npos && (head == "dated" || head == "notes")) return;
     if (!seen_filter_ && is_header_line(lower(s))) return;
     if (colon != std::string_view::npos) {
@@ -391,6 +402,27 @@ class parser {
     f_->preamp_db += v;
   }
 
+  void sample_rate(int number, std::string_view s, std::string_view rest) {
+    const std::vector<std::string_view> w = split_words(rest);
+    double v;
+    std::string_view suffix;
+    if (w.empty() || w.size() > 2 || !parse_number(w[0], &v, &suffix, mark_))
+      return note(number, s, {eq_fault::rate_range, shown(rest)});
+    const std::string unit = lower(w.size() == 2 ? w[1] : suffix);
+    if (w.size() == 2 && !suffix.empty()) return note(number, s, {eq_fault::rate_unit, {}});
+    if (unit == "khz") v *= 1000;
+    else if (unit != "hz" && !unit.empty()) return note(number, s, {eq_fault::rate_unit, {}});
+    if (!(v >= kMinFileRate && v <= kMaxFileRate)) return note(number, s, {eq_fault::rate_range, shown(rest)});
+    if (f_->sample_rate_line != 0) {
+      // Two different rates leave it open which one the filters are for:
+      // the first one stands, and the report says that a second one was seen.
+      if (v != f_->sample_rate) note(number, s, {eq_fault::rate_twice, number_text(f_->sample_rate)});
+      return;
+    }
+    f_->sample_rate = v;
+    f_->sample_rate_line = number;
+  }
+
   eq_file* f_;
   char mark_;
   bool apo_ = false;
@@ -434,6 +466,11 @@ const fault_text kFaultTexts[] = {
     {eq_fault::preamp_missing, "preamp value missing", "Preamp-Wert fehlt"},
     {eq_fault::preamp_unit, "preamp expects a value in dB", "Preamp erwartet einen Wert in dB"},
     {eq_fault::preamp_range, "preamp %s dB is beyond 60 dB", "Preamp %s dB liegt jenseits von 60 dB"},
+    {eq_fault::rate_range, "\"%s\" is not a sample rate from 8 kHz to 384 kHz",
+     "\"%s\" ist keine Abtastrate von 8 kHz bis 384 kHz"},
+    {eq_fault::rate_unit, "a sample rate expects Hz or kHz", "eine Abtastrate erwartet Hz oder kHz"},
+    {eq_fault::rate_twice, "a second sample rate; the first one (%s Hz) stands",
+     "eine zweite Abtastrate; die erste (%s Hz) gilt"},
     {eq_fault::truncated, "the file is larger than 64 KiB; it was read up to here",
      "die Datei ist größer als 64 KiB; sie wurde bis hier gelesen"},
     {eq_fault::more_lines, "%s more lines not understood", "%s weitere Zeilen nicht verstanden"},

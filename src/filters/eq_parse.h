@@ -76,6 +76,9 @@ enum class eq_fault {
   preamp_missing,
   preamp_unit,
   preamp_range,     // detail: the value
+  rate_range,       // detail: the value as written; not a sample rate a filter file is made for
+  rate_unit,        // a sample rate in something other than Hz or kHz
+  rate_twice,       // detail: the first rate; a second, different rate line
   truncated,        // the file goes on beyond kEqFileLimit
   more_lines,       // detail: how many further notes were only counted
 };
@@ -99,6 +102,10 @@ struct eq_file {
   bool has_preamp = false;
   double preamp_db = 0;  // several Preamp lines add up
   int preamp_line = 0;   // the first one
+  // The sample rate the file says its filters are made for ("Sample rate:
+  // 44100 Hz", "Fs: 96 kHz"); 0 when it names none.
+  double sample_rate = 0;
+  int sample_rate_line = 0;
   int empty_slots = 0;   // "None" filters
   std::vector<eq_line_note> not_understood;
   bool truncated = false;  // the file is larger than kEqFileLimit

@@ -119,6 +119,23 @@ std::vector<std::string> eq_report_lines(const eq_import_result& r, bool de, con
                               considered, source.c_str()));
   if (!r.equaliser.empty())
     lines.push_back(de ? "Equalizer der Datei: " + r.equaliser : "Equaliser named in the file: " + r.equaliser);
+  const std::string rate = format("%.0f Hz", r.rate);
+  switch (r.rate_source) {
+    case eq_rate_source::file:
+      lines.push_back(de ? format("Filter bei %s ausgewertet, der Abtastrate der Datei (Zeile %d).", rate.c_str(),
+                                  r.rate_line)
+                         : format("Filters evaluated at %s, the file's sample rate (line %d).", rate.c_str(),
+                                  r.rate_line));
+      break;
+    case eq_rate_source::chosen:
+      lines.push_back(de ? format("Filter bei %s ausgewertet, der gewählten Abtastrate.", rate.c_str())
+                         : format("Filters evaluated at %s, the chosen sample rate.", rate.c_str()));
+      break;
+    case eq_rate_source::assumed:
+      lines.push_back(de ? format("Filter bei %s ausgewertet (die Datei nennt keine Abtastrate).", rate.c_str())
+                         : format("Filters evaluated at %s (the file names no sample rate).", rate.c_str()));
+      break;
+  }
 
   for (const eq_filter_result& f : r.filters) {
     const std::string who = f.filter.number > 0 ? format("Filter %d", f.filter.number) : std::string("Filter");

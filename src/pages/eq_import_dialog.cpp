@@ -3,6 +3,8 @@
 #include <glibmm/markup.h>
 #include <glibmm/miscutils.h>
 
+#include <algorithm>
+#include <iomanip>
 #include <vector>
 
 #include "drawing/draw.h"
@@ -49,13 +51,12 @@ std::string choose_eq_file(Gtk::Window* parent) {
   return chooser.get_filename();
 }
 
-EqImportDialog::EqImportDialog(Gtk::Window* parent, const eq_import_result& result, const std::string& file_name)
-    : Gtk::Dialog(tr("Import EQ", "EQ importieren"), true), result_(result) {
+EqImportDialog::EqImportDialog(Gtk::Window* parent, importer import, const std::string& file_name)
+    : Gtk::Dialog(tr("Import EQ", "EQ importieren"), true), import_(std::move(import)), result_(import_(0)) {
   if (parent != nullptr) set_transient_for(*parent);
   set_resizable(false);
   add_button("gtk-cancel", Gtk::RESPONSE_CANCEL);
   apply_ = add_button("gtk-apply", Gtk::RESPONSE_APPLY);
-  apply_->set_sensitive(result_.imported > 0);
   set_default_response(Gtk::RESPONSE_CANCEL);
 
   Gtk::Box* area = get_content_area();
@@ -68,6 +69,26 @@ EqImportDialog::EqImportDialog(Gtk::Window* parent, const eq_import_result& resu
   heading->set_halign(Gtk::ALIGN_START);
   area->pack_start(*heading, false, false, 0);
 
+  // The rates filter files are made for, and the file's own if it names
+  // another one.
+  rates_ = {44100, 48000, 96000};
+  if (std::find(rates_.begin(), rates_.end(), result_.rate) == rates_.end()) rates_.push_back(result_.rate);
+  for (double hz : rates_) rate_.append(Glib::ustring::format(std::fixed, std::setprecision(0), hz) + " Hz");
+  rate_.set_active(static_cast<int>(std::find(rates_.begin(), rates_.end(), result_.rate) - rates_.begin()));
+  rate_.signal_changed().connect([this] {
+    const int i = rate_.get_active_row_number();
+    if (i < 0 || rates_[static_cast<std::size_t>(i)] == result_.rate) return;
+    result_ = import_(rates_[static_cast<std::size_t>(i)]);
+    show_result();
+  });
+  auto* rate_row = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 6));
+  auto* rate_label = Gtk::manage(new Gtk::Label(tr("Sample rate of the file's filters:",
+                                                   "Abtastrate der Filter in der Datei:")));
+  rate_label->set_mnemonic_widget(rate_);
+  rate_row->pack_start(*rate_label, false, false, 0);
+  rate_row->pack_start(rate_, false, false, 0);
+  area->pack_start(*rate_row, false, false, 0);
+
   curves_.set_size_request(kResponseViewWidth, kResponseViewHeight);
   curves_.signal_draw().connect(sigc::mem_fun(*this, &EqImportDialog::draw_curves));
   scale_.set_size_request(kResponseViewWidth, kResponseScaleHeight);
@@ -75,16 +96,9 @@ EqImportDialog::EqImportDialog(Gtk::Window* parent, const eq_import_result& resu
   area->pack_start(curves_, false, false, 0);
   area->pack_start(scale_, false, false, 0);
 
-  const std::vector<std::string> lines =
-      eq_report_lines(result_, txt_language == 1, channel_in_text(result_.record, result_.type, result_.channel));
   // The verdict (the largest deviation, or that nothing could be imported)
   // stands under the curves, where it is seen without scrolling.
-  auto* verdict = Gtk::manage(new Gtk::Label());
-  verdict->set_markup("<b>" + Glib::Markup::escape_text(lines.back()) + "</b>");
-  verdict->set_halign(Gtk::ALIGN_START);
-  Glib::ustring text;
-  for (const std::string& line : lines) text += line + "\n";
-  report_.get_buffer()->set_text(text);
+  verdict_.set_halign(Gtk::ALIGN_START);
   report_.set_editable(false);
   report_.set_cursor_visible(false);
   report_.set_monospace(true);
@@ -92,9 +106,21 @@ EqImportDialog::EqImportDialog(Gtk::Window* parent, const eq_import_result& resu
   scroll_.set_policy(Gtk::POLICY_AUTOMATIC, Gtk::POLICY_AUTOMATIC);
   scroll_.set_size_request(kResponseViewWidth, kReportHeight);
   scroll_.add(report_);
-  area->pack_start(*verdict, false, false, 0);
+  area->pack_start(verdict_, false, false, 0);
   area->pack_start(scroll_, true, true, 0);
+  show_result();
   show_all_children();
+}
+
+void EqImportDialog::show_result() {
+  apply_->set_sensitive(result_.imported > 0);
+  const std::vector<std::string> lines =
+      eq_report_lines(result_, txt_language == 1, channel_in_text(result_.record, result_.type, result_.channel));
+  verdict_.set_markup("<b>" + Glib::Markup::escape_text(lines.back()) + "</b>");
+  Glib::ustring text;
+  for (const std::string& line : lines) text += line + "\n";
+  report_.get_buffer()->set_text(text);
+  curves_.queue_draw();
 }
 
 bool EqImportDialog::draw_curves(const Cairo::RefPtr<Cairo::Context>& cr) {

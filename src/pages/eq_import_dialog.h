@@ -6,7 +6,9 @@
 
 #include <gtkmm.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "filters/eq_import.h"
 
@@ -16,13 +18,19 @@ namespace norvia {
 // Returns the chosen path, empty when the user cancels.
 std::string choose_eq_file(Gtk::Window* parent);
 
-// The preview; run it with run_dialog. Gtk::RESPONSE_APPLY takes the import,
+// The preview; run it with run_dialog. Gtk::RESPONSE_APPLY takes result(),
 // anything else leaves the preset alone. Apply is insensitive when nothing
-// could be imported.
+// could be imported. The file's sample rate can be chosen in the preview
+// (a filter file seldom says what rate its filters were designed for);
+// each choice imports anew through `import`, which takes the chosen rate
+// (0: the file's own, else 48 kHz).
 class EqImportDialog : public Gtk::Dialog {
  public:
-  EqImportDialog(Gtk::Window* parent, const eq_import_result& result, const std::string& file_name);
+  using importer = std::function<eq_import_result(double chosen_rate)>;
+  EqImportDialog(Gtk::Window* parent, importer import, const std::string& file_name);
 
+  const eq_import_result& result() const { return result_; }
+  Gtk::ComboBoxText& rate_choice() { return rate_; }
   Gtk::DrawingArea& curves() { return curves_; }
   Gtk::TextView& report() { return report_; }
   Gtk::Button* apply_button() { return apply_; }
@@ -32,7 +40,13 @@ class EqImportDialog : public Gtk::Dialog {
   bool draw_curves(const Cairo::RefPtr<Cairo::Context>& cr);
 
  private:
+  void show_result();
+
+  importer import_;
   eq_import_result result_;
+  std::vector<double> rates_;  // the rate of each entry of rate_
+  Gtk::ComboBoxText rate_;
+  Gtk::Label verdict_;
   Gtk::DrawingArea curves_;
   Gtk::DrawingArea scale_;
   Gtk::TextView report_;

@@ -44,11 +44,15 @@ void PeqPage::import_eq(int ch) {
     show_error(with_reason(tr("The EQ file could not be read!", "Die EQ-Datei konnte nicht gelesen werden!"), error));
     return;
   }
-  const eq_import_result result = norvia::import_eq(editor_.record(), editor_.type(), ch, file);
+  const preset_record before = editor_.record();
+  const int type = editor_.type();
   int response = Gtk::RESPONSE_CANCEL;
+  eq_import_result result;
   {
-    EqImportDialog preview(&editor_.window(), result, path);
+    EqImportDialog preview(
+        &editor_.window(), [&](double rate) { return norvia::import_eq(before, type, ch, file, rate); }, path);
     response = run_dialog(preview);
+    result = preview.result();
   }  // the preview is gone before the page changes
   if (response == Gtk::RESPONSE_APPLY && result.imported > 0) apply_eq_import(result);
 }

@@ -580,5 +580,36 @@ TEST_F(EqImport, TheFilesSampleRateShapesTheTarget) {
   }
 }
 
+// The rate comes from the user's choice, else the file, else 48 kHz; the
+// report says which. A named 44.1 kHz puts a 23 kHz bell beyond the band,
+// as choosing 44.1 kHz does.
+TEST_F(EqImport, TheRateTheFileNamesIsUsedUnlessOneIsChosen) {
+  const eq_file f = parse_eq_text(
+      "Sample rate: 44100 Hz\n"
+      "Filter 1: ON PK Fc 23000 Hz Gain 3 dB Q 1\n"
+      "Filter 2: ON PK Fc 1000 Hz Gain -3 dB Q 1\n");
+  struct {
+    double chosen;
+    double rate;
+    int target_filters;
+    const char* line;
+  } const cases[] = {
+      {0, 44100, 1, "Filters evaluated at 44100 Hz, the file's sample rate (line 1)."},
+      {96000, 96000, 2, "Filters evaluated at 96000 Hz, the chosen sample rate."},
+  };
+  for (const auto& c : cases) {
+    const eq_import_result res = import_eq(preset_def, kRK856, 0, f, c.chosen);
+    EXPECT_EQ(res.rate, c.rate);
+    EXPECT_EQ(res.target_filters, c.target_filters) << c.rate;
+    const std::vector<std::string> lines = eq_report_lines(res, false);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), c.line), lines.end()) << c.line;
+  }
+  const eq_import_result plain = import_eq(preset_def, kRK856, 0, parse_eq_text("Filter 1: ON PK Fc 1000 Hz Gain -3 dB Q 1\n"));
+  EXPECT_EQ(plain.rate, 48000);
+  const std::vector<std::string> lines = eq_report_lines(plain, true);
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "Filter bei 48000 Hz ausgewertet (die Datei nennt keine Abtastrate)."),
+            lines.end());
+}
+
 }  // namespace
 }  // namespace norvia

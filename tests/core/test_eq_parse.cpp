@@ -111,7 +111,49 @@ const line_case kLines[] = {
     bad("OverLongLine", "Filter 1: ON PK Fc 100 Hz Gain 3 dB Q 1" + std::string(600, ' '), eq_fault::too_long),
     bad("PreampWithoutValue", "Preamp: dB", eq_fault::preamp_missing),
     bad("PreampInPercent", "Preamp: -6 %", eq_fault::preamp_unit),
+    bad("RateBelowTelephone", "Sample rate: 4000 Hz", eq_fault::rate_range),
+    bad("RateInSeconds", "Sample rate: 48000 s", eq_fault::rate_unit),
+    bad("RateWithoutNumber", "Fs: fast", eq_fault::rate_range),
 };
+
+struct rate_case {
+  const char* name;
+  const char* text;
+  double rate;
+  int line;
+  int notes;  // lines not understood
+};
+
+// Sample rates a file names: the first one stands; a second, different one
+// is reported, since it leaves open which rate the filters are for.
+const rate_case kRates[] = {
+    {"Hz", "Sample rate: 44100 Hz\n", 44100, 1, 0},
+    {"KHzWithDecimalComma", "# x\nSamplerate: 44,1 kHz\n", 44100, 2, 0},
+    {"UnitGlued", "Fs: 96kHz\n", 96000, 1, 0},
+    {"NoUnit", "Sampling rate: 48000\n", 48000, 1, 0},
+    {"SameTwice", "Fs: 48000\nFs: 48 kHz\n", 48000, 1, 0},
+    {"TwoDifferent", "Fs: 44100\nFs: 96000\n", 44100, 1, 1},
+    {"None", "Preamp: -3 dB\n", 0, 0, 0},
+};
+
+class EqParseRate : public ::testing::TestWithParam<rate_case> {};
+
+TEST_P(EqParseRate, TheFirstNamedRateStands) {
+  const rate_case& c = GetParam();
+  const eq_file f = parse_eq_text(std::string(c.text) + "Filter: ON PK Fc 1000 Hz Gain 1 dB Q 1\n");
+  EXPECT_DOUBLE_EQ(f.sample_rate, c.rate);
+  EXPECT_EQ(f.sample_rate_line, c.line);
+  EXPECT_EQ(static_cast<int>(f.not_understood.size()), c.notes);
+  if (c.notes == 1) {
+    EXPECT_EQ(f.not_understood[0].fault, eq_fault::rate_twice);
+    EXPECT_EQ(eq_fault_text(f.not_understood[0].fault, f.not_understood[0].detail, false),
+              "a second sample rate; the first one (44100 Hz) stands");
+  }
+  EXPECT_EQ(f.filters.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, EqParseRate, ::testing::ValuesIn(kRates),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class EqParseLine : public ::testing::TestWithParam<line_case> {};
 

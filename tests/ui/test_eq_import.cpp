@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -40,12 +41,25 @@ class EqImportPage : public PeqTest {
   }
 
   // What the core makes of the file for the record as it is now.
-  eq_import_result expected(int ch, const std::string& text) {
-    return norvia::import_eq(document().record(), document().type, ch, parse_eq_text(text));
+  eq_import_result expected(int ch, const std::string& text, double rate = 0) {
+    return norvia::import_eq(document().record(), document().type, ch, parse_eq_text(text), rate);
   }
+
+  // Clicks channel ch's "Import EQ..." with no dialog runner: the chooser
+  // and the preview run their own modal loops, and a timer acts in them as
+  // a person would: it picks `file` in the chooser, then calls `in_preview`
+  // on the mapped preview until it returns the response to click.
+  // True when both dialogs were answered.
+  bool import_through_dialogs(int ch, const std::string& file,
+                              const std::function<int(EqImportDialog&)>& in_preview);
 };
 
 // Clicks the button that answers `response`, as a user does.
+void click(Gtk::Dialog& dialog, int response);
+
+template <typename Kind>
+Kind* open_dialog();
+
 void click(Gtk::Dialog& dialog, int response) {
   Gtk::Widget* button = dialog.get_widget_for_response(response);
   ASSERT_NE(button, nullptr);
@@ -61,6 +75,42 @@ Kind* open_dialog() {
   return nullptr;
 }
 
+bool EqImportPage::import_through_dialogs(int ch, const std::string& file,
+                                          const std::function<int(EqImportDialog&)>& in_preview) {
+  test::stop_answering_dialogs();
+  int step = 0;
+  bool chose = false;
+  sigc::connection driver = Glib::signal_timeout().connect(
+      [&] {
+        if (step == 0) {
+          auto* chooser = open_dialog<Gtk::FileChooserDialog>();
+          if (chooser == nullptr) return true;
+          EXPECT_EQ(chooser->get_title(), "Import EQ");
+          if (!chose) {
+            chooser->set_filename(file);
+            chose = true;
+          }
+          if (chooser->get_filename() != file) return true;  // the chooser takes it in the loop
+          click(*chooser, Gtk::RESPONSE_ACCEPT);
+          step = 1;
+          return true;
+        }
+        auto* preview = open_dialog<EqImportDialog>();
+        if (preview == nullptr || !preview->get_mapped()) return true;
+        const int response = in_preview(*preview);
+        if (response == Gtk::RESPONSE_NONE) return true;
+        click(*preview, response);
+        step = 2;
+        return false;
+      },
+      20);
+  EXPECT_NE(page().button_import_eq[ch], nullptr);
+  if (page().button_import_eq[ch] != nullptr) page().button_import_eq[ch]->clicked();
+  driver.disconnect();
+  test::pump();
+  return step == 2;
+}
+
 TEST_F(EqImportPage, RealChooserAndPreviewApplyTheImportAndTheSavedFileHoldsIt) {
   open(kRK856, {}, true);
   page().notebook_peq->set_current_page(1);
@@ -69,41 +119,12 @@ TEST_F(EqImportPage, RealChooserAndPreviewApplyTheImportAndTheSavedFileHoldsIt) 
   const eq_import_result want = expected(1, kFilterList);
   const preset_record before = document().record();
 
-  // No dialog runner: the chooser and the preview run their own modal loops,
-  // and a timer acts in them as a person would.
-  test::stop_answering_dialogs();
-  int step = 0;
-  bool chose = false;
   std::string report;
-  sigc::connection driver = Glib::signal_timeout().connect(
-      [&] {
-        if (step == 0) {
-          auto* chooser = open_dialog<Gtk::FileChooserDialog>();
-          if (chooser == nullptr) return true;
-          EXPECT_EQ(chooser->get_title(), "Import EQ");
-          if (!chose) {
-            chooser->set_filename(eq);
-            chose = true;
-          }
-          if (chooser->get_filename() != eq) return true;  // the chooser takes it in the loop
-          click(*chooser, Gtk::RESPONSE_ACCEPT);
-          step = 1;
-          return true;
-        }
-        auto* preview = open_dialog<EqImportDialog>();
-        if (preview == nullptr) return true;
-        report = preview->report().get_buffer()->get_text();
-        EXPECT_NE(report.find("Filter 4 (line 7): HP 30 Hz -> left out"), std::string::npos) << report;
-        click(*preview, Gtk::RESPONSE_APPLY);
-        step = 2;
-        return false;
-      },
-      20);
-  ASSERT_NE(page().button_import_eq[1], nullptr);
-  page().button_import_eq[1]->clicked();
-  driver.disconnect();
-  ASSERT_EQ(step, 2) << "the chooser and the preview were not both answered";
-  test::pump();
+  ASSERT_TRUE(import_through_dialogs(1, eq, [&](EqImportDialog& preview) {
+    report = preview.report().get_buffer()->get_text();
+    EXPECT_NE(report.find("Filter 4 (line 7): HP 30 Hz -> left out"), std::string::npos) << report;
+    return Gtk::RESPONSE_APPLY;
+  })) << "the chooser and the preview were not both answered";
 
   // The channel holds the import, nothing else moved.
   EXPECT_EQ(std::memcmp(&document().record().channel[1], &want.record.channel[1], sizeof(channel_block)), 0);
@@ -141,6 +162,50 @@ TEST_F(EqImportPage, RealChooserAndPreviewApplyTheImportAndTheSavedFileHoldsIt) 
   EXPECT_NE(report.find("\nRMS deviation: "), std::string::npos) << report;
 }
 
+// The preview opens on the rate the file names; choosing another rate in
+// its combo imports anew, and Apply takes what the preview showed last.
+TEST_F(EqImportPage, ThePreviewsRateChoiceIsWhatApplyTakes) {
+  open(kRK856, {}, true);
+  const char* text =
+      "Sample rate: 44100 Hz\n"
+      "Filter 1: ON PK Fc 15000 Hz Gain 6 dB Q 2\n"
+      "Filter 2: ON PK Fc 200 Hz Gain -4 dB Q 1.5\n";
+  const std::string eq = eq_file(text);
+  const eq_import_result at44 = expected(0, text);
+  const eq_import_result at96 = expected(0, text, 96000);
+  ASSERT_NE(std::memcmp(&at44.record.channel[0], &at96.record.channel[0], sizeof(channel_block)), 0)
+      << "the two rates must ask for different settings, or the test shows nothing";
+
+  std::string first_rate, first_report, last_report;
+  ASSERT_TRUE(import_through_dialogs(0, eq, [&](EqImportDialog& preview) {
+    if (first_rate.empty()) {
+      first_rate = preview.rate_choice().get_active_text();
+      first_report = preview.report().get_buffer()->get_text();
+      preview.rate_choice().set_active_text("96000 Hz");
+      return Gtk::RESPONSE_NONE;  // look again on the next tick, as a person would
+    }
+    last_report = preview.report().get_buffer()->get_text();
+    return Gtk::RESPONSE_APPLY;
+  }));
+  EXPECT_EQ(first_rate, "44100 Hz");
+  EXPECT_NE(first_report.find("Filters evaluated at 44100 Hz, the file's sample rate (line 1)."), std::string::npos)
+      << first_report;
+  EXPECT_NE(last_report.find("Filters evaluated at 96000 Hz, the chosen sample rate."), std::string::npos)
+      << last_report;
+  EXPECT_EQ(std::memcmp(&document().record().channel[0], &at96.record.channel[0], sizeof(channel_block)), 0);
+
+  save_file(0);
+  test::pump();
+  std::ostringstream out, err;
+  ASSERT_EQ(nvp_main({"show", document().file_name}, out, err), 0) << err.str();
+  const nlohmann::json c = nlohmann::json::parse(out.str())["channels"][0];
+  for (int b = 0; b < 2; ++b) {
+    EXPECT_EQ(c["peq"][b]["freq"], at96.record.channel[0].peq[b].freq) << b;
+    EXPECT_EQ(c["peq"][b]["gain"], at96.record.channel[0].peq[b].gain) << b;
+    EXPECT_EQ(c["peq"][b]["freq"], page().peq_spin_freq[eq_column_slot(0, b)]->get_value()) << b;
+  }
+}
+
 // A file the channel can take nothing from, through the real chooser and
 // preview: the preview names the channel as the editor does, reports no
 // section as switched off and offers no Apply; its Cancel leaves the
@@ -156,39 +221,14 @@ TEST_F(EqImportPage, NothingTakenNamesTheChannelAndSwitchesNothingOff) {
   const std::string eq = eq_file("Filter 1: OFF PK Fc 100 Hz Gain -3 dB Q 1\nFilter 2: ON HP Fc 30 Hz\n");
   const preset_record before = document().record();
 
-  test::stop_answering_dialogs();
-  int step = 0;
-  bool chose = false;
   std::string heading, report;
   bool apply_offered = true;
-  sigc::connection driver = Glib::signal_timeout().connect(
-      [&] {
-        if (step == 0) {
-          auto* chooser = open_dialog<Gtk::FileChooserDialog>();
-          if (chooser == nullptr) return true;
-          if (!chose) {
-            chooser->set_filename(eq);
-            chose = true;
-          }
-          if (chooser->get_filename() != eq) return true;
-          click(*chooser, Gtk::RESPONSE_ACCEPT);
-          step = 1;
-          return true;
-        }
-        auto* preview = open_dialog<EqImportDialog>();
-        if (preview == nullptr || !preview->get_mapped()) return true;
-        heading = test::all_label_text(preview);
-        report = preview->report().get_buffer()->get_text();
-        apply_offered = preview->apply_button()->get_sensitive();
-        click(*preview, Gtk::RESPONSE_CANCEL);
-        step = 2;
-        return false;
-      },
-      20);
-  page().button_import_eq[1]->clicked();
-  driver.disconnect();
-  ASSERT_EQ(step, 2) << "the chooser and the preview were not both answered";
-  test::pump();
+  ASSERT_TRUE(import_through_dialogs(1, eq, [&](EqImportDialog& preview) {
+    heading = test::all_label_text(&preview);
+    report = preview.report().get_buffer()->get_text();
+    apply_offered = preview.apply_button()->get_sensitive();
+    return Gtk::RESPONSE_CANCEL;
+  })) << "the chooser and the preview were not both answered";
 
   EXPECT_NE(heading.find("Out B: Snare \u2013 measured.txt"), std::string::npos) << heading;
   EXPECT_EQ(heading.find("Channel 2"), std::string::npos) << heading;
@@ -357,11 +397,12 @@ TEST_F(EqImportPage, PreviewDrawsBothCurvesAndOffersApplyOnlyWithSomethingToTake
   open(kQSB61);
   // Two bells the Sub channel takes and a third, at 8 kHz, beyond the 500 Hz
   // its bands reach: the file's curve shows it, the channel's does not.
-  const eq_import_result r = expected(0,
-                                      "Filter 1: ON PK Fc 100 Hz Gain -3 dB Q 2\n"
-                                      "Filter 2: ON PK Fc 300 Hz Gain 2 dB Q 2\n"
-                                      "Filter 3: ON PK Fc 8000 Hz Gain 10 dB Q 2\n");
-  EqImportDialog preview(&editor_window()->window(), r, "/tmp/measured.txt");
+  const char* text =
+      "Filter 1: ON PK Fc 100 Hz Gain -3 dB Q 2\n"
+      "Filter 2: ON PK Fc 300 Hz Gain 2 dB Q 2\n"
+      "Filter 3: ON PK Fc 8000 Hz Gain 10 dB Q 2\n";
+  const eq_import_result r = expected(0, text);
+  EqImportDialog preview(&editor_window()->window(), [&](double) { return expected(0, text); }, "/tmp/measured.txt");
   EXPECT_TRUE(preview.apply_button()->get_sensitive());
   Surface s = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, 846, 205);
   preview.draw_curves(Cairo::Context::create(s));
@@ -374,8 +415,9 @@ TEST_F(EqImportPage, PreviewDrawsBothCurvesAndOffersApplyOnlyWithSomethingToTake
   EXPECT_TRUE(file.b > 0.9 * 255 && file.g > 0.7 * 255 && file.r < 0.6 * 255) << describe(file);
   EXPECT_TRUE(is_yellow(pixel_at(s, col, channel_row))) << describe(pixel_at(s, col, channel_row));
 
-  const eq_import_result none = expected(0, "Filter 1: OFF PK Fc 1000 Hz Gain 6 dB Q 1.4\n");
-  EqImportDialog empty(&editor_window()->window(), none, "/tmp/off.txt");
+  EqImportDialog empty(
+      &editor_window()->window(), [&](double) { return expected(0, "Filter 1: OFF PK Fc 1000 Hz Gain 6 dB Q 1.4\n"); },
+      "/tmp/off.txt");
   EXPECT_FALSE(empty.apply_button()->get_sensitive());
   const std::string report = empty.report().get_buffer()->get_text();
   EXPECT_NE(report.find("Nothing could be imported."), std::string::npos) << report;
