@@ -494,24 +494,64 @@ TEST_F(EqImport, ABellBeyondTheBandIsReducedToWhatTheChannelCanReach) {
   EXPECT_LT(res.record.channel[0].peq[0].gain, 22);
 }
 
-TEST_F(EqImport, TenFiltersWithTwoShelvesLandWithinHalfADecibel) {
+// A corner shelf ("LS", "HS") written as the centre shelf it is: the
+// centre lies 10^(|gain|/80) above a low shelf's corner, below a high one's.
+section corner_shelf(char type, double fc, double g, double q) {
+  const double k = std::pow(10.0, std::fabs(g) / 80);
+  return {type, type == 'L' ? fc * k : fc / k, g, q};
+}
+
+struct correction_file {
+  const char* name;
+  std::vector<section> filters;  // as the file writes them, read here by hand
+  int gain;                      // the preamp on the channel, in tenths of a dB
+};
+
+// Headphone corrections of the usual shape (a bass shelf, eight bells, a
+// treble shelf, a preamp), in the three ways files write them.
+const correction_file kCorrections[] = {
+    {"ten_filters_two_shelves",
+     {{'L', 105, 5.5, 0.7}, {'P', 150, -2.3, 0.6}, {'P', 1350, -1.9, 1.4}, {'P', 2700, 3.1, 2.2},
+      {'P', 3900, -2.8, 3.5}, {'P', 5600, 2.4, 4}, {'P', 7200, -3.6, 5}, {'P', 8865, 4.9, 1.3},
+      {'P', 11000, -2, 2}, {'H', 10000, -4, 0.7}},
+     -62},
+    {"in_ear_bass_shelf",
+     {{'L', 105, 8, 0.7}, {'P', 42, -1.6, 0.9}, {'P', 640, -1.2, 1.1}, {'P', 2100, 2.6, 1.8},
+      {'P', 3300, 3.4, 2.6}, {'P', 4700, -3.9, 4.2}, {'P', 6300, 2.2, 3.1}, {'P', 8200, -5.1, 3.8},
+      {'P', 12500, 3, 1.6}, {'H', 10000, -2.5, 0.7}},
+     -81},
+    {"open_back_corner_shelves",
+     {corner_shelf('L', 90, 4.2, 0.71), {'P', 28, 2, 1.2}, {'P', 220, -1.5, 0.8}, {'P', 1650, 1.7, 1.5},
+      {'P', 2950, -2.4, 2.8}, {'P', 4400, 3.6, 3}, {'P', 5900, -2.9, 5}, {'P', 7600, 1.8, 2.4},
+      {'P', 9800, -3.2, 3}, corner_shelf('H', 8000, -2, 0.71)},
+     0},
+    {"closed_back_decimal_comma",
+     {{'L', 120, 4.8, 0.7}, {'P', 75, -1.9, 1.3}, {'P', 340, 1.1, 0.9}, {'P', 1020, -1.6, 1.2},
+      {'P', 2450, 2.7, 2}, {'P', 3650, -3.3, 3.6}, {'P', 5150, 4.1, 2.7}, {'P', 6850, -4.4, 4.5},
+      {'P', 14200, -2.6, 1.4}, {'H', 9000, 1.5, 0.7}},
+     -53},
+};
+
+class EqImportCorrection : public EqImport, public ::testing::WithParamInterface<correction_file> {};
+
+TEST_P(EqImportCorrection, TenFiltersWithTwoShelvesLandWithinHalfADecibel) {
+  const correction_file& c = GetParam();
   eq_file f;
   std::string error;
-  ASSERT_TRUE(read_eq_file(NORVIA_FIXTURES "/eq/ten_filters_two_shelves.txt", &f, &error)) << error;
-  ASSERT_TRUE(f.not_understood.empty());
+  ASSERT_TRUE(read_eq_file(std::string(NORVIA_FIXTURES "/eq/") + c.name + ".txt", &f, &error)) << error;
+  ASSERT_TRUE(f.not_understood.empty()) << eq_fault_text(f.not_understood[0].fault, f.not_understood[0].detail, false);
   const eq_import_result res = import_eq(preset_def, kRK856, 1, f);
-  std::vector<section> file = {{'L', 105, 5.5, 0.7}, {'P', 150, -2.3, 0.6},  {'P', 1350, -1.9, 1.4},
-                               {'P', 2700, 3.1, 2.2}, {'P', 3900, -2.8, 3.5}, {'P', 5600, 2.4, 4},
-                               {'P', 7200, -3.6, 5},  {'P', 8865, 4.9, 1.3},  {'P', 11000, -2, 2},
-                               {'H', 10000, -4, 0.7}};
-  // The preamp (-6.2 dB) goes onto the channel gain, -62 in tenths: both
-  // sides carry it, so it cancels out of the difference.
-  EXPECT_EQ(res.record.channel[1].gain, -62);
-  expect_deviation(res, file, written_sections(res.record.channel[1]));
+  // The preamp goes onto the channel gain: both sides carry it, so it
+  // cancels out of the difference.
+  EXPECT_EQ(res.record.channel[1].gain, c.gain);
+  expect_deviation(res, c.filters, written_sections(res.record.channel[1]));
   EXPECT_EQ(res.target_filters, 10);
   EXPECT_LE(res.max_deviation_db, 0.5);
   EXPECT_LT(res.max_deviation_db, res.start_max_deviation_db);
 }
+
+INSTANTIATE_TEST_SUITE_P(Files, EqImportCorrection, ::testing::ValuesIn(kCorrections),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EqImport, TheQsb61sWholeDecibelPreampCountsInTheDeviation) {
   // -6.4 dB becomes -6 dB on the channel: 0.4 dB everywhere that no
