@@ -96,8 +96,7 @@ EqImportDialog::EqImportDialog(Gtk::Window* parent, importer import, const std::
   area->pack_start(curves_, false, false, 0);
   area->pack_start(scale_, false, false, 0);
 
-  // The verdict (the largest deviation, or that nothing could be imported)
-  // stands under the curves, where it is seen without scrolling.
+  // The verdict stands under the curves, where it is seen without scrolling.
   verdict_.set_halign(Gtk::ALIGN_START);
   report_.set_editable(false);
   report_.set_cursor_visible(false);
@@ -116,7 +115,13 @@ void EqImportDialog::show_result() {
   apply_->set_sensitive(result_.imported > 0);
   const std::vector<std::string> lines =
       eq_report_lines(result_, txt_language == 1, channel_in_text(result_.record, result_.type, result_.channel));
-  verdict_.set_markup("<b>" + Glib::Markup::escape_text(lines.back()) + "</b>");
+  // The report ends with the largest and the RMS deviation, or with the
+  // line saying that nothing could be imported.
+  const std::size_t verdict_lines = result_.imported > 0 && lines.size() >= 2 ? 2 : 1;
+  Glib::ustring verdict;
+  for (std::size_t i = lines.size() - verdict_lines; i < lines.size(); ++i)
+    verdict += (verdict.empty() ? "" : "\n") + lines[i];
+  verdict_.set_markup("<b>" + Glib::Markup::escape_text(verdict) + "</b>");
   Glib::ustring text;
   for (const std::string& line : lines) text += line + "\n";
   report_.get_buffer()->set_text(text);

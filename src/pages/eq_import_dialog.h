@@ -32,6 +32,7 @@ class EqImportDialog : public Gtk::Dialog {
   const eq_import_result& result() const { return result_; }
   Gtk::ComboBoxText& rate_choice() { return rate_; }
   Gtk::DrawingArea& curves() { return curves_; }
+  Gtk::Label& verdict() { return verdict_; }
   Gtk::TextView& report() { return report_; }
   Gtk::Button* apply_button() { return apply_; }
 

@@ -176,7 +176,7 @@ TEST_F(EqImportPage, ThePreviewsRateChoiceIsWhatApplyTakes) {
   ASSERT_NE(std::memcmp(&at44.record.channel[0], &at96.record.channel[0], sizeof(channel_block)), 0)
       << "the two rates must ask for different settings, or the test shows nothing";
 
-  std::string first_rate, first_report, last_report;
+  std::string first_rate, first_report, last_report, verdict;
   ASSERT_TRUE(import_through_dialogs(0, eq, [&](EqImportDialog& preview) {
     if (first_rate.empty()) {
       first_rate = preview.rate_choice().get_active_text();
@@ -185,6 +185,7 @@ TEST_F(EqImportPage, ThePreviewsRateChoiceIsWhatApplyTakes) {
       return Gtk::RESPONSE_NONE;  // look again on the next tick, as a person would
     }
     last_report = preview.report().get_buffer()->get_text();
+    verdict = preview.verdict().get_text();
     return Gtk::RESPONSE_APPLY;
   }));
   EXPECT_EQ(first_rate, "44100 Hz");
@@ -192,6 +193,10 @@ TEST_F(EqImportPage, ThePreviewsRateChoiceIsWhatApplyTakes) {
       << first_report;
   EXPECT_NE(last_report.find("Filters evaluated at 96000 Hz, the chosen sample rate."), std::string::npos)
       << last_report;
+  // Under the curves: the largest and the RMS deviation of what Apply takes.
+  EXPECT_EQ(verdict.rfind("Largest deviation from the file's filters: ", 0), 0u) << verdict;
+  EXPECT_NE(verdict.find("\nRMS deviation: "), std::string::npos) << verdict;
+  EXPECT_NE(last_report.find(verdict), std::string::npos) << "the verdict is the report's own end";
   EXPECT_EQ(std::memcmp(&document().record().channel[0], &at96.record.channel[0], sizeof(channel_block)), 0);
 
   save_file(0);
