@@ -42,6 +42,9 @@ grep -q '<PRESET DEVICE=' "$prefix/share/mime/magic" || fail "magic rule not in 
 # The installed nvp works from anywhere.
 (cd / && "$prefix/bin/nvp" new RK856 -o "$prefix/x.nvp" && "$prefix/bin/nvp" check "$prefix/x.nvp") \
   | grep -q ': ok RK856' || fail "installed nvp"
+# Its plot finds the drawing module in the installed library folder.
+(cd / && "$prefix/bin/nvp" plot "$prefix/x.nvp" -o "$prefix/x.png") || fail "installed nvp plot"
+[ "$(head -c 4 "$prefix/x.png" | tail -c 3)" = PNG ] || fail "installed nvp plot wrote no PNG"
 
 # The installed editor, started from /, finds its data in the prefix and
 # shows its main window.
