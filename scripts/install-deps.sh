@@ -8,7 +8,7 @@ packages=(
   build-essential cmake pkg-config
   libgtkmm-3.0-dev librsvg2-dev libsodium-dev nlohmann-json3-dev
   libsoup-3.0-dev glib-networking ca-certificates
-  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  libgtest-dev libgmock-dev googletest libbenchmark-dev libx11-dev libxdamage-dev libxtst-dev
   python3-scipy
   clang libclang-rt-14-dev
   xvfb xauth xdotool imagemagick fonts-dejavu-core locales
