@@ -26,6 +26,8 @@
 //     --settle MS       wait MS after the last step before reading the
 //                       memory (default 500)
 //     --timeout S       give up after S seconds (default 30)
+//     --smaps FILE      copy the program's /proc/PID/smaps there at the end,
+//                       to see where its memory goes
 //   Exit status 0 when every step was seen, 1 when one was not (a line
 //   "missed=STEP" says which), 2 for a usage error.
 #include <X11/Xlib.h>
@@ -106,6 +108,7 @@ struct options {
   int after_ms = 30;
   int settle_ms = 500;
   int timeout_s = 30;
+  std::string smaps;
 };
 
 class Probe {
@@ -151,6 +154,10 @@ class Probe {
     }
     pump_for(o_.settle_ms);
     std::printf("rss_kb=%ld\nanon_kb=%ld\n", status_kb(pid_, "VmRSS:"), status_kb(pid_, "RssAnon:"));
+    if (!o_.smaps.empty()) {
+      std::ifstream in("/proc/" + std::to_string(pid_) + "/smaps");
+      std::ofstream(o_.smaps) << in.rdbuf();
+    }
     ::kill(pid_, SIGTERM);
     int status = 0;
     if (::waitpid(pid_, &status, WNOHANG) == 0) {
@@ -275,7 +282,7 @@ int usage() {
   std::fprintf(stderr,
                "usage: process_probe exec N PROGRAM [ARGS...]\n"
                "       process_probe window [--title T] [--click X,Y]... [--after MS]\n"
-               "                            [--settle MS] [--timeout S] -- PROGRAM [ARGS...]\n");
+               "                            [--settle MS] [--timeout S] [--smaps FILE] -- PROGRAM [ARGS...]\n");
   return 2;
 }
 
@@ -305,6 +312,8 @@ int main(int argc, char** argv) {
       o.after_ms = std::atoi(v);
     } else if (a == "--settle") {
       o.settle_ms = std::atoi(v);
+    } else if (a == "--smaps") {
+      o.smaps = v;
     } else if (a == "--timeout") {
       o.timeout_s = std::atoi(v);
     } else {

@@ -25,9 +25,23 @@ file(GLOB NORVIA_UI_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/src/libraries/*.cpp)
 list(FILTER NORVIA_UI_SOURCES EXCLUDE REGEX ".*/shell/main\\.cpp$")
 list(FILTER NORVIA_UI_SOURCES EXCLUDE REGEX ".*/shell/update_check[^/]*\\.cpp$")
+list(FILTER NORVIA_UI_SOURCES EXCLUDE REGEX ".*/libraries/svg_render\\.cpp$")
 add_library(norvia_ui STATIC ${NORVIA_UI_SOURCES})
 target_include_directories(norvia_ui PUBLIC ${CMAKE_SOURCE_DIR}/src)
-target_link_libraries(norvia_ui PUBLIC norvia_core norvia_update PkgConfig::GTKMM PkgConfig::RSVG)
+target_link_libraries(norvia_ui PUBLIC norvia_core norvia_update PkgConfig::GTKMM)
+
+# The description pictures are drawn by librsvg in a program module, loaded
+# with the first picture (libraries/svg_module.h): the program starts without
+# librsvg and the XML and Unicode libraries it pulls in. Every executable
+# built on norvia_ui finds it beside itself.
+add_library(norvia_svg MODULE ${CMAKE_SOURCE_DIR}/src/libraries/svg_render.cpp)
+set_target_properties(norvia_svg PROPERTIES PREFIX "" OUTPUT_NAME norvia-svg
+                      CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON
+                      LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+target_include_directories(norvia_svg PRIVATE ${CMAKE_SOURCE_DIR}/src)
+target_link_libraries(norvia_svg PRIVATE PkgConfig::RSVG)
+add_dependencies(norvia_ui norvia_svg)
+install(TARGETS norvia_svg LIBRARY DESTINATION ${NORVIA_MODULE_INSTALL_DIR})
 # gtkmm's own headers trip -Wpedantic in places; keep our warnings, not theirs.
 target_include_directories(norvia_ui SYSTEM PUBLIC ${GTKMM_INCLUDE_DIRS})
 

@@ -46,13 +46,11 @@ using chart_renderer = bool (*)(const response_chart& chart, chart_format format
                                 std::string* error);
 constexpr const char* kChartRendererSymbol = "nvp_render_chart";
 
-// The module's file name; it lives beside the nvp executable in a build tree
-// and in the installed library folder (chart_module.cpp).
+// The module's file name (a program module: files/program_module.h).
 constexpr const char* kChartModuleName = "nvp-plot.so";
 
-// The renderer from the module, loaded on first use from the known places
-// beside the running executable (never from a search path the environment
-// could redirect). Null with *error set when it cannot be loaded.
+// The renderer from the module, loaded on first use from the program's own
+// folder. Null with *error set ("cannot draw: ...") when it cannot be loaded.
 chart_renderer load_chart_renderer(std::string* error);
 
 }  // namespace norvia

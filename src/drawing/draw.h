@@ -79,7 +79,8 @@ const Cairo::RefPtr<Cairo::ImageSurface>& frequency_labels_surface();
 const Cairo::RefPtr<Cairo::ImageSurface>& db_labels_surface();
 
 // Renders the three surfaces above now rather than at their first use, so
-// that start-up pays for them and the first editor does not. Loads no files.
+// that the first editor does not pay for them; the main window calls it in
+// idle time once it has been painted. Loads no files.
 void init_surface();
 
 }  // namespace norvia

@@ -1,13 +1,11 @@
 #include "libraries/description_picture.h"
 
-#include <librsvg/rsvg.h>
-
-#include <algorithm>
-#include <cmath>
-#include <exception>
+#include <cstdio>
 
 #include "drawing/draw.h"
 #include "files/input_file.h"
+#include "files/program_module.h"
+#include "libraries/svg_module.h"
 
 namespace norvia {
 
@@ -16,39 +14,18 @@ namespace {
 // The picture in `bytes` rendered at most `max_width` x `max_height` pixels
 // (scaled down to fit, never up); null when it does not load or render.
 // Every failure ends here: a broken file, absurd dimensions, a surface that
-// cannot be made.
+// cannot be made, a missing SVG module (said on the standard error).
 Cairo::RefPtr<Cairo::ImageSurface> render_picture(const std::string& bytes, int max_width, int max_height) {
-  GError* error = nullptr;
-  RsvgHandle* handle =
-      rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(bytes.data()), bytes.size(), &error);
-  if (error) g_error_free(error);
-  if (!handle) return {};
-
-  Cairo::RefPtr<Cairo::ImageSurface> result;
-  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-  RsvgDimensionData size{};
-  rsvg_handle_get_dimensions(handle, &size);
-  if (size.width > 0 && size.height > 0 && max_width > 0 && max_height > 0) {
-    const double scale = std::min({1.0, static_cast<double>(max_width) / size.width,
-                                   static_cast<double>(max_height) / size.height});
-    const int width = std::clamp(static_cast<int>(std::ceil(size.width * scale)), 1, max_width);
-    const int height = std::clamp(static_cast<int>(std::ceil(size.height * scale)), 1, max_height);
-    try {
-      auto image = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, width, height);
-      auto cr = Cairo::Context::create(image);
-      cr->scale(scale, scale);
-      if (rsvg_handle_render_cairo(handle, cr->cobj()) &&
-          cairo_status(cr->cobj()) == CAIRO_STATUS_SUCCESS) {
-        image->flush();
-        result = image;
-      }
-    } catch (const std::exception&) {
-      // cairomm reports a surface or context in an error state by throwing.
-    }
+  std::string error;
+  const auto render =
+      reinterpret_cast<svg_renderer>(program_module_symbol(kSvgModuleName, kSvgRendererSymbol, &error));
+  if (render == nullptr) {
+    std::fprintf(stderr, "norvia-preset-editor: cannot draw description pictures: %s\n", error.c_str());
+    return {};
   }
-  G_GNUC_END_IGNORE_DEPRECATIONS
-  g_object_unref(handle);
-  return result;
+  cairo_surface_t* image = render(bytes.data(), bytes.size(), max_width, max_height);
+  if (image == nullptr) return {};
+  return Cairo::RefPtr<Cairo::ImageSurface>(new Cairo::ImageSurface(image, true));
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
-// Start-up and the main window: language, style sheet, the precomputed
-// surfaces and grid, the menu bar, the toolbar of model shortcuts, the start
-// picture and the status bar; and the close handling of the main and editor
-// windows.
+// Start-up and the main window: language, style sheet, the menu bar, the
+// toolbar of model shortcuts, the start picture and the status bar; and the
+// close handling of the main and editor windows.
 #include "shell/main_window.h"
 
 #include <pango/pango.h>
@@ -119,10 +118,33 @@ MainWindow::MainWindow()
   content_.pack_end(status_bar_, false, false, 0);
   follow_other_windows();
   register_parent_window(this);
+  first_paint_ = signal_draw().connect(
+      [this](const Cairo::RefPtr<Cairo::Context>&) {
+        when_first_painted();
+        return false;
+      },
+      false);
 }
 
 MainWindow::~MainWindow() {
+  first_paint_.disconnect();
+  after_first_paint_.disconnect();
   if (parent_window() == this) register_parent_window(nullptr);
+}
+
+// The recent-files list is read from the desktop's store, which grows with
+// the user's history, and the response views' backgrounds are rendered for
+// the editor: neither is in the first picture, so both wait until it has
+// been painted, then run when the loop has nothing else to do.
+void MainWindow::when_first_painted() {
+  first_paint_.disconnect();
+  after_first_paint_ = Glib::signal_idle().connect(
+      [this] {
+        refresh_recent_menu();
+        init_surface();
+        return false;
+      },
+      Glib::PRIORITY_LOW);
 }
 
 void MainWindow::build_menus() {
@@ -137,8 +159,8 @@ void MainWindow::build_menus() {
   open_item_ = stock_item("gtk-open", shortcuts_);
   open_item_->signal_activate().connect(sigc::bind(sigc::ptr_fun(&open_file), 0));
   open_recent_item_ = Gtk::manage(new Gtk::MenuItem(tr("Open Recent", "Zuletzt ge\xf6" "ffnet")));
+  // Filled once the window is painted and whenever the File menu opens.
   open_recent_item_->set_submenu(recent_menu_);
-  refresh_recent_menu();
   save_item_ = stock_item("gtk-save", shortcuts_);
   save_item_->signal_activate().connect(sigc::bind(sigc::ptr_fun(&save_file), 0));
   save_as_item_ = stock_item("gtk-save-as", shortcuts_);
@@ -363,8 +385,9 @@ MainWindow& main_window() { return *the_main_window(); }
 void build_application() {
   txt_language = language_from_tag(pango_language_to_string(pango_language_get_default()));
 
-  // The style sheet, the surfaces and the grid belong to the process; a
-  // second call (tests) only builds the main window again.
+  // The style sheet belongs to the process; a second call (tests) only
+  // builds the main window again. The response views' backgrounds are
+  // rendered once the main window has been painted (when_first_painted).
   static bool process_ready = false;
   if (!process_ready) {
     set_close_handler(kWindowMain, [](GdkEventAny* event) { return close_window(event, 0); });
@@ -373,7 +396,6 @@ void build_application() {
     // New builds the preset in the Fast Configuration wizard.
     set_new_preset_handler(&open_wizard);
     load_style_sheet();
-    init_surface();
     process_ready = true;
   }
   build_main_window();

@@ -95,6 +95,11 @@ class MainWindow : public Gtk::Window {
   void on_editor_opened(int type, int open_mode);
   void on_editor_closed();
   void close_help_window();
+  // What the first picture does not need, done once the window is painted.
+  void when_first_painted();
+
+  sigc::connection first_paint_;
+  sigc::connection after_first_paint_;
 
   Glib::RefPtr<Gtk::WindowGroup> window_group_;
   Glib::RefPtr<Gtk::AccelGroup> shortcuts_;
@@ -146,8 +151,8 @@ class MainWindow : public Gtk::Window {
   update_dialog updates_;
 };
 
-// The start after GTK's initialisation: language, style sheet, surfaces,
-// grid, main window. `main` calls it; tests call it to get a main window.
+// The start after GTK's initialisation: language, style sheet, main window
+// (what the first picture needs; the rest follows once it is painted). `main` calls it; tests call it to get a main window.
 void build_application();
 // The main window alone, in the current txt_language. Called again, it
 // replaces the main window (tests build it in both languages).

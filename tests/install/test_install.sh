@@ -24,6 +24,10 @@ for f in bin/norvia-preset-editor bin/nvp share/man/man1/nvp.1 \
   [ -s "$prefix/$f" ] || fail "$f not installed"
 done
 [ "$(readlink "$prefix/share/norvia-preset-editor/DEBUG")" = Debug ] || fail "DEBUG link missing"
+# The program modules, loaded on demand from the installed library folder.
+for module in nvp-plot.so norvia-svg.so; do
+  [ -n "$(find "$prefix" -path "*/norvia-preset-editor/$module")" ] || fail "$module not installed"
+done
 for size in 48 128 256; do
   got=$(identify -format '%wx%h' "$prefix/share/icons/hicolor/${size}x${size}/apps/org.norvia.PresetEditor.png")
   [ "$got" = "${size}x${size}" ] || fail "icon ${size}: $got"

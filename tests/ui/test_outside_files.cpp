@@ -30,6 +30,10 @@ class OutsideFiles : public EditorTest {
   // The labels of the Open Recent submenu, after the File menu has filled it.
   static std::vector<std::string> recent_menu_labels() {
     main_window().refresh_recent_menu();
+    return labels_in_recent_menu();
+  }
+  // The labels the submenu holds now.
+  static std::vector<std::string> labels_in_recent_menu() {
     std::vector<std::string> labels;
     for (Gtk::Widget* child : main_window().item(main_command::open_recent).get_submenu()->get_children())
       if (auto* item = dynamic_cast<Gtk::MenuItem*>(child)) labels.push_back(item->get_label());
@@ -76,6 +80,20 @@ TEST_F(OutsideFiles, OpenRecentListsOnlyTheEditorsOwnEntries) {
   const std::vector<std::string> labels = recent_menu_labels();
   EXPECT_EQ(std::find(labels.begin(), labels.end(), "PickedInAChooser.nvp"), labels.end());
   EXPECT_NE(std::find(labels.begin(), labels.end(), "OpenedInTheEditor.nvp"), labels.end());
+}
+
+// The list is read after the start's first picture, not on its way: a new
+// main window lists a recent preset once it has been painted, before anyone
+// opens the File menu.
+TEST_F(OutsideFiles, ANewMainWindowListsTheRecentPresetsOnceItIsPainted) {
+  const std::string file = make_file("AfterThePicture.nvp", kRK856, 2);
+  add_recent_preset(file);
+  test::pump();
+  test::rebuild_main_window(txt_language);
+  EXPECT_TRUE(test::wait_for([] {
+    const std::vector<std::string> labels = labels_in_recent_menu();
+    return std::find(labels.begin(), labels.end(), "AfterThePicture.nvp") != labels.end();
+  }));
 }
 
 TEST_F(OutsideFiles, OpenRecentOpensTheFileAndFollowsOpenSensitivity) {

@@ -1,6 +1,8 @@
-// The nvp executable maps the drawing libraries (cairo and what it pulls in:
-// X, fonts, images) only for `nvp plot`, which loads them with its module from
-// the program's own folder and from nowhere else.
+// The program modules: the nvp executable maps the drawing libraries (cairo
+// and what it pulls in: X, fonts, images) only for `nvp plot`, which loads
+// them with its module from the program's own folder and from nowhere else;
+// the editor starts without librsvg, which its SVG module brings along with
+// the first description picture.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,7 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class NvpDrawingModule : public ::testing::Test {
+class ProgramModules : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = fs::temp_directory_path() / ("norvia_module_" + std::to_string(::getpid()));
@@ -71,7 +73,7 @@ const command_case kCommands[] = {
     {"plot_svg", "plot a.nvp -o a.svg --channel 2", true},
 };
 
-class NvpLoadedLibraries : public NvpDrawingModule, public ::testing::WithParamInterface<command_case> {};
+class NvpLoadedLibraries : public ProgramModules, public ::testing::WithParamInterface<command_case> {};
 
 TEST_P(NvpLoadedLibraries, OnlyPlotMapsCairo) {
   const command_case& c = GetParam();
@@ -95,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(Commands, NvpLoadedLibraries, ::testing::ValuesIn(kComm
 
 // A copy of nvp without its module still checks files, and its plot fails
 // plainly instead of taking a module from the loader's search path.
-TEST_F(NvpDrawingModule, PlotTakesItsModuleOnlyFromTheProgramsFolder) {
+TEST_F(ProgramModules, PlotTakesItsModuleOnlyFromTheProgramsFolder) {
   const std::string copy = path("nvp");
   fs::copy_file(NVP_BINARY, copy);
   fs::permissions(copy, fs::perms::owner_all);
@@ -110,6 +112,18 @@ TEST_F(NvpDrawingModule, PlotTakesItsModuleOnlyFromTheProgramsFolder) {
   fs::create_symlink(real_folder + "/nvp-plot.so", path("nvp-plot.so"));
   EXPECT_EQ(run(copy, "plot a.nvp -o a.png"), 0) << err_;
   EXPECT_TRUE(fs::exists(path("a.png")));
+}
+
+TEST_F(ProgramModules, TheEditorStartsWithoutLibrsvg) {
+  const std::string editor = EDITOR_BINARY;
+  if (editor.empty()) GTEST_SKIP() << "built without the editor";
+  // Without a display the editor ends at GTK's start, with every library
+  // it needs to start mapped.
+  run(editor, "", "DISPLAY= WAYLAND_DISPLAY= LD_DEBUG=libs");
+  EXPECT_NE(err_.find("libgtk-3.so"), std::string::npos) << err_;
+  EXPECT_EQ(err_.find("librsvg"), std::string::npos);
+  EXPECT_EQ(err_.find("libxml2"), std::string::npos);
+  EXPECT_TRUE(fs::exists(fs::path(editor).parent_path() / "norvia-svg.so"));
 }
 
 }  // namespace
