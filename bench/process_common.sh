@@ -35,9 +35,11 @@ need_display() {
     exit 0
   fi
   export GDK_GL=disable NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory GDK_BACKEND=x11
+  local out=""
   if command -v dbus-daemon >/dev/null 2>&1; then
-    local out
-    out=$(dbus-daemon --session --fork --print-address=1 --print-pid=1)
+    out=$(dbus-daemon --session --fork --print-address=1 --print-pid=1 2>/dev/null) || out=""
+  fi
+  if [ -n "$out" ]; then
     DBUS_SESSION_BUS_ADDRESS=$(echo "$out" | sed -n 1p)
     bus_pid=$(echo "$out" | sed -n 2p)
     export DBUS_SESSION_BUS_ADDRESS
