@@ -8,6 +8,7 @@
 #include "drawing/icon.h"
 #include "editor/editor_events.h"
 #include "editor/file_commands.h"
+#include "editor/preset_check_panel.h"
 #include "editor/session.h"
 #include "ui/input_mode.h"
 #include "filters/preset_curves.h"
@@ -232,6 +233,7 @@ EditorWindow::EditorWindow(int type, int open_mode, const window_frame* frame)
   }
   window_->add(*vbox_one);
   vbox_one->pack_start(*notebook, true, true, 0);
+  checks = std::make_unique<PresetCheck>(*this, *vbox_one);
   notebook->signal_map().connect(
       sigc::bind(sigc::ptr_fun(&norvia::notebook_mapped), open_mode == 1 && frame == nullptr ? 1 : 0));
 }
@@ -570,6 +572,7 @@ void rk_start_preset(int type, int open_mode) {
   // it here, before any page shows them: a spin button would show the end of
   // its range while the curve and the file kept the value. The preset then
   // counts as changed.
+  if (open_mode != 1) doc.state.file_fixes = out_of_range_fields(record, type);
   const bool brought_into_range = bring_into_range(record, type);
   normalise_on_open(&record, type);
   // Every channel's curves, whether or not its tab is ever built, as nvp

@@ -21,6 +21,7 @@
 namespace norvia {
 
 class EditorPage;
+class PresetCheck;
 
 // The tab label of a page, which is also its header title, in the current
 // language.
@@ -98,6 +99,8 @@ class EditorWindow final : public EditorHost {
   // Indexed by page id; null for a page the model does not have.
   Gtk::Label* label_notebook[kPageCount] = {};
   Gtk::Box* vbox_notebook[kPageCount] = {};
+  // Check Preset: the status line under the notebook and its panel.
+  std::unique_ptr<PresetCheck> checks;
 
  private:
   void complete_page(int id);

@@ -10,6 +10,7 @@
 #include "editor/editor_events.h"
 #include "editor/editor_window.h"
 #include "editor/file_dialogs.h"
+#include "editor/preset_check_panel.h"
 #include "editor/recent_files.h"
 #include "editor/session.h"
 #include "files/xml_read.h"
@@ -283,6 +284,7 @@ void fill_empty_names() {
 void save_file(int mode) {
   commit_pending_edit();
   fill_empty_names();
+  if (!confirm_save_despite_errors()) return;
   if (document().type == kQSB61)
     save_file_qsb(mode);
   else

@@ -13,6 +13,7 @@
 #include "editor/editor_events.h"
 #include "editor/editor_window.h"
 #include "editor/file_commands.h"
+#include "editor/preset_check_panel.h"
 #include "files/input_file.h"
 #include "libraries/preset_library.h"
 #include "libraries/wizard.h"
@@ -184,6 +185,9 @@ void MainWindow::build_menus() {
   redo_item_->signal_activate().connect([] { edits().redo(); });
   edit_menu_items_.append(*undo_item_);
   edit_menu_items_.append(*redo_item_);
+  check_preset_item_ = Gtk::manage(new Gtk::MenuItem(tr("Check Preset", "Preset pr\xfc" "fen") + "\u2026"));
+  check_preset_item_->signal_activate().connect(&open_preset_check);
+  edit_menu_items_.append(*check_preset_item_);
 
   // ---- File > New ----
   new_rk856_item_ = stock_item("gtk-new", {}, "RK856 Preset-Editor");
@@ -221,7 +225,7 @@ void MainWindow::build_menus() {
 
   // Nothing to save, close or undo before an editor is open.
   for (main_command command : {main_command::save, main_command::save_as, main_command::close_preset,
-                               main_command::undo, main_command::redo})
+                               main_command::undo, main_command::redo, main_command::check_preset})
     set_enabled(command, false);
 
   content_.pack_start(menu_bar_, false, true, 0);
@@ -268,6 +272,7 @@ Gtk::MenuItem& MainWindow::item(main_command command) const {
     case main_command::quit: return *quit_item_;
     case main_command::undo: return *undo_item_;
     case main_command::redo: return *redo_item_;
+    case main_command::check_preset: return *check_preset_item_;
     case main_command::new_rk856: return *new_rk856_item_;
     case main_command::new_rk614: return *new_rk614_item_;
     case main_command::new_qsb61: return *new_qsb61_item_;
@@ -315,6 +320,7 @@ void MainWindow::show_editor_open(bool open) {
   show_preset_window_open(open);
   set_enabled(main_command::save_as, open);
   set_enabled(main_command::close_preset, open);
+  set_enabled(main_command::check_preset, open);
 }
 
 // Save needs unsaved changes and a file of the preset's own.

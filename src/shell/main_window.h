@@ -30,6 +30,7 @@ enum class main_command : int {
   quit,           // File > Quit
   undo,           // Edit > Undo
   redo,           // Edit > Redo
+  check_preset,   // Edit > Check Preset...
   new_rk856,      // New > RK856 Preset-Editor, tool button RK856
   new_rk614,      // New > RK614 Preset-Editor, tool button RK614
   new_qsb61,      // New > QSB61 Preset-Editor, tool button QSB61
@@ -127,6 +128,7 @@ class MainWindow : public Gtk::Window {
   Gtk::MenuItem* quit_item_ = nullptr;
   Gtk::MenuItem* undo_item_ = nullptr;
   Gtk::MenuItem* redo_item_ = nullptr;
+  Gtk::MenuItem* check_preset_item_ = nullptr;
   Gtk::MenuItem* new_rk856_item_ = nullptr;
   Gtk::MenuItem* new_rk614_item_ = nullptr;
   Gtk::MenuItem* new_qsb61_item_ = nullptr;

@@ -8,7 +8,10 @@
 
 #include <cstdint>
 
+#include <vector>
+
 #include "filters/preset_curves.h"
+#include "model/control_ranges.h"
 #include "model/field_ref.h"
 #include "model/preset.h"
 #include "views/display_state.h"
@@ -69,6 +72,11 @@ struct editor_state {
   // the user had chosen.
   int crossover_tab = 0;
   int peq_tab = 0;
+
+  // ---- Check Preset --------------------------------------------------------
+  // What the file held outside the controls' ranges and the opening brought
+  // into them; shown as notes until the preset is saved.
+  std::vector<range_fix> file_fixes;
 
 };
 

@@ -399,22 +399,24 @@ TEST(PresetChecksPhysics, ShelvesCuttingBothEndsPassTheirLevelAtAnEnd) {
 // ---- values the editor brings into range ---------------------------------------------------
 
 TEST(PresetChecks, AFileValueBeyondItsControlIsANoteWithBothValues) {
-  preset_record r = rk856();
-  r.channel[kC].gain = 80;  // +8.0 dB, the control ends at +6.0
-  r.channel[kA].peq[1] = {20000, 7, 30, {0, 0}};
+  // Values a file may hold (within their fields' ranges) that the controls
+  // do not reach: the Sub's PEQ 1 ends at 500 Hz, a limiter attack at 127 ms.
+  preset_record r = qsb61();
+  r.channel[0].peq[0] = {2000, 7, 30, {0, 0}};
+  r.channel[2].lim_attack = 200;
   // Opening rewrites a crossover Q for its type: that is no finding.
-  r.channel[kB].xo[kHighPass].q[0] = 9;
-  const std::vector<preset_finding> found = check_file_record(r, kRK856);
+  r.channel[1].xo[kHighPass].q[1] = 9;
+  const std::vector<preset_finding> found = check_file_record(r, kQSB61);
   ASSERT_EQ(found.size(), 2u) << all(found);
   EXPECT_EQ(found[0].code, kCheckOutOfRange);
-  EXPECT_EQ(found[0].field, ref_to(field_id::band_freq, kA, 1));
-  EXPECT_NE(found[0].text_en.find("20000 Hz"), std::string::npos) << found[0];
-  EXPECT_NE(found[0].text_en.find("16000 Hz"), std::string::npos) << found[0];
-  EXPECT_EQ(found[1].field, ref_to(field_id::gain, kC));
-  EXPECT_NE(found[1].text_en.find("+8.0 dB"), std::string::npos) << found[1];
-  EXPECT_NE(found[1].text_en.find("+6.0 dB"), std::string::npos) << found[1];
-  EXPECT_NE(found[1].text_de.find("+6,0 dB"), std::string::npos) << found[1];
-  EXPECT_EQ(found[1].severity, finding_severity::note);
+  EXPECT_EQ(found[0].severity, finding_severity::note);
+  EXPECT_EQ(found[0].field, ref_to(field_id::band_freq, 0, 0));
+  EXPECT_NE(found[0].text_en.find("2000 Hz for the frequency of PEQ 1"), std::string::npos) << found[0];
+  EXPECT_NE(found[0].text_en.find("opens it as 500 Hz"), std::string::npos) << found[0];
+  EXPECT_EQ(found[1].field, ref_to(field_id::limiter_attack, 2));
+  EXPECT_NE(found[1].text_en.find("200 ms"), std::string::npos) << found[1];
+  EXPECT_NE(found[1].text_de.find("127 ms"), std::string::npos) << found[1];
+  EXPECT_EQ(found[1].where_en, "Out B \"Out B\"");
 }
 
 // ---- the shipped library and the defaults ----------------------------------------------------
