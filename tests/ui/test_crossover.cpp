@@ -689,7 +689,8 @@ TEST_F(Crossover, EverySettingOfThePageSurvivesSaveAndReopen) {
   }
   const preset_record saved = document().record();
 
-  dialog_script save({test::save_as(folder_, "Crossover.nvp")});
+  // Channel 4's band-pass is narrower than an octave: saving asks first.
+  dialog_script save({test::press("Preset Has Errors", GTK_RESPONSE_ACCEPT), test::save_as(folder_, "Crossover.nvp")});
   main_window().item(main_command::save_as).activate();
   test::pump();
   ASSERT_TRUE(save.finished());

@@ -132,7 +132,8 @@ TEST_F(MainWindowTest, MenuBarHoldsFileEditAndOtherInOrder) {
   EXPECT_EQ(menu_children(item_of(new_preset)),
             (std::vector<Gtk::Widget*>{item_of(new_rk856), item_of(new_rk614), item_of(new_qsb61),
                                        item_of(library_rk856), item_of(library_rk614)}));
-  EXPECT_EQ(menu_children(&shell().edit_menu()), (std::vector<Gtk::Widget*>{item_of(undo), item_of(redo)}));
+  EXPECT_EQ(menu_children(&shell().edit_menu()),
+            (std::vector<Gtk::Widget*>{item_of(undo), item_of(redo), item_of(check_preset)}));
   EXPECT_EQ(menu_children(&shell().other_menu()),
             (std::vector<Gtk::Widget*>{item_of(check_updates), item_of(help)}));
 }
