@@ -180,6 +180,11 @@ void PresetCheck::build_panel() {
   finding_list->append_column(*icon_column);
   finding_list->append_column(tr("Code", "Code"), columns_.code);
   finding_list->append_column(tr("Finding", "Befund"), columns_.message);
+  // Long messages wrap within the panel instead of running off its edge.
+  if (auto* text = dynamic_cast<Gtk::CellRendererText*>(finding_list->get_column_cell_renderer(2))) {
+    text->property_wrap_width() = 580;
+    text->property_wrap_mode() = Pango::WRAP_WORD_CHAR;
+  }
   finding_list->signal_row_activated().connect([this](const Gtk::TreeModel::Path& path, Gtk::TreeViewColumn*) {
     if (Gtk::TreeModel::iterator it = store_->get_iter(path)) go_to((*it)[columns_.index]);
   });
