@@ -258,31 +258,55 @@ void check_pass_band(finding_list& out, const preset_record& r, int type, const 
   }
 }
 
+// A channel's response without its crossover: its gain, polarity, delay and
+// EQ sections, composed as every channel is from its sections' coefficients.
+channel_response without_crossover(const channel_response& resp) {
+  channel_response out;
+  out.model = resp.model;
+  out.channel = resp.channel;
+  for (std::size_t s = 0; s < out.section.size(); ++s) out.section[s].coefficients = resp.section[s].coefficients;
+  out.eq_sections = resp.eq_sections;
+  out.level.gain_db = resp.level.gain_db;
+  out.level.inverted = resp.level.inverted;
+  out.level.delay_s = resp.level.delay_s;
+  return out;
+}
+
 // Gain and EQ together far above unity: the signal clips long before the
-// limiter could help.
-void check_headroom(finding_list& out, int type, const preset_responses& responses) {
+// limiter could help. The views' dense grid finds the top of a narrow
+// bell; the audio axis the ends of the band, where a shelf peaks.
+void check_headroom(finding_list& out, const preset_record& r, int type, const preset_responses& responses) {
+  preset_responses eq_only;
+  for (int ch = 0; ch < channel_count(type); ++ch)
+    eq_only[static_cast<std::size_t>(ch)] = without_crossover(responses[static_cast<std::size_t>(ch)]);
+  const system_response band = evaluate_system(eq_only, r, type, 0, audio_axis());
   for (int ch = 0; ch < channel_count(type); ++ch) {
     const channel_response& resp = responses[static_cast<std::size_t>(ch)];
     double peak = -INFINITY;
-    std::size_t at = 0;
+    double f = 0;
     for (std::size_t i = 0; i < resp.eq.db.size(); ++i) {
-      if (resp.eq.db[i] > peak) {
-        peak = resp.eq.db[i];
-        at = i;
+      if (resp.eq.db[i] + resp.level.gain_db > peak) {
+        peak = resp.eq.db[i] + resp.level.gain_db;
+        f = response_grid()[i].freq;
       }
     }
-    const double total = peak + resp.level.gain_db;
-    if (!(total > kHeadroomDb)) continue;
+    const system_curve& whole = band.outputs[static_cast<std::size_t>(ch)];
+    for (std::size_t i = 0; i < whole.h.size(); ++i) {
+      if (system_db(whole.h[i]) > peak) {
+        peak = system_db(whole.h[i]);
+        f = band.freq[i];
+      }
+    }
+    if (!(peak > kHeadroomDb)) continue;
     // The part that lifts most: the gain or one EQ section.
     double section_db = 0;
-    const int lifting = extreme_section(resp, resp.eq_sections, at, false, &section_db);
+    const int lifting = extreme_section(resp, resp.eq_sections, grid_point_near(f), false, &section_db);
     const field_ref field =
         lifting >= 0 && section_db > resp.level.gain_db ? section_field(ch, lifting) : ref_to(field_id::gain, ch);
-    const double f = response_grid()[at].freq;
     out.add(finding_severity::warning, kCheckHeadroom, ch, field,
-            {"gain and EQ reach " + db(total, false) + " at " + hz(f, false) + ", more than +12 dB: little headroom "
+            {"gain and EQ reach " + db(peak, false) + " at " + hz(f, false) + ", more than +12 dB: little headroom "
                  "is left",
-             "Verst\u00e4rkung und EQ erreichen bei " + hz(f, true) + " " + db(total, true) +
+             "Verst\u00e4rkung und EQ erreichen bei " + hz(f, true) + " " + db(peak, true) +
                  ", mehr als +12 dB: es bleibt wenig Aussteuerungsreserve"});
   }
 }
@@ -607,7 +631,7 @@ std::vector<preset_finding> check_preset(const preset_record& r, int type, const
   if (!valid_device_type(type)) return out.take();
   const system_response outputs = evaluate_system(responses, r, type, 0, audio_axis());
   check_pass_band(out, r, type, responses, outputs);
-  check_headroom(out, type, responses);
+  check_headroom(out, r, type, responses);
   check_cancellation(out, r, type, responses);
   check_crossover_pairs(out, r, type);
   check_groups(out, r, type);

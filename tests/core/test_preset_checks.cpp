@@ -396,6 +396,25 @@ TEST(PresetChecksPhysics, ShelvesCuttingBothEndsPassTheirLevelAtAnEnd) {
   EXPECT_EQ(found[0].field, ref_to(field_id::shelf_gain, kB, f == 20 ? 0 : 1)) << found[0];
 }
 
+// A first-order low shelf rises steadily toward 0 Hz: within the audio band
+// gain and shelf peak at its lower end, 20 Hz, below the response views'
+// lowest frequency, and reach more there than at the shelf's corner
+// (where a shelf gives half its dB).
+TEST(PresetChecksPhysics, ALowShelfPeaksAtTheLowerEndOfTheBand) {
+  preset_record r = rk856();
+  r.channel[kA].gain = 50;                // +5.0 dB
+  r.channel[kA].shelf[0] = {35, 120, 0};  // +12 dB below 35 Hz
+  const std::vector<preset_finding> found = check(r, kRK856);
+  ASSERT_EQ(found.size(), 1u) << all(found);
+  EXPECT_EQ(found[0].code, kCheckHeadroom);
+  const std::size_t at = found[0].text_en.find(" at ");
+  EXPECT_EQ(number_before(found[0].text_en, "Hz", at), 20) << found[0];
+  const double peak = number_before(found[0].text_en, "dB");
+  EXPECT_GT(peak, 5 + 6);
+  EXPECT_LT(peak, 5 + 12);
+  EXPECT_EQ(found[0].field, ref_to(field_id::shelf_gain, kA, 0));
+}
+
 // ---- values the editor brings into range ---------------------------------------------------
 
 TEST(PresetChecks, AFileValueBeyondItsControlIsANoteWithBothValues) {
