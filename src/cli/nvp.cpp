@@ -22,7 +22,7 @@ namespace {
 
 // One row per command, in the order the usage text lists them.
 const nvp_command* const kCommands[] = {
-    &cmd_new, &cmd_check, &cmd_show, &cmd_response, &cmd_system, &cmd_write, &cmd_diff, &cmd_plot, &cmd_import_eq,
+    &cmd_new, &cmd_check, &cmd_show, &cmd_response, &cmd_system, &cmd_write, &cmd_diff, &cmd_plot, &cmd_import_eq, &cmd_fit,
 };
 
 // Where the summaries of the usage text start.

@@ -57,6 +57,7 @@ extern const nvp_command cmd_diff;      // cmd_diff.cpp
 extern const nvp_command cmd_plot;      // cmd_plot.cpp
 extern const nvp_command cmd_import_eq;  // cmd_import_eq.cpp
 extern const nvp_command cmd_system;     // cmd_system.cpp
+extern const nvp_command cmd_fit;        // cmd_fit.cpp
 
 // ---- what several commands share (nvp_common.cpp) ----------------------------
 

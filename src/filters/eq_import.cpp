@@ -92,12 +92,6 @@ bool section_on(const channel_block& c, int section) {
   return section < kPeqBands ? c.peq[section].gain != 0 : c.shelf[section - kLowShelf].gain != 0;
 }
 
-// The channel's sections of the model: the bands, then the shelves it has.
-std::vector<int> model_sections(int type) {
-  if (type == kQSB61) return {0, 1, kHighShelf};
-  return {0, 1, 2, 3, 4, 5, 6, 7, kLowShelf, kHighShelf};
-}
-
 class importer {
  public:
   importer(const preset_record& record, int type, int ch, double rate) : type_(type), ch_(ch), rate_(rate) {
@@ -232,19 +226,24 @@ class importer {
   int shelf_line_[2] = {};
 };
 
-// The fit problem of the channel's sections, started from what the
-// filter-by-filter conversion wrote.
-fit_problem channel_problem(const eq_import_result& r, const std::vector<int>& sections) {
+}  // namespace
+
+std::vector<int> model_sections(int type) {
+  if (type == kQSB61) return {0, 1, kHighShelf};
+  return {0, 1, 2, 3, 4, 5, 6, 7, kLowShelf, kHighShelf};
+}
+
+fit_problem channel_section_problem(const preset_record& r, int type, int ch, const std::vector<int>& sections) {
   fit_problem p;
-  const channel_block& c = r.record.channel[r.channel];
+  const channel_block& c = r.channel[ch];
   for (int s : sections) {
     fit_section sec;
     if (s < kPeqBands) {
-      const span f = band_freq_range(r.type, r.channel), q = of(field::peq_q), g = of(field::peq_gain);
+      const span f = band_freq_range(type, ch), q = of(field::peq_q), g = of(field::peq_gain);
       sec = {fit_kind::band, f.lo, f.hi, q.lo, q.hi, g.lo, g.hi};
       p.start.push_back({c.peq[s].freq, c.peq[s].q, c.peq[s].gain});
     } else {
-      const span f = shelf_freq_range(r.type, r.channel), g = of(field::shelf_gain);
+      const span f = shelf_freq_range(type, ch), g = of(field::shelf_gain);
       sec = {s == kLowShelf ? fit_kind::low_shelf : fit_kind::high_shelf, f.lo, f.hi, 0, 0, g.lo, g.hi};
       const shelf_section& sh = c.shelf[s - kLowShelf];
       p.start.push_back({sh.freq, 0, sh.gain});
@@ -254,7 +253,24 @@ fit_problem channel_problem(const eq_import_result& r, const std::vector<int>& s
   return p;
 }
 
-}  // namespace
+void store_section_settings(preset_record* r, int ch, const std::vector<int>& sections,
+                            const std::vector<fit_setting>& settings) {
+  channel_block& c = r->channel[ch];
+  for (std::size_t k = 0; k < sections.size() && k < settings.size(); ++k) {
+    const int s = sections[k];
+    const fit_setting& v = settings[k];
+    // A section left off keeps its frequency and Q.
+    const bool on = v.gain != 0;
+    if (s < kPeqBands) {
+      if (on) c.peq[s].freq = static_cast<std::uint16_t>(v.freq);
+      if (on) c.peq[s].q = static_cast<std::uint8_t>(v.q);
+      c.peq[s].gain = static_cast<std::int8_t>(v.gain);
+    } else {
+      if (on) c.shelf[s - kLowShelf].freq = static_cast<std::uint16_t>(v.freq);
+      c.shelf[s - kLowShelf].gain = static_cast<std::int8_t>(v.gain);
+    }
+  }
+}
 
 std::string eq_section_name(int section) {
   if (section >= 0 && section < kPeqBands) return "PEQ " + std::to_string(section + 1);
@@ -316,7 +332,7 @@ eq_import_result import_eq(const preset_record& record, int type, int ch, const 
   // channel could take it, and the preamp; what the channel makes: its
   // sections and, when the file has a preamp, the channel gain written for it.
   const std::vector<int> sections = model_sections(type);
-  fit_problem p = channel_problem(r, sections);
+  fit_problem p = channel_section_problem(r.record, type, ch, sections);
   p.freq_hz = fit_grid();
   p.target_db = reference_response_db(file.filters, rate, p.freq_hz);
   if (file.has_preamp) {
@@ -324,21 +340,10 @@ eq_import_result import_eq(const preset_record& record, int type, int ch, const 
     p.offset_db = static_cast<double>(r.preamp.gain) / gain_units_per_db(type);
   }
   const fit_result fit = fit_sections(p);
-  channel_block& c = r.record.channel[ch];
+  store_section_settings(&r.record, ch, sections, fit.settings);
   for (std::size_t k = 0; k < sections.size(); ++k) {
-    const int s = sections[k];
     const fit_setting& v = fit.settings[k];
-    // A section the fit leaves off keeps its frequency and Q.
-    const bool on = v.gain != 0;
-    if (s < kPeqBands) {
-      if (on) c.peq[s].freq = static_cast<std::uint16_t>(v.freq);
-      if (on) c.peq[s].q = static_cast<std::uint8_t>(v.q);
-      c.peq[s].gain = static_cast<std::int8_t>(v.gain);
-    } else {
-      if (on) c.shelf[s - kLowShelf].freq = static_cast<std::uint16_t>(v.freq);
-      c.shelf[s - kLowShelf].gain = static_cast<std::int8_t>(v.gain);
-    }
-    r.sections.push_back({s, v.freq, s < kPeqBands ? v.q : 0, v.gain});
+    r.sections.push_back({sections[k], v.freq, sections[k] < kPeqBands ? v.q : 0, v.gain});
   }
   r.fit_freq = p.freq_hz;
   r.max_deviation_db = fit.score.max_db;

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "filters/calc_filters.h"
+#include "filters/eq_fit.h"
 #include "filters/eq_parse.h"
 #include "filters/eq_reference.h"
 #include "model/preset.h"
@@ -146,6 +147,21 @@ eq_rate eq_file_rate(const eq_file& file, double chosen = 0);
 // passed in is not changed.
 eq_import_result import_eq(const preset_record& record, int type, int ch, const eq_file& file,
                            double chosen_rate = 0);
+
+// The EQ sections of a channel of model `type`, numbered as above: the
+// bands, then the shelves the model has.
+std::vector<int> model_sections(int type);
+
+// Channel ch's `sections` as a fit problem: each section's ranges (the
+// fields' ranges, narrowed where the editor's spin buttons offer less, so
+// that the page shows exactly what a fit writes), started from what `r`
+// holds. The grid, target and offset are the caller's.
+fit_problem channel_section_problem(const preset_record& r, int type, int ch, const std::vector<int>& sections);
+
+// Writes fitted settings (one per entry of `sections`) into channel ch of
+// *r; a section left off keeps its frequency and Q.
+void store_section_settings(preset_record* r, int ch, const std::vector<int>& sections,
+                            const std::vector<fit_setting>& settings);
 
 // Section names as the Parametric EQ page shows them: "PEQ 1".."PEQ 8",
 // "Low Shelf", "High Shelf".

@@ -139,6 +139,12 @@ system_response evaluate_system(const preset_responses& responses, const preset_
   return s;
 }
 
+std::vector<std::complex<double>> channel_values(const channel_response& resp, const std::vector<double>& freq) {
+  std::vector<std::complex<double>> h(freq.size());
+  for (std::size_t i = 0; i < freq.size(); ++i) h[i] = channel_at(resp, freq[i]).h;
+  return h;
+}
+
 std::string system_csv(const system_response& s) {
   std::string text = "freq_hz,curve,db,phase_deg,group_delay_ms\n";
   const int channels = channel_count(s.model);

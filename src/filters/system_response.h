@@ -60,6 +60,9 @@ unsigned playing_outputs(const preset_record& r, int model, int input_mode);
 system_response evaluate_system(const preset_responses& responses, const preset_record& r, int model,
                                 unsigned sum_outputs, const std::vector<double>& freq);
 
+// One channel's whole response (as evaluate_system takes it) at each of `freq`.
+std::vector<std::complex<double>> channel_values(const channel_response& resp, const std::vector<double>& freq);
+
 // Readings of a value.
 inline double system_db(std::complex<double> h) { return 20 * std::log10(std::abs(h)); }
 
