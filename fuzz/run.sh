@@ -4,7 +4,9 @@
 #   fuzz/run.sh [SECONDS]          a short run (default 60 s) on a fresh copy of
 #                                  fuzz/corpus, so the seeds stay as they are;
 #                                  then the round trip through the writer
-#                                  (fuzz_roundtrip) as long on another copy
+#                                  (fuzz_roundtrip) and the measurement reader
+#                                  (fuzz_measurement, on fuzz/corpus_measurement)
+#                                  as long, each on another copy
 #   fuzz/run.sh --long [MINUTES]   the long run (default 60 minutes): FUZZ_JOBS
 #                                  processes side by side (default 8), on a corpus
 #                                  kept in build-fuzz/corpus-long between runs and
@@ -45,7 +47,7 @@ if [ "$build_jobs" -gt 4 ]; then build_jobs=4; fi
 cmake -S "$repo" -B "$build" \
   -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DNORVIA_FUZZ=ON -DNORVIA_TESTS=OFF -DNORVIA_BENCH=OFF -DNORVIA_SANITIZE=OFF -DNORVIA_UI=OFF >/dev/null
-cmake --build "$build" --target fuzz_reader fuzz_roundtrip -j"$build_jobs"
+cmake --build "$build" --target fuzz_reader fuzz_roundtrip fuzz_measurement -j"$build_jobs"
 
 artifacts="$build/artifacts"
 mkdir -p "$artifacts"
@@ -84,3 +86,13 @@ cp "$repo"/fuzz/corpus/* "$roundtrip_corpus"/
 "$build/fuzz/fuzz_roundtrip" "${parallel[@]}" -max_total_time="$seconds" -max_len=6144 -timeout=10 \
   -rss_limit_mb=2048 -dict="$repo/fuzz/reader.dict" -artifact_prefix="$artifacts/roundtrip-" -print_final_stats=1 \
   "$roundtrip_corpus"
+
+# Measurement files (up to 64 KiB: real exports run to hundreds of KiB, the
+# reader's paths show in far less): the reader, the grid, the derived phase,
+# the smoothing and the fit.
+measurement_corpus="$build/corpus-measurement"
+rm -rf "$measurement_corpus"
+mkdir -p "$measurement_corpus"
+cp "$repo"/fuzz/corpus_measurement/* "$measurement_corpus"/
+"$build/fuzz/fuzz_measurement" "${parallel[@]}" -max_total_time="$seconds" -max_len=65536 -timeout=10 \
+  -rss_limit_mb=2048 -artifact_prefix="$artifacts/measurement-" -print_final_stats=1 "$measurement_corpus"

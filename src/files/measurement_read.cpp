@@ -13,7 +13,7 @@ namespace norvia {
 namespace {
 
 // Beyond these a value is not a measurement but a broken line.
-constexpr double kMaxAbsDb = 1000;
+constexpr double kMaxAbsDb = 300;
 constexpr double kMaxAbsPhaseDeg = 1e6;
 constexpr double kMaxFreqHz = 1e6;
 

@@ -181,15 +181,19 @@ std::vector<double> smoothed_db(const measurement& m, int fraction) {
     for (std::size_t i = 0; i < m.db.size(); ++i) out[i] = m.db[i] + m.level_shift_db;
     return out;
   }
-  // A power average over ±1/(2·fraction) octave, the window cut at the ends.
+  // A power average over ±1/(2·fraction) octave, the window cut at the
+  // ends. Summed afresh per point: a running sum would lose the quiet
+  // points next to loud ones.
   const int half = kMeasurementPointsPerOctave / (2 * fraction);
   const std::size_t n = m.db.size();
-  std::vector<double> prefix(n + 1, 0.0);
-  for (std::size_t i = 0; i < n; ++i) prefix[i + 1] = prefix[i] + std::pow(10.0, (m.db[i] + m.level_shift_db) / 10);
+  std::vector<double> power(n);
+  for (std::size_t i = 0; i < n; ++i) power[i] = std::pow(10.0, (m.db[i] + m.level_shift_db) / 10);
   for (std::size_t i = 0; i < n; ++i) {
     const std::size_t a = i >= static_cast<std::size_t>(half) ? i - static_cast<std::size_t>(half) : 0;
     const std::size_t b = std::min(n, i + static_cast<std::size_t>(half) + 1);
-    out[i] = 10 * std::log10((prefix[b] - prefix[a]) / static_cast<double>(b - a));
+    double sum = 0;
+    for (std::size_t k = a; k < b; ++k) sum += power[k];
+    out[i] = 10 * std::log10(sum / static_cast<double>(b - a));
   }
   return out;
 }

@@ -216,6 +216,21 @@ TEST(Smoothing, SpreadsASpikeOverItsFractionOfAnOctave) {
   EXPECT_EQ(smoothed_db(m, 0)[spike], 20);
 }
 
+// Found by the fuzzer: levels hundreds of dB apart side by side made the
+// smoothed level NaN; beyond ±300 dB a line is not a measurement.
+TEST(Smoothing, ExtremeLevelsSideBySideStayNumbers) {
+  std::string text;
+  for (int i = 0; i < 40; ++i) text += std::to_string(20 * std::pow(1.2, i)) + (i % 2 ? " 299\n" : " -299\n");
+  text += "1000.5 750\n";
+  measurement_points p;
+  std::string reason;
+  ASSERT_TRUE(parse_measurement_text(text, &p, &reason)) << reason;
+  EXPECT_EQ(p.freq.size(), 40u);
+  const measurement m = make_measurement(p);
+  for (int fraction : kSmoothingChoices)
+    for (double v : smoothed_db(m, fraction)) ASSERT_TRUE(std::isfinite(v)) << fraction;
+}
+
 TEST(Normalisation, PutsTheMeanOverTwoHundredHertzToTwoKilohertzAtZero) {
   // 80 dB at 1 kHz rising 3 dB per octave: over 200 Hz–2 kHz (centre
   // √(200·2000) ≈ 632 Hz on a log axis) the mean is 80 + 3·log2(0.632).
