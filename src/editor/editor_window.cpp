@@ -23,9 +23,11 @@
 #include "pages/limiter_page.h"
 #include "pages/link_simulation_page.h"
 #include "pages/locks.h"
+#include "pages/measurement_bar.h"
 #include "pages/peq_page.h"
 #include "pages/routing_page.h"
 #include "pages/system_response_page.h"
+#include "platform/data_dir.h"
 #include "ui/page_requests.h"
 #include "ui/text.h"
 #include "ui/windows.h"
@@ -555,6 +557,8 @@ void rk_start_preset(int type, int open_mode) {
   // What the pages share belongs to the preset: a rebuild keeps it, any
   // other opening starts from nothing.
   if (open_mode != 1) doc.state = editor_state{};
+  // Measurements attached to the outputs are remembered under the preset's file.
+  if (open_mode != 1) doc.state.measurements.preset_file = doc.is_new ? std::string() : absolute_path(doc.file_name);
   doc.type = type;
   // The pages' save button reaches the file commands (once per run).
   static const sigc::connection save_button = save_requested().connect(&save_file_button);
@@ -600,6 +604,11 @@ void rk_start_preset(int type, int open_mode) {
 
   editor_opened().emit(type, open_mode);
   editor.window().show_all();
+  // Once the window is up, the measurements used with the preset before.
+  if (open_mode != 1)
+    Glib::signal_idle().connect_once([] {
+      if (EditorWindow* open = editor_window()) offer_remembered_measurements(*open);
+    });
 }
 
 void editor_add_prior_edit(const preset_record& before) {

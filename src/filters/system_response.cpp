@@ -100,7 +100,7 @@ unsigned playing_outputs(const preset_record& r, int model, int input_mode) {
 }
 
 system_response evaluate_system(const preset_responses& responses, const preset_record& r, int model,
-                                unsigned sum_outputs, const std::vector<double>& freq) {
+                                unsigned sum_outputs, const std::vector<double>& freq, const measured_outputs* measured) {
   system_response s;
   s.model = model;
   s.freq = freq;
@@ -123,7 +123,13 @@ system_response evaluate_system(const preset_responses& responses, const preset_
     std::complex<double> sum_slope = 0;  // d(sum)/dω = Σ H_k · d(ln H_k)/dω
     double power = 0;
     for (int ch = 0; ch < channels; ++ch) {
-      const value_and_slope v = channel_at(responses[static_cast<std::size_t>(ch)], freq[i]);
+      value_and_slope v = channel_at(responses[static_cast<std::size_t>(ch)], freq[i]);
+      if (measured != nullptr && measured->h[static_cast<std::size_t>(ch)].size() == n) {
+        // The measurement's phase slope is its group delay; the slope of its
+        // level is not known and left out of the sum's delay.
+        v.h *= measured->h[static_cast<std::size_t>(ch)][i];
+        v.log_slope += std::complex<double>(0, -measured->group_delay_s[static_cast<std::size_t>(ch)][i]);
+      }
       system_curve& out = s.outputs[static_cast<std::size_t>(ch)];
       out.h[i] = v.h;
       out.group_delay_s[i] = group_delay_of(v);

@@ -57,8 +57,17 @@ unsigned playing_outputs(const preset_record& r, int model, int input_mode);
 // Every output's whole-channel response (gain, polarity, delay, crossover
 // and EQ, as channel_response composes them) at each of `freq`, and the
 // sum of the outputs in `sum_outputs` (bit per channel) that are not muted.
+//
+// With `measured`, an output whose entry is filled (one value per frequency)
+// is the measurement of its loudspeaker times the channel: its curve and its
+// share of the sum become the prediction of what that loudspeaker plays.
+struct measured_outputs {
+  std::array<std::vector<std::complex<double>>, kChannels> h;
+  std::array<std::vector<double>, kChannels> group_delay_s;
+};
 system_response evaluate_system(const preset_responses& responses, const preset_record& r, int model,
-                                unsigned sum_outputs, const std::vector<double>& freq);
+                                unsigned sum_outputs, const std::vector<double>& freq,
+                                const measured_outputs* measured = nullptr);
 
 // One channel's whole response (as evaluate_system takes it) at each of `freq`.
 std::vector<std::complex<double>> channel_values(const channel_response& resp, const std::vector<double>& freq);

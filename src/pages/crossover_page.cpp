@@ -12,6 +12,7 @@
 #include "model/name_codec.h"
 #include "model/preset.h"
 #include "model/control_ranges.h"
+#include "pages/measurement_bar.h"
 #include "ui/channel_names.h"
 #include "ui/edits.h"
 #include "ui/make_widgets.h"
@@ -186,6 +187,7 @@ void CrossoverPage::build_channel(int n, Gtk::Box& tab) {
                     [this, n] { return xo_curve_csv(editor_.state().responses[static_cast<std::size_t>(n)]); });
   });
   tab.pack_start(*spaced(*heading), false, false, 6);
+  tab.pack_start(*spaced(*Gtk::manage(new MeasurementBar(editor_, n, {}))), false, false, 0);
   tab.pack_start(*spaced(*drawing_area_xo[n]), false, false, 0);
   tab.pack_start(*spaced(*drawing_area_xo_txt[n]), false, false, 0);
   tab.pack_start(*Gtk::manage(new Gtk::Separator(Gtk::ORIENTATION_HORIZONTAL)), false, false, 8);

@@ -14,6 +14,7 @@
 #include "model/control_ranges.h"
 #include "model/eq_sections.h"
 #include "model/round.h"
+#include "pages/measurement_bar.h"
 #include "ui/channel_names.h"
 #include "ui/edits.h"
 #include "ui/make_widgets.h"
@@ -204,6 +205,9 @@ void PeqPage::build_channel(int ch, Gtk::Box& tab) {
   button_import_eq[ch]->set_sensitive(editable());
   heading->pack_end(*button_import_eq[ch], false, false, 6);
   tab.pack_start(*spaced(*heading), false, false, 6);
+  tab.pack_start(*spaced(*Gtk::manage(new MeasurementBar(editor_, ch, [this, ch] { drawing_area_peq[ch]->queue_draw(); },
+                                                         [this, ch] { fit_to_target(ch); }))),
+                 false, false, 0);
   tab.pack_start(*spaced(*drawing_area_peq[ch]), false, false, 0);
   tab.pack_start(*spaced(*drawing_area_peq_txt[ch]), false, false, 0);
   tab.pack_start(*Gtk::manage(new Gtk::Separator(Gtk::ORIENTATION_HORIZONTAL)), false, false, 8);

@@ -41,6 +41,11 @@ class PeqPage : public EditorPage, public peq_widgets {
   // the preview, and on Apply the import into channel ch. A locked or
   // factory preset refuses with an error message.
   void import_eq(int ch);
+  // "clicked" of the channel tab's "Fit EQ to Target…": the preview of the
+  // fit of channel ch's bands and shelves to the target through its
+  // measurement, and on Apply the fit as one edit. A locked or factory
+  // preset refuses with an error message naming the lock.
+  void fit_to_target(int ch);
 
   // RK614 and RK856 header.
   Gtk::CheckButton* check_lock_peq = nullptr;
@@ -78,7 +83,10 @@ class PeqPage : public EditorPage, public peq_widgets {
   // sections through this page's controls, the preamp through the Channel
   // Setup page's gain.
   void apply_eq_import(const eq_import_result& result);
-  void apply_sections(const eq_import_result& result);
+  // Channel ch's bands and shelves as `record` holds them, through this
+  // page's controls; with `keep_bass_dyn` (the QSB61 Sub channel) band 1
+  // alone and "Bass Dyn." as it is.
+  void apply_channel_sections(const preset_record& record, int ch, bool keep_bass_dyn);
   void apply_gain(const eq_import_result& result);
 
   void change_peq_type_rk(Gtk::CheckButton& toggle, int ch);

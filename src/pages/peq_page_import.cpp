@@ -60,14 +60,13 @@ void PeqPage::import_eq(int ch) {
 void PeqPage::apply_eq_import(const eq_import_result& result) {
   // Everything below is one edit: one undo step takes the whole import back.
   begin_edit();
-  apply_sections(result);
+  apply_channel_sections(result.record, result.channel, false);
   if (result.preamp.present) apply_gain(result);
   commit_edit();
 }
 
-void PeqPage::apply_sections(const eq_import_result& result) {
-  const int ch = result.channel;
-  const channel_block& c = result.record.channel[ch];
+void PeqPage::apply_channel_sections(const preset_record& record, int ch, bool keep_bass_dyn) {
+  const channel_block& c = record.channel[ch];
   // Each section through its own controls, so the record, the curves, the
   // handles and the boxes follow as they do for a user's change: values
   // first, then the switch, whose handler stores the gain.
@@ -82,6 +81,12 @@ void PeqPage::apply_sections(const eq_import_result& result) {
   };
   if (editor_.type() == kQSB61) {
     const int base = eq_column_slot(ch, 0);
+    // With "Bass Dyn." kept, band 1 alone is the channel's to set.
+    if (keep_bass_dyn) {
+      section(eqonoff[base], peq_spin_freq[base], peq_spin_q[base], peq_spin_gain[base], c.peq[0].freq, c.peq[0].q,
+              c.peq[0].gain);
+      return;
+    }
     // "Bass Dyn." first: while it is on, "PEQ 2" and "High Shelf" cannot be.
     if (ch == 0) set_switch(eqonoff[kQsbBassDyn], false);
     for (int k = 0; k < 2; ++k)

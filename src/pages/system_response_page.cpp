@@ -1,10 +1,12 @@
 #include "pages/system_response_page.h"
 
 #include "filters/system_response.h"
+#include "pages/measurement_bar.h"
 #include "ui/channel_names.h"
 #include "ui/edits.h"
 #include "ui/text.h"
 #include "views/response_export.h"
+#include "views/measurement_curves.h"
 #include "views/response_views.h"
 
 namespace norvia {
@@ -90,6 +92,7 @@ SystemResponsePage::SystemResponsePage(EditorHost& editor)
     outputs->attach(*swatch, 0, ch, 1, 1);
     outputs->attach(*output_label[ch], 1, ch, 1, 1);
     outputs->attach(*in_sum_check[ch], 2, ch, 1, 1);
+    outputs->attach(*Gtk::manage(new MeasurementBar(editor_, ch, [this] { follow_edit(); })), 3, ch, 1, 1);
   }
 
   auto* note = Gtk::manage(new Gtk::Label(
@@ -112,8 +115,10 @@ SystemResponsePage::~SystemResponsePage() {
 }
 
 const system_chart_data& SystemResponsePage::data() {
-  if (!stale_) return data_;
+  const unsigned generation = editor_.state().measurements.generation;
+  if (!stale_ && generation == measurement_generation_) return data_;
   stale_ = false;
+  measurement_generation_ = generation;
   editor_state& state = editor_.state();
   const preset_record& r = editor_.record();
   const int type = editor_.type();
@@ -121,11 +126,18 @@ const system_chart_data& SystemResponsePage::data() {
   // keep the sections current as they edit them.
   for (int ch = 0; ch < channels_; ++ch) current_response(state, r, ch);
   if (data_.response.freq.empty()) data_.response.freq = log_spaced_frequencies(kSystemDefaultPoints);
-  data_.response = evaluate_system(state.responses, r, type, state.system_sum_outputs, data_.response.freq);
+  // Outputs with a measurement are predicted: the loudspeaker as measured
+  // through the channel.
+  measured_outputs measured;
+  system_measurements(state.measurements, channels_, data_.response.freq, &measured, &data_.overlay);
+  data_.response =
+      evaluate_system(state.responses, r, type, state.system_sum_outputs, data_.response.freq, &measured);
   data_.muted = 0;
   for (int ch = 0; ch < channels_; ++ch) {
     if (output_muted(r, type, ch)) data_.muted |= 1u << ch;
     data_.names[static_cast<std::size_t>(ch)] = legend_name(r, type, ch);
+    if ((data_.overlay.measured & (1u << ch)) != 0)
+      data_.names[static_cast<std::size_t>(ch)] += tr(" (predicted)", " (Vorhersage)").raw();
   }
   data_.hidden = factory_preset(r);
   return data_;

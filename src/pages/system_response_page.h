@@ -46,6 +46,7 @@ class SystemResponsePage : public EditorPage, public sigc::trackable {
   int channels_;
   system_chart_data data_;
   bool stale_ = true;
+  unsigned measurement_generation_ = 0;  // of the measurements data_ was made with
   double hover_x_ = -1;
   sigc::connection record_changed_;
   sigc::connection name_changed_;

@@ -15,6 +15,7 @@
 #include "model/field_ref.h"
 #include "model/preset.h"
 #include "views/display_state.h"
+#include "views/measurement_state.h"
 
 namespace norvia {
 
@@ -63,6 +64,9 @@ struct editor_state {
   // the preset's life in the editor. Not part of the record or of undo.
   unsigned system_sum_outputs = 0;
   bool system_sum_chosen = false;
+
+  // ---- measurements attached to the outputs (pages/measurement_bar.h) -------
+  measurement_state measurements;
 
   // ---- routing, link modes, input mode, overview texts, Channel Tools ----
   display_state display;

@@ -15,6 +15,7 @@
 #include "model/eq_sections.h"
 #include "model/field_ref.h"
 #include "model/round.h"
+#include "views/measurement_curves.h"
 #include "views/response_views.h"
 
 namespace norvia {
@@ -267,6 +268,7 @@ bool on_expose_event_peq(const Cairo::RefPtr<Cairo::Context>& cr, int ch, const 
   v.state.eq_handle_count = peq_handle_count(v.type);
   const bool live = response_view_begin(cr, v.record);
   if (live && valid_channel(ch)) {
+    draw_measurement_curves(cr, ch, v);
     draw_curves(cr, ch, v);
     draw_handles(cr, ch, w, v);
   }

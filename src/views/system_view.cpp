@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "ui/text.h"
+#include "views/measurement_curves.h"
 
 namespace norvia {
 
@@ -301,6 +302,7 @@ void paint_system_chart(const Cairo::RefPtr<Cairo::Context>& cr, const system_ch
   if (cache == nullptr) {
     paint_background(cr, d, l);
     paint_curves(cr, d, l);
+    paint_measurement_overlay(cr, d, l);
     paint_legend(cr, d, l);
     return;
   }
@@ -323,6 +325,7 @@ void paint_system_chart(const Cairo::RefPtr<Cairo::Context>& cr, const system_ch
     cr->restore();
   }
   paint_curves(cr, d, l);
+  paint_measurement_overlay(cr, d, l);
   const bool has_sum = d.response.sum_outputs != 0;
   if (!cache->legend || cache->legend_names != d.names || cache->legend_muted != d.muted ||
       cache->legend_sum != has_sum || cache->legend_quantity != d.quantity || cache->legend_language != txt_language) {

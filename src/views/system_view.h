@@ -12,6 +12,7 @@
 #include <string>
 
 #include "filters/system_response.h"
+#include "views/measurement_overlay.h"
 #include "model/preset.h"
 
 namespace norvia {
@@ -29,6 +30,7 @@ struct system_chart_data {
   std::array<std::string, kChannels> names;  // legend texts (UTF-8)
   unsigned muted = 0;                         // bit per channel: drawn faded
   bool hidden = false;                        // a factory preset: no curves
+  system_measurement_overlay overlay;         // the outputs' measurements
 };
 
 // Where things are: the plot rectangle and its value range.
