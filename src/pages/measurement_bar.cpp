@@ -33,6 +33,19 @@ std::string absolute(const std::string& path) {
   return ec ? path : p.lexically_normal().string();
 }
 
+// Every bar of the editor shows the attachments as they are now: a bar on
+// another page or tab shows the same output.
+void show_every_bar(EditorHost& editor) {
+  std::vector<Gtk::Widget*> open{&editor.window()};
+  while (!open.empty()) {
+    Gtk::Widget* w = open.back();
+    open.pop_back();
+    if (auto* bar = dynamic_cast<MeasurementBar*>(w)) bar->show_state();
+    if (auto* container = dynamic_cast<Gtk::Container*>(w))
+      for (Gtk::Widget* child : container->get_children()) open.push_back(child);
+  }
+}
+
 }  // namespace
 
 std::string measurement_links_file() {
@@ -67,6 +80,7 @@ bool attach_measurement(EditorHost& editor, int ch, const std::string& path, std
   om.value = std::move(m);
   ++measurements(editor).generation;
   remember(editor, ch, full);
+  show_every_bar(editor);
   return true;
 }
 
@@ -77,6 +91,7 @@ void remove_measurement(EditorHost& editor, int ch) {
   om.value = measurement{};
   ++measurements(editor).generation;
   remember(editor, ch, {});
+  show_every_bar(editor);
 }
 
 void offer_remembered_measurements(EditorHost& editor) {
@@ -134,8 +149,6 @@ MeasurementBar::MeasurementBar(EditorHost& editor, int ch, std::function<void()>
   file_label->set_max_width_chars(48);
   file_label->set_halign(Gtk::ALIGN_START);
   pack_start(*file_label, true, true, 0);
-  // Another page may have changed the attachment while this one was hidden.
-  signal_map().connect([this] { show_state(); });
   show_state();
 }
 
@@ -147,13 +160,11 @@ void MeasurementBar::attach() {
     show_error(with_reason(tr("The measurement could not be read!", "Die Messung konnte nicht gelesen werden!"), reason));
     return;
   }
-  show_state();
   if (changed_) changed_();
 }
 
 void MeasurementBar::remove() {
   remove_measurement(editor_, ch_);
-  show_state();
   if (changed_) changed_();
 }
 
@@ -163,6 +174,7 @@ void MeasurementBar::choose_smoothing() {
   if (id.empty()) return;
   om.smoothing = std::stoi(id.raw());
   ++editor_.state().measurements.generation;
+  show_every_bar(editor_);
   if (changed_) changed_();
 }
 

@@ -42,6 +42,7 @@ class MeasurementBar : public Gtk::Box {
   void remove();
   // Shows the output's attachment: the file's name, the buttons' sensitivity.
   void show_state();
+  int channel() const { return ch_; }
 
   Gtk::Button* attach_button = nullptr;
   Gtk::Button* remove_button = nullptr;

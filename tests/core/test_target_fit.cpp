@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <numbers>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -302,6 +303,33 @@ TEST_F(NvpFit, ARefusedMeasurementNamesItsFile) {
   const run_result run = nvp({"fit", in, "--channel", "1", meas, "-o", path("out.nvp")});
   EXPECT_EQ(run.code, 1);
   EXPECT_EQ(run.err, meas + ": only 3 points between 20 Hz and 20 kHz; a measurement needs at least 10\n");
+}
+
+}  // namespace
+}  // namespace norvia
+
+namespace norvia {
+namespace {
+
+// Two identical outputs, one measured half a millisecond late: the forecast
+// sum cancels at 1 kHz (half a period apart) and adds up to +6 dB at 2 kHz.
+TEST(SystemForecast, AMeasuredDelayCombsTheSum) {
+  const preset_responses responses = open_responses(preset_def, kRK614);
+  const std::vector<double> freq = {1000, 2000};
+  const double tau = 0.0005;
+  measured_outputs m;
+  for (double f : freq) {
+    m.h[0].push_back(1.0);
+    m.group_delay_s[0].push_back(0);
+    m.h[1].push_back(std::polar(1.0, -2 * std::numbers::pi * f * tau));
+    m.group_delay_s[1].push_back(tau);
+  }
+  const system_response ideal = evaluate_system(responses, preset_def, kRK614, 3u, freq);
+  const system_response s = evaluate_system(responses, preset_def, kRK614, 3u, freq, &m);
+  EXPECT_LT(system_db(s.sum.h[0]) - system_db(s.outputs[0].h[0]), -30);
+  EXPECT_NEAR(system_db(s.sum.h[1]) - system_db(s.outputs[0].h[1]), 20 * std::log10(2.0), 0.01);
+  EXPECT_NEAR(s.outputs[1].group_delay_s[0] - ideal.outputs[1].group_delay_s[0], tau, 1e-9);
+  EXPECT_NEAR(system_db(ideal.sum.h[0]) - system_db(ideal.outputs[0].h[0]), 20 * std::log10(2.0), 0.01);
 }
 
 }  // namespace
