@@ -134,10 +134,9 @@ void system_measurements(const measurement_state& m, int channels, const std::ve
     for (std::size_t i = 0; i < freq.size(); ++i) held[i] = std::clamp(freq[i], om.value.freq.front(), om.value.freq.back());
     outputs->h[c] = measured_response(om.value, om.smoothing, shift, held);
     outputs->group_delay_s[c] = measured_group_delay_s(om.value, held);
-    const std::vector<std::complex<double>> inside = measured_response(om.value, om.smoothing, shift, freq);
     overlay->measured_db[c].resize(freq.size());
     for (std::size_t i = 0; i < freq.size(); ++i)
-      overlay->measured_db[c][i] = std::isnan(inside[i].real()) ? kNaN : 20 * std::log10(std::abs(inside[i]));
+      overlay->measured_db[c][i] = held[i] != freq[i] ? kNaN : 20 * std::log10(std::abs(outputs->h[c][i]));
   }
 }
 
