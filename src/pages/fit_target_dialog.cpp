@@ -149,16 +149,20 @@ FitTargetDialog::FitTargetDialog(Gtk::Window* parent, const preset_record& recor
   area->pack_start(scroll_, true, true, 0);
 
   for (Gtk::SpinButton* s : {&low_spin, &high_spin, &boost_spin, &tilt_spin})
-    s->signal_value_changed().connect([this] { refit(); });
-  smoothing_combo.signal_changed().connect([this] { refit(); });
+    handlers_.push_back(s->signal_value_changed().connect([this] { refit(); }));
+  handlers_.push_back(smoothing_combo.signal_changed().connect([this] { refit(); }));
   for (Gtk::RadioButton* r : {&flat_radio, &tilt_radio, &curve_radio})
-    r->signal_toggled().connect([this, r] {
+    handlers_.push_back(r->signal_toggled().connect([this, r] {
       if (r->get_active()) refit();
-    });
-  curve_button.signal_clicked().connect([this] { choose_curve(); });
+    }));
+  handlers_.push_back(curve_button.signal_clicked().connect([this] { choose_curve(); }));
   building_ = false;
   refit();
   show_all_children();
+}
+
+FitTargetDialog::~FitTargetDialog() {
+  for (sigc::connection& c : handlers_) c.disconnect();
 }
 
 void FitTargetDialog::choose_curve() {

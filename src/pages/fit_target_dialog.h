@@ -9,6 +9,7 @@
 #include <gtkmm.h>
 
 #include <string>
+#include <vector>
 
 #include "filters/measurement.h"
 #include "filters/target_fit.h"
@@ -23,6 +24,7 @@ class FitTargetDialog : public Gtk::Dialog {
  public:
   FitTargetDialog(Gtk::Window* parent, const preset_record& record, int type, int ch, const measurement& m,
                   const target_fit_settings& settings, const Glib::ustring& channel);
+  ~FitTargetDialog() override;
 
   const target_fit_result& result() const { return result_; }
   const target_fit_settings& settings() const { return settings_; }
@@ -53,6 +55,9 @@ class FitTargetDialog : public Gtk::Dialog {
   Gtk::DrawingArea scale_;
   Gtk::ScrolledWindow scroll_;
   bool building_ = true;
+  // The controls' handlers, cut before the members go: a spin button that
+  // loses its window on the way out reports a change of value.
+  std::vector<sigc::connection> handlers_;
 };
 
 }  // namespace norvia

@@ -332,3 +332,42 @@ TEST_F(MeasurementPage, GermanLabels) {
 
 }  // namespace
 }  // namespace norvia::peq_test
+
+namespace norvia::peq_test {
+namespace {
+
+// The preview fits again as its settings change: a lower maximum boost
+// bounds every section, a range upside down refuses with its reason and
+// takes Apply away. Closed while a spin button still holds typed text, it
+// goes without running its handlers on what is already gone.
+TEST_F(MeasurementPage, ThePreviewFitsAgainAsItsSettingsChange) {
+  open(kRK614, {}, true);
+  measurement_points p;
+  for (double f : test::log_axis(20, 20000, 24)) {
+    p.freq.push_back(f);
+    p.db.push_back(80 + test::db_of(test::analog_bell(f, 120, 6, -12) * test::analog_bell(f, 3000, 2, 5)));
+  }
+  const measurement m = make_measurement(p);
+  auto d = std::make_unique<FitTargetDialog>(&editor_window()->window(), document().record(), kRK614, 0, m,
+                                             target_fit_settings{}, "Out A");
+  d->show();
+  test::pump();
+  EXPECT_TRUE(d->apply_button->get_sensitive());
+  d->boost_spin.set_value(1.5);
+  for (const peq_band& b : d->result().record.channel[0].peq) EXPECT_LE(b.gain, 15);
+  EXPECT_NE(d->report.get_buffer()->get_text().find("maximum boost +1.5 dB"), std::string::npos);
+  d->low_spin.set_value(12000);
+  EXPECT_EQ(d->result().refusal, target_fit_refusal::bad_range);
+  EXPECT_FALSE(d->apply_button->get_sensitive());
+  EXPECT_EQ(d->before_label.get_text(), "The range must lie within 20 Hz to 20 kHz, its low end below its high end.");
+  d->low_spin.set_value(40);
+  d->tilt_radio.set_active();
+  EXPECT_EQ(d->result().settings.target.kind, target_kind::tilt);
+  d->high_spin.grab_focus();
+  d->high_spin.set_text("5000");  // typed, not yet taken
+  d.reset();
+  test::pump();
+}
+
+}  // namespace
+}  // namespace norvia::peq_test
