@@ -6,8 +6,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string_view>
 
 #include "filters/calc_filters.h"
@@ -15,16 +13,13 @@
 #include "filters/eq_parse.h"
 #include "model/field_ranges.h"
 #include "model/preset.h"
+#include "fuzz_check.h"
 
 namespace {
 
 using namespace norvia;
 
-void check(bool ok, const char* what) {
-  if (ok) return;
-  std::fprintf(stderr, "invariant broken: %s\n", what);
-  std::abort();
-}
+using fuzz::check;
 
 bool in(int v, field f) { return range_of(f).contains(v); }
 

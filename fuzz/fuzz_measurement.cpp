@@ -6,24 +6,19 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string_view>
 
 #include "files/measurement_read.h"
 #include "filters/measurement.h"
 #include "filters/target_fit.h"
 #include "model/preset.h"
+#include "fuzz_check.h"
 
 namespace {
 
 using namespace norvia;
 
-void check(bool ok, const char* what) {
-  if (ok) return;
-  std::fprintf(stderr, "invariant broken: %s\n", what);
-  std::abort();
-}
+using fuzz::check;
 
 }  // namespace
 

@@ -26,11 +26,6 @@ bool parse_double(std::string_view s, double* v) {
   return ec == std::errc() && end == s.data() + s.size() && std::isfinite(*v);
 }
 
-bool parse_channel(const std::string& text, int* channel) {
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), *channel);
-  return ec == std::errc() && end == text.data() + text.size();
-}
-
 // "40-10000" into its two ends.
 bool parse_range(const std::string& text, double* lo, double* hi) {
   const std::size_t dash = text.find('-', 1);
@@ -46,12 +41,8 @@ const std::string* option(const nvp_args& a, const char* name) {
 int run_fit(const nvp_args& a, const nvp_command& c, std::ostream& out, std::ostream& err) {
   if (a.positional.size() != 2)
     return usage_error(err, c, a.positional.size() < 2 ? "missing PRESET or MEASUREMENT" : "too many files");
-  const std::string* channel_text = option(a, "--channel");
-  if (channel_text == nullptr) return usage_error(err, c, "missing --channel N");
+  if (option(a, "--channel") == nullptr) return usage_error(err, c, "missing --channel N");
   if (!a.has_output) return usage_error(err, c, "missing -o FILE");
-  int channel = 0;
-  if (!parse_channel(*channel_text, &channel))
-    return usage_error(err, c, "--channel needs a number, not \"" + *channel_text + "\"");
 
   target_fit_settings settings;
   const std::string* target_file = option(a, "--target");
@@ -80,12 +71,9 @@ int run_fit(const nvp_args& a, const nvp_command& c, std::ostream& out, std::ost
   const std::string& preset_path = a.positional[0];
   const std::string& measurement_path = a.positional[1];
   preset_record r;
-  int type = 0;
+  int type = 0, channel = 0, status = kExitOk;
+  if (!read_channel_preset(a, c, err, &r, &type, &channel, &status)) return status;
   std::string reason;
-  const int read = read_preset(preset_path, &r, &type, &reason);
-  if (read != 0) return report_invalid(err, preset_path, read, reason);
-  if (channel < 1 || channel > type)
-    return usage_error(err, c, "the " + std::string(model_name(type)) + " has channels 1.." + std::to_string(type));
   // The preset as the editor holds it once it has opened the file.
   normalise_on_open(&r, type);
 
@@ -98,7 +86,7 @@ int run_fit(const nvp_args& a, const nvp_command& c, std::ostream& out, std::ost
     err << reason << "\n";
     return kExitFailed;
   }
-  const target_fit_result result = fit_to_target(r, type, channel - 1, m, settings);
+  const target_fit_result result = fit_to_target(r, type, channel, m, settings);
   if (result.refusal != target_fit_refusal::none) {
     err << preset_path << ": " << target_fit_refusal_text(result.refusal, false) << "\n";
     return kExitFailed;

@@ -19,14 +19,8 @@ const nvp_option kImportEqOptions[] = {{"--channel", true}, {"--rate", true}, {n
 int run_import_eq(const nvp_args& a, const nvp_command& c, std::ostream& out, std::ostream& err) {
   if (a.positional.size() != 2)
     return usage_error(err, c, a.positional.size() < 2 ? "missing PRESET or EQ" : "too many files");
-  const auto given = a.options.find("--channel");
-  if (given == a.options.end()) return usage_error(err, c, "missing --channel N");
+  if (a.options.count("--channel") == 0) return usage_error(err, c, "missing --channel N");
   if (!a.has_output) return usage_error(err, c, "missing -o FILE");
-  const std::string& text = given->second;
-  int channel = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), channel);
-  if (ec != std::errc() || end != text.data() + text.size())
-    return usage_error(err, c, "--channel needs a number, not \"" + text + "\"");
 
   // The rate the file's filters were designed for, when the user says it;
   // otherwise the file's own or 48 kHz (eq_file_rate).
@@ -41,12 +35,8 @@ int run_import_eq(const nvp_args& a, const nvp_command& c, std::ostream& out, st
   const std::string& preset_path = a.positional[0];
   const std::string& eq_path = a.positional[1];
   preset_record r;
-  int type = 0;
-  std::string reason;
-  const int read = read_preset(preset_path, &r, &type, &reason);
-  if (read != 0) return report_invalid(err, preset_path, read, reason);
-  if (channel < 1 || channel > type)
-    return usage_error(err, c, "the " + std::string(model_name(type)) + " has channels 1.." + std::to_string(type));
+  int type = 0, channel = 0, status = kExitOk;
+  if (!read_channel_preset(a, c, err, &r, &type, &channel, &status)) return status;
   // The amplifiers' lock flags guard the EQ here as in the editor.
   if (type != kQSB61 && (r.lock & kLockFactory) != 0) {
     err << preset_path << ": a factory preset cannot be changed\n";
@@ -63,7 +53,7 @@ int run_import_eq(const nvp_args& a, const nvp_command& c, std::ostream& out, st
     err << error << "\n";
     return kExitFailed;
   }
-  const eq_import_result result = import_eq(r, type, channel - 1, file, rate);
+  const eq_import_result result = import_eq(r, type, channel, file, rate);
   for (const std::string& line : eq_report_lines(result, false)) out << line << "\n";
   if (result.imported == 0) {
     err << eq_path << ": nothing could be imported; " << a.output << " not written\n";

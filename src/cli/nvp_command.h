@@ -78,6 +78,14 @@ int read_preset(const std::string& path, preset_record* r, int* type, std::strin
 bool read_one_preset(const nvp_args& a, const nvp_command& c, std::ostream& err, preset_record* r, int* type,
                      int* status);
 
+// The PRESET of a command that changes one channel (its first positional),
+// read as File > Open does, and the 1-based "--channel N" given with it,
+// which must be one of its model's channels; *channel comes back 0-based.
+// False when either is wrong; the message is then on `err` and *status
+// holds the exit status.
+bool read_channel_preset(const nvp_args& a, const nvp_command& c, std::ostream& err, preset_record* r, int* type,
+                         int* channel, int* status);
+
 // "FILE: invalid (code N): what the code means[: reason]" and a line feed.
 std::string invalid_line(const std::string& path, int result, const std::string& reason);
 // invalid_line on `err`; returns kExitFailed.

@@ -1,4 +1,5 @@
 // What several nvp commands share: usage errors, reading and writing presets.
+#include <charconv>
 #include <ostream>
 
 #include "cli/nvp_command.h"
@@ -35,6 +36,30 @@ bool read_one_preset(const nvp_args& a, const nvp_command& c, std::ostream& err,
   if (result == kReadOk) return true;
   *status = report_invalid(err, a.positional[0], result, reason);
   return false;
+}
+
+bool read_channel_preset(const nvp_args& a, const nvp_command& c, std::ostream& err, preset_record* r, int* type,
+                         int* channel, int* status) {
+  const auto given = a.options.find("--channel");
+  const std::string text = given == a.options.end() ? std::string() : given->second;
+  int n = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+  if (ec != std::errc() || end != text.data() + text.size()) {
+    *status = usage_error(err, c, "--channel needs a number, not \"" + text + "\"");
+    return false;
+  }
+  std::string reason;
+  const int read = read_preset(a.positional[0], r, type, &reason);
+  if (read != kReadOk) {
+    *status = report_invalid(err, a.positional[0], read, reason);
+    return false;
+  }
+  if (n < 1 || n > *type) {
+    *status = usage_error(err, c, "the " + std::string(model_name(*type)) + " has channels 1.." + std::to_string(*type));
+    return false;
+  }
+  *channel = n - 1;
+  return true;
 }
 
 std::string invalid_line(const std::string& path, int result, const std::string& reason) {

@@ -1,43 +1,33 @@
 // The fidelity report of an EQ import as text, in English or German.
-#include <cstdarg>
 #include <cstdio>
 #include <string>
 
 #include "filters/eq_import.h"
+#include "filters/text_format.h"
 
 namespace norvia {
 
 namespace {
 
-// printf into a std::string; the formats below are all our own.
-std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-std::string format(const char* fmt, ...) {
-  char buf[512];
-  va_list args;
-  va_start(args, fmt);
-  std::vsnprintf(buf, sizeof buf, fmt, args);
-  va_end(args);
-  return buf;
-}
 
 // "63 Hz", "63.25 Hz", "1.5 kHz" stays in Hz: installers read Hz.
 std::string hz(double f) {
-  std::string s = format("%.2f", f);
+  std::string s = format_text("%.2f", f);
   while (s.back() == '0') s.pop_back();
   if (s.back() == '.') s.pop_back();
   return s + " Hz";
 }
 
-std::string db(double g) { return format("%+.1f dB", g); }
+std::string db(double g) { return format_text("%+.1f dB", g); }
 
 // What the file's line asks for, e.g. "PK 63 Hz, -5.0 dB, Q 4.00".
 std::string asked(const eq_filter& f) {
   std::string s = f.type_text;
-  if (f.has_slope) s += format(" %g dB", f.slope_db);
+  if (f.has_slope) s += format_text(" %g dB", f.slope_db);
   // Appended piece by piece: "literal" + temporary trips a false -Wrestrict in GCC 12.
   if (f.has_fc) s.append(" ").append(hz(f.fc));
   if (f.has_gain) s.append(", ").append(db(f.gain_db));
-  if (f.has_q) s += format(", Q %.2f", f.q);
+  if (f.has_q) s += format_text(", Q %.2f", f.q);
   return s;
 }
 
@@ -46,50 +36,50 @@ std::string remark_text(const eq_remark& r, const eq_filter& f, bool de) {
   switch (r.kind) {
     case k::off_in_file: return de ? "ausgelassen: in der Datei ausgeschaltet" : "left out: switched off in the file";
     case k::unsupported_type:
-      return de ? format("ausgelassen: der Kanal hat keine Sektion vom Typ %s", eq_type_name(f.type, true))
-                : format("left out: the channel has no %s section", eq_type_name(f.type, false));
+      return de ? format_text("ausgelassen: der Kanal hat keine Sektion vom Typ %s", eq_type_name(f.type, true))
+                : format_text("left out: the channel has no %s section", eq_type_name(f.type, false));
     case k::no_band_left:
-      return de ? format("ausgelassen: alle %d PEQ-Bänder sind belegt", static_cast<int>(r.a))
-                : format("left out: all %d PEQ bands are taken", static_cast<int>(r.a));
+      return de ? format_text("ausgelassen: alle %d PEQ-Bänder sind belegt", static_cast<int>(r.a))
+                : format_text("left out: all %d PEQ bands are taken", static_cast<int>(r.a));
     case k::no_low_shelf: return de ? "ausgelassen: der QSB61 hat kein Low Shelf" : "left out: the QSB61 has no low shelf";
     case k::shelf_taken:
-      return de ? format("ausgelassen: das Shelf hat schon den Filter aus Zeile %d", static_cast<int>(r.a))
-                : format("left out: the shelf already holds the filter of line %d", static_cast<int>(r.a));
+      return de ? format_text("ausgelassen: das Shelf hat schon den Filter aus Zeile %d", static_cast<int>(r.a))
+                : format_text("left out: the shelf already holds the filter of line %d", static_cast<int>(r.a));
     case k::beyond_rate:
-      return de ? format("ausgelassen: Fc liegt nicht unter der halben Abtastrate der Datei (%s)", hz(r.a).c_str())
-                : format("left out: Fc is not below half the file's sample rate (%s)", hz(r.a).c_str());
+      return de ? format_text("ausgelassen: Fc liegt nicht unter der halben Abtastrate der Datei (%s)", hz(r.a).c_str())
+                : format_text("left out: Fc is not below half the file's sample rate (%s)", hz(r.a).c_str());
     case k::gain_zero:
       return de ? "ausgelassen: die Verstärkung rundet auf 0.0 dB, das schaltet eine Sektion aus"
                 : "left out: its gain rounds to 0.0 dB, which switches a section off";
     case k::q_converted:
-      return de ? format("Q %.2f wird %.2f für den Glockenfilter des Kanals", r.a, r.b)
-                : format("Q %.2f becomes %.2f for the channel's bell", r.a, r.b);
+      return de ? format_text("Q %.2f wird %.2f für den Glockenfilter des Kanals", r.a, r.b)
+                : format_text("Q %.2f becomes %.2f for the channel's bell", r.a, r.b);
     case k::freq_converted:
-      return de ? format("Fc %s wird %s für das Shelf erster Ordnung des Kanals", hz(r.a).c_str(), hz(r.b).c_str())
-                : format("Fc %s becomes %s for the channel's first-order shelf", hz(r.a).c_str(), hz(r.b).c_str());
+      return de ? format_text("Fc %s wird %s für das Shelf erster Ordnung des Kanals", hz(r.a).c_str(), hz(r.b).c_str())
+                : format_text("Fc %s becomes %s for the channel's first-order shelf", hz(r.a).c_str(), hz(r.b).c_str());
     case k::shelf_q_dropped:
-      return de ? format("Q %.2f nicht übernommen: die Shelves des Kanals sind erster Ordnung", r.a)
-                : format("Q %.2f not taken: the channel's shelves are first order", r.a);
+      return de ? format_text("Q %.2f nicht übernommen: die Shelves des Kanals sind erster Ordnung", r.a)
+                : format_text("Q %.2f not taken: the channel's shelves are first order", r.a);
     case k::shelf_slope_dropped:
-      return de ? format("Steilheit %g dB nicht übernommen: die Shelves des Kanals sind erster Ordnung", r.a)
-                : format("slope %g dB not taken: the channel's shelves are first order", r.a);
+      return de ? format_text("Steilheit %g dB nicht übernommen: die Shelves des Kanals sind erster Ordnung", r.a)
+                : format_text("slope %g dB not taken: the channel's shelves are first order", r.a);
     case k::freq_rounded:
-      return de ? format("Frequenz %s auf %s gerundet", hz(r.a).c_str(), hz(r.b).c_str())
-                : format("frequency %s rounded to %s", hz(r.a).c_str(), hz(r.b).c_str());
+      return de ? format_text("Frequenz %s auf %s gerundet", hz(r.a).c_str(), hz(r.b).c_str())
+                : format_text("frequency %s rounded to %s", hz(r.a).c_str(), hz(r.b).c_str());
     case k::gain_rounded:
-      return de ? format("Verstärkung %+.2f dB auf %s gerundet", r.a, db(r.b).c_str())
-                : format("gain %+.2f dB rounded to %s", r.a, db(r.b).c_str());
+      return de ? format_text("Verstärkung %+.2f dB auf %s gerundet", r.a, db(r.b).c_str())
+                : format_text("gain %+.2f dB rounded to %s", r.a, db(r.b).c_str());
     case k::q_rounded:
-      return de ? format("Q %.3f auf %.1f gerundet", r.a, r.b) : format("Q %.3f rounded to %.1f", r.a, r.b);
+      return de ? format_text("Q %.3f auf %.1f gerundet", r.a, r.b) : format_text("Q %.3f rounded to %.1f", r.a, r.b);
     case k::freq_clamped:
-      return de ? format("Frequenz %s auf %s begrenzt (Bereich %.0f..%.0f Hz)", hz(r.a).c_str(), hz(r.b).c_str(), r.lo, r.hi)
-                : format("frequency %s clamped to %s (range %.0f..%.0f Hz)", hz(r.a).c_str(), hz(r.b).c_str(), r.lo, r.hi);
+      return de ? format_text("Frequenz %s auf %s begrenzt (Bereich %.0f..%.0f Hz)", hz(r.a).c_str(), hz(r.b).c_str(), r.lo, r.hi)
+                : format_text("frequency %s clamped to %s (range %.0f..%.0f Hz)", hz(r.a).c_str(), hz(r.b).c_str(), r.lo, r.hi);
     case k::gain_clamped:
-      return de ? format("Verstärkung %+.2f dB auf %s begrenzt (Bereich %.1f..%.1f dB)", r.a, db(r.b).c_str(), r.lo, r.hi)
-                : format("gain %+.2f dB clamped to %s (range %.1f..%.1f dB)", r.a, db(r.b).c_str(), r.lo, r.hi);
+      return de ? format_text("Verstärkung %+.2f dB auf %s begrenzt (Bereich %.1f..%.1f dB)", r.a, db(r.b).c_str(), r.lo, r.hi)
+                : format_text("gain %+.2f dB clamped to %s (range %.1f..%.1f dB)", r.a, db(r.b).c_str(), r.lo, r.hi);
     case k::q_clamped:
-      return de ? format("Q %.3f auf %.1f begrenzt (Bereich %.1f..%.1f)", r.a, r.b, r.lo, r.hi)
-                : format("Q %.3f clamped to %.1f (range %.1f..%.1f)", r.a, r.b, r.lo, r.hi);
+      return de ? format_text("Q %.3f auf %.1f begrenzt (Bereich %.1f..%.1f)", r.a, r.b, r.lo, r.hi)
+                : format_text("Q %.3f clamped to %.1f (range %.1f..%.1f)", r.a, r.b, r.lo, r.hi);
   }
   return {};
 }
@@ -97,7 +87,7 @@ std::string remark_text(const eq_remark& r, const eq_filter& f, bool de) {
 // Where it went and with which values, e.g. "PEQ 1: 63 Hz, -5.0 dB, Q 3.6".
 std::string taken(const eq_filter_result& r) {
   std::string s = eq_section_name(r.section) + ": " + hz(r.freq) + ", " + db(r.gain / 10.0);
-  if (r.section < kPeqBands) s += format(", Q %.1f", r.q / 10.0);
+  if (r.section < kPeqBands) s += format_text(", Q %.1f", r.q / 10.0);
   return s;
 }
 
@@ -112,34 +102,34 @@ std::vector<std::string> eq_report_lines(const eq_import_result& r, bool de, con
   const std::string source = r.format == eq_format::apo ? (de ? "einer Equalizer-APO-Datei" : "an Equalizer APO file")
                                                         : (de ? "einer Filterliste" : "a filter list");
   const std::string who =
-      !channel.empty() ? channel : (de ? format("Kanal %d", r.channel + 1) : format("Channel %d", r.channel + 1));
-  lines.push_back(de ? format("%s des %s: %d von %d Einträgen aus %s übernommen.", who.c_str(), model, r.imported,
+      !channel.empty() ? channel : (de ? format_text("Kanal %d", r.channel + 1) : format_text("Channel %d", r.channel + 1));
+  lines.push_back(de ? format_text("%s des %s: %d von %d Einträgen aus %s übernommen.", who.c_str(), model, r.imported,
                               considered, source.c_str())
-                     : format("%s of the %s: %d of %d entries taken from %s.", who.c_str(), model, r.imported,
+                     : format_text("%s of the %s: %d of %d entries taken from %s.", who.c_str(), model, r.imported,
                               considered, source.c_str()));
   if (!r.equaliser.empty())
     lines.push_back(de ? "Equalizer der Datei: " + r.equaliser : "Equaliser named in the file: " + r.equaliser);
-  const std::string rate = format("%.0f Hz", r.rate);
+  const std::string rate = format_text("%.0f Hz", r.rate);
   switch (r.rate_source) {
     case eq_rate_source::file:
-      lines.push_back(de ? format("Filter bei %s ausgewertet, der Abtastrate der Datei (Zeile %d).", rate.c_str(),
+      lines.push_back(de ? format_text("Filter bei %s ausgewertet, der Abtastrate der Datei (Zeile %d).", rate.c_str(),
                                   r.rate_line)
-                         : format("Filters evaluated at %s, the file's sample rate (line %d).", rate.c_str(),
+                         : format_text("Filters evaluated at %s, the file's sample rate (line %d).", rate.c_str(),
                                   r.rate_line));
       break;
     case eq_rate_source::chosen:
-      lines.push_back(de ? format("Filter bei %s ausgewertet, der gewählten Abtastrate.", rate.c_str())
-                         : format("Filters evaluated at %s, the chosen sample rate.", rate.c_str()));
+      lines.push_back(de ? format_text("Filter bei %s ausgewertet, der gewählten Abtastrate.", rate.c_str())
+                         : format_text("Filters evaluated at %s, the chosen sample rate.", rate.c_str()));
       break;
     case eq_rate_source::assumed:
-      lines.push_back(de ? format("Filter bei %s ausgewertet (die Datei nennt keine Abtastrate).", rate.c_str())
-                         : format("Filters evaluated at %s (the file names no sample rate).", rate.c_str()));
+      lines.push_back(de ? format_text("Filter bei %s ausgewertet (die Datei nennt keine Abtastrate).", rate.c_str())
+                         : format_text("Filters evaluated at %s (the file names no sample rate).", rate.c_str()));
       break;
   }
 
   for (const eq_filter_result& f : r.filters) {
-    const std::string who = f.filter.number > 0 ? format("Filter %d", f.filter.number) : std::string("Filter");
-    std::string line = who + (de ? format(" (Zeile %d): ", f.filter.line) : format(" (line %d): ", f.filter.line)) +
+    const std::string who = f.filter.number > 0 ? format_text("Filter %d", f.filter.number) : std::string("Filter");
+    std::string line = who + (de ? format_text(" (Zeile %d): ", f.filter.line) : format_text(" (line %d): ", f.filter.line)) +
                        asked(f.filter) + " -> ";
     if (f.fate == eq_fate::left_out) {
       line += remark_text(f.remarks.front(), f.filter, de);
@@ -153,9 +143,9 @@ std::vector<std::string> eq_report_lines(const eq_import_result& r, bool de, con
 
   if (r.preamp.present) {
     const eq_preamp_result& p = r.preamp;
-    lines.push_back(de ? format("Preamp (Zeile %d): %s -> Kanalpegel %s (vorher %s)", p.line, db(p.file_db).c_str(),
+    lines.push_back(de ? format_text("Preamp (Zeile %d): %s -> Kanalpegel %s (vorher %s)", p.line, db(p.file_db).c_str(),
                                 preamp_gain(p.gain, r.type).c_str(), preamp_gain(p.old_gain, r.type).c_str())
-                       : format("Preamp (line %d): %s -> channel gain %s (was %s)", p.line, db(p.file_db).c_str(),
+                       : format_text("Preamp (line %d): %s -> channel gain %s (was %s)", p.line, db(p.file_db).c_str(),
                                 preamp_gain(p.gain, r.type).c_str(), preamp_gain(p.old_gain, r.type).c_str()));
     for (const eq_remark& m : p.remarks) lines.push_back("    " + remark_text(m, eq_filter{}, de));
   }
@@ -173,10 +163,10 @@ std::vector<std::string> eq_report_lines(const eq_import_result& r, bool de, con
     if (n.line == 0)
       lines.push_back(why);
     else if (n.text.empty())
-      lines.push_back(de ? format("Zeile %d: %s", n.line, why.c_str()) : format("Line %d: %s", n.line, why.c_str()));
+      lines.push_back(de ? format_text("Zeile %d: %s", n.line, why.c_str()) : format_text("Line %d: %s", n.line, why.c_str()));
     else
-      lines.push_back(de ? format("Zeile %d nicht verstanden (%s): \"%s\"", n.line, why.c_str(), n.text.c_str())
-                         : format("Line %d not understood (%s): \"%s\"", n.line, why.c_str(), n.text.c_str()));
+      lines.push_back(de ? format_text("Zeile %d nicht verstanden (%s): \"%s\"", n.line, why.c_str(), n.text.c_str())
+                         : format_text("Line %d not understood (%s): \"%s\"", n.line, why.c_str(), n.text.c_str()));
   }
 
   if (r.imported == 0) {
@@ -191,18 +181,18 @@ std::vector<std::string> eq_report_lines(const eq_import_result& r, bool de, con
       line += de ? "aus" : "off";
     } else {
       line += hz(s.freq) + ", " + db(s.gain / 10.0);
-      if (s.section < kPeqBands) line += format(", Q %.1f", s.q / 10.0);
+      if (s.section < kPeqBands) line += format_text(", Q %.1f", s.q / 10.0);
     }
     lines.push_back(line);
   }
   const double freq = r.max_deviation_freq;
-  lines.push_back(de ? format("Größte Abweichung von den Filtern der Datei: %.2f dB bei %.0f Hz (20 Hz–20 kHz, alle %d Filter)",
+  lines.push_back(de ? format_text("Größte Abweichung von den Filtern der Datei: %.2f dB bei %.0f Hz (20 Hz–20 kHz, alle %d Filter)",
                               r.max_deviation_db, freq, r.target_filters)
-                     : format("Largest deviation from the file's filters: %.2f dB at %.0f Hz (20 Hz–20 kHz, all %d filters)",
+                     : format_text("Largest deviation from the file's filters: %.2f dB at %.0f Hz (20 Hz–20 kHz, all %d filters)",
                               r.max_deviation_db, freq, r.target_filters));
-  lines.push_back(de ? format("RMS-Abweichung: %.2f dB (Filter für Filter umgesetzt: größte %.2f dB, RMS %.2f dB)",
+  lines.push_back(de ? format_text("RMS-Abweichung: %.2f dB (Filter für Filter umgesetzt: größte %.2f dB, RMS %.2f dB)",
                               r.rms_deviation_db, r.start_max_deviation_db, r.start_rms_deviation_db)
-                     : format("RMS deviation: %.2f dB (converted filter by filter: largest %.2f dB, RMS %.2f dB)",
+                     : format_text("RMS deviation: %.2f dB (converted filter by filter: largest %.2f dB, RMS %.2f dB)",
                               r.rms_deviation_db, r.start_max_deviation_db, r.start_rms_deviation_db));
   return lines;
 }

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 
 #include "filters/channel_response.h"
 #include "filters/eq_import.h"
+#include "filters/text_format.h"
 #include "filters/system_response.h"
 #include "model/eq_sections.h"
 
@@ -143,15 +143,6 @@ std::vector<fit_setting> greedy_start(const fit_problem& p, std::vector<double> 
   return start;
 }
 
-std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-std::string format(const char* fmt, ...) {
-  char buf[512];
-  va_list args;
-  va_start(args, fmt);
-  std::vsnprintf(buf, sizeof buf, fmt, args);
-  va_end(args);
-  return buf;
-}
 
 }  // namespace
 
@@ -290,24 +281,24 @@ std::vector<std::string> target_fit_report(const target_fit_result& r, bool germ
   switch (s.target.kind) {
     case target_kind::flat: target = german ? "linear" : "flat"; break;
     case target_kind::tilt:
-      target = format(german ? "Neigung %+.1f dB/Oktave um 1 kHz" : "tilt %+.1f dB/octave about 1 kHz",
+      target = format_text(german ? "Neigung %+.1f dB/Oktave um 1 kHz" : "tilt %+.1f dB/octave about 1 kHz",
                       s.target.tilt_db_per_octave);
       break;
     case target_kind::curve: target = (german ? "Zielkurve " : "target curve ") + s.target.file; break;
   }
   const std::string smoothing =
-      s.smoothing == 0 ? (german ? "keine" : "none") : format(german ? "1/%d Oktave" : "1/%d octave", s.smoothing);
-  lines.push_back(format(german ? "%s: EQ an Ziel anpassen (%s)" : "%s: Fit EQ to Target (%s)", who.c_str(), target.c_str()));
-  lines.push_back(format(german ? "Bereich %.0f Hz bis %.0f Hz, maximale Anhebung %+.1f dB, Glättung %s"
+      s.smoothing == 0 ? (german ? "keine" : "none") : format_text(german ? "1/%d Oktave" : "1/%d octave", s.smoothing);
+  lines.push_back(format_text(german ? "%s: EQ an Ziel anpassen (%s)" : "%s: Fit EQ to Target (%s)", who.c_str(), target.c_str()));
+  lines.push_back(format_text(german ? "Bereich %.0f Hz bis %.0f Hz, maximale Anhebung %+.1f dB, Glättung %s"
                                 : "Range %.0f Hz to %.0f Hz, maximum boost %+.1f dB, smoothing %s",
                          s.low_hz, s.high_hz, s.max_boost_db, smoothing.c_str()));
-  lines.push_back(format(german ? "Messung um %+.1f dB verschoben (Mittel 200 Hz bis 2 kHz bei 0 dB)%s"
+  lines.push_back(format_text(german ? "Messung um %+.1f dB verschoben (Mittel 200 Hz bis 2 kHz bei 0 dB)%s"
                                 : "Measurement shifted by %+.1f dB (mean over 200 Hz to 2 kHz at 0 dB)%s",
                          r.level_shift_db,
                          r.phase_derived ? (german ? ", Phase abgeleitet (minimalphasig)" : ", phase derived (minimum phase)") : ""));
   auto deviation = [&](const char* en, const char* de, const fit_score& sc) {
     const double f = r.freq.empty() ? 0 : r.freq[static_cast<std::size_t>(sc.max_point)];
-    lines.push_back(format(german ? "%s: größte Abweichung %.2f dB bei %.0f Hz, RMS %.2f dB"
+    lines.push_back(format_text(german ? "%s: größte Abweichung %.2f dB bei %.0f Hz, RMS %.2f dB"
                                   : "%s: largest deviation %.2f dB at %.0f Hz, RMS %.2f dB",
                            german ? de : en, sc.max_db, f, sc.rms_db));
   };
@@ -322,9 +313,9 @@ std::vector<std::string> target_fit_report(const target_fit_result& r, bool germ
     if (v.gain == 0) {
       lines.push_back(name + (german ? ": aus" : ": off"));
     } else if (section < kPeqBands) {
-      lines.push_back(format("%s: %d Hz, Q %.1f, %+.1f dB", name.c_str(), v.freq, v.q / 10.0, v.gain / 10.0));
+      lines.push_back(format_text("%s: %d Hz, Q %.1f, %+.1f dB", name.c_str(), v.freq, v.q / 10.0, v.gain / 10.0));
     } else {
-      lines.push_back(format("%s: %d Hz, %+.1f dB", name.c_str(), v.freq, v.gain / 10.0));
+      lines.push_back(format_text("%s: %d Hz, %+.1f dB", name.c_str(), v.freq, v.gain / 10.0));
     }
   }
   return lines;

@@ -33,15 +33,15 @@ void stroke_db(const Cairo::RefPtr<Cairo::Context>& cr, const std::array<double,
 
 }  // namespace
 
-std::string choose_eq_file(Gtk::Window* parent) {
-  Gtk::FileChooserDialog chooser(tr("Import EQ", "EQ importieren"), Gtk::FILE_CHOOSER_ACTION_OPEN);
+std::string choose_text_file(Gtk::Window* parent, const Glib::ustring& title, const Glib::ustring& filter_name,
+                             std::initializer_list<const char*> patterns) {
+  Gtk::FileChooserDialog chooser(title, Gtk::FILE_CHOOSER_ACTION_OPEN);
   if (parent != nullptr) chooser.set_transient_for(*parent);
   chooser.add_button("gtk-cancel", Gtk::RESPONSE_CANCEL);
   chooser.add_button("gtk-open", Gtk::RESPONSE_ACCEPT);
   auto text = Gtk::FileFilter::create();
-  text->add_pattern("*.txt");
-  text->add_pattern("*.TXT");
-  text->set_name(tr("EQ filter text (*.txt)", "EQ-Filtertext (*.txt)"));
+  for (const char* pattern : patterns) text->add_pattern(pattern);
+  text->set_name(filter_name);
   chooser.add_filter(text);
   auto all = Gtk::FileFilter::create();
   all->add_pattern("*");
@@ -49,6 +49,11 @@ std::string choose_eq_file(Gtk::Window* parent) {
   chooser.add_filter(all);
   if (run_dialog(chooser) != Gtk::RESPONSE_ACCEPT) return {};
   return chooser.get_filename();
+}
+
+std::string choose_eq_file(Gtk::Window* parent) {
+  return choose_text_file(parent, tr("Import EQ", "EQ importieren"), tr("EQ filter text (*.txt)", "EQ-Filtertext (*.txt)"),
+                          {"*.txt", "*.TXT"});
 }
 
 EqImportDialog::EqImportDialog(Gtk::Window* parent, importer import, const std::string& file_name)

@@ -7,12 +7,19 @@
 #include <gtkmm.h>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "filters/eq_import.h"
 
 namespace norvia {
+
+// Runs an open chooser titled `title` through the dialog seam, with a filter
+// `filter_name` of `patterns` and one of all files. Returns the chosen
+// path, empty when the user cancels.
+std::string choose_text_file(Gtk::Window* parent, const Glib::ustring& title, const Glib::ustring& filter_name,
+                             std::initializer_list<const char*> patterns);
 
 // Runs the file chooser for a filter text file through the dialog seam.
 // Returns the chosen path, empty when the user cancels.

@@ -5,6 +5,7 @@
 
 #include "files/measurement_links.h"
 #include "pages/editor_page.h"
+#include "pages/eq_import_dialog.h"
 #include "ui/dialogs.h"
 #include "ui/signal_guard.h"
 #include "ui/text.h"
@@ -53,21 +54,9 @@ std::string measurement_links_file() {
 }
 
 std::string choose_measurement_file(Gtk::Window* parent) {
-  Gtk::FileChooserDialog chooser(tr("Attach Measurement", "Messung zuordnen"), Gtk::FILE_CHOOSER_ACTION_OPEN);
-  if (parent != nullptr) chooser.set_transient_for(*parent);
-  chooser.add_button("gtk-cancel", Gtk::RESPONSE_CANCEL);
-  chooser.add_button("gtk-open", Gtk::RESPONSE_ACCEPT);
-  auto text = Gtk::FileFilter::create();
-  for (const char* pattern : {"*.txt", "*.TXT", "*.frd", "*.FRD", "*.csv", "*.CSV", "*.tsv", "*.TSV"})
-    text->add_pattern(pattern);
-  text->set_name(tr("Measurements (*.txt, *.frd, *.csv, *.tsv)", "Messungen (*.txt, *.frd, *.csv, *.tsv)"));
-  chooser.add_filter(text);
-  auto all = Gtk::FileFilter::create();
-  all->add_pattern("*");
-  all->set_name(tr("All files", "Alle Dateien"));
-  chooser.add_filter(all);
-  if (run_dialog(chooser) != Gtk::RESPONSE_ACCEPT) return {};
-  return chooser.get_filename();
+  return choose_text_file(parent, tr("Attach Measurement", "Messung zuordnen"),
+                          tr("Measurements (*.txt, *.frd, *.csv, *.tsv)", "Messungen (*.txt, *.frd, *.csv, *.tsv)"),
+                          {"*.txt", "*.TXT", "*.frd", "*.FRD", "*.csv", "*.CSV", "*.tsv", "*.TSV"});
 }
 
 bool attach_measurement(EditorHost& editor, int ch, const std::string& path, std::string* reason) {

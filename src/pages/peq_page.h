@@ -95,6 +95,8 @@ class PeqPage : public EditorPage, public peq_widgets {
   void show_section(Gtk::EventBox* box, bool on, std::initializer_list<Gtk::SpinButton*> spins);
   // The record may be edited (no PEQ lock, no factory state on the amplifiers).
   bool editable() const;
+  // Unless editable, says why (the factory state or "Lock PEQ") and is true.
+  bool refused_by_lock();
   void invalidate_curve(int ch);
   void show_channel_name(int ch);
 

@@ -13,12 +13,7 @@ namespace norvia {
 
 void PeqPage::fit_to_target(int ch) {
   if (ch < 0 || ch >= editor_.type()) return;
-  if (!editable()) {
-    show_error(factory_preset(editor_.record()) ? tr("Factory Preset (not editable)", "Factory Preset (nicht editierbar)")
-                                                : tr("The parametric EQ is locked (Lock PEQ).",
-                                                     "Der parametrische EQ ist gesperrt (Lock PEQ)."));
-    return;
-  }
+  if (refused_by_lock()) return;
   measurement_state& measurements = editor_.state().measurements;
   output_measurement& om = measurements.outputs[static_cast<std::size_t>(ch)];
   if (!om.attached()) {

@@ -28,14 +28,17 @@ void set_switch(Gtk::CheckButton* box, bool on) {
 
 }  // namespace
 
+bool PeqPage::refused_by_lock() {
+  if (editable()) return false;
+  show_error(factory_preset(editor_.record()) ? tr("Factory Preset (not editable)", "Factory Preset (nicht editierbar)")
+                                              : tr("The parametric EQ is locked (Lock PEQ).",
+                                                   "Der parametrische EQ ist gesperrt (Lock PEQ)."));
+  return true;
+}
+
 void PeqPage::import_eq(int ch) {
   if (ch < 0 || ch >= editor_.type()) return;
-  if (!editable()) {
-    show_error(factory_preset(editor_.record()) ? tr("Factory Preset (not editable)", "Factory Preset (nicht editierbar)")
-                                : tr("The parametric EQ is locked (Lock PEQ).",
-                                     "Der parametrische EQ ist gesperrt (Lock PEQ)."));
-    return;
-  }
+  if (refused_by_lock()) return;
   const std::string path = choose_eq_file(&editor_.window());
   if (path.empty()) return;
   eq_file file;
