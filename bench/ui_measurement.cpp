@@ -51,7 +51,10 @@ struct measured_preset {
   preset_record record = preset_def;
   editor_state state;
   measured_preset() {
-    record.channel[0].peq[0] = {1000, 10, 60};
+    peq_band& band = record.channel[0].peq[0];
+    band.freq = 1000;
+    band.q = 10;
+    band.gain = 60;
     refresh_responses(state, record, kRK856);
     const measurement m = room(64000);
     for (int ch = 0; ch < 2; ++ch) {

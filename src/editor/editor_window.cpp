@@ -206,9 +206,9 @@ EditorWindow::EditorWindow(int type, int open_mode, const window_frame* frame)
     // the complete editor asks for with the standard theme; should a page
     // need more, the window still grows to it.
     if (type == kQSB61)
-      window_->set_default_size(1022, 682);
+      window_->set_default_size(1022, 698);
     else
-      window_->set_default_size(1175, 786);
+      window_->set_default_size(1175, 807);
     window_->set_position(Gtk::WIN_POS_CENTER);
   }
   // Rebuilt after a copy or reset: maximised as it was.

@@ -17,6 +17,8 @@
 #include "files/xml_write.h"
 #include "pages/channel_setup_page.h"
 #include "pages/create_preset_page.h"
+#include "pages/measurement_bar.h"
+#include "platform/data_dir.h"
 #include "ui/channel_names.h"
 #include "ui/dialogs.h"
 #include "ui/edits.h"
@@ -67,6 +69,7 @@ void after_write(int result, const std::string& previous_file) {
   doc.is_new = false;
   edits().mark_saved();
   add_recent_preset(doc.file_name);
+  remember_measurements_under(doc.state.measurements, absolute_path(doc.file_name));
 }
 
 // The editor's model decides the file format, whatever model the reader

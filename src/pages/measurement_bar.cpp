@@ -83,6 +83,18 @@ void remove_measurement(EditorHost& editor, int ch) {
   show_every_bar(editor);
 }
 
+void remember_measurements_under(measurement_state& m, const std::string& preset) {
+  if (m.preset_file == preset) return;
+  m.preset_file = preset;
+  std::vector<measurement_link> links = load_measurement_links(measurement_links_file());
+  bool any = false;
+  for (int ch = 0; ch < kChannels; ++ch) {
+    const output_measurement& om = m.outputs[static_cast<std::size_t>(ch)];
+    if (om.attached()) any = set_measurement_link(&links, preset, ch, om.path) || any;
+  }
+  if (any) save_measurement_links(measurement_links_file(), links, nullptr);
+}
+
 void offer_remembered_measurements(EditorHost& editor) {
   const std::string& preset = measurements(editor).preset_file;
   if (preset.empty()) return;

@@ -27,6 +27,11 @@ std::string choose_measurement_file(Gtk::Window* parent);
 bool attach_measurement(EditorHost& editor, int ch, const std::string& path, std::string* reason);
 void remove_measurement(EditorHost& editor, int ch);
 
+// The preset now has the file `preset` (absolute; after a save under a new
+// name, or the first save of a new preset): its attachments are remembered
+// under it from here on.
+void remember_measurements_under(measurement_state& m, const std::string& preset);
+
 // When the preset has remembered measurements whose files still exist,
 // asks whether to attach them again and does so on Yes.
 void offer_remembered_measurements(EditorHost& editor);

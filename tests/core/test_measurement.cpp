@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "files/measurement_links.h"
 #include "files/measurement_read.h"
 #include "filters/measurement.h"
 #include "measurement_shapes.h"
@@ -282,6 +283,41 @@ TEST(Target, TiltPivotsAtOneKilohertzAndACurveHoldsItsEnds) {
   EXPECT_NEAR(c[1] - c[2], 6, 0.05);
   EXPECT_NEAR(c[2], 0, 0.05);  // normalised: flat over 200 Hz–2 kHz at 0 dB
   EXPECT_NEAR(c[3], c[2], 0.05);
+}
+
+}  // namespace
+}  // namespace norvia
+
+namespace norvia {
+namespace {
+
+TEST(MeasurementLinks, OneLinePerOutputAndBrokenLinesDropped) {
+  std::vector<measurement_link> links;
+  ASSERT_TRUE(set_measurement_link(&links, "/p/club.nvp", 0, "/m/woofer.txt"));
+  ASSERT_TRUE(set_measurement_link(&links, "/p/club.nvp", 1, "/m/top.frd"));
+  ASSERT_TRUE(set_measurement_link(&links, "/p/bar.nvp", 0, "/m/bar.txt"));
+  ASSERT_TRUE(set_measurement_link(&links, "/p/club.nvp", 0, "/m/woofer2.txt"));  // replaces
+  EXPECT_FALSE(set_measurement_link(&links, "/p/club.nvp", 2, "/m/with\ttab.txt"));
+  const std::string text = format_measurement_links(links) + "garbage line\n/p/x.nvp\t9\t/m/y.txt\n/p/x.nvp\tone\t/m/y\n";
+  const std::vector<measurement_link> read = parse_measurement_links(text);
+  EXPECT_EQ(read, links);
+  const std::vector<measurement_link> club = links_of(read, "/p/club.nvp");
+  ASSERT_EQ(club.size(), 2u);
+  EXPECT_EQ(club[0], (measurement_link{"/p/club.nvp", 0, "/m/woofer2.txt"}));
+  EXPECT_EQ(club[1], (measurement_link{"/p/club.nvp", 1, "/m/top.frd"}));
+  ASSERT_TRUE(set_measurement_link(&links, "/p/club.nvp", 1, ""));  // forgets
+  EXPECT_EQ(links_of(links, "/p/club.nvp").size(), 1u);
+}
+
+TEST(MeasurementLinks, SavedAndLoadedInAFolderMadeForThem) {
+  const auto dir = std::filesystem::temp_directory_path() / ("norvia_links_" + std::to_string(::getpid()));
+  const std::string file = (dir / "share" / "norvia-preset-editor" / "measurements.tsv").string();
+  EXPECT_TRUE(load_measurement_links(file).empty());
+  const std::vector<measurement_link> links = {{"/p/a.nvp", 3, "/m/a.txt"}};
+  std::string reason;
+  ASSERT_TRUE(save_measurement_links(file, links, &reason)) << reason;
+  EXPECT_EQ(load_measurement_links(file), links);
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -160,7 +160,9 @@ TEST_F(MeasurementPage, RealChooserAttachFitApplyUndoAndTheSavedFileHoldsIt) {
   const nlohmann::json saved = show(document().file_name)["channels"][0];
   for (int band = 0; band < kPeqBands; ++band) {
     EXPECT_EQ(saved["peq"][band]["gain"], std::lround(page().eqonoff[band]->get_active() ? page().peq_spin_gain[band]->get_value() * 10 : 0)) << band;
-    if (saved["peq"][band]["gain"] != 0) EXPECT_EQ(saved["peq"][band]["freq"], page().peq_spin_freq[band]->get_value()) << band;
+    if (saved["peq"][band]["gain"] != 0) {
+      EXPECT_EQ(saved["peq"][band]["freq"], page().peq_spin_freq[band]->get_value()) << band;
+    }
   }
   std::ostringstream out, err;
   ASSERT_EQ(nvp_main({"fit", original, "--channel", "1", meas, "-o", path("nvp.nvp")}, out, err), 0) << err.str();
@@ -226,6 +228,28 @@ TEST_F(MeasurementPage, RememberedMeasurementsAreOfferedOnOpenWhileTheirFilesExi
   EXPECT_FALSE(attached(1).attached());
 }
 
+// A new preset has no file to remember its measurements under until it is
+// saved; Save As then remembers them under the new file.
+TEST_F(MeasurementPage, SaveAsRemembersTheAttachmentsUnderTheNewFile) {
+  open(kRK614);
+  ASSERT_TRUE(document().is_new);
+  std::string reason;
+  const std::string meas = measurement_file("room.txt", room_text(two_bells));
+  ASSERT_TRUE(attach_measurement(*editor_window(), 1, meas, &reason)) << reason;
+  EXPECT_TRUE(load_measurement_links(measurement_links_file()).empty());
+  {
+    test::dialog_script script({test::save_as(folder_, "club.nvp")});
+    save_file(1);
+    test::pump();
+    EXPECT_TRUE(script.finished());
+  }
+  const std::vector<measurement_link> links = load_measurement_links(measurement_links_file());
+  ASSERT_EQ(links.size(), 1u);
+  EXPECT_EQ(links[0].preset, path("club.nvp"));
+  EXPECT_EQ(links[0].channel, 1);
+  EXPECT_EQ(links[0].measurement, meas);
+}
+
 TEST_F(MeasurementPage, LockedEqRefusesTheFitNamingTheLock) {
   open(kRK614, [](preset_record& r) { r.lock = kLockPeq; }, true);
   std::string reason;
@@ -269,7 +293,12 @@ TEST_F(MeasurementPage, AFileWithTooFewPointsIsRefusedWithItsReason) {
 // whose band 1 lifts 1 kHz by 6 dB: at 1 kHz the prediction lies 6 dB above
 // the measurement, at 8 kHz both near +5 dB, the prediction drawn on top.
 TEST_F(MeasurementPage, TheEqViewDrawsThePredictionAboveTheMeasurement) {
-  open(kRK614, [](preset_record& r) { r.channel[0].peq[0] = {1000, 10, 60}; }, true);
+  open(kRK614, [](preset_record& r) {
+    peq_band& b = r.channel[0].peq[0];
+    b.freq = 1000;
+    b.q = 10;
+    b.gain = 60;
+  }, true);
   std::string reason;
   const auto bump = [](double f) { return test::analog_bell(f, 8000, 2, 5); };
   ASSERT_TRUE(attach_measurement(*editor_window(), 0, measurement_file("bump.txt", room_text(bump)), &reason));
