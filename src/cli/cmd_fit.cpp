@@ -113,7 +113,7 @@ const nvp_command cmd_fit = {
     "  --max-boost DB   no section boosts more than this, 0 to 12 (default 6)\n"
     "  --smooth FRACT   the measurement's smoothing in octaves (default 1/6)\n"
     "The measurement's level is shifted so that its mean over 200 Hz-2 kHz is 0 dB, and the\n"
-    "target is aligned with the prediction by their median difference over the range. Prints\n"
+    "target is aligned with the prediction at the level most of the range sits at. Prints\n"
     "the report the editor's preview shows: the largest and the RMS deviation before and after,\n"
     "and every section as written. The editor's \"Fit EQ to Target\" gives the same settings\n"
     "for the same input. Exit status 1 when a file cannot be read or written, or the preset's\n"

@@ -23,15 +23,33 @@ constexpr int kMinStartGain = 5;
 // smooths what they are placed on.
 constexpr int kStartSmoothing = kFitPointsPerOctave / 6;
 constexpr double kLowShelfStartHz = 100, kHighShelfStartHz = 4000;
+// A point whose boost needed exceeds the limit by more than this is out of
+// the EQ's reach.
+constexpr double kReachSlackDb = 1;
 
-double median(std::vector<double> v) {
+// The level most of `v` sits at: the peak of its distribution, each value
+// spread over ±kLevelSpreadDb (a triangle), looked for in steps of
+// kLevelStepDb. A peak or a null moves it no more than the points it covers.
+constexpr double kLevelSpreadDb = 1.0, kLevelStepDb = 0.05;
+double common_level(const std::vector<double>& v) {
   if (v.empty()) return 0;
-  const std::size_t mid = v.size() / 2;
-  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(mid), v.end());
-  const double upper = v[mid];
-  if (v.size() % 2 == 1) return upper;
-  const double lower = *std::max_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(mid));
-  return (lower + upper) / 2;
+  std::vector<double> sorted = v;
+  std::sort(sorted.begin(), sorted.end());
+  double best = sorted[sorted.size() / 2], best_weight = -1;
+  const int steps = static_cast<int>((sorted.back() - sorted.front()) / kLevelStepDb) + 1;
+  std::size_t first = 0;
+  for (int k = 0; k <= steps; ++k) {
+    const double level = sorted.front() + k * kLevelStepDb;
+    while (first < sorted.size() && sorted[first] < level - kLevelSpreadDb) ++first;
+    double weight = 0;
+    for (std::size_t i = first; i < sorted.size() && sorted[i] <= level + kLevelSpreadDb; ++i)
+      weight += 1 - std::fabs(sorted[i] - level) / kLevelSpreadDb;
+    if (weight > best_weight) {
+      best_weight = weight;
+      best = level;
+    }
+  }
+  return best;
 }
 
 // The whole channel in dB at `freq`.
@@ -83,7 +101,7 @@ std::vector<double> section_db(const fit_problem& p, const fit_section& s, const
 // shelves on the mean need at the ends of the range, then each band on the
 // largest need left (boosts counted only up to their limit), as wide as the
 // need is there.
-std::vector<fit_setting> greedy_start(const fit_problem& p, std::vector<double> need) {
+std::vector<fit_setting> greedy_start(const fit_problem& p, std::vector<double> need, bool shelves) {
   std::vector<fit_setting> start(p.sections.size());
   const std::size_t n = p.freq_hz.size();
   auto subtract = [&](const fit_section& s, const fit_setting& v) {
@@ -93,6 +111,11 @@ std::vector<fit_setting> greedy_start(const fit_problem& p, std::vector<double> 
   for (std::size_t k = 0; k < p.sections.size(); ++k) {
     const fit_section& s = p.sections[k];
     if (s.kind == fit_kind::band) continue;
+    if (!shelves) {
+      start[k] = p.start[k];
+      start[k].gain = 0;  // off: the engine keeps it off
+      continue;
+    }
     const bool low = s.kind == fit_kind::low_shelf;
     const double corner = low ? std::max(kLowShelfStartHz, p.freq_hz.front() * 2)
                               : std::min(kHighShelfStartHz, p.freq_hz.back() / 2);
@@ -197,17 +220,28 @@ target_fit_result fit_to_target(const preset_record& r, int type, int ch, const 
   res.target_db = target_db(settings.target, res.freq);
   std::vector<double> offsets(n);
   for (std::size_t i = 0; i < n; ++i) offsets[i] = res.target_db[i] - (measured_db[i] + bare[i]);
-  res.alignment_db = median(offsets);
+  res.alignment_db = common_level(offsets);
 
   fit_problem p = channel_section_problem(start, type, ch, res.sections);
   res.before = p.start;
   const int boost = static_cast<int>(std::lround(settings.max_boost_db * 10));
   for (fit_section& s : p.sections) s.gain_hi = std::min(s.gain_hi, boost);
-  p.freq_hz = res.freq;
-  // What the sections must add, boosts held to the limit: a null deeper
-  // than the limit is not chased by stacking several boosting bands on it.
-  p.target_db.resize(n);
-  for (std::size_t i = 0; i < n; ++i) p.target_db[i] = std::min(offsets[i] - res.alignment_db, settings.max_boost_db);
+  // What the sections must add. Where that is more than the limit (a
+  // room's null, a crossover's stop band) the EQ cannot reach the target
+  // and should not try: those points are left out of the fit, and near
+  // them the boost asked for is held to the limit, so that several bands
+  // do not stack on one null. Should too little be left, every point is
+  // fitted with its boost held to the limit.
+  for (int pass = 0; pass < 2 && p.freq_hz.size() < static_cast<std::size_t>(kMinFitPoints); ++pass) {
+    p.freq_hz.clear();
+    p.target_db.clear();
+    for (std::size_t i = 0; i < n; ++i) {
+      const double need = offsets[i] - res.alignment_db;
+      if (pass == 0 && need > settings.max_boost_db + kReachSlackDb) continue;
+      p.freq_hz.push_back(res.freq[i]);
+      p.target_db.push_back(std::min(need, settings.max_boost_db));
+    }
+  }
   p.offset_db = 0;
 
   res.before_db.resize(n);
@@ -229,8 +263,16 @@ target_fit_result fit_to_target(const preset_record& r, int type, int ch, const 
   res.before_score = score(res.before_db);
 
   const fit_score own = score_settings(p, res.before);
-  p.start = greedy_start(p, p.target_db);
-  const fit_result fit = fit_sections(p);
+  // Two starts: every section placed on what is needed, and the bands
+  // alone. A shelf the first start gives a little gain can end up standing
+  // in for a level the bands would rather have had; the better fit stays.
+  p.start = greedy_start(p, p.target_db, true);
+  fit_result fit = fit_sections(p);
+  p.start = greedy_start(p, p.target_db, false);
+  if (p.start != fit.settings) {
+    fit_result bands = fit_sections(p);
+    if (fit_better(bands.score, fit.score)) fit = std::move(bands);
+  }
   // The channel's own settings stay when the fit does not beat them at
   // what it was asked.
   if (fit_better(fit.score, own)) {

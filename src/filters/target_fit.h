@@ -6,9 +6,9 @@
 // headroom). The fit itself is the fitting engine's (filters/eq_fit.h).
 //
 // The level of a measurement is arbitrary (the microphone's gain), so the
-// comparison aligns the target with the prediction: by the median of their
-// difference over the range without the fitted sections, which a null or a
-// peak does not pull.
+// comparison aligns the target with the prediction: at the level most of
+// their difference over the range sits at without the fitted sections (the
+// peak of its distribution), which a null or a peak does not pull.
 #pragma once
 
 #include <string>

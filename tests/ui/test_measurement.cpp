@@ -17,6 +17,7 @@
 #include "files/measurement_links.h"
 #include "filters/geometry.h"
 #include "filters/target_fit.h"
+#include "pages/crossover_page.h"
 #include "pages/fit_target_dialog.h"
 #include "pages/measurement_bar.h"
 #include "pages/system_response_page.h"
@@ -397,6 +398,82 @@ TEST_F(MeasurementPage, ThePreviewFitsAgainAsItsSettingsChange) {
   d.reset();
   test::pump();
 }
+
+}  // namespace
+}  // namespace norvia::peq_test
+
+namespace norvia::peq_test {
+namespace {
+
+struct language_model {
+  const char* name;
+  int type;
+  int language;  // 0 English, 1 German
+};
+
+class MeasurementModels : public MeasurementPage, public ::testing::WithParamInterface<language_model> {};
+
+// Every model in both languages: attach on the Crossover page, see it on the
+// Parametric EQ page, fit through the preview's Apply (its title in the
+// language), undo. The QSB61 fits output A, in its pass band above 120 Hz.
+TEST_P(MeasurementModels, AttachShowFitAndUndo) {
+  const int type = GetParam().type;
+  txt_language = GetParam().language;
+  const int ch = type == kQSB61 ? 1 : 0;
+  open(type, {}, true);
+  const std::string meas = measurement_file("room.txt", room_text([](double f) {
+    return test::analog_bell(f, 400, 3, 6) * test::analog_bell(f, 2500, 2, -5);
+  }));
+  editor_window()->show_page(kPageCrossover);
+  test::pump();
+  {
+    test::dialog_script script({{txt_language == 1 ? "Messung zuordnen" : "Attach Measurement", [meas](Gtk::Dialog& d) {
+                                   auto& chooser = dynamic_cast<Gtk::FileChooserDialog&>(d);
+                                   chooser.set_filename(meas);
+                                   EXPECT_TRUE(test::wait_for([&] { return chooser.get_filename() == meas; }));
+                                   return test::respond_like_modal_run(d, GTK_RESPONSE_ACCEPT);
+                                 }}});
+    auto* page_box = editor_window()->page(kPageCrossover)->page_box;
+    editor_window()->page<CrossoverPage>().channel_tabs()->ensure(ch);
+    bar(page_box, ch).attach_button->clicked();
+    EXPECT_TRUE(script.finished());
+  }
+  ASSERT_TRUE(attached(ch).attached());
+  editor_window()->show_page(kPagePeq);
+  page().notebook_peq->set_current_page(ch);
+  test::pump();
+  MeasurementBar& b = bar(page().notebook_peq, ch);
+  EXPECT_TRUE(b.fit_button->get_sensitive()) << "the Parametric EQ page shows the attachment";
+  ASSERT_FALSE(measurement_view_rows(ch, test::view()).predicted.empty());
+
+  // Output A of the QSB61 has its high-pass at 120 Hz: the fit looks above it.
+  if (type == kQSB61) document().state.measurements.fit.low_hz = 150;
+  const preset_record before = document().record();
+  edits().flush();
+  {
+    test::dialog_script script({test::press(txt_language == 1 ? "EQ an Ziel anpassen" : "Fit EQ to Target", GTK_RESPONSE_APPLY)});
+    b.fit_button->clicked();
+    EXPECT_TRUE(script.finished());
+  }
+  test::pump();
+  edits().flush();
+  target_fit_settings s;
+  s.low_hz = type == kQSB61 ? 150 : 40;
+  const target_fit_result want = fit_to_target(before, type, ch, attached(ch).value, s);
+  ASSERT_TRUE(want.changed);
+  EXPECT_EQ(std::memcmp(&document().record().channel[ch], &want.record.channel[ch], sizeof(channel_block)), 0);
+  EXPECT_LT(want.after_score.max_db, want.before_score.max_db / 2);
+  ASSERT_TRUE(edits().undo());
+  test::pump();
+  EXPECT_EQ(document().record(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, MeasurementModels,
+                         ::testing::Values(language_model{"RK856", kRK856, 0}, language_model{"RK614", kRK614, 0},
+                                           language_model{"QSB61", kQSB61, 0}, language_model{"RK856German", kRK856, 1},
+                                           language_model{"RK614German", kRK614, 1},
+                                           language_model{"QSB61German", kQSB61, 1}),
+                         [](const ::testing::TestParamInfo<language_model>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace norvia::peq_test
