@@ -55,10 +55,10 @@ TEST_F(ToolsTest, CopyToAllByItsButtonReopensOnChannelToolsWhereTheWindowWas) {
   static_cast<LinkSimulationPage*>(editor_window()->page(kPageLinkSimulation))->combobox_lsim_im->set_active(2);
   Gtk::Window& window = editor_window()->window();
   window.move(60, 40);
-  window.resize(1250, 800);
+  window.resize(1250, 850);  // above the complete editor's height
   ASSERT_TRUE(wait_for([&] {
     const test::window_place p = place_of(window);
-    return p.x == 60 && p.y == 40 && p.width == 1250 && p.height == 800;
+    return p.x == 60 && p.y == 40 && p.width == 1250 && p.height == 850;
   }));
   tools->combo_dest->set_active(4);  // "ALL"
   tools->check_param[8]->set_active(false);  // "Phase" stays where it is
@@ -73,7 +73,7 @@ TEST_F(ToolsTest, CopyToAllByItsButtonReopensOnChannelToolsWhereTheWindowWas) {
   EXPECT_EQ(current_page_id(), kPageChannelTools);
   ASSERT_TRUE(wait_for([] {
     const test::window_place p = place_of(editor_window()->window());
-    return p.x == 60 && p.y == 40 && p.width == 1250 && p.height == 800;
+    return p.x == 60 && p.y == 40 && p.width == 1250 && p.height == 850;
   })) << "the window moved or changed its size";
   EXPECT_EQ(editor_window()->state().display.input_mode, 2);
   EXPECT_EQ(static_cast<LinkSimulationPage*>(editor_window()->page(kPageLinkSimulation))->combobox_lsim_im->get_active_row_number(), 2);
