@@ -151,9 +151,10 @@ eq_import_result import_eq(const preset_record& record, int type, int ch, const 
 // "Low Shelf", "High Shelf".
 std::string eq_section_name(int section);
 
-// The report as lines of text, English or German. `channel` names the
+// The report as lines of text in the catalogue's language (English in nvp,
+// which never sets a locale). `channel` names the
 // channel as the reader knows it (the editor: "Out A (Woofer)"); empty, it
 // is counted from 1 ("Channel 1").
-std::vector<std::string> eq_report_lines(const eq_import_result& r, bool german, const std::string& channel = {});
+std::vector<std::string> eq_report_lines(const eq_import_result& r, const std::string& channel = {});
 
 }  // namespace norvia
