@@ -13,8 +13,7 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-"$src/po/make-pot.sh" "$tmp/fresh.pot" 2>"$tmp/xgettext.log" || { cat "$tmp/xgettext.log" >&2; fail "xgettext"; }
-grep -v -e "msgid-bugs-address" -e "Makevars" -e "MSGID_BUGS_ADDRESS" -e "command line option" "$tmp/xgettext.log" >&2 || true
+"$src/po/make-pot.sh" "$tmp/fresh.pot" || fail "xgettext"
 [ -s "$tmp/fresh.pot" ] || fail "no marked texts found in $src/src"
 
 case "$mode" in
