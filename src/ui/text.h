@@ -67,7 +67,8 @@ void start_texts(const std::string& locale_dir);
 int start_language();
 // From now on the texts in `language` (1 German, 0 English): windows built
 // afterwards show it. The program keeps the language of its start; tests
-// build windows in both.
+// build windows in both. It sets gettext's LANGUAGE, so it is called while
+// no other thread looks up texts.
 void set_language(int language);
 
 // A text marked for the catalogue, in the current language.
