@@ -166,6 +166,7 @@ std::vector<std::string> eq_report_lines(const eq_import_result& r, const std::s
   for (const eq_import_result::section_setting& s : r.sections) {
     std::string line = "    " + eq_section_name(s.section) + ": ";
     if (s.gain == 0) {
+      // Translators: a section switched off, as in "PEQ 3: off".
       line += _("off");
     } else {
       line += hz(s.freq) + ", " + db(s.gain / 10.0);

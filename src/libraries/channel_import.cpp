@@ -30,7 +30,9 @@ Glib::ustring frame_title(int type, int ch) {
   const char letter[2] = {static_cast<char>('A' + (type == kQSB61 ? ch - 1 : ch)), '\0'};
   // The bass system's outputs are its channels A and B after the Sub, which
   // has no frame; its frames carry no step number.
+  // Translators: followed by the channel's letter and a colon, "Channel A:".
   if (type == kQSB61) return _("Channel ") + letter + ":";
+  // Translators: the wizard's third step, followed by the letter: "3. Channel A:".
   return _("3. Channel ") + letter + ":";
 }
 
@@ -88,6 +90,7 @@ ChannelImportFrame::ChannelImportFrame(int type, int ch, library_record& library
   band->add(*band_row);
   auto* title = Gtk::manage(new Gtk::Label(frame_title(type, ch)));
   band_row->pack_start(*title, false, false, 5);
+  // Translators: a check box: take this channel's settings from elsewhere.
   check_import = Gtk::manage(new Gtk::CheckButton(_("import")));
   check_import->set_name("checklight");
   band_row->pack_end(*check_import, false, false, 5);

@@ -65,6 +65,8 @@ Glib::ustring held_by_locks_line(const channel_tools_outcome& outcome) {
     bool held;
     word said;
   } kWords[] = {
+      // Translators: the settings listed in "Routing, delay and names are
+      // locked and were not copied"; the first one gets a capital.
       {(held & kGroupRouter) != 0, {N_("routing"), false}},
       {delay, {N_("delay"), false}},
       {(held & kHeldSystemDelay) != 0, {N_("system delay"), false}},

@@ -110,6 +110,7 @@ void EditorPage::add_potmode_radios(Gtk::RadioButton*& gain, Gtk::RadioButton*& 
 
 // Channel captions; the bass system's channels are Sub, A and B, as its
 // Channel Setup page calls them.
+// Translators: followed by the channel's name, "Out A: Woofer".
 static const char* const kCaptions[kChannels] = {N_("Out A: "), N_("Out B: "), N_("Out C: "), N_("Out D: ")};
 static const char* const kCaptionsQsb[3] = {N_("Out Sub: "), N_("Out A: "), N_("Out B: ")};
 
