@@ -34,7 +34,7 @@ void BM_ImportTwentyFiltersWithReport(benchmark::State& state) {
   for (auto _ : state) {
     const eq_file f = parse_eq_text(text);
     const eq_import_result r = import_eq(preset_def, kRK856, 1, f);
-    const std::vector<std::string> lines = eq_report_lines(r, false);
+    const std::vector<std::string> lines = eq_report_lines(r);
     benchmark::DoNotOptimize(r.max_deviation_db);
     benchmark::DoNotOptimize(lines.data());
   }

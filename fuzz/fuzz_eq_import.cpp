@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       for (const eq_filter_result& fr : r.filters)
         if (fr.fate != eq_fate::left_out) check(fr.gain != 0 && fr.section >= 0, "taken section is on");
       check(std::isfinite(r.max_deviation_db), "deviation is a number");
-      (void)eq_report_lines(r, ch % 2 == 1);
+      (void)eq_report_lines(r);
     }
   }
   return 0;

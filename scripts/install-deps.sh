@@ -13,7 +13,7 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xauth xdotool imagemagick fonts-dejavu-core locales
   desktop-file-utils appstream libxml2-utils shared-mime-info dbus-daemon
-  openssl
+  openssl gettext
 )
 
 missing=()

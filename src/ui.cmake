@@ -47,6 +47,7 @@ target_include_directories(norvia_ui SYSTEM PUBLIC ${GTKMM_INCLUDE_DIRS})
 
 add_executable(norvia-preset-editor ${CMAKE_SOURCE_DIR}/src/shell/main.cpp)
 target_link_libraries(norvia-preset-editor PRIVATE norvia_ui)
+add_dependencies(norvia-preset-editor catalogues)
 
 # The program finds its run-time data next to the executable: in a build tree
 # through this link, in an install under share/norvia-preset-editor.

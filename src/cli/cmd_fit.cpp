@@ -88,10 +88,10 @@ int run_fit(const nvp_args& a, const nvp_command& c, std::ostream& out, std::ost
   }
   const target_fit_result result = fit_to_target(r, type, channel, m, settings);
   if (result.refusal != target_fit_refusal::none) {
-    err << preset_path << ": " << target_fit_refusal_text(result.refusal, false) << "\n";
+    err << preset_path << ": " << target_fit_refusal_text(result.refusal) << "\n";
     return kExitFailed;
   }
-  for (const std::string& line : target_fit_report(result, false)) out << line << "\n";
+  for (const std::string& line : target_fit_report(result)) out << line << "\n";
   return write_file(err, a.output, result.record, type);
 }
 

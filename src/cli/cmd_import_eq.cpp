@@ -54,7 +54,7 @@ int run_import_eq(const nvp_args& a, const nvp_command& c, std::ostream& out, st
     return kExitFailed;
   }
   const eq_import_result result = import_eq(r, type, channel, file, rate);
-  for (const std::string& line : eq_report_lines(result, false)) out << line << "\n";
+  for (const std::string& line : eq_report_lines(result)) out << line << "\n";
   if (result.imported == 0) {
     err << eq_path << ": nothing could be imported; " << a.output << " not written\n";
     return kExitFailed;

@@ -115,9 +115,9 @@ std::unique_ptr<EditorPage> make_page(EditorHost& host) {
   return std::make_unique<Page>(host);
 }
 
-Glib::ustring routing_title() { return tr("Routing & Overview", "Routing & \xdc" "berblick"); }
-Glib::ustring create_preset_title() { return tr("Create Preset", "Preset erstellen"); }
-Glib::ustring system_response_title() { return tr("System Response", "Systemfrequenzgang"); }
+Glib::ustring routing_title() { return _("Routing & Overview"); }
+Glib::ustring create_preset_title() { return _("Create Preset"); }
+Glib::ustring system_response_title() { return _("System Response"); }
 template <const char* text>
 Glib::ustring fixed_title() {
   return text;

@@ -393,14 +393,13 @@ enum class save_answer { yes, no, cancel };
 // Cancel: only an explicit No throws the changes away.
 save_answer ask_to_save() {
   Gtk::MessageDialog question(*parent_window(),
-                              tr("Do you want to save the current Preset?",
-                                 "Wollen Sie das aktuelle Preset speichern?"),
+                              _("Do you want to save the current Preset?"),
                               false, Gtk::MESSAGE_QUESTION, Gtk::BUTTONS_NONE, true);
-  question.set_title(tr("Save Preset?", "Preset speichern?"));
+  question.set_title(_("Save Preset?"));
   question.property_destroy_with_parent() = true;
-  question.add_button(tr("Cancel", "Abbrechen"), Gtk::RESPONSE_CANCEL);
-  question.add_button(tr("_No", "_Nein"), Gtk::RESPONSE_NO);
-  question.add_button(tr("_Yes", "_Ja"), Gtk::RESPONSE_YES);
+  question.add_button(_("Cancel"), Gtk::RESPONSE_CANCEL);
+  question.add_button(_("_No"), Gtk::RESPONSE_NO);
+  question.add_button(_("_Yes"), Gtk::RESPONSE_YES);
   question.set_default_response(Gtk::RESPONSE_YES);
   switch (run_dialog(question)) {
     case Gtk::RESPONSE_YES:
@@ -464,18 +463,15 @@ bool close_window(GdkEventAny* /*event*/, int mode) {
 void error_dialog(const Glib::ustring& text) { show_error(text); }
 
 void error_on_crc(int result, const std::string& reason, const std::string& path) {
-  Glib::ustring text = result < 32 ? tr("Preset not valid!", "Preset ung\xfcltig!") : Glib::ustring("IO Error!");
+  Glib::ustring text = result < 32 ? _("Preset not valid!") : Glib::ustring("IO Error!");
   if (!path.empty()) text += "\n" + Glib::filename_display_name(path);
   // Which rule the file broke, so that its maker can find the fault.
   show_error(with_reason(text, result < 32 ? std::string(read_result_text(result)) : reason));
 }
 
 void error_on_write(const std::string& reason) {
-  show_error(with_reason(tr("The Preset could not be saved!\n"
-                            "Please check the write protection of your storage medium.",
-                            "Preset konnte nicht gespeichert werden!\n"
-                            "Bitte \xfc" "berpr\xfc" "fen Sie den Schreibschutz des "
-                            "Speichermediums."),
+  show_error(with_reason(_("The Preset could not be saved!\n"
+                           "Please check the write protection of your storage medium."),
                          reason));
 }
 

@@ -22,8 +22,8 @@ const char* icon_of(finding_severity s) {
 }
 
 // "1 error" / "2 errors" in the current language.
-Glib::ustring counted(int n, const char* one_en, const char* one_de, const char* many_en, const char* many_de) {
-  return n == 1 ? tr(one_en, one_de) : Glib::ustring::compose(tr(many_en, many_de), n);
+Glib::ustring counted(int n, const Glib::ustring& one, const Glib::ustring& many) {
+  return n == 1 ? one : Glib::ustring::compose(many, n);
 }
 
 bool german() { return txt_language == 1; }
@@ -32,11 +32,11 @@ bool german() { return txt_language == 1; }
 
 Glib::ustring finding_summary(const finding_counts& n) {
   std::vector<Glib::ustring> parts;
-  if (n.errors > 0) parts.push_back(counted(n.errors, "1 error", "1 Fehler", "%1 errors", "%1 Fehler"));
+  if (n.errors > 0) parts.push_back(counted(n.errors, _("1 error"), _("%1 errors")));
   if (n.warnings > 0)
-    parts.push_back(counted(n.warnings, "1 warning", "1 Warnung", "%1 warnings", "%1 Warnungen"));
-  if (n.notes > 0) parts.push_back(counted(n.notes, "1 note", "1 Hinweis", "%1 notes", "%1 Hinweise"));
-  if (parts.empty()) return tr("No problems found", "Keine Probleme gefunden");
+    parts.push_back(counted(n.warnings, _("1 warning"), _("%1 warnings")));
+  if (n.notes > 0) parts.push_back(counted(n.notes, _("1 note"), _("%1 notes")));
+  if (parts.empty()) return _("No problems found");
   Glib::ustring text = parts[0];
   for (std::size_t i = 1; i < parts.size(); ++i) text += ", " + parts[i];
   return text;
@@ -46,7 +46,7 @@ PresetCheck::PresetCheck(EditorHost& editor, Gtk::Box& below_notebook) : editor_
   auto* line = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 4));
   status_button = Gtk::manage(new Gtk::Button());
   status_button->set_relief(Gtk::RELIEF_NONE);
-  status_button->set_tooltip_text(tr("Check Preset", "Preset pr\xfc" "fen") + "\u2026");
+  status_button->set_tooltip_text(_("Check Preset") + "\u2026");
   auto* inside = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 4));
   status_icon = Gtk::manage(new Gtk::Image());
   status_label = Gtk::manage(new Gtk::Label(" "));
@@ -154,7 +154,7 @@ void PresetCheck::show_findings() {
 void PresetCheck::build_panel() {
   panel_ = std::make_unique<Gtk::Window>();
   Gtk::Window& w = *panel_;
-  w.set_title(tr("Check Preset", "Preset pr\xfc" "fen"));
+  w.set_title(_("Check Preset"));
   w.set_transient_for(editor_.window());
   w.set_default_size(720, 320);
   w.set_border_width(8);
@@ -178,8 +178,8 @@ void PresetCheck::build_panel() {
   icon_column->pack_start(*icon_renderer, false);
   icon_column->add_attribute(icon_renderer->property_icon_name(), columns_.icon);
   finding_list->append_column(*icon_column);
-  finding_list->append_column(tr("Code", "Code"), columns_.code);
-  finding_list->append_column(tr("Finding", "Befund"), columns_.message);
+  finding_list->append_column(_("Code"), columns_.code);
+  finding_list->append_column(_("Finding"), columns_.message);
   // Long messages wrap within the panel instead of running off its edge.
   if (auto* text = dynamic_cast<Gtk::CellRendererText*>(finding_list->get_column_cell_renderer(2))) {
     text->property_wrap_width() = 580;
@@ -194,16 +194,14 @@ void PresetCheck::build_panel() {
   scroll->add(*finding_list);
   column->pack_start(*scroll, true, true, 0);
 
-  auto* hint = Gtk::manage(new Gtk::Label(tr("Double-click a finding to go to the setting to change.",
-                                             "Doppelklick auf einen Befund f\xfchrt zur Einstellung, die zu "
-                                             "\xe4ndern ist.")));
+  auto* hint = Gtk::manage(new Gtk::Label(_("Double-click a finding to go to the setting to change.")));
   hint->set_halign(Gtk::ALIGN_START);
   hint->set_name("tsmall");
   column->pack_start(*hint, false, false, 0);
 
   auto* buttons = Gtk::manage(new Gtk::ButtonBox());
   buttons->set_layout(Gtk::BUTTONBOX_END);
-  auto* close = Gtk::manage(new Gtk::Button(tr("Close", "Schlie\xdf" "en")));
+  auto* close = Gtk::manage(new Gtk::Button(_("Close")));
   close->signal_clicked().connect([this] { panel_->hide(); });
   buttons->pack_start(*close, false, false, 0);
   column->pack_start(*buttons, false, false, 0);
@@ -233,16 +231,14 @@ bool confirm_save_despite_errors() {
   if (editor == nullptr || !editor->checks) return true;
   const int errors = count_findings(editor->checks->findings()).errors;
   if (errors == 0) return true;
-  const Glib::ustring text = counted(errors, "The preset has 1 error. Save anyway?",
-                                     "Das Preset hat 1 Fehler. Trotzdem speichern?",
-                                     "The preset has %1 errors. Save anyway?",
-                                     "Das Preset hat %1 Fehler. Trotzdem speichern?");
+  const Glib::ustring text = counted(errors, _("The preset has 1 error. Save anyway?"),
+                                     _("The preset has %1 errors. Save anyway?"));
   Gtk::MessageDialog question(editor->window(), text, false, Gtk::MESSAGE_WARNING, Gtk::BUTTONS_NONE, true);
-  question.set_title(tr("Preset Has Errors", "Preset mit Fehlern"));
+  question.set_title(_("Preset Has Errors"));
   question.set_secondary_text(
-      tr("Edit > Check Preset lists what is wrong.", "Bearbeiten > Preset pr\xfc" "fen zeigt, was nicht stimmt."));
-  question.add_button(tr("Cancel", "Abbrechen"), Gtk::RESPONSE_CANCEL);
-  question.add_button(tr("_Save", "_Speichern"), Gtk::RESPONSE_ACCEPT);
+      _("Edit > Check Preset lists what is wrong."));
+  question.add_button(_("Cancel"), Gtk::RESPONSE_CANCEL);
+  question.add_button(_("_Save"), Gtk::RESPONSE_ACCEPT);
   question.set_default_response(Gtk::RESPONSE_CANCEL);
   return run_dialog(question) == Gtk::RESPONSE_ACCEPT;
 }

@@ -47,9 +47,9 @@ bool ask_replace(Gtk::Window& parent) {
   icon->set_from_icon_name("dialog-question", Gtk::ICON_SIZE_DIALOG);
   auto* lines = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 2));
   auto* line1 = Gtk::manage(
-      new Gtk::Label(tr("The selected filename already exists.", "Der Dateiname existiert bereits.")));
+      new Gtk::Label(_("The selected filename already exists.")));
   auto* line2 =
-      Gtk::manage(new Gtk::Label(tr("Do you want to replace it?", "Wollen Sie die Datei ersetzen?")));
+      Gtk::manage(new Gtk::Label(_("Do you want to replace it?")));
   line2->set_xalign(0.0f);
   lines->pack_start(*line1, false, false, 0);
   lines->pack_start(*line2, false, false, 0);

@@ -167,9 +167,10 @@ void store_section_settings(preset_record* r, int ch, const std::vector<int>& se
 // "Low Shelf", "High Shelf".
 std::string eq_section_name(int section);
 
-// The report as lines of text, English or German. `channel` names the
+// The report as lines of text in the catalogue's language (English in nvp,
+// which never sets a locale). `channel` names the
 // channel as the reader knows it (the editor: "Out A (Woofer)"); empty, it
 // is counted from 1 ("Channel 1").
-std::vector<std::string> eq_report_lines(const eq_import_result& r, bool german, const std::string& channel = {});
+std::vector<std::string> eq_report_lines(const eq_import_result& r, const std::string& channel = {});
 
 }  // namespace norvia

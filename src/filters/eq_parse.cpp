@@ -1,6 +1,7 @@
 #include "filters/eq_parse.h"
 
 #include "files/input_file.h"
+#include "model/catalogue.h"
 
 #include <cctype>
 #include <cmath>
@@ -432,56 +433,49 @@ class parser {
 
 struct fault_text {
   eq_fault code;
-  const char* en;
-  const char* de;
+  const char* text;  // marked for the catalogue, translated when asked for
 };
 
 // %s stands for the fault's detail.
 const fault_text kFaultTexts[] = {
-    {eq_fault::none, "", ""},
-    {eq_fault::too_long, "line longer than 512 characters", "Zeile länger als 512 Zeichen"},
-    {eq_fault::binary, "binary data", "Binärdaten"},
-    {eq_fault::not_a_line, "not a filter, preamp, header or comment line",
-     "weder Filter, Preamp, Kopfzeile noch Kommentar"},
-    {eq_fault::apo_command, "\"%s:\" is not taken by this import", "\"%s:\" wird nicht importiert"},
-    {eq_fault::on_off_missing, "ON or OFF missing", "ON oder OFF fehlt"},
-    {eq_fault::on_off_expected, "ON or OFF expected, found \"%s\"", "ON oder OFF erwartet, nicht \"%s\""},
-    {eq_fault::type_missing, "filter type missing", "Filtertyp fehlt"},
-    {eq_fault::unknown_type, "unknown filter type \"%s\"", "unbekannter Filtertyp \"%s\""},
-    {eq_fault::unexpected_word, "unexpected \"%s\"", "unerwartet: \"%s\""},
-    {eq_fault::given_twice, "%s given twice", "%s doppelt angegeben"},
-    {eq_fault::no_value, "%s without a value", "%s ohne Wert"},
-    {eq_fault::not_a_number, "\"%s\" is not a number", "\"%s\" ist keine Zahl"},
-    {eq_fault::unknown_unit, "unknown unit \"%s\"", "unbekannte Einheit \"%s\""},
-    {eq_fault::fc_range, "Fc %s Hz must be above 0 Hz and below 24000 Hz",
-     "Fc %s Hz muss über 0 Hz und unter 24000 Hz liegen"},
-    {eq_fault::gain_range, "gain %s dB is beyond 60 dB", "Verstärkung %s dB liegt jenseits von 60 dB"},
-    {eq_fault::bandwidth_range, "bandwidth %s octaves must be above 0 and at most 10",
-     "Bandbreite %s Oktaven muss über 0 und höchstens 10 sein"},
-    {eq_fault::q_range, "Q %s is outside 0.01..100", "Q %s liegt außerhalb 0,01..100"},
-    {eq_fault::slope_range, "slope %s dB is outside 0..48 dB", "Steilheit %s dB liegt außerhalb 0..48 dB"},
-    {eq_fault::fc_missing, "Fc missing", "Fc fehlt"},
-    {eq_fault::gain_missing, "gain missing", "Verstärkung fehlt"},
-    {eq_fault::q_missing, "Q missing", "Q fehlt"},
-    {eq_fault::preamp_missing, "preamp value missing", "Preamp-Wert fehlt"},
-    {eq_fault::preamp_unit, "preamp expects a value in dB", "Preamp erwartet einen Wert in dB"},
-    {eq_fault::preamp_range, "preamp %s dB is beyond 60 dB", "Preamp %s dB liegt jenseits von 60 dB"},
-    {eq_fault::rate_range, "\"%s\" is not a sample rate from 8 kHz to 384 kHz",
-     "\"%s\" ist keine Abtastrate von 8 kHz bis 384 kHz"},
-    {eq_fault::rate_unit, "a sample rate expects Hz or kHz", "eine Abtastrate erwartet Hz oder kHz"},
-    {eq_fault::rate_twice, "a second sample rate; the first one (%s Hz) stands",
-     "eine zweite Abtastrate; die erste (%s Hz) gilt"},
-    {eq_fault::truncated, "the file is larger than 64 KiB; it was read up to here",
-     "die Datei ist größer als 64 KiB; sie wurde bis hier gelesen"},
-    {eq_fault::more_lines, "%s more lines not understood", "%s weitere Zeilen nicht verstanden"},
+    {eq_fault::none, ""},
+    {eq_fault::too_long, N_("line longer than 512 characters")},
+    {eq_fault::binary, N_("binary data")},
+    {eq_fault::not_a_line, N_("not a filter, preamp, header or comment line")},
+    {eq_fault::apo_command, N_("\"%s:\" is not taken by this import")},
+    {eq_fault::on_off_missing, N_("ON or OFF missing")},
+    {eq_fault::on_off_expected, N_("ON or OFF expected, found \"%s\"")},
+    {eq_fault::type_missing, N_("filter type missing")},
+    {eq_fault::unknown_type, N_("unknown filter type \"%s\"")},
+    {eq_fault::unexpected_word, N_("unexpected \"%s\"")},
+    {eq_fault::given_twice, N_("%s given twice")},
+    {eq_fault::no_value, N_("%s without a value")},
+    {eq_fault::not_a_number, N_("\"%s\" is not a number")},
+    {eq_fault::unknown_unit, N_("unknown unit \"%s\"")},
+    {eq_fault::fc_range, N_("Fc %s Hz must be above 0 Hz and below 24000 Hz")},
+    {eq_fault::gain_range, N_("gain %s dB is beyond 60 dB")},
+    {eq_fault::bandwidth_range, N_("bandwidth %s octaves must be above 0 and at most 10")},
+    {eq_fault::q_range, N_("Q %s is outside 0.01..100")},
+    {eq_fault::slope_range, N_("slope %s dB is outside 0..48 dB")},
+    {eq_fault::fc_missing, N_("Fc missing")},
+    {eq_fault::gain_missing, N_("gain missing")},
+    {eq_fault::q_missing, N_("Q missing")},
+    {eq_fault::preamp_missing, N_("preamp value missing")},
+    {eq_fault::preamp_unit, N_("preamp expects a value in dB")},
+    {eq_fault::preamp_range, N_("preamp %s dB is beyond 60 dB")},
+    {eq_fault::rate_range, N_("\"%s\" is not a sample rate from 8 kHz to 384 kHz")},
+    {eq_fault::rate_unit, N_("a sample rate expects Hz or kHz")},
+    {eq_fault::rate_twice, N_("a second sample rate; the first one (%s Hz) stands")},
+    {eq_fault::truncated, N_("the file is larger than 64 KiB; it was read up to here")},
+    {eq_fault::more_lines, N_("%s more lines not understood")},
 };
 
 }  // namespace
 
-std::string eq_fault_text(eq_fault code, const std::string& detail, bool german) {
+std::string eq_fault_text(eq_fault code, const std::string& detail) {
   for (const fault_text& t : kFaultTexts) {
     if (t.code != code) continue;
-    std::string s = german ? t.de : t.en;
+    std::string s = *t.text != '\0' ? translated(t.text) : "";
     const std::size_t at = s.find("%s");
     if (at != std::string::npos) s.replace(at, 2, detail);
     return s;
@@ -489,17 +483,17 @@ std::string eq_fault_text(eq_fault code, const std::string& detail, bool german)
   return {};
 }
 
-const char* eq_type_name(eq_type t, bool german) {
+const char* eq_type_name(eq_type t) {
   switch (t) {
-    case eq_type::none: return german ? "leer" : "none";
-    case eq_type::peaking: return german ? "Glocke" : "peaking";
+    case eq_type::none: return translated(N_("none"));
+    case eq_type::peaking: return translated(N_("peaking"));
     case eq_type::low_shelf: return "Low Shelf";
     case eq_type::high_shelf: return "High Shelf";
-    case eq_type::low_pass: return german ? "Tiefpass" : "low-pass";
-    case eq_type::high_pass: return german ? "Hochpass" : "high-pass";
-    case eq_type::notch: return german ? "Kerbfilter" : "notch";
-    case eq_type::all_pass: return german ? "Allpass" : "all-pass";
-    case eq_type::band_pass: return german ? "Bandpass" : "band-pass";
+    case eq_type::low_pass: return translated(N_("low-pass"));
+    case eq_type::high_pass: return translated(N_("high-pass"));
+    case eq_type::notch: return translated(N_("notch"));
+    case eq_type::all_pass: return translated(N_("all-pass"));
+    case eq_type::band_pass: return translated(N_("band-pass"));
   }
   return "?";
 }

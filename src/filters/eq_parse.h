@@ -90,8 +90,8 @@ struct eq_line_note {
   std::string detail;
 };
 
-// The note's reason in English or German, e.g. "unknown filter type \"XY\"".
-std::string eq_fault_text(eq_fault code, const std::string& detail, bool german);
+// The note's reason in the catalogue's language, e.g. "unknown filter type \"XY\"".
+std::string eq_fault_text(eq_fault code, const std::string& detail);
 
 enum class eq_format { filter_list, apo };
 
@@ -128,7 +128,7 @@ eq_file parse_eq_text(std::string_view text);
 // be imported as if it were whole) or is UTF-16.
 bool read_eq_file(const std::string& path, eq_file* file, std::string* error);
 
-// "peaking", "low-pass" and so on, for reports.
-const char* eq_type_name(eq_type t, bool german);
+// "peaking", "low-pass" and so on, for reports, in the catalogue's language.
+const char* eq_type_name(eq_type t);
 
 }  // namespace norvia

@@ -1,5 +1,7 @@
 #include "filters/target_fit.h"
 
+#include "model/catalogue.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -292,68 +294,59 @@ target_fit_result fit_to_target(const preset_record& r, int type, int ch, const 
   return res;
 }
 
-std::string target_fit_refusal_text(target_fit_refusal refusal, bool german) {
+std::string target_fit_refusal_text(target_fit_refusal refusal) {
+  using core_texts::_;
   switch (refusal) {
     case target_fit_refusal::none: return {};
-    case target_fit_refusal::factory:
-      return german ? "Factory Preset (nicht editierbar)" : "Factory Preset (not editable)";
-    case target_fit_refusal::peq_locked:
-      return german ? "Der parametrische EQ ist gesperrt (Lock PEQ)." : "The parametric EQ is locked (Lock PEQ).";
-    case target_fit_refusal::bad_range:
-      return german ? "Der Bereich muss zwischen 20 Hz und 20 kHz liegen, die untere Grenze unter der oberen."
-                    : "The range must lie within 20 Hz to 20 kHz, its low end below its high end.";
-    case target_fit_refusal::bad_boost:
-      return german ? "Die maximale Anhebung muss zwischen 0 und 12 dB liegen."
-                    : "The maximum boost must lie between 0 and 12 dB.";
-    case target_fit_refusal::no_overlap:
-      return german ? "Die Messung deckt zu wenig vom Bereich ab." : "The measurement covers too little of the range.";
+    case target_fit_refusal::factory: return _("Factory Preset (not editable)");
+    case target_fit_refusal::peq_locked: return _("The parametric EQ is locked (Lock PEQ).");
+    case target_fit_refusal::bad_range: return _("The range must lie within 20 Hz to 20 kHz, its low end below its high end.");
+    case target_fit_refusal::bad_boost: return _("The maximum boost must lie between 0 and 12 dB.");
+    case target_fit_refusal::no_overlap: return _("The measurement covers too little of the range.");
   }
   return {};
 }
 
-std::vector<std::string> target_fit_report(const target_fit_result& r, bool german, const std::string& channel) {
+std::vector<std::string> target_fit_report(const target_fit_result& r, const std::string& channel) {
+  using core_texts::_;
+  using core_texts::C_;
   std::vector<std::string> lines;
-  const std::string who = channel.empty() ? (german ? "Kanal " : "Channel ") + std::to_string(r.channel + 1) : channel;
+  const std::string who = channel.empty() ? format_text(_("Channel %d"), r.channel + 1) : channel;
   if (r.refusal != target_fit_refusal::none) {
-    lines.push_back(who + ": " + target_fit_refusal_text(r.refusal, german));
+    lines.push_back(who + ": " + target_fit_refusal_text(r.refusal));
     return lines;
   }
   const target_fit_settings& s = r.settings;
   std::string target;
   switch (s.target.kind) {
-    case target_kind::flat: target = german ? "linear" : "flat"; break;
+    case target_kind::flat: target = _("flat"); break;
     case target_kind::tilt:
-      target = format_text(german ? "Neigung %+.1f dB/Oktave um 1 kHz" : "tilt %+.1f dB/octave about 1 kHz",
-                      s.target.tilt_db_per_octave);
+      target = format_text(_("tilt %+.1f dB/octave about 1 kHz"), s.target.tilt_db_per_octave);
       break;
-    case target_kind::curve: target = (german ? "Zielkurve " : "target curve ") + s.target.file; break;
+    case target_kind::curve: target = _("target curve ") + s.target.file; break;
   }
   const std::string smoothing =
-      s.smoothing == 0 ? (german ? "keine" : "none") : format_text(german ? "1/%d Oktave" : "1/%d octave", s.smoothing);
-  lines.push_back(format_text(german ? "%s: EQ an Ziel anpassen (%s)" : "%s: Fit EQ to Target (%s)", who.c_str(), target.c_str()));
-  lines.push_back(format_text(german ? "Bereich %.0f Hz bis %.0f Hz, maximale Anhebung %+.1f dB, Glättung %s"
-                                : "Range %.0f Hz to %.0f Hz, maximum boost %+.1f dB, smoothing %s",
-                         s.low_hz, s.high_hz, s.max_boost_db, smoothing.c_str()));
-  lines.push_back(format_text(german ? "Messung um %+.1f dB verschoben (Mittel 200 Hz bis 2 kHz bei 0 dB)%s"
-                                : "Measurement shifted by %+.1f dB (mean over 200 Hz to 2 kHz at 0 dB)%s",
-                         r.level_shift_db,
-                         r.phase_derived ? (german ? ", Phase abgeleitet (minimalphasig)" : ", phase derived (minimum phase)") : ""));
-  auto deviation = [&](const char* en, const char* de, const fit_score& sc) {
+      s.smoothing == 0 ? C_("smoothing", "none") : format_text(_("1/%d octave"), s.smoothing);
+  lines.push_back(format_text(_("%s: Fit EQ to Target (%s)"), who.c_str(), target.c_str()));
+  lines.push_back(format_text(_("Range %.0f Hz to %.0f Hz, maximum boost %+.1f dB, smoothing %s"), s.low_hz,
+                              s.high_hz, s.max_boost_db, smoothing.c_str()));
+  lines.push_back(format_text(_("Measurement shifted by %+.1f dB (mean over 200 Hz to 2 kHz at 0 dB)%s"),
+                              r.level_shift_db, r.phase_derived ? _(", phase derived (minimum phase)") : ""));
+  auto deviation = [&](const char* when, const fit_score& sc) {
     const double f = r.freq.empty() ? 0 : r.freq[static_cast<std::size_t>(sc.max_point)];
-    lines.push_back(format_text(german ? "%s: größte Abweichung %.2f dB bei %.0f Hz, RMS %.2f dB"
-                                  : "%s: largest deviation %.2f dB at %.0f Hz, RMS %.2f dB",
-                           german ? de : en, sc.max_db, f, sc.rms_db));
+    // Translators: "Before: largest deviation 3.20 dB at 63 Hz, RMS 1.10 dB"
+    lines.push_back(format_text(_("%s: largest deviation %.2f dB at %.0f Hz, RMS %.2f dB"), when, sc.max_db, f,
+                                sc.rms_db));
   };
-  deviation("Before", "Vorher", r.before_score);
-  deviation("After", "Nachher", r.after_score);
-  if (!r.changed) lines.push_back(german ? "Die Einstellungen des Kanals bleiben: die Anpassung ist nicht besser."
-                                         : "The channel's settings stay: the fit does not improve on them.");
+  deviation(_("Before"), r.before_score);
+  deviation(_("After"), r.after_score);
+  if (!r.changed) lines.push_back(_("The channel's settings stay: the fit does not improve on them."));
   for (std::size_t k = 0; k < r.sections.size(); ++k) {
     const int section = r.sections[k];
     const fit_setting& v = r.after[k];
     std::string name = eq_section_name(section);
     if (v.gain == 0) {
-      lines.push_back(name + (german ? ": aus" : ": off"));
+      lines.push_back(name + _(": off"));
     } else if (section < kPeqBands) {
       lines.push_back(format_text("%s: %d Hz, Q %.1f, %+.1f dB", name.c_str(), v.freq, v.q / 10.0, v.gain / 10.0));
     } else {

@@ -65,10 +65,10 @@ target_fit_result fit_to_target(const preset_record& r, int type, int ch, const 
                                 const target_fit_settings& settings);
 
 // Why a fit was refused, one line, in English or German.
-std::string target_fit_refusal_text(target_fit_refusal refusal, bool german);
+std::string target_fit_refusal_text(target_fit_refusal refusal);
 
 // The report the preview and `nvp fit` show: settings, the deviation before
 // and after (largest with its frequency, RMS) and every section as written.
-std::vector<std::string> target_fit_report(const target_fit_result& r, bool german, const std::string& channel = {});
+std::vector<std::string> target_fit_report(const target_fit_result& r, const std::string& channel = {});
 
 }  // namespace norvia

@@ -30,8 +30,10 @@ Glib::ustring frame_title(int type, int ch) {
   const char letter[2] = {static_cast<char>('A' + (type == kQSB61 ? ch - 1 : ch)), '\0'};
   // The bass system's outputs are its channels A and B after the Sub, which
   // has no frame; its frames carry no step number.
-  if (type == kQSB61) return tr("Channel ", "Kanal ") + letter + ":";
-  return tr("3. Channel ", "3. Kanal ") + letter + ":";
+  // Translators: followed by the channel's letter and a colon, "Channel A:".
+  if (type == kQSB61) return _("Channel ") + letter + ":";
+  // Translators: the wizard's third step, followed by the letter: "3. Channel A:".
+  return _("3. Channel ") + letter + ":";
 }
 
 void set_style(Gtk::Widget& w, const char* name) {
@@ -71,9 +73,7 @@ bool import_acceptable(int ok, int file_type, int wizard_type, const preset_reco
 }
 
 void show_setup_read_error() {
-  show_error(tr("Preset invalid!\nFactory Presets and Presets from other devices cannot be loaded.",
-                "Preset ung\xfcltig!\nFactory Presets und Presets anderer Ger\xe4te k\xf6nnen nicht "
-                "importiert werden."));
+  show_error(_("Preset invalid!\nFactory Presets and Presets from other devices cannot be loaded."));
 }
 
 ChannelImportFrame::ChannelImportFrame(int type, int ch, library_record& library, std::function<void()> changed)
@@ -90,7 +90,8 @@ ChannelImportFrame::ChannelImportFrame(int type, int ch, library_record& library
   band->add(*band_row);
   auto* title = Gtk::manage(new Gtk::Label(frame_title(type, ch)));
   band_row->pack_start(*title, false, false, 5);
-  check_import = Gtk::manage(new Gtk::CheckButton(tr("import", "importieren")));
+  // Translators: a check box: take this channel's settings from elsewhere.
+  check_import = Gtk::manage(new Gtk::CheckButton(_("import")));
   check_import->set_name("checklight");
   band_row->pack_end(*check_import, false, false, 5);
   column->pack_start(*band, false, false, 0);
@@ -104,7 +105,7 @@ ChannelImportFrame::ChannelImportFrame(int type, int ch, library_record& library
   evbox_speakers_ch2->add(*body);
 
   Gtk::RadioButton::Group group;
-  radio_import1 = Gtk::manage(new Gtk::RadioButton(group, tr("from Library", "aus Bibliothek")));
+  radio_import1 = Gtk::manage(new Gtk::RadioButton(group, _("from Library")));
   body->pack_start(*radio_import1, false, false, 0);
 
   combobox_speakerapps = column_combo(nullptr);
@@ -116,7 +117,7 @@ ChannelImportFrame::ChannelImportFrame(int type, int ch, library_record& library
   body->pack_start(*Gtk::manage(new Gtk::Separator(Gtk::ORIENTATION_HORIZONTAL)), false, false, 2);
 
   auto* ext_row = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 4));
-  radio_import2 = Gtk::manage(new Gtk::RadioButton(group, tr("from ext. Preset", "aus ext. Preset")));
+  radio_import2 = Gtk::manage(new Gtk::RadioButton(group, _("from ext. Preset")));
   ext_row->pack_start(*radio_import2, false, false, 0);
   button_speakers_import = make_button("...", 42, -1, 1);
   ext_row->pack_end(*button_speakers_import, false, false, 0);

@@ -32,7 +32,7 @@ constexpr int kBandWidth = 175;
 constexpr int kBandHeight = 30;
 constexpr std::size_t kNameChars = kPresetNameSize - 1;
 
-Glib::ustring title() { return tr("Fast Configuration", "Schnellkonfiguration"); }
+Glib::ustring title() { return _("Fast Configuration"); }
 
 // Style name of the input-type box and the chosen setup's row.
 const char* input_style(int input_type) {
@@ -144,7 +144,7 @@ void FastConfigWindow::build() {
   window->add(*vbox);
 
   Gtk::Box* header = editor_add_header(*vbox, title());
-  skip_button = make_button(tr("Skip", "\xdc" "berspringen"), 100, -1, 1);
+  skip_button = make_button(_("Skip"), 100, -1, 1);
   skip_button->set_valign(Gtk::ALIGN_CENTER);
   header->pack_end(*skip_button, false, false, 0);
   skip_button->signal_clicked().connect(sigc::mem_fun(*this, &FastConfigWindow::skip));
@@ -161,7 +161,7 @@ void FastConfigWindow::build() {
   // Left: input type and routing setup.
   auto* left = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 8));
   top->pack_start(*left, false, false, 0);
-  Gtk::Box* step1 = step_frame(*left, tr("1. Input Type:", "1. Eingangsmodus:"));
+  Gtk::Box* step1 = step_frame(*left, _("1. Input Type:"));
   input_type_box = Gtk::manage(new Gtk::EventBox());
   input_type_box->set_name("tover");
   input_type_box->set_size_request(-1, 38);
@@ -189,17 +189,14 @@ void FastConfigWindow::build() {
   auto* right = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 2));
   right->set_margin_start(20);
   top->pack_start(*right, false, false, 0);
-  right->pack_start(*left_label(tr("How to use:", "Anleitung:"), "tred"), false, false, 4);
-  const char* steps[][2] = {
-      {"1. Select Input Type", "1. Eingangsmodus w\xe4hlen"},
-      {"2. Choose Routing Setup", "2. Routing Setup w\xe4hlen"},
-      {"3. Channel Import (optional)", "3. Kanalimport (optional)"},
-      {"4. Set Preset Name", "4. Preset Name w\xe4hlen"},
-      {"5. Click Create Preset", "5. Preset erzeugen"},
+  right->pack_start(*left_label(_("How to use:"), "tred"), false, false, 4);
+  const char* steps[] = {
+      N_("1. Select Input Type"), N_("2. Choose Routing Setup"), N_("3. Channel Import (optional)"),
+      N_("4. Set Preset Name"), N_("5. Click Create Preset"),
   };
-  for (const auto& step : steps) right->pack_start(*left_label(tr(step[0], step[1]), "tlred"), false, false, 0);
+  for (const char* step : steps) right->pack_start(*left_label(_(step), "tlred"), false, false, 0);
 
-  create_button = make_button(tr("5. Create Preset", "5. Preset erzeugen"), 178, -1, 1);
+  create_button = make_button(_("5. Create Preset"), 178, -1, 1);
   create_button->set_halign(Gtk::ALIGN_START);
   right->pack_end(*create_button, false, false, 0);
   create_button->signal_clicked().connect(sigc::mem_fun(*this, &FastConfigWindow::create_preset));

@@ -102,12 +102,10 @@ void PresetLibraryWindow::build() {
   window->add(*vbox_library);
 
   // Header, with the factory choice at its right end.
-  Gtk::Box* header = editor_add_header(*vbox_library, tr("Library for Applications",
-                                                           "Bibliothek f\xfcr Anwendungen"));
+  Gtk::Box* header = editor_add_header(*vbox_library, _("Library for Applications"));
   vseparator5 = Gtk::manage(new Gtk::Separator(Gtk::ORIENTATION_VERTICAL));
   header->pack_start(*vseparator5, false, false, 10);
-  check_create_factory = Gtk::manage(new Gtk::CheckButton(tr("Create as Factory Preset",
-                                                               "Als Factory Preset erzeugen")));
+  check_create_factory = Gtk::manage(new Gtk::CheckButton(_("Create as Factory Preset")));
   check_create_factory->set_active(true);
   header->pack_start(*check_create_factory, false, false, 0);
 
@@ -122,7 +120,7 @@ void PresetLibraryWindow::build() {
   auto* apps_column = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 0));
   body->pack_start(*apps_column, false, false, 0);
   Gtk::EventBox* apps_band = title_band(140, 30);
-  apps_band->add(*left_label(tr("Applications", "Anwendungen")));
+  apps_band->add(*left_label(_("Applications")));
   apps_column->pack_start(*apps_band, false, false, 0);
   auto* apps_bg = Gtk::manage(new Gtk::EventBox());
   apps_bg->set_name("bg_vert");
@@ -137,7 +135,7 @@ void PresetLibraryWindow::build() {
   Gtk::Label* preset_title = left_label("Preset");
   preset_title->set_size_request(170, -1);
   band_row->pack_start(*preset_title, false, false, 5);
-  band_row->pack_start(*left_label(tr("Description", "Beschreibung")), false, false, 75);
+  band_row->pack_start(*left_label(_("Description")), false, false, 75);
   presets_band->add(*band_row);
   presets_column->pack_start(*presets_band, false, false, 0);
   auto* presets_bg = Gtk::manage(new Gtk::EventBox());
@@ -174,7 +172,7 @@ void PresetLibraryWindow::build() {
     label_error->set_line_wrap(true);
     picture_box->remove(*drawing_area_apps);
     picture_box->pack_start(*label_error, true, true, 0);
-    button_apps_load = make_button(tr("Load Preset", "Lade Preset"), 120, -1, 1);
+    button_apps_load = make_button(_("Load Preset"), 120, -1, 1);
     button_apps_load->set_sensitive(false);
     auto* row = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 0));
     row->pack_end(*button_apps_load, false, false, 0);
@@ -205,15 +203,13 @@ void PresetLibraryWindow::build() {
   drawing_area_apps->signal_draw().connect(sigc::mem_fun(*this, &PresetLibraryWindow::library_apps_draw_svg));
   library_apps_load_description();
 
-  check_convert = Gtk::manage(new Gtk::CheckButton(tr("Convert Routing for Dante Option",
-                                                        "Routing konvertieren f\xfcr Dante Option")));
+  check_convert = Gtk::manage(new Gtk::CheckButton(_("Convert Routing for Dante Option")));
   bottom->pack_start(*check_convert, false, false, 0);
-  auto* hint = Gtk::manage(new Gtk::Label(tr("Click \"Load Preset\" to open the selected Preset with Preset Editor!",
-                                               "\"Lade Preset\" \xf6" "ffnet das gew\xe4hlte Preset im Preset Editor!")));
+  auto* hint = Gtk::manage(new Gtk::Label(_("Click \"Load Preset\" to open the selected Preset with Preset Editor!")));
   hint->set_name("tred");
   hint->set_halign(Gtk::ALIGN_START);
   bottom->pack_start(*hint, false, false, 0);
-  button_apps_load = make_button(tr("Load Preset", "Lade Preset"), 120, -1, 1);
+  button_apps_load = make_button(_("Load Preset"), 120, -1, 1);
   button_apps_load->signal_clicked().connect(sigc::mem_fun(*this, &PresetLibraryWindow::library_apps_load_preset));
   auto* row = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 0));
   row->pack_end(*button_apps_load, false, false, 0);

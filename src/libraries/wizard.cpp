@@ -41,9 +41,9 @@ sigc::signal<void()>& wizard_closed() {
   return s;
 }
 
-void library_error() { show_error(tr("Library Error!", "Library Error!")); }
+void library_error() { show_error(_("Library Error!")); }
 
-void library_error(const std::string& what) { show_error(with_reason(tr("Library Error!", "Library Error!"), what)); }
+void library_error(const std::string& what) { show_error(with_reason(_("Library Error!"), what)); }
 
 void open_wizard(int type) {
   // The window manager's close request: the window goes with its owner here.

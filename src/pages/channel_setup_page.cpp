@@ -118,17 +118,12 @@ std::string filter_name(const std::string& text) {
 }
 
 Glib::ustring name_entry_tooltip(int max_chars) {
-  char english[160];
-  char german[160];
-  std::snprintf(english, sizeof english,
-                "Names are plain ASCII of at most %d characters: \xe4, \xf6, \xfc and \xdf are written as ae, oe, ue "
-                "and ss, other special characters are left out.",
+  char text[200];
+  std::snprintf(text, sizeof text,
+                _("Names are plain ASCII of at most %d characters: ä, ö, ü and ß are written as ae, "
+                  "oe, ue and ss, other special characters are left out.").c_str(),
                 max_chars);
-  std::snprintf(german, sizeof german,
-                "Namen sind reines ASCII mit h\xf6" "chstens %d Zeichen: \xe4, \xf6, \xfc und \xdf werden als ae, oe, "
-                "ue und ss geschrieben, andere Sonderzeichen weggelassen.",
-                max_chars);
-  return tr(english, german);
+  return text;
 }
 
 
@@ -170,12 +165,10 @@ ChannelSetupPage::ChannelSetupPage(EditorHost& editor)
 ChannelSetupPage::~ChannelSetupPage() = default;
 
 Gtk::Widget* ChannelSetupPage::column_caption(int n) {
-  static const char* const kAmpEnglish[] = {"Output A ", "Output B ", "Output C ", "Output D "};
-  static const char* const kAmpGerman[] = {"Ausgang A ", "Ausgang B ", "Ausgang C ", "Ausgang D "};
-  static const char* const kQsbEnglish[] = {"Output Sub ", "Output A ", "Output B "};
-  static const char* const kQsbGerman[] = {"Subwoofer ", "Ausgang A ", "Ausgang B "};
+  static const char* const kAmp[] = {N_("Output A "), N_("Output B "), N_("Output C "), N_("Output D ")};
+  static const char* const kQsb[] = {N_("Output Sub "), N_("Output A "), N_("Output B ")};
   const bool qsb = editor_.type() == kQSB61;
-  const Glib::ustring caption = qsb ? tr(kQsbEnglish[n], kQsbGerman[n]) : tr(kAmpEnglish[n], kAmpGerman[n]);
+  const Glib::ustring caption = _(qsb ? kQsb[n] : kAmp[n]);
 
   auto* label = Gtk::manage(new Gtk::Label(caption));
   label->set_name("tbig");
@@ -219,9 +212,9 @@ void ChannelSetupPage::build_column(Gtk::Box& row, int n) {
     vscale[n] = make_vscale(kGainMin, kGainMax + 1, 1, db, 80, 208);
     set_active_index(*combobox[n], c.phase);
     if (n < kQsbPotChannels) {
-      combo_poti[n] = make_combobox(tr("no", "nein").c_str(), tr("yes", "ja").c_str(), nullptr, 87);
+      combo_poti[n] = make_combobox(_("no").c_str(), _("yes").c_str(), nullptr, 87);
       combo_poti[n]->set_active((editor_.record().potmode >> n) & 1);
-      label_potimode[n] = fixed_label(tr("Poti Active:", "Poti Aktiv:"), 88, 0.0f);
+      label_potimode[n] = fixed_label(_("Poti Active:"), 88, 0.0f);
     }
   }
 

@@ -41,7 +41,7 @@ Glib::ustring item(const preset_record& r, int type, int ch) {
 }
 
 // "ALL" is English in both languages on the RK614's reset list.
-Glib::ustring all_item(int type) { return type == kRK614 ? Glib::ustring("ALL") : Glib::ustring(tr("ALL", "ALLE")); }
+Glib::ustring all_item(int type) { return type == kRK614 ? Glib::ustring("ALL") : Glib::ustring(_("ALL")); }
 
 void refill(Gtk::ComboBoxText& combo, const preset_record& r, int type, int first, bool with_all, int active) {
   combo.remove_all();
@@ -54,8 +54,7 @@ void refill(Gtk::ComboBoxText& combo, const preset_record& r, int type, int firs
 
 Glib::ustring held_by_locks_line(const channel_tools_outcome& outcome) {
   struct word {
-    const char* english;
-    const char* german;
+    const char* text;  // marked for the catalogue, translated below
     bool plural;
   };
   const std::uint16_t held = outcome.held;
@@ -66,36 +65,38 @@ Glib::ustring held_by_locks_line(const channel_tools_outcome& outcome) {
     bool held;
     word said;
   } kWords[] = {
-      {(held & kGroupRouter) != 0, {"routing", "Routing", false}},
-      {delay, {"delay", "Delay", false}},
-      {(held & kHeldSystemDelay) != 0, {"system delay", "System Delay", false}},
-      {(held & kGroupCrossover) != 0, {"crossover", "Crossover", false}},
-      {(held & kGroupEq) != 0, {"EQ", "EQ", false}},
-      {(held & kGroupDynamics) != 0, {"dynamics", "Dynamik", false}},
-      {(held & kGroupName) != 0, {"names", "Namen", true}},
-      {(held & kGroupMuteGroups) != 0, {"mute and level groups", "Mute- und Level-Gruppen", true}},
-      {(held & kGroupPhase) != 0, {"phase", "Phase", false}},
+      // Translators: the settings listed in "Routing, delay and names are
+      // locked and were not copied"; the first one gets a capital.
+      {(held & kGroupRouter) != 0, {N_("routing"), false}},
+      {delay, {N_("delay"), false}},
+      {(held & kHeldSystemDelay) != 0, {N_("system delay"), false}},
+      {(held & kGroupCrossover) != 0, {N_("crossover"), false}},
+      {(held & kGroupEq) != 0, {N_("EQ"), false}},
+      {(held & kGroupDynamics) != 0, {N_("dynamics"), false}},
+      {(held & kGroupName) != 0, {N_("names"), true}},
+      {(held & kGroupMuteGroups) != 0, {N_("mute and level groups"), true}},
+      {(held & kGroupPhase) != 0, {N_("phase"), false}},
   };
   std::vector<word> words;
   for (const auto& w : kWords)
     if (w.held) words.push_back(w.said);
   if (words.empty()) return {};
 
-  const bool german = txt_language == 1;
   Glib::ustring line;
   for (std::size_t i = 0; i < words.size(); ++i) {
-    if (i > 0) line += i + 1 == words.size() ? (german ? " und " : " and ") : ", ";
-    line += tr(words[i].english, words[i].german);
+    // Translators: joins the last two of the locked settings listed.
+    if (i > 0) line += i + 1 == words.size() ? _(" and ") : ", ";
+    line += _(words[i].text);
   }
-  // English starts the sentence with a capital; German nouns have one.
-  if (!german) line = line.substr(0, 1).uppercase() + line.substr(1);
+  // The sentence starts with a capital (German nouns have one already).
+  line = line.substr(0, 1).uppercase() + line.substr(1);
   const bool plural = words.size() > 1 || words.front().plural;
   if (outcome.reset)
-    line += plural ? tr(" are locked and were not reset", " sind gesperrt und wurden nicht zur\xfc" "ckgesetzt")
-                   : tr(" is locked and was not reset", " ist gesperrt und wurde nicht zur\xfc" "ckgesetzt");
+    line += plural ? _(" are locked and were not reset")
+                   : _(" is locked and was not reset");
   else
-    line += plural ? tr(" are locked and were not copied", " sind gesperrt und wurden nicht kopiert")
-                   : tr(" is locked and was not copied", " ist gesperrt und wurde nicht kopiert");
+    line += plural ? _(" are locked and were not copied")
+                   : _(" is locked and was not copied");
   return line;
 }
 
@@ -125,17 +126,17 @@ ChannelToolsPage::ChannelToolsPage(EditorHost& editor) : EditorPage(editor, kPag
   combo_dest = make_combobox(nullptr, nullptr, nullptr, kListWidth);
   combo_res = make_combobox(nullptr, nullptr, nullptr, kResetListWidth);
   fill_lists();
-  butt_copy = make_button(tr("Copy Channel", "Kopieren"), 120, 30, 1);
+  butt_copy = make_button(_("Copy Channel"), 120, 30, 1);
   butt_res = make_button("Reset", 80, 25, 1);
   butt_copy->set_valign(Gtk::ALIGN_END);
 
-  auto* to = Gtk::manage(new Gtk::Label(tr("to:", "auf:")));
+  auto* to = Gtk::manage(new Gtk::Label(_("to:")));
   to->set_size_request(36, -1);
   to->set_justify(Gtk::JUSTIFY_CENTER);
   auto* copy_row = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 0));
-  copy_row->pack_start(*titled_box(tr("Copy Channel:", "Kopiere Kanal:"), *combo_src), false, false, 0);
+  copy_row->pack_start(*titled_box(_("Copy Channel:"), *combo_src), false, false, 0);
   copy_row->pack_start(*to, false, false, 0);
-  copy_row->pack_start(*titled_box(tr("Channel:", "Kanal:"), *combo_dest, -1, "tover"), false, false, 0);
+  copy_row->pack_start(*titled_box(_("Channel:"), *combo_dest, -1, "tover"), false, false, 0);
   copy_row->pack_start(*butt_copy, false, false, 10);
 
   // The group selection in three columns.
@@ -150,13 +151,13 @@ ChannelToolsPage::ChannelToolsPage(EditorHost& editor) : EditorPage(editor, kPag
     }
     columns->pack_start(*column, false, false, 0);
   }
-  auto* selection = titled_box(tr("Copy / Reset Selection:", "Kopier / Reset Selektion:"), *columns, 415);
+  auto* selection = titled_box(_("Copy / Reset Selection:"), *columns, 415);
 
   // Reset: the channel and the button.
   auto* reset_body = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 10));
   reset_body->pack_start(*combo_res, false, false, 0);
   reset_body->pack_start(*butt_res, false, false, 0);
-  auto* reset = titled_box(tr("Reset Channel:", "Kanal Reset:"), *reset_body);
+  auto* reset = titled_box(_("Reset Channel:"), *reset_body);
 
   // Copy above reset on the left, the selection both use on the right.
   auto* actions = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 6));

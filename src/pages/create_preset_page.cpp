@@ -40,7 +40,7 @@ CreatePresetPage::CreatePresetPage(EditorHost& editor) : EditorPage(editor, kPag
 
   // The name: at most 12 characters.
   auto* name_column = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 0));
-  name_column->pack_start(*band(tr("Preset Name:", "Preset Name:"), -1), false, false, 0);
+  name_column->pack_start(*band(_("Preset Name:"), -1), false, false, 0);
   preset_name = make_entry(static_cast<int>(kNameChars), 150);
   preset_name->set_name("titalic");
   typing_field(*preset_name);
@@ -67,7 +67,8 @@ CreatePresetPage::CreatePresetPage(EditorHost& editor) : EditorPage(editor, kPag
   areas.row->set_margin_top(20);
   content->pack_start(*areas.row, false, false, 0);
 
-  button_save = make_button(tr("Save Preset...", "Preset speichern..."), txt_language == 1 ? 160 : 150, 35, 1);
+  // The German label is the longer one.
+  button_save = make_button(_("Save Preset..."), txt_language == 1 ? 160 : 150, 35, 1);
   button_save->signal_clicked().connect([] { save_requested().emit(1); });
   button_save->set_halign(Gtk::ALIGN_START);
   button_save->set_margin_start(10);
@@ -90,7 +91,7 @@ Gtk::CheckButton* CreatePresetPage::lock_box(Gtk::Box& column, const char* label
 
 Gtk::Widget* CreatePresetPage::build_locks() {
   auto* column = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 0));
-  column->pack_start(*band(tr("Lock Settings:", "Lock Settings:"), 400), false, false, 0);
+  column->pack_start(*band(_("Lock Settings:"), 400), false, false, 0);
   auto* body = Gtk::manage(new Gtk::EventBox());
   body->set_name("bg_small");
   auto* columns = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 20));

@@ -219,13 +219,13 @@ Gtk::Widget* CrossoverPage::section_box(int n, bool low_pass) {
   band->set_visible_window(true);
   band->set_name("tblue1");
   band->set_size_request(-1, 26);
-  band->add(*Gtk::manage(new Gtk::Label(low_pass ? tr("Low Pass", "Tiefpass")
-                                                 : tr("High Pass", "Hochpass"))));
+  band->add(*Gtk::manage(new Gtk::Label(low_pass ? _("Low Pass")
+                                                 : _("High Pass"))));
   column->pack_start(*band, false, false, 0);
 
   auto* freq_row = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 6));
   freq_row->set_size_request(310, -1);
-  auto* freq_label = Gtk::manage(new Gtk::Label(tr("Frequency:", "Frequenz:")));
+  auto* freq_label = Gtk::manage(new Gtk::Label(_("Frequency:")));
   freq_label->set_size_request(100, -1);
   freq_label->set_xalign(0);
   freq_row->pack_start(*freq_label, false, false, 10);
@@ -234,7 +234,7 @@ Gtk::Widget* CrossoverPage::section_box(int n, bool low_pass) {
   column->pack_start(*freq_row, false, false, 0);
 
   auto* type_row = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 6));
-  auto* type_label = Gtk::manage(new Gtk::Label(tr("Filter Type:", "Filter Typ:")));
+  auto* type_label = Gtk::manage(new Gtk::Label(_("Filter Type:")));
   type_label->set_size_request(100, -1);
   type_label->set_xalign(0);
   type_row->pack_start(*type_label, false, false, 10);

@@ -150,7 +150,7 @@ DelayPage::DelayPage(EditorHost& editor) : EditorPage(editor, kPageId), channels
   unit = kUnitMetre;
   auto* unit_row = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 6));
   unit_row->set_border_width(10);
-  unit_row->pack_start(*Gtk::manage(new Gtk::Label(tr("Delay Unit:", "Delay Einheit:"))), false,
+  unit_row->pack_start(*Gtk::manage(new Gtk::Label(_("Delay Unit:"))), false,
                        false, 0);
   combo_delay = make_combobox("m", "ms", "ft", 50);
   combo_delay->set_active(kUnitMetre);
@@ -178,11 +178,8 @@ DelayPage::DelayPage(EditorHost& editor) : EditorPage(editor, kPageId), channels
 
   if (!qsb) {
     const Glib::ustring lines[2] = {
-        tr("Use System Delay for system related delay (e.g. delay between top and bass)",
-           "Benutzen Sie System Delay f\xfcr ihr System Setup (z.B. f\xfcr Delay zwischen Bass und "
-           "Top)"),
-        tr("and Delay for the application (e.g. delay line).",
-           "und Delay f\xfcr ihre Anwendung (z.B. Delay Line)."),
+        _("Use System Delay for system related delay (e.g. delay between top and bass)"),
+        _("and Delay for the application (e.g. delay line)."),
     };
     for (const Glib::ustring& line : lines) {
       auto* note = Gtk::manage(new Gtk::Label(line));

@@ -101,27 +101,22 @@ void EditorPage::add_potmode_radios(Gtk::RadioButton*& gain, Gtk::RadioButton*& 
   gain->set_name("radiopot");
   limiter->set_name("radiopot");
   gain->set_active(true);
-  auto* label = Gtk::manage(new Gtk::Label(tr("Poti Mode:", "Poti Modus:")));
+  auto* label = Gtk::manage(new Gtk::Label(_("Poti Mode:")));
   // Packed from the end: the row reads "Poti Mode:  Gain  Limiter".
   header_controls->pack_end(*limiter, false, false, 0);
   header_controls->pack_end(*gain, false, false, 0);
   header_controls->pack_end(*label, false, false, 0);
 }
 
-// Channel captions by language; the bass system's channels are Sub, A and
-// B, as its Channel Setup page calls them.
-static const char* const kCaptions[2][kChannels] = {
-    {"Out A: ", "Out B: ", "Out C: ", "Out D: "},
-    {"Ausgang A: ", "Ausgang B: ", "Ausgang C: ", "Ausgang D: "},
-};
-static const char* const kCaptionsQsb[2][3] = {
-    {"Out Sub: ", "Out A: ", "Out B: "},
-    {"Subwoofer: ", "Ausgang A: ", "Ausgang B: "},
-};
+// Channel captions; the bass system's channels are Sub, A and B, as its
+// Channel Setup page calls them.
+// Translators: followed by the channel's name, "Out A: Woofer".
+static const char* const kCaptions[kChannels] = {N_("Out A: "), N_("Out B: "), N_("Out C: "), N_("Out D: ")};
+static const char* const kCaptionsQsb[3] = {N_("Out Sub: "), N_("Out A: "), N_("Out B: ")};
 
 Glib::ustring channel_caption(int type, int n) {
-  if (type == kQSB61 && n < 3) return tr(kCaptionsQsb[0][n], kCaptionsQsb[1][n]);
-  return tr(kCaptions[0][n], kCaptions[1][n]);
+  if (type == kQSB61 && n < 3) return _(kCaptionsQsb[n]);
+  return _(kCaptions[n]);
 }
 
 Glib::ustring channel_heading(const preset_record& r, int type, int n) {

@@ -45,19 +45,19 @@ std::string choose_text_file(Gtk::Window* parent, const Glib::ustring& title, co
   chooser.add_filter(text);
   auto all = Gtk::FileFilter::create();
   all->add_pattern("*");
-  all->set_name(tr("All files", "Alle Dateien"));
+  all->set_name(_("All files"));
   chooser.add_filter(all);
   if (run_dialog(chooser) != Gtk::RESPONSE_ACCEPT) return {};
   return chooser.get_filename();
 }
 
 std::string choose_eq_file(Gtk::Window* parent) {
-  return choose_text_file(parent, tr("Import EQ", "EQ importieren"), tr("EQ filter text (*.txt)", "EQ-Filtertext (*.txt)"),
+  return choose_text_file(parent, _("Import EQ"), _("EQ filter text (*.txt)"),
                           {"*.txt", "*.TXT"});
 }
 
 EqImportDialog::EqImportDialog(Gtk::Window* parent, importer import, const std::string& file_name)
-    : Gtk::Dialog(tr("Import EQ", "EQ importieren"), true), import_(std::move(import)), result_(import_(0)) {
+    : Gtk::Dialog(_("Import EQ"), true), import_(std::move(import)), result_(import_(0)) {
   if (parent != nullptr) set_transient_for(*parent);
   set_resizable(false);
   add_button("gtk-cancel", Gtk::RESPONSE_CANCEL);
@@ -87,8 +87,7 @@ EqImportDialog::EqImportDialog(Gtk::Window* parent, importer import, const std::
     show_result();
   });
   auto* rate_row = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 6));
-  auto* rate_label = Gtk::manage(new Gtk::Label(tr("Sample rate of the file's filters:",
-                                                   "Abtastrate der Filter in der Datei:")));
+  auto* rate_label = Gtk::manage(new Gtk::Label(_("Sample rate of the file's filters:")));
   rate_label->set_mnemonic_widget(rate_);
   rate_row->pack_start(*rate_label, false, false, 0);
   rate_row->pack_start(rate_, false, false, 0);
@@ -119,7 +118,7 @@ EqImportDialog::EqImportDialog(Gtk::Window* parent, importer import, const std::
 void EqImportDialog::show_result() {
   apply_->set_sensitive(result_.imported > 0);
   const std::vector<std::string> lines =
-      eq_report_lines(result_, txt_language == 1, channel_in_text(result_.record, result_.type, result_.channel));
+      eq_report_lines(result_, channel_in_text(result_.record, result_.type, result_.channel));
   // The report ends with the largest and the RMS deviation, or with the
   // line saying that nothing could be imported.
   const std::size_t verdict_lines = result_.imported > 0 && lines.size() >= 2 ? 2 : 1;
@@ -144,8 +143,8 @@ bool EqImportDialog::draw_curves(const Cairo::RefPtr<Cairo::Context>& cr) {
     stroke_db(cr, result_.result_db);
     // The legend, top left inside the frame.
     cr->select_font_face("sans-serif", Cairo::FONT_SLANT_NORMAL, Cairo::FONT_WEIGHT_BOLD);
-    draw_text_rgb(cr, tr("File", "Datei"), 12, 20, 11, kFileColour);
-    draw_text_rgb(cr, tr("Channel", "Kanal"), 62, 20, 11, kChannelColour);
+    draw_text_rgb(cr, _("File"), 12, 20, 11, kFileColour);
+    draw_text_rgb(cr, _("Channel"), 62, 20, 11, kChannelColour);
   }
   response_view_end(cr, live);
   return false;

@@ -31,7 +31,7 @@ Glib::ustring deviation_text(const Glib::ustring& when, const target_fit_result&
   const double f = r.freq.empty() ? 0 : r.freq[static_cast<std::size_t>(s.max_point)];
   char buf[160];
   std::snprintf(buf, sizeof buf, "%.2f dB @ %.0f Hz, RMS %.2f dB", s.max_db, f, s.rms_db);
-  return when + " " + tr("largest deviation", "gr\xf6\xdf" "te Abweichung") + " " + buf;
+  return when + " " + _("largest deviation") + " " + buf;
 }
 
 // A curve given on the fit grid, drawn in the view's geometry.
@@ -61,11 +61,11 @@ void stroke_fit_curve(const Cairo::RefPtr<Cairo::Context>& cr, const std::vector
 
 FitTargetDialog::FitTargetDialog(Gtk::Window* parent, const preset_record& record, int type, int ch,
                                  const measurement& m, const target_fit_settings& settings, const Glib::ustring& channel)
-    : Gtk::Dialog(tr("Fit EQ to Target", "EQ an Ziel anpassen"), true),
-      flat_radio(tr("Flat", "Linear")),
-      tilt_radio(tr("Tilt (dB/octave, 0 dB at 1 kHz):", "Neigung (dB/Oktave, 0 dB bei 1 kHz):")),
-      curve_radio(tr("Target curve:", "Zielkurve:")),
-      curve_button(tr("Choose...", "W\xe4hlen...")),
+    : Gtk::Dialog(_("Fit EQ to Target"), true),
+      flat_radio(_("Flat")),
+      tilt_radio(_("Tilt (dB/octave, 0 dB at 1 kHz):")),
+      curve_radio(_("Target curve:")),
+      curve_button(_("Choose...")),
       record_(record),
       type_(type),
       ch_(ch),
@@ -98,22 +98,22 @@ FitTargetDialog::FitTargetDialog(Gtk::Window* parent, const preset_record& recor
   spin(high_spin, kFitLowHz, kFitHighHz, 10, 0, settings_.high_hz);
   spin(boost_spin, 0, kMaxBoostLimitDb, 0.5, 1, settings_.max_boost_db);
   spin(tilt_spin, -3, 3, 0.1, 1, settings_.target.kind == target_kind::tilt ? settings_.target.tilt_db_per_octave : -0.5);
-  grid->attach(*label(tr("Range (Hz):", "Bereich (Hz):")), 0, 0, 1, 1);
+  grid->attach(*label(_("Range (Hz):")), 0, 0, 1, 1);
   grid->attach(low_spin, 1, 0, 1, 1);
-  grid->attach(*label(tr("to", "bis")), 2, 0, 1, 1);
+  grid->attach(*label(_("to")), 2, 0, 1, 1);
   grid->attach(high_spin, 3, 0, 1, 1);
-  grid->attach(*label(tr("Maximum boost (dB):", "Maximale Anhebung (dB):")), 0, 1, 1, 1);
+  grid->attach(*label(_("Maximum boost (dB):")), 0, 1, 1, 1);
   grid->attach(boost_spin, 1, 1, 1, 1);
-  grid->attach(*label(tr("Smoothing:", "Gl\xe4ttung:")), 2, 1, 1, 1);
+  grid->attach(*label(_("Smoothing:")), 2, 1, 1, 1);
   for (int f : kSmoothingChoices)
-    smoothing_combo.append(std::to_string(f), f == 0 ? tr("none", "keine") : "1/" + std::to_string(f) + " " + tr("octave", "Oktave"));
+    smoothing_combo.append(std::to_string(f), smoothing_choice_text(f));
   smoothing_combo.set_active_id(std::to_string(settings_.smoothing));
   grid->attach(smoothing_combo, 3, 1, 1, 1);
 
   Gtk::RadioButton::Group group = flat_radio.get_group();
   tilt_radio.set_group(group);
   curve_radio.set_group(group);
-  grid->attach(*label(tr("Target:", "Ziel:")), 0, 2, 1, 1);
+  grid->attach(*label(_("Target:")), 0, 2, 1, 1);
   grid->attach(flat_radio, 1, 2, 1, 1);
   grid->attach(tilt_radio, 1, 3, 2, 1);
   grid->attach(tilt_spin, 3, 3, 1, 1);
@@ -171,7 +171,7 @@ void FitTargetDialog::choose_curve() {
   measurement_target t;
   std::string reason;
   if (!load_target_curve(path, &t, &reason)) {
-    show_error(with_reason(tr("The target curve could not be read!", "Die Zielkurve konnte nicht gelesen werden!"), reason));
+    show_error(with_reason(_("The target curve could not be read!"), reason));
     return;
   }
   settings_.target.freq = t.freq;
@@ -200,14 +200,14 @@ void FitTargetDialog::refit() {
   const bool refused = result_.refusal != target_fit_refusal::none;
   apply_button->set_sensitive(!refused && result_.changed);
   if (refused) {
-    before_label.set_text(target_fit_refusal_text(result_.refusal, txt_language == 1));
+    before_label.set_text(target_fit_refusal_text(result_.refusal));
     after_label.set_text("");
   } else {
-    before_label.set_text(deviation_text(tr("Before:", "Vorher:"), result_, result_.before_score));
-    after_label.set_text(deviation_text(tr("After:", "Nachher:"), result_, result_.after_score));
+    before_label.set_text(deviation_text(_("Before:"), result_, result_.before_score));
+    after_label.set_text(deviation_text(_("After:"), result_, result_.after_score));
   }
   Glib::ustring text;
-  for (const std::string& line : target_fit_report(result_, txt_language == 1, channel_.raw())) text += line + "\n";
+  for (const std::string& line : target_fit_report(result_, channel_.raw())) text += line + "\n";
   report.get_buffer()->set_text(text);
   curves.queue_draw();
 }
@@ -229,13 +229,13 @@ bool FitTargetDialog::draw_curves(const Cairo::RefPtr<Cairo::Context>& cr) {
     cr->set_font_size(11);
     cr->set_source_rgb(kBeforeColour[0], kBeforeColour[1], kBeforeColour[2]);
     cr->move_to(34, 16);
-    cr->show_text(tr("before", "vorher").raw());
+    cr->show_text(_("before").raw());
     cr->set_source_rgb(kAfterColour[0], kAfterColour[1], kAfterColour[2]);
     cr->move_to(94, 16);
-    cr->show_text(tr("after", "nachher").raw());
+    cr->show_text(_("after").raw());
     cr->set_source_rgb(kTargetColour[0], kTargetColour[1], kTargetColour[2]);
     cr->move_to(154, 16);
-    cr->show_text(tr("target", "Ziel").raw());
+    cr->show_text(_("target").raw());
   }
   response_view_end(cr, live);
   return false;

@@ -73,7 +73,7 @@ LimiterPage::LimiterPage(EditorHost& editor)
   } else {
     check_lock_dyn = add_header_lock("Lock Limiter", kLockDynamics, 0);
     check_gen_thres =
-        Gtk::manage(new Gtk::CheckButton(tr("Generate Threshold", "Generiere Threshold")));
+        Gtk::manage(new Gtk::CheckButton(_("Generate Threshold")));
     header_controls->pack_end(*check_gen_thres, false, false, 10);
     // The dynamics lock greys it out like the limiter's own widgets.
     editor.locks().add_widget(*check_gen_thres, kLockDynamics);
@@ -99,22 +99,18 @@ LimiterPage::LimiterPage(EditorHost& editor)
     // The note takes the free place beside the last channel.
     auto* note = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4));
     note->set_border_width(6);
-    note->pack_start(*note_label(tr("Note:", "Hinweis:"), "tlred"), false, false, 0);
-    note->pack_start(*note_label(tr("Poti Mode: Gain", "Poti Modus: Gain"), "limn"), false, false, 0);
+    note->pack_start(*note_label(_("Note:"), "tlred"), false, false, 0);
+    note->pack_start(*note_label(_("Poti Mode: Gain"), "limn"), false, false, 0);
     note->pack_start(
-        *note_label(tr("Potentiometer value used as Gain for channels configured "
-                       "with \"Poti Active: yes\".",
-                       "Potentiometer dient als Gainregler f\xfcr Kan\xe4le, die mit "
-                       "\"Poti Aktiv: ja\" konfiguriert werden."),
+        *note_label(_("Potentiometer value used as Gain for channels configured "
+                      "with \"Poti Active: yes\"."),
                     "tlred"),
         false, false, 0);
-    note->pack_start(*note_label(tr("Poti Mode: Limiter", "Poti Modus: Limiter"), "limn"), false,
+    note->pack_start(*note_label(_("Poti Mode: Limiter"), "limn"), false,
                      false, 0);
     note->pack_start(
-        *note_label(tr("Potentiometer value used as Limiter Threshold for channels "
-                       "configured with \"Poti Active: yes\".",
-                       "Potentiometer dient als Limiter Threshold f\xfcr Kan\xe4le, "
-                       "die mit \"Poti Aktiv: ja\" konfiguriert werden."),
+        *note_label(_("Potentiometer value used as Limiter Threshold for channels "
+                      "configured with \"Poti Active: yes\"."),
                     "tlred"),
         false, false, 0);
     row->pack_start(*note, true, true, 0);
@@ -122,9 +118,7 @@ LimiterPage::LimiterPage(EditorHost& editor)
   } else {
     content->pack_start(*rows, false, false, 0);
     auto* note = note_label(
-        tr("(*) Maximum speaker output (AES) for the configured speaker impedance.",
-           "(*) Maximale Belastbarkeit (AES) des angeschlossenen Lautsprechers bei "
-           "korrekt eingestellter Impedanz des Lautsprechers."),
+        _("(*) Maximum speaker output (AES) for the configured speaker impedance."),
         "tlred");
     note->set_margin_start(10);
     content->pack_start(*note, false, false, 4);
@@ -183,8 +177,8 @@ Gtk::Widget* LimiterPage::build_channel(int n) {
     locks.add_widget(*spin_button_thres[n], kLockDynamics, false,
                      [this, n] { return !pot_controls_threshold(editor_.record().potmode, n); });
     if (n < kPotChannels) {
-      combo_potia[n] = make_combobox(tr("no", "nein").c_str(), tr("yes", "ja").c_str(), nullptr, 91);
-      right->pack_start(*field_row(tr("Poti Active:", "Poti Aktiv:"), kLabelRight, true,
+      combo_potia[n] = make_combobox(_("no").c_str(), _("yes").c_str(), nullptr, 91);
+      right->pack_start(*field_row(_("Poti Active:"), kLabelRight, true,
                                    *combo_potia[n], ""),
                         false, false, 0);
     }
@@ -215,7 +209,7 @@ Gtk::Widget* LimiterPage::build_channel(int n) {
   combo_box_impedance[n]->set_active(0);
   locks.add_widget(*combo_box_impedance[n], kLockDynamics);
   right->pack_start(
-      *field_row(tr("Impedance:", "Impedanz:"), kLabelRight, true, *combo_box_impedance[n], ""),
+      *field_row(_("Impedance:"), kLabelRight, true, *combo_box_impedance[n], ""),
       false, false, 0);
 
   Calc_Output(rated_power(channels_), n, c.lim_threshold);
@@ -364,10 +358,8 @@ void LimiterPage::calc_threshold(Gtk::Widget* widget, int n) {
     thr = static_cast<int>(wanted);
   }
   if (hint && widget != nullptr && focus_flag == 0) {
-    info_thres(tr("Please read the manual!", "Bitte lesen Sie die Bedienungsanleitung!"),
-               tr("Maybe you could use GAIN to get closer to the desired output.",
-                  "M\xf6glicherweise k\xf6nnen Sie GAIN nutzen, um die gew\xfcnschte "
-                  "Ausgangsleistung zu erreichen."));
+    info_thres(_("Please read the manual!"),
+               _("Maybe you could use GAIN to get closer to the desired output."));
   }
 
   {

@@ -34,12 +34,12 @@ LinkSimulationPage::LinkSimulationPage(EditorHost& editor) : EditorPage(editor, 
 
   auto* groups = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, kGroupSpacing));
   groups->set_border_width(10);
-  groups->pack_start(*titled_box(tr("Input-Mode:", "Eingangsmodus:"), *combobox_lsim_im), false, false, 0);
-  groups->pack_start(*titled_box(tr("Channel A Link:", "Kanal A Link:"), *combobox_lsim_lma), false, false, 0);
+  groups->pack_start(*titled_box(_("Input-Mode:"), *combobox_lsim_im), false, false, 0);
+  groups->pack_start(*titled_box(_("Channel A Link:"), *combobox_lsim_lma), false, false, 0);
   if (rk856) {
     combobox_lsim_lmb = make_link_mode_combo(kRK856, kComboWidth);
     combobox_lsim_lmb->set_active(display().link_modes[1]);
-    groups->pack_start(*titled_box(tr("Channel B Link:", "Kanal B Link:"), *combobox_lsim_lmb), false, false, 0);
+    groups->pack_start(*titled_box(_("Channel B Link:"), *combobox_lsim_lmb), false, false, 0);
   }
   content->pack_start(*groups, false, false, 0);
 
@@ -49,11 +49,8 @@ LinkSimulationPage::LinkSimulationPage(EditorHost& editor) : EditorPage(editor, 
   content->pack_start(*drawing_row, false, false, 0);
 
   const Glib::ustring notes[2] = {
-      tr("The Link Simulation illustrates the Link Routing. Link Mode and Input Mode are not part of the preset",
-         "Die Link Simulation dient zur Veranschaulichung des Link Routings. Link Modi und "
-         "Eingangsmodus sind nicht Bestandteil des Presets,"),
-      tr("and must be set on device or by the Remote Control Module.",
-         "sondern m\xfcssen direkt am Ger\xe4t oder mit Hilfe des Remote Control Moduls eingestellt werden."),
+      _("The Link Simulation illustrates the Link Routing. Link Mode and Input Mode are not part of the preset"),
+      _("and must be set on device or by the Remote Control Module."),
   };
   for (const Glib::ustring& line : notes) {
     auto* note = Gtk::manage(new Gtk::Label(line));

@@ -12,6 +12,10 @@
 
 namespace norvia {
 
+Glib::ustring smoothing_choice_text(int fraction) {
+  return fraction == 0 ? C_("smoothing", "none") : "1/" + std::to_string(fraction) + " " + _("octave");
+}
+
 namespace {
 
 // "…" is not a Latin-1 character, so it is added to the translated text.
@@ -54,8 +58,8 @@ std::string measurement_links_file() {
 }
 
 std::string choose_measurement_file(Gtk::Window* parent) {
-  return choose_text_file(parent, tr("Attach Measurement", "Messung zuordnen"),
-                          tr("Measurements (*.txt, *.frd, *.csv, *.tsv)", "Messungen (*.txt, *.frd, *.csv, *.tsv)"),
+  return choose_text_file(parent, _("Attach Measurement"),
+                          _("Measurements (*.txt, *.frd, *.csv, *.tsv)"),
                           {"*.txt", "*.TXT", "*.frd", "*.FRD", "*.csv", "*.CSV", "*.tsv", "*.TSV"});
 }
 
@@ -110,38 +114,37 @@ void offer_remembered_measurements(EditorHost& editor) {
   }
   if (offered.empty()) return;
   Gtk::MessageDialog question(editor.window(),
-                              tr("Attach the measurements used with this preset before?",
-                                 "Die Messungen wieder zuordnen, die mit diesem Preset verwendet wurden?"),
+                              _("Attach the measurements used with this preset before?"),
                               false, Gtk::MESSAGE_QUESTION, Gtk::BUTTONS_YES_NO, true);
-  question.set_title(tr("Attach Measurement", "Messung zuordnen"));
+  question.set_title(_("Attach Measurement"));
   question.set_secondary_text(list.substr(1));
   if (run_dialog(question) != Gtk::RESPONSE_YES) return;
   for (const measurement_link& l : offered) {
     std::string reason;
     if (!attach_measurement(editor, l.channel, l.measurement, &reason))
-      show_error(with_reason(tr("The measurement could not be read!", "Die Messung konnte nicht gelesen werden!"), reason));
+      show_error(with_reason(_("The measurement could not be read!"), reason));
   }
 }
 
 MeasurementBar::MeasurementBar(EditorHost& editor, int ch, std::function<void()> changed, std::function<void()> fit)
     : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 6), editor_(editor), ch_(ch), changed_(std::move(changed)) {
-  attach_button = Gtk::manage(new Gtk::Button(with_ellipsis(tr("Attach Measurement", "Messung zuordnen"))));
+  attach_button = Gtk::manage(new Gtk::Button(with_ellipsis(_("Attach Measurement"))));
   attach_button->signal_clicked().connect([this] { attach(); });
   pack_start(*attach_button, false, false, 0);
-  remove_button = Gtk::manage(new Gtk::Button(tr("Remove Measurement", "Messung entfernen")));
+  remove_button = Gtk::manage(new Gtk::Button(_("Remove Measurement")));
   remove_button->signal_clicked().connect([this] { remove(); });
   pack_start(*remove_button, false, false, 0);
 
-  auto* smoothing_label = Gtk::manage(new Gtk::Label(tr("Smoothing:", "Gl\xe4ttung:")));
+  auto* smoothing_label = Gtk::manage(new Gtk::Label(_("Smoothing:")));
   pack_start(*smoothing_label, false, false, 0);
   smoothing_combo = Gtk::manage(new Gtk::ComboBoxText());
   for (int f : kSmoothingChoices)
-    smoothing_combo->append(std::to_string(f), f == 0 ? tr("none", "keine") : "1/" + std::to_string(f) + " " + tr("octave", "Oktave"));
+    smoothing_combo->append(std::to_string(f), smoothing_choice_text(f));
   pack_start(*smoothing_combo, false, false, 0);
   smoothing_changed_ = smoothing_combo->signal_changed().connect([this] { choose_smoothing(); });
 
   if (fit) {
-    fit_button = Gtk::manage(new Gtk::Button(with_ellipsis(tr("Fit EQ to Target", "EQ an Ziel anpassen"))));
+    fit_button = Gtk::manage(new Gtk::Button(with_ellipsis(_("Fit EQ to Target"))));
     fit_button->signal_clicked().connect(std::move(fit));
     pack_start(*fit_button, false, false, 0);
   }
@@ -158,7 +161,7 @@ void MeasurementBar::attach() {
   if (path.empty()) return;
   std::string reason;
   if (!attach_measurement(editor_, ch_, path, &reason)) {
-    show_error(with_reason(tr("The measurement could not be read!", "Die Messung konnte nicht gelesen werden!"), reason));
+    show_error(with_reason(_("The measurement could not be read!"), reason));
     return;
   }
   if (changed_) changed_();
@@ -190,12 +193,12 @@ void MeasurementBar::show_state() {
     smoothing_combo->set_active_id(std::to_string(om.smoothing));
   }
   if (!on) {
-    file_label->set_text(tr("No measurement", "Keine Messung"));
+    file_label->set_text(_("No measurement"));
     file_label->set_tooltip_text("");
     return;
   }
   Glib::ustring text = Glib::filename_display_basename(om.path);
-  if (om.value.phase_derived) text += tr(" (phase derived)", " (Phase abgeleitet)");
+  if (om.value.phase_derived) text += _(" (phase derived)");
   file_label->set_text(text);
   file_label->set_tooltip_text(Glib::filename_display_name(om.path));
 }

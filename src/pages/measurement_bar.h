@@ -36,6 +36,9 @@ void remember_measurements_under(measurement_state& m, const std::string& preset
 // asks whether to attach them again and does so on Yes.
 void offer_remembered_measurements(EditorHost& editor);
 
+// A smoothing choice as the combos show it: "none", "1/6 octave".
+Glib::ustring smoothing_choice_text(int fraction);
+
 class MeasurementBar : public Gtk::Box {
  public:
   // `changed` runs after an attachment, a removal or a new smoothing; with

@@ -199,7 +199,7 @@ void PeqPage::build_channel(int ch, Gtk::Box& tab) {
   });
   // "Import EQ..." beside "Export Response...", greyed out like the other EQ
   // controls while the EQ is locked.
-  button_import_eq[ch] = Gtk::manage(new Gtk::Button(tr("Import EQ...", "EQ importieren...")));
+  button_import_eq[ch] = Gtk::manage(new Gtk::Button(_("Import EQ...")));
   button_import_eq[ch]->signal_clicked().connect([this, ch] { import_eq(ch); });
   editor_.locks().add_widget(*button_import_eq[ch], editor_.type() == kQSB61 ? 0 : kLockPeq);
   button_import_eq[ch]->set_sensitive(editable());

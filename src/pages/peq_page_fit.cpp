@@ -17,7 +17,7 @@ void PeqPage::fit_to_target(int ch) {
   measurement_state& measurements = editor_.state().measurements;
   output_measurement& om = measurements.outputs[static_cast<std::size_t>(ch)];
   if (!om.attached()) {
-    show_error(tr("Attach a measurement to this output first.", "Ordnen Sie diesem Ausgang zuerst eine Messung zu."));
+    show_error(_("Attach a measurement to this output first."));
     return;
   }
   target_fit_settings settings = measurements.fit;

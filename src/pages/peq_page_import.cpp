@@ -30,9 +30,8 @@ void set_switch(Gtk::CheckButton* box, bool on) {
 
 bool PeqPage::refused_by_lock() {
   if (editable()) return false;
-  show_error(factory_preset(editor_.record()) ? tr("Factory Preset (not editable)", "Factory Preset (nicht editierbar)")
-                                              : tr("The parametric EQ is locked (Lock PEQ).",
-                                                   "Der parametrische EQ ist gesperrt (Lock PEQ)."));
+  show_error(factory_preset(editor_.record()) ? _("Factory Preset (not editable)")
+                                              : _("The parametric EQ is locked (Lock PEQ)."));
   return true;
 }
 
@@ -44,7 +43,7 @@ void PeqPage::import_eq(int ch) {
   eq_file file;
   std::string error;
   if (!read_eq_file(path, &file, &error)) {
-    show_error(with_reason(tr("The EQ file could not be read!", "Die EQ-Datei konnte nicht gelesen werden!"), error));
+    show_error(with_reason(_("The EQ file could not be read!"), error));
     return;
   }
   const preset_record before = editor_.record();

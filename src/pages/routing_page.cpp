@@ -50,12 +50,10 @@ Gtk::ComboBoxText* make_input_combo(int type) {
 // The title of channel n's route box. The bass system's outputs are the
 // Sub, A and B, as Channel Setup, Channel Tools and the diagrams call them.
 Glib::ustring output_title(int type, int n) {
-  static const char* const english[kChannels] = {"Output A:", "Output B:", "Output C:", "Output D:"};
-  static const char* const german[kChannels] = {"Ausgang A:", "Ausgang B:", "Ausgang C:", "Ausgang D:"};
-  static const char* const english_qsb[3] = {"Output Sub:", "Output A:", "Output B:"};
-  static const char* const german_qsb[3] = {"Subwoofer:", "Ausgang A:", "Ausgang B:"};
-  if (type == kQSB61 && n < 3) return tr(english_qsb[n], german_qsb[n]);
-  return tr(english[n], german[n]);
+  static const char* const titles[kChannels] = {N_("Output A:"), N_("Output B:"), N_("Output C:"), N_("Output D:")};
+  static const char* const titles_qsb[3] = {N_("Output Sub:"), N_("Output A:"), N_("Output B:")};
+  if (type == kQSB61 && n < 3) return _(titles_qsb[n]);
+  return _(titles[n]);
 }
 
 }  // namespace
@@ -69,17 +67,16 @@ RoutingPage::RoutingPage(EditorHost& editor) : EditorPage(editor, kPageId), chan
   // The one status bar with a text: the input mode is set on the amplifier,
   // not in the preset.
   statusbar->set_name("sbar");
-  statusbar->push(tr("Note: Don`t forget to set input mode on your device!",
-                     "Hinweis: Vergessen Sie nicht den Eingangsmodus am Ger\xe4t einzustellen!"));
+  statusbar->push(_("Note: Don`t forget to set input mode on your device!"));
 
   // The input mode and one framed route combo per channel, in a row.
   auto* controls = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 20));
   combo_input = make_input_combo(type);
-  controls->pack_start(*titled(tr("Input-Mode:", "Eingangsmodus:"), *combo_input), false, false, 0);
+  controls->pack_start(*titled(_("Input-Mode:"), *combo_input), false, false, 0);
   for (int n = 0; n < channels_; ++n) {
     combobox_rout[n] = make_combobox(nullptr, nullptr, nullptr, type == kQSB61 ? 125 : 120);
     auto* body = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4));
-    auto* label = Gtk::manage(new Gtk::Label(tr("Input Routing:", "Eingangsrouting:")));
+    auto* label = Gtk::manage(new Gtk::Label(_("Input Routing:")));
     label->set_halign(Gtk::ALIGN_START);
     body->pack_start(*label, false, false, 0);
     body->pack_start(*combobox_rout[n], false, false, 0);
@@ -93,7 +90,7 @@ RoutingPage::RoutingPage(EditorHost& editor) : EditorPage(editor, kPageId), chan
   const overview_areas areas = make_overview(editor, 0, 1);
   draw_area_routing = areas.routing;
   draw_area_routing2 = areas.chain;
-  draw_area_routing2->set_tooltip_text(tr("Click on the icons to edit.", "Klicken Sie auf die Icons zum editieren."));
+  draw_area_routing2->set_tooltip_text(_("Click on the icons to edit."));
   draw_area_routing2->signal_button_press_event().connect(
       [&editor](GdkEventButton* event) { return show_chain_block(editor, event); });
   areas.row->set_margin_start(10);

@@ -58,8 +58,8 @@ SystemResponsePage::SystemResponsePage(EditorHost& editor)
   // Which quantity the chart shows.
   auto* quantities = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 2));
   controls->pack_start(*quantities, false, false, 0);
-  const Glib::ustring quantity_names[3] = {tr("Magnitude", "Betrag"), tr("Phase", "Phase"),
-                                           tr("Group Delay", "Gruppenlaufzeit")};
+  const Glib::ustring quantity_names[3] = {_("Magnitude"), _("Phase"),
+                                           _("Group Delay")};
   Gtk::RadioButton::Group group;
   for (int q = 0; q < 3; ++q) {
     quantity_radio[q] = Gtk::manage(new Gtk::RadioButton(group, quantity_names[q]));
@@ -86,7 +86,7 @@ SystemResponsePage::SystemResponsePage(EditorHost& editor)
     });
     output_label[ch] = Gtk::manage(new Gtk::Label());
     output_label[ch]->set_halign(Gtk::ALIGN_START);
-    in_sum_check[ch] = Gtk::manage(new Gtk::CheckButton(tr("in sum", "in Summe")));
+    in_sum_check[ch] = Gtk::manage(new Gtk::CheckButton(_("in sum")));
     in_sum_check[ch]->set_active((state.system_sum_outputs & (1u << ch)) != 0);
     keep(in_sum_check[ch]->signal_toggled().connect([this, ch] { toggle_in_sum(ch); }));
     outputs->attach(*swatch, 0, ch, 1, 1);
@@ -96,10 +96,8 @@ SystemResponsePage::SystemResponsePage(EditorHost& editor)
   }
 
   auto* note = Gtk::manage(new Gtk::Label(
-      tr("Modelled: the amplifier's own filters, gain, polarity and delay; the drivers are taken as ideal and at "
-         "the same place.",
-         "Modelliert: die Filter, Verst\xe4rkung, Polarit\xe4t und das Delay des Verst\xe4rkers; die "
-         "Treiber gelten als ideal und am selben Ort.")));
+      _("Modelled: the amplifier's own filters, gain, polarity and delay; the drivers are taken as ideal and at "
+        "the same place.")));
   note->set_halign(Gtk::ALIGN_START);
   column->pack_start(*note, false, false, 0);
 
@@ -137,7 +135,7 @@ const system_chart_data& SystemResponsePage::data() {
     if (output_muted(r, type, ch)) data_.muted |= 1u << ch;
     data_.names[static_cast<std::size_t>(ch)] = legend_name(r, type, ch);
     if ((data_.overlay.measured & (1u << ch)) != 0)
-      data_.names[static_cast<std::size_t>(ch)] += tr(" (predicted)", " (Vorhersage)").raw();
+      data_.names[static_cast<std::size_t>(ch)] += _(" (predicted)").raw();
   }
   data_.hidden = factory_preset(r);
   return data_;

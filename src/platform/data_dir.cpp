@@ -31,7 +31,18 @@ std::string current_dir() {
   return buf.data();
 }
 
+bool is_dir(const std::string& dir) {
+  struct stat st {};
+  return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 }  // namespace
+
+std::string find_locale_dir(const std::string& executable) {
+  const std::string bin = parent_of(executable);
+  if (is_dir(bin + "/locale")) return bin + "/locale";
+  return bin + "/../share/locale";
+}
 
 std::string absolute_path(const std::string& path) {
   if (path.empty() || path.front() == '/') return path;

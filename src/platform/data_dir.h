@@ -15,6 +15,11 @@ namespace norvia {
 // /proc/self/exe cannot be read). Returns "" when none of them holds the data.
 std::string find_data_dir(const std::string& executable);
 
+// The folder that holds the message catalogues (<dir>/de/LC_MESSAGES/...):
+//   <folder of the executable>/locale          (a build tree, when it is there)
+//   <folder of the executable>/../share/locale (an install)
+std::string find_locale_dir(const std::string& executable);
+
 // Path of the running executable: /proc/self/exe, else `argv0` made absolute.
 std::string executable_path(const char* argv0);
 

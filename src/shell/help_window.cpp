@@ -15,8 +15,7 @@ namespace norvia {
 namespace {
 
 struct help_page {
-  const char* tab_english;
-  const char* tab_german;
+  const char* tab;  // marked for the catalogue, translated where it is shown
   const char* file_english;
   const char* file_german;
   int heading_english;  // bold line besides line 0, -1 for none
@@ -24,11 +23,11 @@ struct help_page {
 };
 
 const help_page kHelpPageTable[kHelpPages] = {
-    {"1. Fast Configuration", "1. Schnellkonfiguration", "Debug/help_fc.rtf", "Debug/help_fc_de.rtf", -1, -1},
-    {"2. Routing & Input Mode", "2. Routing & Eingangsmodus", "Debug/help_im.rtf", "Debug/help_im_de.rtf", 11,
+    {N_("1. Fast Configuration"), "Debug/help_fc.rtf", "Debug/help_fc_de.rtf", -1, -1},
+    {N_("2. Routing & Input Mode"), "Debug/help_im.rtf", "Debug/help_im_de.rtf", 11,
      11},
-    {"3. Link Simulation", "3. Link Simulation", "Debug/help_lm.rtf", "Debug/help_lm_de.rtf", -1, -1},
-    {"4. Mute & Level Groups", "4. Mute & Level Groups", "Debug/help_mute.rtf", "Debug/help_mute_de.rtf", 14, 13},
+    {N_("3. Link Simulation"), "Debug/help_lm.rtf", "Debug/help_lm_de.rtf", -1, -1},
+    {N_("4. Mute & Level Groups"), "Debug/help_mute.rtf", "Debug/help_mute_de.rtf", 14, 13},
 };
 
 }  // namespace
@@ -57,10 +56,10 @@ Glib::ustring help_text(const char* bytes, std::size_t length) {
 }
 
 HelpWindow::HelpWindow() : content_(Gtk::ORIENTATION_VERTICAL, 0) {
-  prepare_window(*this, -1, -1, tr("Preset Editor Help", "Preset Editor Hilfe"), kWindowHelp);
+  prepare_window(*this, -1, -1, _("Preset Editor Help"), kWindowHelp);
   set_name("main_win");
   add(content_);
-  editor_add_header(content_, tr("Preset-Editor Help", "Preset-Editor Hilfe"));
+  editor_add_header(content_, _("Preset-Editor Help"));
 
   notebook_.set_name("nwhite");
   notebook_.set_tab_pos(Gtk::POS_LEFT);
@@ -68,7 +67,7 @@ HelpWindow::HelpWindow() : content_(Gtk::ORIENTATION_VERTICAL, 0) {
   content_.pack_start(notebook_, true, true, 5);
   for (int i = 0; i < kHelpPages; ++i) {
     page& p = pages_[i];
-    p.tab.set_text(tr(kHelpPageTable[i].tab_english, kHelpPageTable[i].tab_german));
+    p.tab.set_text(_(kHelpPageTable[i].tab));
     p.tab.set_xalign(0.0f);
     p.tab.set_yalign(0.5f);
     p.tab.set_size_request(220, -1);

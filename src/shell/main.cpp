@@ -12,6 +12,7 @@
 #include "platform/platform.h"
 #include "shell/main_window.h"
 #include "ui/dialogs.h"
+#include "ui/text.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ int main(int argc, char** argv) {
   for (std::string& a : args) args_c.push_back(a.data());
   args_c.push_back(nullptr);
   enter_data_dir(argv[0]);
+  norvia::start_texts(norvia::find_locale_dir(norvia::executable_path(argv[0])));
 
   auto app = Gtk::Application::create(kApplicationId, Gio::APPLICATION_HANDLES_OPEN);
   bool shown = false;

@@ -3,7 +3,6 @@
 // close handling of the main and editor windows.
 #include "shell/main_window.h"
 
-#include <pango/pango.h>
 
 #include <initializer_list>
 #include <string>
@@ -95,12 +94,12 @@ MainWindow::MainWindow()
     : window_group_(Gtk::WindowGroup::create()),
       shortcuts_(Gtk::AccelGroup::create()),
       content_(Gtk::ORIENTATION_VERTICAL, 0),
-      file_menu_(tr("File", "Datei")),
-      edit_menu_(tr("Edit", "Bearbeiten")),
-      other_menu_(tr("Other", "Sonstiges")),
+      file_menu_(_("File")),
+      edit_menu_(_("Edit")),
+      other_menu_(_("Other")),
       toolbar_row_(Gtk::ORIENTATION_HORIZONTAL, 0),
       toolbar_separator_(Gtk::ORIENTATION_HORIZONTAL),
-      start_picture_(std::string(tr(kBannerEnglish, kBannerGerman))) {
+      start_picture_(txt_language == 1 ? kBannerGerman : kBannerEnglish) {
   prepare_window(*this, -1, -1, kMainTitle, kWindowMain);
   window_group_->add_window(*this);
   set_name("main_win");
@@ -155,11 +154,11 @@ void MainWindow::build_menus() {
   other_menu_.set_submenu(other_menu_items_);
 
   // ---- File ----
-  new_preset_item_ = labelled_image_item(tr("Generate new preset...", "Neues Preset erzeugen..."), "gtk-new");
+  new_preset_item_ = labelled_image_item(_("Generate new preset..."), "gtk-new");
   new_preset_item_->set_submenu(new_preset_menu_);
   open_item_ = stock_item("gtk-open", shortcuts_);
   open_item_->signal_activate().connect(sigc::bind(sigc::ptr_fun(&open_file), 0));
-  open_recent_item_ = Gtk::manage(new Gtk::MenuItem(tr("Open Recent", "Zuletzt ge\xf6" "ffnet")));
+  open_recent_item_ = Gtk::manage(new Gtk::MenuItem(_("Open Recent")));
   // Filled once the window is painted and whenever the File menu opens.
   open_recent_item_->set_submenu(recent_menu_);
   save_item_ = stock_item("gtk-save", shortcuts_);
@@ -169,23 +168,23 @@ void MainWindow::build_menus() {
   save_as_item_->add_accelerator("activate", shortcuts_, GDK_KEY_s, Gdk::SHIFT_MASK | Gdk::CONTROL_MASK,
                                  Gtk::ACCEL_VISIBLE);
   save_as_item_->signal_activate().connect(sigc::bind(sigc::ptr_fun(&save_file), 1));
-  close_preset_item_ = stock_item("gtk-close", shortcuts_, tr("Close Preset", "Preset schliessen"));
+  close_preset_item_ = stock_item("gtk-close", shortcuts_, _("Close Preset"));
   close_preset_item_->signal_activate().connect(sigc::bind(sigc::ptr_fun(&close_command), 3));
-  quit_item_ = stock_item("gtk-quit", shortcuts_, tr("Preset Editor & Wizard Quit", "Preset Editor & Wizard beenden"));
+  quit_item_ = stock_item("gtk-quit", shortcuts_, _("Preset Editor & Wizard Quit"));
   quit_item_->signal_activate().connect(sigc::bind(sigc::ptr_fun(&close_command), 0));
 
   // ---- Edit ----
-  undo_item_ = stock_item("gtk-undo", {}, tr("Undo", "R\xfc" "ckg\xe4" "ngig"));
+  undo_item_ = stock_item("gtk-undo", {}, _("Undo"));
   undo_item_->add_accelerator("activate", shortcuts_, GDK_KEY_z, Gdk::CONTROL_MASK, Gtk::ACCEL_VISIBLE);
   undo_item_->signal_activate().connect([] { edits().undo(); });
-  redo_item_ = stock_item("gtk-redo", {}, tr("Redo", "Wiederholen"));
+  redo_item_ = stock_item("gtk-redo", {}, _("Redo"));
   redo_item_->add_accelerator("activate", shortcuts_, GDK_KEY_z, Gdk::SHIFT_MASK | Gdk::CONTROL_MASK,
                               Gtk::ACCEL_VISIBLE);
   redo_item_->add_accelerator("activate", shortcuts_, GDK_KEY_y, Gdk::CONTROL_MASK, Gtk::AccelFlags(0));
   redo_item_->signal_activate().connect([] { edits().redo(); });
   edit_menu_items_.append(*undo_item_);
   edit_menu_items_.append(*redo_item_);
-  check_preset_item_ = Gtk::manage(new Gtk::MenuItem(tr("Check Preset", "Preset pr\xfc" "fen") + "\u2026"));
+  check_preset_item_ = Gtk::manage(new Gtk::MenuItem(_("Check Preset") + "\u2026"));
   check_preset_item_->signal_activate().connect(&open_preset_check);
   edit_menu_items_.append(*check_preset_item_);
 
@@ -197,13 +196,13 @@ void MainWindow::build_menus() {
   new_qsb61_item_ = stock_item("gtk-new", {}, "QSB61 Preset-Editor");
   new_qsb61_item_->signal_activate().connect(sigc::bind(sigc::ptr_fun(&new_preset_command), kQSB61));
   // Made with the group, though their stock item has no standard key.
-  library_rk856_item_ = stock_item("gtk-convert", shortcuts_, tr("RK856 Library", "RK856 Bibliothek"));
-  library_rk614_item_ = stock_item("gtk-convert", shortcuts_, tr("RK614 Library", "RK614 Bibliothek"));
+  library_rk856_item_ = stock_item("gtk-convert", shortcuts_, _("RK856 Library"));
+  library_rk614_item_ = stock_item("gtk-convert", shortcuts_, _("RK614 Library"));
   library_rk856_item_->signal_activate().connect(sigc::bind(sigc::ptr_fun(&preset_library), kRK856));
   library_rk614_item_->signal_activate().connect(sigc::bind(sigc::ptr_fun(&preset_library), kRK614));
 
   // ---- Other ----
-  check_updates_item_ = Gtk::manage(new Gtk::MenuItem(tr("Check for Updates...", "Auf Updates pr\xfc" "fen...")));
+  check_updates_item_ = Gtk::manage(new Gtk::MenuItem(_("Check for Updates...")));
   check_updates_item_->signal_activate().connect([this] { updates_.open(); });
   help_item_ = stock_item("gtk-help", {});
   help_item_->signal_activate().connect(sigc::mem_fun(*this, &MainWindow::show_help));
@@ -251,11 +250,11 @@ void MainWindow::build_toolbar() {
 
   new_rk856_button_ = add_tool_button("document-new", "RK856");
   new_rk856_button_->signal_clicked().connect(sigc::bind(sigc::ptr_fun(&new_preset_command), kRK856));
-  library_rk856_button_ = add_tool_button("gtk-convert", tr("RK856 Library", "RK856 Bibliothek"));
+  library_rk856_button_ = add_tool_button("gtk-convert", _("RK856 Library"));
   library_rk856_button_->signal_clicked().connect(sigc::bind(sigc::ptr_fun(&preset_library), kRK856));
   new_rk614_button_ = add_tool_button("document-new", "RK614");
   new_rk614_button_->signal_clicked().connect(sigc::bind(sigc::ptr_fun(&new_preset_command), kRK614));
-  library_rk614_button_ = add_tool_button("gtk-convert", tr("RK614 Library", "RK614 Bibliothek"));
+  library_rk614_button_ = add_tool_button("gtk-convert", _("RK614 Library"));
   library_rk614_button_->signal_clicked().connect(sigc::bind(sigc::ptr_fun(&preset_library), kRK614));
   new_qsb61_button_ = add_tool_button("document-new", "QSB61");
   new_qsb61_button_->signal_clicked().connect(sigc::bind(sigc::ptr_fun(&new_preset_command), kQSB61));
@@ -389,8 +388,6 @@ void build_main_window() {
 MainWindow& main_window() { return *the_main_window(); }
 
 void build_application() {
-  txt_language = language_from_tag(pango_language_to_string(pango_language_get_default()));
-
   // The style sheet belongs to the process; a second call (tests) only
   // builds the main window again. The response views' backgrounds are
   // rendered once the main window has been painted (when_first_painted).

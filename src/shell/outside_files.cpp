@@ -23,7 +23,7 @@ void fill_recent_menu(Gtk::Menu& menu) {
     menu.append(*item);
   }
   if (paths.empty()) {
-    auto* none = new Gtk::MenuItem(tr("(none)", "(keine)"));
+    auto* none = new Gtk::MenuItem(_("(none)"));
     none->set_sensitive(false);
     menu.append(*none);
   }
@@ -34,7 +34,7 @@ void open_recent_file(const std::string& path) {
   if (!Glib::file_test(path, Glib::FILE_TEST_IS_REGULAR)) {
     remove_recent_preset(path);
     main_window().refresh_recent_menu();
-    error_dialog(tr("The file no longer exists:", "Die Datei existiert nicht mehr:") + "\n" +
+    error_dialog(_("The file no longer exists:") + "\n" +
                  Glib::filename_display_name(path));
     return;
   }

@@ -19,22 +19,22 @@ namespace norvia {
 
 namespace {
 
-// The dialog's texts, both languages side by side (umlauts as Latin-1 bytes).
-Glib::ustring text_checking() { return tr("Check for Updates...", "Suche nach Updates..."); }
+// The dialog's texts.
+// Translators: the status line while the program asks the update server.
+Glib::ustring text_checking() { return C_("update status", "Check for Updates..."); }
 Glib::ustring text_downloading() {
-  return tr("Update found. Downloading...", "Update gefunden. Download wird ausgef\xfchrt...");
+  return _("Update found. Downloading...");
 }
-Glib::ustring text_complete() { return tr("Download complete.", "Download abgeschlossen."); }
+Glib::ustring text_complete() { return _("Download complete."); }
 Glib::ustring text_question() {
-  return tr("Do you want to close Norvia Preset Editor to start the Update?",
-            "Wollen Sie Norvia Preset Editor beenden, um das Update durchzuf\xfchren?");
+  return _("Do you want to close Norvia Preset Editor to start the Update?");
 }
-Glib::ustring text_question_title() { return tr("Download complete!", "Download abgeschlossen!"); }
+Glib::ustring text_question_title() { return _("Download complete!"); }
 Glib::ustring text_start_failed() {
-  return tr("The update could not be started:", "Das Update konnte nicht gestartet werden:");
+  return _("The update could not be started:");
 }
-Glib::ustring text_offer_refused(const char* english, const char* german) {
-  return tr("The update offer was refused: ", "Das Update-Angebot wurde abgelehnt: ") + tr(english, german);
+Glib::ustring text_offer_refused(const Glib::ustring& reason) {
+  return _("The update offer was refused: ") + reason;
 }
 
 constexpr const char* kDialogTitle = "Check for Updates...";
@@ -120,53 +120,47 @@ Glib::ustring update_result_text(update_result result) {
     case update_result::ok:
       return text_complete();
     case update_result::not_newer:
-      return tr("No update available", "Kein Update vorhanden");
+      return _("No update available");
     case update_result::bad_server:
-      return tr("The update server setting is not valid.", "Die Einstellung des Update-Servers ist ung\xfcltig.");
+      return _("The update server setting is not valid.");
     case update_result::bad_key:
-      return tr("The update key setting is not valid.", "Der eingestellte Update-Schl\xfcssel ist ung\xfcltig.");
+      return _("The update key setting is not valid.");
     case update_result::bad_ca_file:
-      return tr("The certificate file for updates cannot be read.",
-                "Die Zertifikatsdatei f\xfcr Updates kann nicht gelesen werden.");
+      return _("The certificate file for updates cannot be read.");
     case update_result::connect_failed:
-      return tr("The update server cannot be reached.", "Der Update-Server ist nicht erreichbar.");
+      return _("The update server cannot be reached.");
     case update_result::tls_failed:
-      return tr("The update server's certificate is not trusted.",
-                "Dem Zertifikat des Update-Servers wird nicht vertraut.");
+      return _("The update server's certificate is not trusted.");
     case update_result::read_failed:
     case update_result::no_status_ok:
-      return tr("The update server did not answer properly.", "Der Update-Server hat nicht richtig geantwortet.");
+      return _("The update server did not answer properly.");
     case update_result::timed_out:
-      return tr("The update server did not answer in time.", "Der Update-Server hat nicht rechtzeitig geantwortet.");
+      return _("The update server did not answer in time.");
     case update_result::bad_redirect:
-      return tr("The update server redirected to another server; the update was refused.",
-                "Der Update-Server hat auf einen anderen Server umgeleitet; das Update wurde abgelehnt.");
+      return _("The update server redirected to another server; the update was refused.");
     case update_result::offer_too_large:
-      return text_offer_refused("it is too large.", "es ist zu gro\xdf.");
+      return text_offer_refused(_("it is too large."));
     case update_result::offer_unsigned:
-      return text_offer_refused("it is not signed.", "es ist nicht signiert.");
+      return text_offer_refused(_("it is not signed."));
     case update_result::offer_bad_signature:
-      return text_offer_refused("its signature is wrong.", "seine Signatur ist falsch.");
+      return text_offer_refused(_("its signature is wrong."));
     case update_result::no_revision:
     case update_result::no_filename:
     case update_result::no_size:
-      return text_offer_refused("it is incomplete.", "es ist unvollst\xe4ndig.");
+      return text_offer_refused(_("it is incomplete."));
     case update_result::bad_filename:
-      return text_offer_refused("it names no plain file name.", "es nennt keinen einfachen Dateinamen.");
+      return text_offer_refused(_("it names no plain file name."));
     case update_result::too_large:
-      return text_offer_refused("the update is larger than 256 MiB.", "das Update ist gr\xf6\xdf" "er als 256 MiB.");
+      return text_offer_refused(_("the update is larger than 256 MiB."));
     case update_result::no_signature:
-      return tr("The update was refused: it is not signed.", "Das Update wurde abgelehnt: es ist nicht signiert.");
+      return _("The update was refused: it is not signed.");
     case update_result::longer_than_offered:
     case update_result::shorter_than_offered:
-      return tr("The download did not have the size the update offer states and was deleted.",
-                "Der Download hatte nicht die im Update-Angebot genannte Gr\xf6\xdf" "e und wurde gel\xf6scht.");
+      return _("The download did not have the size the update offer states and was deleted.");
     case update_result::bad_signature:
-      return tr("The downloaded update could not be verified and was deleted.",
-                "Das heruntergeladene Update konnte nicht gepr\xfc" "ft werden und wurde gel\xf6scht.");
+      return _("The downloaded update could not be verified and was deleted.");
     case update_result::file_failed:
-      return tr("The update could not be stored in the temporary folder.",
-                "Das Update konnte nicht im tempor\xe4ren Ordner gespeichert werden.");
+      return _("The update could not be stored in the temporary folder.");
     case update_result::cancelled:
       break;
   }

@@ -122,7 +122,7 @@ Gtk::ComboBoxText* make_channel_combo(const preset_record& record, bool with_all
   // than the field.
   for (int ch = 0; ch < kChannels; ++ch)
     combo->append(prefixes[ch] + name_text(record.channel[ch].name, kChannelNameSize - 1));
-  if (with_all) combo->append(tr("ALL", "ALLE"));
+  if (with_all) combo->append(_("ALL"));
   return combo;
 }
 
@@ -199,7 +199,7 @@ Gtk::Box* editor_add_header(Gtk::Box& page_box, const Glib::ustring& title, bool
 
   if (factory_preset) {
     auto* note = Gtk::manage(
-        new Gtk::Label(tr("Factory Preset (not editable)", "Factory Preset (nicht editierbar)")));
+        new Gtk::Label(_("Factory Preset (not editable)")));
     note->set_name("tlred");
     factory_note_box->pack_start(*note, false, false, 0);
   }

@@ -3,17 +3,45 @@
 
 #include <glib.h>
 
+#include <clocale>
+
 #include "model/name_codec.h"
 
 namespace norvia {
 
-int txt_language = 0;
+namespace {
 
-int language_from_tag(const std::string& pango_language) {
+int current_language = 0;
+int chosen_at_start = 0;
+
+}  // namespace
+
+const int& txt_language = current_language;
+
+int language_from_tag(const std::string& tag) {
   // Case-sensitive on purpose: "de_AT", "de-ch" and "deu" are German, "DE" is not.
-  const bool german = pango_language.compare(0, 2, "de") == 0;
+  const bool german = tag.compare(0, 2, "de") == 0;
   return german ? 1 : 0;
 }
+
+void start_texts(const std::string& locale_dir) {
+  // The C library's messages follow the user's locale only once it is set.
+  std::setlocale(LC_ALL, "");
+  bind_catalogue(locale_dir);
+  chosen_at_start = language_from_tag(catalogue_language());
+  current_language = chosen_at_start;
+}
+
+int start_language() { return chosen_at_start; }
+
+void set_language(int language) {
+  current_language = language == 1 ? 1 : 0;
+  use_catalogue_language(current_language == 1 ? "de" : "en");
+}
+
+Glib::ustring _(const char* english) { return Glib::ustring(translated(english)); }
+
+Glib::ustring C_(const char* context, const char* english) { return Glib::ustring(translated(context, english)); }
 
 Glib::ustring latin1_to_utf8(const char* latin1) {
   if (latin1 == nullptr) return {};
@@ -24,10 +52,6 @@ Glib::ustring latin1_to_utf8(const char* latin1) {
   Glib::ustring result(utf8);
   g_free(utf8);
   return result;
-}
-
-Glib::ustring tr(const char* english, const char* german) {
-  return latin1_to_utf8(txt_language == 1 ? german : english);
 }
 
 Glib::ustring name_text(const char* bytes, std::size_t size, bool trim_blanks) {

@@ -1,8 +1,11 @@
-// Texts and language of every window: the language fixed at start, the one
-// text picker, and the conversions of the program's byte texts for GTK.
+// Texts and language of every window: the language fixed at start, the
+// translation of the texts marked in the sources, and the conversions of the
+// program's byte texts for GTK.
 #pragma once
 
 #include <glibmm/ustring.h>
+
+#include "model/catalogue.h"
 
 #include <cstddef>
 #include <string>
@@ -14,7 +17,9 @@ namespace norvia {
 // window, the editor window its pages and state). These few things belong to
 // the run as a whole, each for a reason:
 // - txt_language (below): the language chosen at start; every window builds
-//   its texts in it, and it never changes afterwards (tests switch it).
+//   its texts in it, and it never changes afterwards (tests switch it with
+//   set_language). The texts themselves come from gettext's catalogue,
+//   which the C library keeps for the process.
 // - the data folder: the working directory, entered once at start, through
 //   which "Debug/..." and "DEBUG/lib/..." resolve.
 // - parent_window() (ui/windows.h): the main window as the parent of the
@@ -48,18 +53,32 @@ namespace norvia {
 // - the update check's running workers (shell/update_check.cpp), which the
 //   program waits for when it ends.
 
-// 1 German, 0 English; fixed at start from pango's default language.
-extern int txt_language;
+// 1 German, 0 English: the language of the catalogue the texts come from.
+// Fixed at start; code that picks files or layouts per language reads it.
+extern const int& txt_language;
 // The language rule: German exactly when the first two characters are "de".
-int language_from_tag(const std::string& pango_language);
+int language_from_tag(const std::string& tag);
 
-// Latin-1 texts (German umlauts) to UTF-8 for GTK.
+// Reads the catalogue from `locale_dir` and fixes the language from the
+// locale: German when gettext finds the German catalogue for it, English
+// when no catalogue matches. Called once at start, before the first window.
+void start_texts(const std::string& locale_dir);
+// The language start_texts chose.
+int start_language();
+// From now on the texts in `language` (1 German, 0 English): windows built
+// afterwards show it. The program keeps the language of its start; tests
+// build windows in both. It sets gettext's LANGUAGE, so it is called while
+// no other thread looks up texts.
+void set_language(int language);
+
+// A text marked for the catalogue, in the current language.
+Glib::ustring _(const char* english);
+// The same where one English text needs two translations: the context says
+// which meaning this one has.
+Glib::ustring C_(const char* context, const char* english);
+
+// Latin-1 texts to UTF-8 for GTK.
 Glib::ustring latin1_to_utf8(const char* latin1);
-
-// The text for the current language. The program's texts are Latin-1, so
-// German umlauts are written as bytes ("pr\xfc" "fen"); both are converted
-// here, no caller converts on its own.
-Glib::ustring tr(const char* english, const char* german);
 
 // A name field of the record (`size` bytes, perhaps without a NUL) as text,
 // with the file format's character mapping; trim_blanks drops the blanks

@@ -44,8 +44,8 @@ std::string shift_text(double shift_db) {
 }
 
 Glib::ustring smoothing_text(int fraction) {
-  if (fraction == 0) return tr("unsmoothed", "ungegl\xe4ttet");
-  return "1/" + std::to_string(fraction) + " " + tr("oct", "Okt");
+  if (fraction == 0) return _("unsmoothed");
+  return "1/" + std::to_string(fraction) + " " + _("oct");
 }
 
 // Small text at (x, y), left aligned on its baseline.
@@ -99,14 +99,14 @@ void draw_measurement_curves(const Cairo::RefPtr<Cairo::Context>& cr, int ch, co
 
   // The legend, top left, inside the frame.
   cr->set_font_size(10);
-  const Glib::ustring measured = tr("measured", "gemessen") + " (" + smoothing_text(om.smoothing) + ", " +
+  const Glib::ustring measured = _("measured") + " (" + smoothing_text(om.smoothing) + ", " +
                                  shift_text(om.value.level_shift_db) + ")";
   colour(cr, kMeasuredColour);
   legend_text(cr, 34, 14, measured);
   colour(cr, kPredictedColour);
-  legend_text(cr, 34, 26, tr("predicted", "vorhergesagt"));
+  legend_text(cr, 34, 26, _("predicted"));
   colour(cr, kTargetColour);
-  legend_text(cr, 34, 38, tr("target", "Ziel"));
+  legend_text(cr, 34, 38, _("target"));
   cr->restore();
 }
 
@@ -168,9 +168,8 @@ void paint_measurement_overlay(const Cairo::RefPtr<Cairo::Context>& cr, const sy
   cr->set_font_size(10);
   cr->set_source_rgb(0.85, 0.85, 0.85);
   legend_text(cr, l.left + 6, l.bottom - 6,
-              tr("faint: measured, shifted ", "blass: gemessen, verschoben um ") + shift_text(o.shift_db) +
-                  tr("; outputs with a measurement show the prediction; dashed: target",
-                     "; Ausg\xe4nge mit Messung zeigen die Vorhersage; gestrichelt: Ziel"));
+              _("faint: measured, shifted ") + shift_text(o.shift_db) +
+                  _("; outputs with a measurement show the prediction; dashed: target"));
   cr->restore();
 }
 

@@ -186,7 +186,7 @@ void export_through_chooser(Gtk::Window& parent, const std::string& proposed_nam
   std::string path;
   export_format chosen = export_format::png;
   {
-    Gtk::FileChooserDialog chooser(parent, tr("Export Response", "Frequenzgang exportieren"),
+    Gtk::FileChooserDialog chooser(parent, _("Export Response"),
                                    Gtk::FILE_CHOOSER_ACTION_SAVE);
     chooser.add_button("gtk-cancel", Gtk::RESPONSE_CANCEL);
     chooser.add_button("gtk-save", Gtk::RESPONSE_ACCEPT);
@@ -219,7 +219,7 @@ void export_through_chooser(Gtk::Window& parent, const std::string& proposed_nam
   if (path.empty()) return;
   const export_format format = export_format_of(&path, chosen);
   if (write(path, format)) return;
-  Gtk::MessageDialog error(parent, tr("The response could not be exported!", "Der Frequenzgang konnte nicht exportiert werden!"),
+  Gtk::MessageDialog error(parent, _("The response could not be exported!"),
                            false, Gtk::MESSAGE_ERROR, Gtk::BUTTONS_OK, true);
   error.set_title("Error!");
   error.set_secondary_text(Glib::filename_display_name(path));
@@ -246,9 +246,9 @@ Gtk::Box* make_response_heading(const std::function<void()>& on_export) {
   auto* row = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 0));
   // As wide as the view below, so the button ends at the view's right edge.
   row->set_size_request(kResponseViewWidth, -1);
-  auto* heading = Gtk::manage(new Gtk::Label(tr("Frequency Response", "Frequenzgang")));
+  auto* heading = Gtk::manage(new Gtk::Label(_("Frequency Response")));
   heading->set_halign(Gtk::ALIGN_START);
-  auto* button = Gtk::manage(new Gtk::Button(tr("Export Response...", "Frequenzgang exportieren...")));
+  auto* button = Gtk::manage(new Gtk::Button(_("Export Response...")));
   button->set_relief(Gtk::RELIEF_NONE);
   button->signal_clicked().connect(on_export);
   row->pack_start(*heading, false, false, 0);

@@ -39,7 +39,7 @@ bool response_view_begin(const Cairo::RefPtr<Cairo::Context>& cr, const preset_r
   cr->set_font_size(16);
   // The German text is longer and starts further left.
   cr->move_to(txt_language == 1 ? 299 : 329, 91);
-  cr->show_text(tr("Filter settings hidden", "Filter Einstellungen versteckt").raw());
+  cr->show_text(_("Filter settings hidden").raw());
   return false;
 }
 

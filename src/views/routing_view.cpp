@@ -392,7 +392,8 @@ void draw_routing_layer(const context& cr, const routing_layer_key& key, const r
 
   // The titles, then their underlines stroked together.
   text(cr, "Router", 196.5, g.ty, 14, kDarkGrey, 1);
-  text(cr, key.german ? "Eing\xc3\xa4nge" : "Inputs", key.german ? 17.5 : 40.5, g.ty, 14, kDarkGrey, 1);
+  // The places are laid out for the German and the English titles.
+  text(cr, _("Inputs"), key.german ? 17.5 : 40.5, g.ty, 14, kDarkGrey, 1);
   cr->begin_new_path();
   draw_line_rgb_o(cr, 196.5, g.ty + 6, 246.5, g.ty + 6);
   draw_line_rgb_o(cr, key.german ? 18.5 : 40.5, g.ty + 6, key.german ? 83.5 : 85.5, g.ty + 6);
@@ -454,13 +455,9 @@ bool expose_event_routing2(const Cairo::RefPtr<Cairo::Context>& cr, const overvi
   const int channels = channel_count(s.type);
   for (int ch = 0; ch < channels; ++ch) chain_row(cr, s, g, ch);
 
-  if (s.language == 1) {
-    text(cr, "Ausg\xc3\xa4nge", 476.5, g.title_y, 14, kDarkGrey, 1);
-    line(cr, 477.5, g.title_y + 6, 546.5, g.title_y + 6, kDarkGrey, 1);
-  } else {
-    text(cr, "Outputs", 476.5, g.title_y, 14, kDarkGrey, 1);
-    line(cr, 477.5, g.title_y + 6, 532.5, g.title_y + 6, kDarkGrey, 1);
-  }
+  // The underline is laid out for the German and the English title.
+  text(cr, _("Outputs"), 476.5, g.title_y, 14, kDarkGrey, 1);
+  line(cr, 477.5, g.title_y + 6, s.language == 1 ? 546.5 : 532.5, g.title_y + 6, kDarkGrey, 1);
   return false;
 }
 

@@ -215,7 +215,7 @@ void paint_background(const Cairo::RefPtr<Cairo::Context>& cr, const system_char
     cr->set_source_rgb(1, 1, 1);
     cr->set_font_size(16);
     cr->move_to(l.left + 240, (l.top + l.bottom) / 2);
-    cr->show_text(tr("Filter settings hidden", "Filter Einstellungen versteckt").raw());
+    cr->show_text(_("Filter settings hidden").raw());
   }
   cr->restore();
 }
@@ -288,8 +288,8 @@ void paint_legend(const Cairo::RefPtr<Cairo::Context>& cr, const system_chart_da
     entry(c[0], c[1], c[2], faded ? kFadedAlpha : 1.0, 2, false, d.names[static_cast<std::size_t>(ch)]);
   }
   if (d.response.sum_outputs != 0) {
-    entry(1, 1, 1, 1, 3.5, false, tr("Sum", "Summe").raw());
-    if (d.quantity == system_quantity::magnitude) entry(1, 1, 1, 1, 1.5, true, tr("Power sum", "Leistungssumme").raw());
+    entry(1, 1, 1, 1, 3.5, false, _("Sum").raw());
+    if (d.quantity == system_quantity::magnitude) entry(1, 1, 1, 1, 1.5, true, _("Power sum").raw());
   }
   cr->restore();
 }
@@ -361,8 +361,8 @@ Glib::ustring hover_text(const system_chart_data& d, double x) {
   for (int ch = 0; ch < channel_count(d.model); ++ch)
     add(d.names[static_cast<std::size_t>(ch)], curve_value(d.response.outputs[static_cast<std::size_t>(ch)], d.quantity, i));
   if (d.response.sum_outputs != 0) {
-    add(tr("Sum", "Summe").raw(), curve_value(d.response.sum, d.quantity, i));
-    if (d.quantity == system_quantity::magnitude) add(tr("Power sum", "Leistungssumme").raw(), d.response.power_sum_db[i]);
+    add(_("Sum").raw(), curve_value(d.response.sum, d.quantity, i));
+    if (d.quantity == system_quantity::magnitude) add(_("Power sum").raw(), d.response.power_sum_db[i]);
   }
   return text;
 }

@@ -230,9 +230,11 @@ void draw_wizard_channels(const Cairo::RefPtr<Cairo::Context>& cr, const preset_
   draw_pattern_rect(cr, &router, 150.5, 40.5, grey, border);
   if (f.dante_y > 0 && (act & kSrcOption) != 0) draw_dante(cr, 155.5, f.dante_y, 1);
 
+  // The headings' places and underlines are laid out for the German and the
+  // English texts.
   const bool german = txt_language == 1;
   heading(cr, "Router", 196.5, 246.5);
-  heading(cr, tr("Inputs", "Eing\xe4nge"), 18.5, german ? 84.5 : 63.5);
+  heading(cr, _("Inputs"), 18.5, german ? 84.5 : 63.5);
 
   inputs(cr, model, input_type, act);
 
@@ -243,7 +245,7 @@ void draw_wizard_channels(const Cairo::RefPtr<Cairo::Context>& cr, const preset_
 
   cr->set_antialias(Cairo::ANTIALIAS_DEFAULT);
   cr->set_line_width(2);
-  heading(cr, tr("Outputs", "Ausg\xe4nge"), german ? 483.5 : 492.5, german ? 553.5 : 549.5);
+  heading(cr, _("Outputs"), german ? 483.5 : 492.5, german ? 553.5 : 549.5);
   cr->restore();
 }
 

@@ -16,6 +16,7 @@
 #include "filters/channel_response.h"
 #include "filters/eq_import.h"
 #include "filters/eq_parse.h"
+#include "german_texts.h"
 #include "model/preset.h"
 
 namespace norvia {
@@ -229,7 +230,7 @@ TEST_F(EqImport, NothingToImport) {
                                    "Filter 1: OFF PK Fc 100 Hz Gain -3 dB Q 1\n"
                                    "Filter 2: ON LP Fc 100 Hz\n");
   EXPECT_EQ(res.imported, 0);
-  const std::vector<std::string> lines = eq_report_lines(res, false);
+  const std::vector<std::string> lines = eq_report_lines(res);
   EXPECT_EQ(lines.back(), "Nothing could be imported.");
   EXPECT_EQ(import_eq(preset_def, kRK614, 2, eq_file{}).imported, 0) << "a channel the model does not have";
 }
@@ -267,12 +268,16 @@ TEST_P(EqImportNothingTaken, LeavesTheChannelAsItWas) {
   double own[kEqPoints];
   channel_eq_db(r, c.channel, c.type, own);
   for (int i = 0; i < kEqPoints; i += 37) EXPECT_DOUBLE_EQ(res.result_db[i], own[i]) << "point " << i;
-  for (bool german : {false, true})
-    for (const std::string& line : eq_report_lines(res, german)) {
-      EXPECT_EQ(line.find("Switched off"), std::string::npos) << line;
-      EXPECT_EQ(line.find("Ausgeschaltet"), std::string::npos) << line;
-      EXPECT_EQ(line.find("Bass Dyn."), std::string::npos) << line;
-    }
+  std::vector<std::string> lines = eq_report_lines(res);
+  {
+    test::german_texts german;
+    for (const std::string& line : eq_report_lines(res)) lines.push_back(line);
+  }
+  for (const std::string& line : lines) {
+    EXPECT_EQ(line.find("Switched off"), std::string::npos) << line;
+    EXPECT_EQ(line.find("Ausgeschaltet"), std::string::npos) << line;
+    EXPECT_EQ(line.find("Bass Dyn."), std::string::npos) << line;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, EqImportNothingTaken,
@@ -282,10 +287,11 @@ INSTANTIATE_TEST_SUITE_P(Models, EqImportNothingTaken,
 
 TEST_F(EqImport, ReportNamesTheChannelAsItIsGiven) {
   const eq_import_result res = run(preset_def, kRK856, 1, "Filter 1: ON PK Fc 100 Hz Gain -3 dB Q 1\n");
-  EXPECT_EQ(eq_report_lines(res, false).front(), "Channel 2 of the RK856: 1 of 1 entries taken from a filter list.");
-  EXPECT_EQ(eq_report_lines(res, false, "Out B (Snare)").front(),
+  EXPECT_EQ(eq_report_lines(res).front(), "Channel 2 of the RK856: 1 of 1 entries taken from a filter list.");
+  EXPECT_EQ(eq_report_lines(res, "Out B (Snare)").front(),
             "Out B (Snare) of the RK856: 1 of 1 entries taken from a filter list.");
-  EXPECT_EQ(eq_report_lines(res, true, "Ausgang B (Snare)").front(),
+  test::german_texts german;
+  EXPECT_EQ(eq_report_lines(res, "Ausgang B (Snare)").front(),
             "Ausgang B (Snare) des RK856: 1 von 1 Einträgen aus einer Filterliste übernommen.");
 }
 
@@ -296,8 +302,12 @@ TEST_F(EqImport, ReportNamesEachFilterItsLineAndWhy) {
       "Channel: L\n"
       "Filter 2: ON NO Fc 60 Hz\n");
   const eq_import_result res = import_eq(preset_def, kRK856, 1, f);
-  const std::vector<std::string> en = eq_report_lines(res, false);
-  const std::vector<std::string> de = eq_report_lines(res, true);
+  const std::vector<std::string> en = eq_report_lines(res);
+  std::vector<std::string> de;
+  {
+    test::german_texts german;
+    de = eq_report_lines(res);
+  }
   auto contains = [](const std::vector<std::string>& lines, const std::string& what) {
     return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(what) != std::string::npos; });
   };
@@ -539,7 +549,7 @@ TEST_P(EqImportCorrection, TenFiltersWithTwoShelvesLandWithinHalfADecibel) {
   eq_file f;
   std::string error;
   ASSERT_TRUE(read_eq_file(std::string(NORVIA_FIXTURES "/eq/") + c.name + ".txt", &f, &error)) << error;
-  ASSERT_TRUE(f.not_understood.empty()) << eq_fault_text(f.not_understood[0].fault, f.not_understood[0].detail, false);
+  ASSERT_TRUE(f.not_understood.empty()) << eq_fault_text(f.not_understood[0].fault, f.not_understood[0].detail);
   const eq_import_result res = import_eq(preset_def, kRK856, 1, f);
   // The preamp goes onto the channel gain: both sides carry it, so it
   // cancels out of the difference.
@@ -590,7 +600,7 @@ TEST_F(EqImport, AFilterAtOrAboveHalfTheFilesRateIsNamedAndLeftOut) {
   EXPECT_EQ(at44.filters[0].fate, eq_fate::left_out);
   EXPECT_EQ(at44.filters[1].section, 0) << "the next filter takes the first band";
   EXPECT_EQ(at44.target_filters, 1);
-  const std::vector<std::string> lines = eq_report_lines(at44, false);
+  const std::vector<std::string> lines = eq_report_lines(at44);
   EXPECT_NE(std::find(lines.begin(), lines.end(),
                       "Filter 1 (line 1): PK 23000 Hz, +3.0 dB, Q 1.00 -> left out: Fc is not below half the file's "
                       "sample rate (22050 Hz)"),
@@ -641,12 +651,13 @@ TEST_F(EqImport, TheRateTheFileNamesIsUsedUnlessOneIsChosen) {
     const eq_import_result res = import_eq(preset_def, kRK856, 0, f, c.chosen);
     EXPECT_EQ(res.rate, c.rate);
     EXPECT_EQ(res.target_filters, c.target_filters) << c.rate;
-    const std::vector<std::string> lines = eq_report_lines(res, false);
+    const std::vector<std::string> lines = eq_report_lines(res);
     EXPECT_NE(std::find(lines.begin(), lines.end(), c.line), lines.end()) << c.line;
   }
   const eq_import_result plain = import_eq(preset_def, kRK856, 0, parse_eq_text("Filter 1: ON PK Fc 1000 Hz Gain -3 dB Q 1\n"));
   EXPECT_EQ(plain.rate, 48000);
-  const std::vector<std::string> lines = eq_report_lines(plain, true);
+  test::german_texts german;
+  const std::vector<std::string> lines = eq_report_lines(plain);
   EXPECT_NE(std::find(lines.begin(), lines.end(), "Filter bei 48000 Hz ausgewertet (die Datei nennt keine Abtastrate)."),
             lines.end());
 }

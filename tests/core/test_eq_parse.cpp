@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "filters/eq_parse.h"
+#include "german_texts.h"
 
 namespace norvia {
 namespace {
@@ -146,7 +147,7 @@ TEST_P(EqParseRate, TheFirstNamedRateStands) {
   EXPECT_EQ(static_cast<int>(f.not_understood.size()), c.notes);
   if (c.notes == 1) {
     EXPECT_EQ(f.not_understood[0].fault, eq_fault::rate_twice);
-    EXPECT_EQ(eq_fault_text(f.not_understood[0].fault, f.not_understood[0].detail, false),
+    EXPECT_EQ(eq_fault_text(f.not_understood[0].fault, f.not_understood[0].detail),
               "a second sample rate; the first one (44100 Hz) stands");
   }
   EXPECT_EQ(f.filters.size(), 1u);
@@ -164,13 +165,13 @@ TEST_P(EqParseLine, GivesTheFilterOrNamesTheFault) {
   if (c.fault != eq_fault::none) {
     ASSERT_EQ(f.not_understood.size(), 1u);
     EXPECT_EQ(f.not_understood[0].line, 2);
-    EXPECT_EQ(f.not_understood[0].fault, c.fault) << eq_fault_text(f.not_understood[0].fault, "", false);
+    EXPECT_EQ(f.not_understood[0].fault, c.fault) << eq_fault_text(f.not_understood[0].fault, "");
     ASSERT_EQ(f.filters.size(), 1u) << "the lines around it still count";
     // The quoted text is printable, whatever the line held.
     for (char ch : f.not_understood[0].text) EXPECT_TRUE(ch >= 0x20 && ch < 0x7F);
     return;
   }
-  EXPECT_TRUE(f.not_understood.empty()) << eq_fault_text(f.not_understood[0].fault, f.not_understood[0].detail, false);
+  EXPECT_TRUE(f.not_understood.empty()) << eq_fault_text(f.not_understood[0].fault, f.not_understood[0].detail);
   ASSERT_EQ(f.filters.size(), 2u);
   const eq_filter& got = f.filters[0];
   EXPECT_EQ(got.line, 2);
@@ -337,15 +338,19 @@ TEST(EqParse, JunkFilesAreCountedBeyondTheListedNotes) {
   ASSERT_EQ(f.not_understood.size(), 201u);
   EXPECT_EQ(f.not_understood[199].line, 200);
   EXPECT_EQ(f.not_understood.back().fault, eq_fault::more_lines);
-  EXPECT_EQ(eq_fault_text(f.not_understood.back().fault, f.not_understood.back().detail, false),
+  EXPECT_EQ(eq_fault_text(f.not_understood.back().fault, f.not_understood.back().detail),
             "100 more lines not understood");
 }
 
 TEST(EqParse, FaultTextsExistInBothLanguages) {
   for (int c = static_cast<int>(eq_fault::too_long); c <= static_cast<int>(eq_fault::more_lines); ++c) {
     const auto code = static_cast<eq_fault>(c);
-    const std::string en = eq_fault_text(code, "X", false);
-    const std::string de = eq_fault_text(code, "X", true);
+    const std::string en = eq_fault_text(code, "X");
+    std::string de;
+    {
+      test::german_texts german;
+      de = eq_fault_text(code, "X");
+    }
     EXPECT_FALSE(en.empty()) << c;
     EXPECT_FALSE(de.empty()) << c;
     EXPECT_NE(en, de) << c;

@@ -349,7 +349,7 @@ TEST(EqFileReasons, FcOutsideItsRangeNamesTheRealRange) {
       "Filter  3: ON  PK Fc 23999.9 Hz Gain -3 dB Q 2\n");
   ASSERT_EQ(f.not_understood.size(), 2u);
   EXPECT_EQ(f.filters.size(), 1u);
-  EXPECT_EQ(eq_fault_text(f.not_understood[0].fault, f.not_understood[0].detail, false),
+  EXPECT_EQ(eq_fault_text(f.not_understood[0].fault, f.not_understood[0].detail),
             "Fc 0 Hz must be above 0 Hz and below 24000 Hz");
   EXPECT_EQ(f.not_understood[1].fault, eq_fault::fc_range);
 }

@@ -152,8 +152,7 @@ TEST_P(FitRefusal, RefusesAndLeavesThePreset) {
   const target_fit_result fit = fit_to_target(r, kRK614, 0, synthetic([](double) { return cplx(1, 0); }), s);
   EXPECT_EQ(fit.refusal, c.refusal);
   EXPECT_EQ(std::memcmp(&fit.record, &r, sizeof r), 0);
-  EXPECT_NE(target_fit_refusal_text(c.refusal, false).find(c.english), std::string::npos);
-  EXPECT_FALSE(target_fit_refusal_text(c.refusal, true).empty());
+  EXPECT_NE(target_fit_refusal_text(c.refusal).find(c.english), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -20,7 +20,8 @@ for f in bin/norvia-preset-editor bin/nvp share/man/man1/nvp.1 \
          share/icons/hicolor/48x48/apps/org.norvia.PresetEditor.png \
          share/icons/hicolor/128x128/apps/org.norvia.PresetEditor.png \
          share/icons/hicolor/256x256/apps/org.norvia.PresetEditor.png \
-         share/icons/hicolor/scalable/apps/org.norvia.PresetEditor.svg; do
+         share/icons/hicolor/scalable/apps/org.norvia.PresetEditor.svg \
+         share/locale/de/LC_MESSAGES/norvia-preset-editor.mo; do
   [ -s "$prefix/$f" ] || fail "$f not installed"
 done
 [ "$(readlink "$prefix/share/norvia-preset-editor/DEBUG")" = Debug ] || fail "DEBUG link missing"
@@ -42,6 +43,10 @@ xmllint --noout "$prefix/share/mime/packages/norvia-preset-editor.xml"
 update-mime-database "$prefix/share/mime" >/dev/null 2>&1 || fail "update-mime-database"
 grep -q 'application/x-norvia-preset' "$prefix/share/mime/globs2" || fail "glob not in the database"
 grep -q '<PRESET DEVICE=' "$prefix/share/mime/magic" || fail "magic rule not in the database"
+
+# The installed catalogue gives the German texts.
+got=$(LANGUAGE=de LC_ALL=C.UTF-8 TEXTDOMAINDIR="$prefix/share/locale" gettext -d norvia-preset-editor "Cancel")
+[ "$got" = "Abbrechen" ] || fail "installed catalogue: \"Cancel\" is \"$got\""
 
 # The installed nvp works from anywhere.
 (cd / && "$prefix/bin/nvp" new RK856 -o "$prefix/x.nvp" && "$prefix/bin/nvp" check "$prefix/x.nvp") \

@@ -253,7 +253,7 @@ class EditorTest : public MainWindowTest {
  protected:
   void SetUp() override {
     MainWindowTest::SetUp();
-    txt_language = 0;
+    set_language(0);
     close_editor();
     char* made = g_dir_make_tmp("norvia-editor-XXXXXX", nullptr);
     ASSERT_NE(made, nullptr);
@@ -273,7 +273,7 @@ class EditorTest : public MainWindowTest {
       g_remove(Glib::build_filename(folder_, name).c_str());
     g_rmdir(folder_.c_str());
     write_hook = &std::fwrite;
-    txt_language = 0;
+    set_language(0);
     test::forget_quit();
     MainWindowTest::TearDown();
   }

@@ -10,6 +10,7 @@
 
 #include "shell/main_window.h"
 #include "ui/dialogs.h"
+#include "ui/text.h"
 
 namespace norvia::test {
 
@@ -152,7 +153,7 @@ void rebuild_main_window(int language) {
     build_application();
     main_window_built = true;
   }
-  txt_language = language;
+  set_language(language);
   build_main_window();
   main_window().show_all();
   pump();
@@ -205,6 +206,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   Gtk::Main kit(argc, argv);
+  // The texts come from the build tree's catalogue, in the locale's language.
+  norvia::start_texts(NORVIA_LOCALE_DIR);
   if (chdir(NORVIA_DATA) != 0) {
     std::perror("ui_tests: cannot enter " NORVIA_DATA);
     return 1;

@@ -128,7 +128,7 @@ TEST_P(ChannelSetupPerModel, ColumnsShowTheRecord) {
 
 TEST_P(ChannelSetupPerModel, CaptionsPerLanguage) {
   const int type = GetParam().type;
-  txt_language = 1;
+  set_language(1);
   ChannelSetupPage& p = open(type, [](preset_record& r) { r.potmode = 0x06; });
   const std::string text = test::all_label_text(p.content);
   if (type == kQSB61) {
@@ -141,7 +141,7 @@ TEST_P(ChannelSetupPerModel, CaptionsPerLanguage) {
     EXPECT_EQ(test::find_label(p.content, "Ausgang C ") != nullptr, type == kRK856) << text;
   }
   close_editor();
-  txt_language = 0;
+  set_language(0);
   open(type);
   EXPECT_NE(test::find_label(page().content, type == kQSB61 ? "Output Sub " : "Output A "), nullptr);
 }

@@ -211,7 +211,7 @@ TEST_F(ToolsTest, ModelListsAndTheirAllEntries) {
   EXPECT_EQ(combo_texts(*rk614.combo_res).back(), "ALL");
   close_editor();
 
-  txt_language = 1;
+  set_language(1);
   new_document(kQSB61);
   ChannelToolsPage& qsb = open_on_tools(kQSB61);
   EXPECT_EQ(combo_texts(*qsb.combo_src), (std::vector<std::string>{"OUT A: Out A    ", "OUT B: Out B    "}));
@@ -464,7 +464,7 @@ const line_case kLineCases[] = {
 class HeldLine : public ToolsTest, public ::testing::WithParamInterface<line_case> {};
 
 TEST_P(HeldLine, NamesEachHeldGroup) {
-  txt_language = GetParam().language;
+  set_language(GetParam().language);
   EXPECT_EQ(held_by_locks_line(GetParam().outcome), GetParam().line);
 }
 
@@ -473,7 +473,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, HeldLine, ::testing::ValuesIn(kLineCases),
 
 // In German, through the page, as a German user sees it.
 TEST_F(ToolsTest, GermanLineAfterALockedReset) {
-  txt_language = 1;
+  set_language(1);
   new_document(kRK856);
   document().record().lock = kLockNames;
   std::memcpy(document().record().channel[2].name, "Fill Left", 9);

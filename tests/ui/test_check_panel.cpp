@@ -92,7 +92,7 @@ class CheckPanelTest : public RoutingTest {
     EXPECT_TRUE(main_window().is_enabled(main_command::check_preset));
     main_window().item(main_command::check_preset).activate();
     pump();
-    Gtk::Window* panel = test::find_toplevel(tr("Check Preset", "Preset pr\xfc" "fen"));
+    Gtk::Window* panel = test::find_toplevel(_("Check Preset"));
     EXPECT_NE(panel, nullptr);
     EXPECT_TRUE(panel != nullptr && panel->get_visible());
     return panel;
@@ -163,7 +163,7 @@ class CheckPanelGermanEditor : public CheckPanelTest, public ::testing::WithPara
   void SetUp() override {
     if (!german_run()) GTEST_SKIP() << "runs in the ctest entry ui_german";
     CheckPanelTest::SetUp();
-    txt_language = language_from_tag(pango_language_to_string(pango_language_get_default()));
+    set_language(language_from_tag(pango_language_to_string(pango_language_get_default())));
   }
   void TearDown() override {
     if (german_run()) CheckPanelTest::TearDown();

@@ -327,7 +327,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EditorTest, GermanTabsForOverviewAndCreatePreset) {
-  txt_language = 1;
+  set_language(1);
   open_new(kRK856);
   ASSERT_NE(editor_window(), nullptr);
   const std::vector<std::string> tabs = tab_labels();
@@ -342,7 +342,7 @@ TEST_F(EditorTest, GermanTabsForOverviewAndCreatePreset) {
 }
 
 TEST_F(EditorTest, GermanPotiModeLabel) {
-  txt_language = 1;
+  set_language(1);
   open_new(kQSB61);
   ASSERT_NE(editor_window(), nullptr);
   EXPECT_NE(test::find_label(editor_window()->page<ChannelSetupPage>().header_controls, "Poti Modus:"), nullptr);

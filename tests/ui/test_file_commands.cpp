@@ -573,7 +573,7 @@ TEST_F(FileCommands, SavedPresetClosesWithoutQuestion) {
 }
 
 TEST_F(FileCommands, GermanSaveQuestion) {
-  txt_language = 1;
+  set_language(1);
   open_new(kRK856);
   dialog_script script(
       {question("Preset speichern?", "Wollen Sie das aktuelle Preset speichern?", GTK_RESPONSE_NO)});
@@ -596,7 +596,7 @@ class ErrorDialogs : public FileCommands, public ::testing::WithParamInterface<e
 
 TEST_P(ErrorDialogs, ShowTheTextBesideTheErrorIcon) {
   const error_case& c = GetParam();
-  txt_language = c.language;
+  set_language(c.language);
   if (c.crc_result < 0)
     error_on_write(c.reason);
   else

@@ -1,6 +1,7 @@
 // The German interface. These tests need a process that started under a
-// German locale (GTK reads it when it starts), so they run in the ctest entry
-// "ui_german" (LANG=de_DE.UTF-8); in the English run they are skipped.
+// German locale (the language is chosen from it once at start), so they run in
+// the ctest entry "ui_german" (LANG=de_DE.UTF-8); in the English run they are
+// skipped.
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -23,7 +24,7 @@ class German : public test::EditorTest {
     if (!german_run()) GTEST_SKIP() << "runs in the ctest entry ui_german";
     test::EditorTest::SetUp();
     // EditorTest starts every test in English; this process started German.
-    txt_language = language_from_tag(pango_language_to_string(pango_language_get_default()));
+    set_language(start_language());
   }
   void TearDown() override {
     if (german_run()) test::EditorTest::TearDown();
@@ -80,8 +81,7 @@ void expect_nothing_clipped(Gtk::Widget* root) {
 }
 
 TEST_F(German, LanguageRulePicksGermanAndTheShellShowsIt) {
-  ASSERT_EQ(txt_language, 1) << "pango's default language: "
-                             << pango_language_to_string(pango_language_get_default());
+  ASSERT_EQ(start_language(), 1) << "the locale's catalogue: " << catalogue_language();
   test::rebuild_main_window(txt_language);
   const std::string banner_file = main_window().start_picture().property_file().get_value();
   EXPECT_EQ(Glib::path_get_basename(banner_file), "main_editor_DE.png");

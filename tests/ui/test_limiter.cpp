@@ -230,7 +230,7 @@ TEST_F(Limiter, ImpedanceChangeRegeneratesAndMayHint) {
 }
 
 TEST_F(Limiter, GermanHint) {
-  txt_language = 1;
+  set_language(1);
   open_file(kRK614);
   show_page(kPageLimiter);
   limiter().check_gen_thres->set_active(true);

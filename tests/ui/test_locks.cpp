@@ -262,7 +262,7 @@ TEST_F(Locks, NamesSaveFillsInAreShownAfterTheSave) {
 TEST_F(Locks, NameEntriesSayTheyTakePlainAsciiOfTheirLength) {
   for (const int language : {0, 1}) {
     SCOPED_TRACE(language == 1 ? "German" : "English");
-    txt_language = language;
+    set_language(language);
     open(kRK856);
     const std::string channel = editor_window()->page<ChannelSetupPage>().ch_name[1]->get_tooltip_text();
     const std::string preset_entry = create().preset_name->get_tooltip_text();

@@ -23,7 +23,7 @@ class Factory : public ::testing::Test {
     saved_language_ = txt_language;
   }
   void TearDown() override {
-    txt_language = saved_language_;
+    set_language(saved_language_);
   }
   template <typename W>
   W* held(W* widget) {
@@ -72,7 +72,7 @@ class ComboboxKind : public Factory, public ::testing::WithParamInterface<kind_c
 
 TEST_P(ComboboxKind, ListsItsEntriesInOrderWithNoneSelected) {
   const kind_case& c = GetParam();
-  txt_language = c.language;
+  set_language(c.language);
   Gtk::ComboBoxText* combo = held(c.make());
   EXPECT_EQ(combo_texts(*combo), c.listed);
   EXPECT_EQ(combo->get_active_row_number(), -1);
@@ -109,7 +109,7 @@ TEST_F(Factory, ChannelListNamesEveryChannelThenAll) {
   set_channel_name(record, 0, "Top Left");
   set_channel_name(record, 3, "Sub Left");
   for (int language : {0, 1}) {
-    txt_language = language;
+    set_language(language);
     Gtk::ComboBoxText* combo = make_channel_combo(record, true, 150);
     const std::vector<std::string> listed = combo_texts(*combo);
     ASSERT_EQ(listed.size(), 5u);
@@ -395,7 +395,7 @@ Gtk::Label* find_label(Gtk::Widget& root, const Glib::ustring& text) {
 }
 
 TEST_F(Factory, PageHeaderIsABlueBandWithTheTitle) {
-  txt_language = 0;
+  set_language(0);
   Gtk::Box page(Gtk::ORIENTATION_VERTICAL, 0);
   Gtk::Box* right = editor_add_header(page, "Crossover");
   ASSERT_NE(right, nullptr);
@@ -418,7 +418,7 @@ TEST_F(Factory, PageHeaderIsABlueBandWithTheTitle) {
 
 TEST_F(Factory, FactoryPresetHeaderCarriesTheNote) {
   for (int language : {0, 1}) {
-    txt_language = language;
+    set_language(language);
     Gtk::Box page(Gtk::ORIENTATION_VERTICAL, 0);
     editor_add_header(page, "Delay", true);
     const char* text = language == 1 ? "Factory Preset (nicht editierbar)" : "Factory Preset (not editable)";

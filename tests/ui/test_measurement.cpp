@@ -352,7 +352,7 @@ TEST_F(MeasurementPage, TheSystemSumUsesThePredictedOutputs) {
 }
 
 TEST_F(MeasurementPage, GermanLabels) {
-  txt_language = 1;
+  set_language(1);
   open(kQSB61, {}, true);
   MeasurementBar& b = bar(page().notebook_peq, 0);
   EXPECT_EQ(b.attach_button->get_label(), "Messung zuordnen\u2026");
@@ -418,7 +418,7 @@ class MeasurementModels : public MeasurementPage, public ::testing::WithParamInt
 // language), undo. The QSB61 fits output A, in its pass band above 120 Hz.
 TEST_P(MeasurementModels, AttachShowFitAndUndo) {
   const int type = GetParam().type;
-  txt_language = GetParam().language;
+  set_language(GetParam().language);
   const int ch = type == kQSB61 ? 1 : 0;
   open(type, {}, true);
   const std::string meas = measurement_file("room.txt", room_text([](double f) {

@@ -124,7 +124,7 @@ TEST_F(Poti, GainModeChoiceOnChannelSetupLeavesThresholdsAlone) {
 }
 
 TEST_F(Poti, GermanChoices) {
-  txt_language = 1;
+  set_language(1);
   open_qsb(0x01);
   EXPECT_EQ(limiter().combo_potia[0]->get_active_text(), "ja");
   EXPECT_EQ(limiter().combo_potia[1]->get_active_text(), "nein");

@@ -378,7 +378,7 @@ TEST_F(LibraryWindowTest, EntriesNamingPathsOutsideTheLibraryAreLeftOut) {
 // ---- pictures ------------------------------------------------------------------------------
 
 TEST_F(LibraryWindowTest, GermanPictureHasADBeforeTheExtension) {
-  txt_language = 1;
+  set_language(1);
   PresetLibraryWindow& w = open(kRK856);
   const library_app& app = w.library_index().apps[w.library_index().current_app];
   EXPECT_EQ(w.picture().path(), std::string("DEBUG/lib/RK856/APPS/DESC/") + app.mode + "/" +

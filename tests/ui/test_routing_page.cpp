@@ -85,7 +85,7 @@ class RouteBoxTitles : public RoutingTest, public ::testing::WithParamInterface<
 // without the colon), so the box a user picks routes the output it names.
 TEST_P(RouteBoxTitles, NameTheOutputsAsChannelSetupDoes) {
   const title_case& c = GetParam();
-  txt_language = c.language;
+  set_language(c.language);
   open(c.type);
   Gtk::Widget* setup = editor_window()->page<ChannelSetupPage>().content;
   for (int n = 0; n < c.type; ++n) {

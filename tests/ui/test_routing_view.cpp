@@ -13,6 +13,7 @@
 
 #include "model/preset.h"
 #include "model/routing.h"
+#include "ui/text.h"
 #include "ui_test_support.h"
 #include "views/routing_view.h"
 
@@ -198,8 +199,13 @@ TEST(RoutingDiagram, TitlesFollowTheLanguage) {
   overview_fixture f(kRK614);
   // "Eingänge" starts at x 17.5, "Inputs" at 40.5 (title row 34.5).
   EXPECT_EQ(max_alpha(f.routing(), 17, 24, 36, 35), 0);
-  f.s.language = 1;
-  EXPECT_EQ(max_alpha(f.routing(), 17, 24, 36, 35), 255);
+  // The title comes from the German catalogue, the place from the language.
+  set_language(1);
+  f.s.language = txt_language;
+  const Surface german = f.routing();
+  set_language(0);
+  EXPECT_EQ(max_alpha(german, 17, 24, 36, 35), 255);
+  EXPECT_GT(max_alpha(german, 72, 24, 86, 35), 0) << "\"Eing\xc3\xa4nge\" reaches further than \"Inputs\" would";
 }
 
 TEST(RoutingDiagram, BassSystemDigitalModesShowTheLRPair) {

@@ -329,7 +329,7 @@ TEST_F(RealDialogs, SaveQuestionYesWithTheChooserCancelledKeepsTheEditor) {
 }
 
 TEST_F(RealDialogs, GermanSaveQuestionOffersAbbrechen) {
-  txt_language = 1;
+  set_language(1);
   open_new(kRK856);
   real_user user({test::click_in("Preset speichern?", GTK_RESPONSE_CANCEL, [](Gtk::Dialog& q) {
     auto* cancel = dynamic_cast<Gtk::Button*>(q.get_widget_for_response(GTK_RESPONSE_CANCEL));

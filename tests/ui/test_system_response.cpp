@@ -185,7 +185,7 @@ TEST_F(SystemResponse, IsPlacedAfterLinkSimulationOrRoutingAndSpeaksGerman) {
     int index;
   };
   for (const place p : {place{kRK614, 2}, place{kRK856, 2}, place{kQSB61, 1}}) {
-    txt_language = 1;
+    set_language(1);
     open(p.type);
     EXPECT_EQ(page_index(p.type, kPageSystemResponse), p.index);
     EXPECT_EQ(editor_window()->notebook->get_tab_label_text(*editor_window()->notebook->get_nth_page(p.index)),
@@ -193,7 +193,7 @@ TEST_F(SystemResponse, IsPlacedAfterLinkSimulationOrRoutingAndSpeaksGerman) {
     SystemResponsePage& page = show_page();
     EXPECT_EQ(page.in_sum_check[0]->get_label(), "in Summe");
     close_editor();
-    txt_language = 0;
+    set_language(0);
   }
 }
 

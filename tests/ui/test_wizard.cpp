@@ -376,7 +376,7 @@ TEST_F(WizardTest, EveryTextInBothLanguages) {
       {"from ext. Preset", "aus ext. Preset"},
   };
   for (int language : {0, 1}) {
-    txt_language = language;
+    set_language(language);
     FastConfigWindow& w = open(kRK856);
     for (const auto& t : texts) {
       const char* text = language == 1 ? t.german : t.english;

@@ -432,13 +432,13 @@ void PrintTo(const heading_case& c, std::ostream* os) { *os << (c.language == 1 
 
 class WizardHeadings : public ::testing::TestWithParam<heading_case> {
  protected:
-  void TearDown() override { txt_language = saved_; }
+  void TearDown() override { set_language(saved_); }
   int saved_ = txt_language;
 };
 
 TEST_P(WizardHeadings, FollowTheLanguageAndStayInside) {
   const heading_case& c = GetParam();
-  txt_language = c.language;
+  set_language(c.language);
   const Surface s = draw(default_record(kRK856), wizard_diagram_state{});
   EXPECT_LE(text_difference(s, "Router", 196.5, 20.5, 14, 1), 2);
   EXPECT_LE(text_difference(s, c.inputs, 18.5, 20.5, 14, 1), 2);

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <optional>
 
+#include "platform/data_dir.h"
 #include "platform/platform.h"
 #include "update_fixture.h"
 
@@ -73,6 +74,38 @@ TEST_F(ShellExecute, RelativeOrEmptyPathIsRefused) {
   EXPECT_NE(error, "");
   EXPECT_FALSE(shell_execute("", &error));
 }
+
+struct locale_dir_case {
+  const char* name;
+  const char* executable;    // relative to a temporary folder
+  const char* made;          // a folder made there first, or ""
+  const char* expected;      // the catalogue folder, relative to the same
+};
+
+void PrintTo(const locale_dir_case& c, std::ostream* os) { *os << c.name; }
+
+class LocaleDir : public ::testing::TestWithParam<locale_dir_case> {};
+
+// The catalogues of a build tree lie beside its executable; an installed
+// program finds them in the share/locale of its own prefix, wherever that is.
+TEST_P(LocaleDir, BuildTreeBesideTheProgramElseThePrefix) {
+  const locale_dir_case& c = GetParam();
+  char* made = g_dir_make_tmp("norvia-locale-XXXXXX", nullptr);
+  ASSERT_NE(made, nullptr);
+  const fs::path root = made;
+  g_free(made);
+  if (*c.made != '\0') fs::create_directories(root / c.made);
+  EXPECT_EQ(fs::path(find_locale_dir((root / c.executable).string())).lexically_normal(),
+            (root / c.expected).lexically_normal());
+  fs::remove_all(root);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Trees, LocaleDir,
+    ::testing::Values(locale_dir_case{"BuildTree", "build/norvia-preset-editor", "build/locale", "build/locale"},
+                      locale_dir_case{"Prefix", "usr/bin/norvia-preset-editor", "usr/share/locale", "usr/share/locale"},
+                      locale_dir_case{"PrefixNotMadeYet", "opt/x/bin/norvia-preset-editor", "", "opt/x/share/locale"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace norvia
