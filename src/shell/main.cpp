@@ -3,6 +3,7 @@
 #include <gtkmm.h>
 #include <unistd.h>
 
+#include <clocale>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "platform/platform.h"
 #include "shell/main_window.h"
 #include "ui/dialogs.h"
+#include "ui/text.h"
 
 namespace {
 
@@ -24,6 +26,28 @@ void enter_data_dir(const char* argv0) {
   const std::string data = norvia::find_data_dir(norvia::executable_path(argv0));
   if (data.empty() || ::chdir(data.c_str()) != 0)
     std::fprintf(stderr, "norvia-preset-editor: run-time data (Debug/editor.css) not found\n");
+}
+
+// --help comes with GApplication; --version is the program's own. Either
+// ends the start before any window opens, so neither needs a display.
+void add_command_line_options(Gtk::Application& app) {
+  using norvia::tr;
+  // The option texts come before GTK's start-up sets the locale and the
+  // program chooses its language; both happen here the same way.
+  std::setlocale(LC_ALL, "");
+  norvia::txt_language = norvia::language_from_tag(pango_language_to_string(pango_language_get_default()));
+  app.set_option_context_parameter_string(tr("[FILE]", "[DATEI]"));
+  app.set_option_context_summary(tr("Edits the presets of the RK614, RK856 and QSB61 amplifiers.",
+                                    "Bearbeitet die Presets der Verst\xe4rker RK614, RK856 und QSB61."));
+  app.add_main_option_entry(Gio::Application::OPTION_TYPE_BOOL, "version", 'v',
+                            tr("Print the program's name and version", "Name und Version des Programms ausgeben"));
+  app.signal_handle_local_options().connect(
+      [](const Glib::RefPtr<Glib::VariantDict>& options) {
+        if (!options->contains("version")) return -1;  // go on with the start
+        std::printf("Norvia Preset Editor %s\n", NORVIA_VERSION);
+        return 0;
+      },
+      false);
 }
 
 }  // namespace
@@ -42,7 +66,12 @@ int main(int argc, char** argv) {
   args_c.push_back(nullptr);
   enter_data_dir(argv[0]);
 
-  auto app = Gtk::Application::create(kApplicationId, Gio::APPLICATION_HANDLES_OPEN);
+  // Made through GTK's own constructor: gtkmm's would open the display at
+  // once, and --help and --version work without one. GTK opens it at start-up.
+  Gtk::Main::init_gtkmm_internals();
+  Glib::RefPtr<Gtk::Application> app =
+      Glib::wrap(gtk_application_new(kApplicationId, G_APPLICATION_HANDLES_OPEN));
+  add_command_line_options(*app.operator->());
   bool shown = false;
   auto show_main = [&shown] {
     if (!shown) norvia::main_window().show_all();
