@@ -7,6 +7,7 @@
 #include "pages/delay_page.h"
 #include "pages/editor_host.h"
 #include "pages/peq_page.h"
+#include "pages/view_descriptions.h"
 #include "ui/make_widgets.h"
 #include "ui/text.h"
 #include "views/display_state.h"
@@ -57,6 +58,8 @@ overview_areas make_overview(EditorHost& editor, int routing_events, int chain_e
   auto state = [&editor, tools] { return editor_overview(editor, tools); };
   connect_overview(*areas.routing, overview_diagram::routing, state);
   connect_overview(*areas.chain, overview_diagram::chain, state);
+  describe_view(*areas.routing, [&editor] { return routing_diagram_text(editor); });
+  describe_view(*areas.chain, [&editor] { return chain_diagram_text(editor); });
   areas.row = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 0));
   areas.row->pack_start(*areas.routing, false, false, 0);
   areas.row->pack_start(*areas.chain, false, false, 0);

@@ -20,6 +20,7 @@
 #include "model/preset.h"
 #include "shell/outside_files.h"
 #include "shell/update.h"
+#include "ui/accessible_names.h"
 #include "ui/check_marks.h"
 #include "ui/dialogs.h"
 #include "ui/edits.h"
@@ -402,6 +403,7 @@ void build_application() {
     // New builds the preset in the Fast Configuration wizard.
     set_new_preset_handler(&open_wizard);
     load_style_sheet();
+    name_controls_when_shown();
     process_ready = true;
   }
   build_main_window();
