@@ -59,10 +59,10 @@ Gtk::MenuItem* stock_item(const char* stock_id, const Glib::RefPtr<Gtk::AccelGro
   return item;
 }
 
-// An item with its own label and a stock image at menu size.
+// An item with its own label (with its mnemonic) and a stock image at menu size.
 Gtk::MenuItem* labelled_image_item(const Glib::ustring& label, const char* stock_id) {
   G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-  GtkWidget* item = gtk_image_menu_item_new_with_label(label.c_str());
+  GtkWidget* item = gtk_image_menu_item_new_with_mnemonic(label.c_str());
   GtkWidget* image = gtk_image_new_from_stock(stock_id, GTK_ICON_SIZE_MENU);
   gtk_image_menu_item_set_image(GTK_IMAGE_MENU_ITEM(item), image);
   gtk_image_menu_item_set_always_show_image(GTK_IMAGE_MENU_ITEM(item), TRUE);
@@ -96,9 +96,9 @@ MainWindow::MainWindow()
     : window_group_(Gtk::WindowGroup::create()),
       shortcuts_(Gtk::AccelGroup::create()),
       content_(Gtk::ORIENTATION_VERTICAL, 0),
-      file_menu_(tr("File", "Datei")),
-      edit_menu_(tr("Edit", "Bearbeiten")),
-      other_menu_(tr("Other", "Sonstiges")),
+      file_menu_(tr("_File", "_Datei"), true),
+      edit_menu_(tr("_Edit", "_Bearbeiten"), true),
+      other_menu_(tr("_Other", "_Sonstiges"), true),
       toolbar_row_(Gtk::ORIENTATION_HORIZONTAL, 0),
       toolbar_separator_(Gtk::ORIENTATION_HORIZONTAL),
       start_picture_(std::string(tr(kBannerEnglish, kBannerGerman))) {
@@ -156,11 +156,11 @@ void MainWindow::build_menus() {
   other_menu_.set_submenu(other_menu_items_);
 
   // ---- File ----
-  new_preset_item_ = labelled_image_item(tr("Generate new preset...", "Neues Preset erzeugen..."), "gtk-new");
+  new_preset_item_ = labelled_image_item(tr("_Generate new preset...", "_Neues Preset erzeugen..."), "gtk-new");
   new_preset_item_->set_submenu(new_preset_menu_);
   open_item_ = stock_item("gtk-open", shortcuts_);
   open_item_->signal_activate().connect(sigc::bind(sigc::ptr_fun(&open_file), 0));
-  open_recent_item_ = Gtk::manage(new Gtk::MenuItem(tr("Open Recent", "Zuletzt ge\xf6" "ffnet")));
+  open_recent_item_ = Gtk::manage(new Gtk::MenuItem(tr("Open _Recent", "_Zuletzt ge\xf6" "ffnet"), true));
   // Filled once the window is painted and whenever the File menu opens.
   open_recent_item_->set_submenu(recent_menu_);
   save_item_ = stock_item("gtk-save", shortcuts_);
@@ -170,16 +170,16 @@ void MainWindow::build_menus() {
   save_as_item_->add_accelerator("activate", shortcuts_, GDK_KEY_s, Gdk::SHIFT_MASK | Gdk::CONTROL_MASK,
                                  Gtk::ACCEL_VISIBLE);
   save_as_item_->signal_activate().connect(sigc::bind(sigc::ptr_fun(&save_file), 1));
-  close_preset_item_ = stock_item("gtk-close", shortcuts_, tr("Close Preset", "Preset schliessen"));
+  close_preset_item_ = stock_item("gtk-close", shortcuts_, tr("_Close Preset", "Preset s_chliessen"));
   close_preset_item_->signal_activate().connect(sigc::bind(sigc::ptr_fun(&close_command), 3));
-  quit_item_ = stock_item("gtk-quit", shortcuts_, tr("Preset Editor & Wizard Quit", "Preset Editor & Wizard beenden"));
+  quit_item_ = stock_item("gtk-quit", shortcuts_, tr("Preset Editor & Wizard _Quit", "Preset Editor & Wizard _beenden"));
   quit_item_->signal_activate().connect(sigc::bind(sigc::ptr_fun(&close_command), 0));
 
   // ---- Edit ----
-  undo_item_ = stock_item("gtk-undo", {}, tr("Undo", "R\xfc" "ckg\xe4" "ngig"));
+  undo_item_ = stock_item("gtk-undo", {}, tr("_Undo", "_R\xfc" "ckg\xe4" "ngig"));
   undo_item_->add_accelerator("activate", shortcuts_, GDK_KEY_z, Gdk::CONTROL_MASK, Gtk::ACCEL_VISIBLE);
   undo_item_->signal_activate().connect([] { edits().undo(); });
-  redo_item_ = stock_item("gtk-redo", {}, tr("Redo", "Wiederholen"));
+  redo_item_ = stock_item("gtk-redo", {}, tr("_Redo", "_Wiederholen"));
   redo_item_->add_accelerator("activate", shortcuts_, GDK_KEY_z, Gdk::SHIFT_MASK | Gdk::CONTROL_MASK,
                               Gtk::ACCEL_VISIBLE);
   redo_item_->add_accelerator("activate", shortcuts_, GDK_KEY_y, Gdk::CONTROL_MASK, Gtk::AccelFlags(0));
@@ -191,20 +191,20 @@ void MainWindow::build_menus() {
   edit_menu_items_.append(*check_preset_item_);
 
   // ---- File > New ----
-  new_rk856_item_ = stock_item("gtk-new", {}, "RK856 Preset-Editor");
+  new_rk856_item_ = stock_item("gtk-new", {}, "RK_856 Preset-Editor");
   new_rk856_item_->signal_activate().connect(sigc::bind(sigc::ptr_fun(&new_preset_command), kRK856));
-  new_rk614_item_ = stock_item("gtk-new", {}, "RK614 Preset-Editor");
+  new_rk614_item_ = stock_item("gtk-new", {}, "RK_614 Preset-Editor");
   new_rk614_item_->signal_activate().connect(sigc::bind(sigc::ptr_fun(&new_preset_command), kRK614));
-  new_qsb61_item_ = stock_item("gtk-new", {}, "QSB61 Preset-Editor");
+  new_qsb61_item_ = stock_item("gtk-new", {}, "_QSB61 Preset-Editor");
   new_qsb61_item_->signal_activate().connect(sigc::bind(sigc::ptr_fun(&new_preset_command), kQSB61));
   // Made with the group, though their stock item has no standard key.
-  library_rk856_item_ = stock_item("gtk-convert", shortcuts_, tr("RK856 Library", "RK856 Bibliothek"));
-  library_rk614_item_ = stock_item("gtk-convert", shortcuts_, tr("RK614 Library", "RK614 Bibliothek"));
+  library_rk856_item_ = stock_item("gtk-convert", shortcuts_, tr("RK856 _Library", "RK856 _Bibliothek"));
+  library_rk614_item_ = stock_item("gtk-convert", shortcuts_, tr("RK614 L_ibrary", "RK614 B_ibliothek"));
   library_rk856_item_->signal_activate().connect(sigc::bind(sigc::ptr_fun(&preset_library), kRK856));
   library_rk614_item_->signal_activate().connect(sigc::bind(sigc::ptr_fun(&preset_library), kRK614));
 
   // ---- Other ----
-  check_updates_item_ = Gtk::manage(new Gtk::MenuItem(tr("Check for Updates...", "Auf Updates pr\xfc" "fen...")));
+  check_updates_item_ = Gtk::manage(new Gtk::MenuItem(tr("_Check for Updates...", "Auf _Updates pr\xfc" "fen..."), true));
   check_updates_item_->signal_activate().connect([this] { updates_.open(); });
   help_item_ = stock_item("gtk-help", {});
   help_item_->signal_activate().connect(sigc::mem_fun(*this, &MainWindow::show_help));
