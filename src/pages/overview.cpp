@@ -14,10 +14,6 @@
 
 namespace norvia {
 
-namespace {
-
-// The switch of EQ section `section` of channel ch on the Parametric EQ
-// page, once its tab exists; the record's reading before.
 bool section_switch_on(EditorHost& editor, int ch, int section) {
   const PeqPage* eq = editor.built_page<PeqPage>();
   const Gtk::CheckButton* box = nullptr;
@@ -31,8 +27,6 @@ bool section_switch_on(EditorHost& editor, int ch, int section) {
   }
   return box != nullptr ? box->get_active() : eq_section_on(editor.record(), editor.type(), ch, section);
 }
-
-}  // namespace
 
 overview_state editor_overview(EditorHost& editor, const copy_highlight* tools) {
   overview_state s;

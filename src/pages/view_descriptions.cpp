@@ -4,6 +4,7 @@
 #include "model/field_ref.h"
 #include "model/routing.h"
 #include "pages/editor_page.h"
+#include "pages/overview.h"
 #include "ui/text.h"
 
 namespace norvia {
@@ -53,14 +54,14 @@ view_text eq_view_text(EditorHost& editor, int ch) {
   std::vector<Glib::ustring> on;
   if (type == kQSB61) {
     const char* const titles[4] = {"PEQ 1", "PEQ 2", "High Shelf", "Bass Dyn."};
-    const qsb_eq_sections sections = qsb_sections_on(r, ch);
     for (int column = 0; column < 4; ++column)
-      if (sections.on[column] && (column != kQsbSectionBassDyn || has_bass_dyn(type, ch))) on.push_back(titles[column]);
+      if ((column != kQsbSectionBassDyn || has_bass_dyn(type, ch)) && section_switch_on(editor, ch, column))
+        on.push_back(titles[column]);
   } else {
     for (int band = 0; band < eq_band_count(type); ++band)
-      if (eq_section_on(r, type, ch, band)) on.push_back("PEQ " + std::to_string(band + 1));
-    if (eq_section_on(r, type, ch, kSectionLowShelf)) on.push_back("Low Shelf");
-    if (eq_section_on(r, type, ch, kSectionHighShelf)) on.push_back("High Shelf");
+      if (section_switch_on(editor, ch, band)) on.push_back("PEQ " + std::to_string(band + 1));
+    if (section_switch_on(editor, ch, kSectionLowShelf)) on.push_back("Low Shelf");
+    if (section_switch_on(editor, ch, kSectionHighShelf)) on.push_back("High Shelf");
   }
   return {tr("EQ response, ", "EQ-Frequenzgang, ") + channel_in_text(r, type, ch),
           on.empty() ? tr("No EQ section is on", "Keine EQ-Sektion ist an")

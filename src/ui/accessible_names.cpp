@@ -206,7 +206,8 @@ std::vector<Glib::ustring> headings_above(Gtk::Widget& level, const Glib::ustrin
 bool is_control(Gtk::Widget& widget) {
   if (dynamic_cast<Gtk::Label*>(&widget) != nullptr) return false;
   // A combo box's own button and entry are parts of it.
-  if (dynamic_cast<Gtk::ComboBox*>(widget.get_parent()) != nullptr) return false;
+  if (widget.get_parent() != nullptr && gtk_widget_get_ancestor(GTK_WIDGET(widget.get_parent()->gobj()), GTK_TYPE_COMBO_BOX))
+    return false;
   return dynamic_cast<Gtk::ComboBox*>(&widget) != nullptr || widget.get_can_focus();
 }
 
