@@ -124,6 +124,18 @@ void press_key(Gtk::Window& window, guint keyval, GdkModifierType mods) {
   test::pump();
 }
 
+// Tab as the user presses it in the window they work in. GTK moves the
+// focus on from a button only while its window has the keyboard, which other
+// tests' windows on the same X server may take for a moment: the window
+// is made active again first.
+void press_tab(Gtk::Window& window) {
+  if (!window.is_active()) {
+    window.present();
+    EXPECT_TRUE(test::wait_for([&] { return window.is_active(); })) << "the window never got the keyboard";
+  }
+  press_key(window, GDK_KEY_Tab, GdkModifierType(0));
+}
+
 // The control that has the keyboard focus (a combo box for its button).
 Gtk::Widget* focused_control(Gtk::Window& window) {
   Gtk::Widget* focus = window.get_focus();
@@ -155,7 +167,7 @@ void check_shown(Gtk::Window& window, const std::string& where, std::set<AtkObje
   const std::vector<AtkObject*> controls = shown_controls(window);
   std::set<Gtk::Widget*> reached;
   for (std::size_t i = 0; i < 2 * controls.size() + 8; ++i) {
-    press_key(window, GDK_KEY_Tab, GdkModifierType(0));
+    press_tab(window);
     if (Gtk::Widget* focus = focused_control(window)) reached.insert(focus);
   }
   for (AtkObject* control : controls) {
@@ -210,7 +222,9 @@ TEST_F(Accessibility, EveryControlOfEveryPageIsNamedAndReachedByKeys) {
       }
       // Ctrl+Page Down switches pages wherever the focus is, also in a
       // channel tab.
-      if (tabs != nullptr) ASSERT_TRUE(tabs->notebook()->has_focus());
+      if (tabs != nullptr) {
+        ASSERT_EQ(window.get_focus(), tabs->notebook());
+      }
       press_key(window, GDK_KEY_Page_Down, GDK_CONTROL_MASK);
     }
     EXPECT_EQ(pages.get_current_page(), 0) << "Ctrl+Page Down wraps round to the first page";
