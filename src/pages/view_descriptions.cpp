@@ -11,14 +11,6 @@ namespace norvia {
 
 namespace {
 
-// "Out A" without the band's colon.
-Glib::ustring caption_of(int type, int ch) {
-  Glib::ustring caption = channel_caption(type, ch);
-  while (!caption.empty() && (caption[caption.size() - 1] == ' ' || caption[caption.size() - 1] == ':'))
-    caption.resize(caption.size() - 1);
-  return caption;
-}
-
 // A crossover section's filter type as its combo box names it.
 Glib::ustring filter_type_name(int section, int filter_type) {
   switch (filter_type) {
@@ -73,7 +65,7 @@ view_text routing_diagram_text(EditorHost& editor) {
   const int type = editor.type();
   std::vector<Glib::ustring> routes;
   for (int ch = 0; ch < channel_count(type); ++ch)
-    routes.push_back(caption_of(type, ch) + ": " + route_name(type, editor.state().display.input_mode, r.channel[ch].route));
+    routes.push_back(channel_in_text(r, type, ch) + ": " + route_name(type, editor.state().display.input_mode, r.channel[ch].route));
   return {tr("Routing overview", "Routing-\xdc" "bersicht"),
           tr("Inputs of the outputs. ", "Eing\xe4nge der Ausg\xe4nge. ") + joined(routes, "; ")};
 }

@@ -248,8 +248,13 @@ Glib::ustring layout_name(Gtk::Widget& widget) {
   std::vector<Glib::ustring> parts = headings_above(*level, own);
   Glib::ustring name;
   for (auto it = parts.rbegin(); it != parts.rend(); ++it) name += *it + " ";
-  if (own.empty() && parts.empty()) return {};
-  return own.empty() ? clean(name) : name + own;
+  if (!own.empty()) return name + own;
+  if (!parts.empty()) return clean(name);
+  // Alone on a page (a help text): the page's tab says what it is.
+  Gtk::Widget* branch = &widget;
+  for (Gtk::Container* up = widget.get_parent(); up != nullptr; branch = up, up = up->get_parent())
+    if (auto* notebook = dynamic_cast<Gtk::Notebook*>(up)) return tab_text(*notebook, *branch);
+  return {};
 }
 
 void name_controls_when_shown() {

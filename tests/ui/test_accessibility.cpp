@@ -17,6 +17,7 @@
 #include "pages/crossover_page.h"
 #include "pages/peq_page.h"
 #include "routing_fixture.h"
+#include "shell/help_window.h"
 #include "ui/accessible_names.h"
 
 namespace norvia {
@@ -148,6 +149,8 @@ Gtk::Widget* focused_control(Gtk::Window& window) {
 // the chosen button (the arrow keys move within a group).
 bool takes_tab(Gtk::Widget& widget) {
   if (!widget.is_sensitive()) return false;
+  // A scrolled pane hands the focus to what it holds (the help text).
+  if (dynamic_cast<Gtk::ScrolledWindow*>(&widget) != nullptr) return false;
   if (auto* radio = dynamic_cast<Gtk::RadioButton*>(&widget)) return radio->get_active();
   return true;
 }
@@ -245,8 +248,9 @@ TEST_F(Accessibility, EveryControlOfEveryPageIsNamedAndReachedByKeys) {
   for (const std::string& control : all.missed_by_tab) ADD_FAILURE() << "Tab never reaches: " << control;
 }
 
-// The other windows a preset is made in: the wizard and the library.
-TEST_F(Accessibility, TheWizardAndTheLibraryNameTheirControls) {
+// The other windows: the wizard and the library, in which a preset is
+// made, and the help.
+TEST_F(Accessibility, TheWizardTheLibraryAndTheHelpNameTheirControls) {
   walk_counts counts;
   std::set<AtkObject*> seen;
   new_preset_command(kRK856);
@@ -261,10 +265,23 @@ TEST_F(Accessibility, TheWizardAndTheLibraryNameTheirControls) {
   check_shown(*library_window()->window, "library", seen, counts);
   library_window_close();
   test::pump();
-  std::printf("accessibility walk, wizard and library: %d controls, %d named, %zu unnamed\n", counts.controls,
+  main_window().item(main_command::help).activate();
+  test::pump();
+  HelpWindow* help = main_window().help_window();
+  ASSERT_NE(help, nullptr);
+  Gtk::Notebook* help_pages = &help->notebook();
+  for (int page = 0; page < help_pages->get_n_pages(); ++page) {
+    help_pages->set_current_page(page);
+    test::pump();
+    check_shown(*help, "help page " + std::to_string(page), seen, counts);
+  }
+  test::send_delete(*help);
+  test::pump();
+  std::printf("accessibility walk, wizard, library and help: %d controls, %d named, %zu unnamed\n", counts.controls,
               counts.named, counts.unnamed.size());
   EXPECT_GT(counts.controls, 0);
   for (const std::string& control : counts.unnamed) ADD_FAILURE() << "no name: " << control;
+  for (const std::string& control : counts.missed_by_tab) ADD_FAILURE() << "Tab never reaches: " << control;
 }
 
 // ---- names ------------------------------------------------------------------------------
