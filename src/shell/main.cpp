@@ -40,7 +40,7 @@ void add_command_line_options(Gtk::Application& app) {
   app.set_option_context_summary(tr("Edits the presets of the RK614, RK856 and QSB61 amplifiers.",
                                     "Bearbeitet die Presets der Verst\xe4rker RK614, RK856 und QSB61."));
   app.add_main_option_entry(Gio::Application::OPTION_TYPE_BOOL, "version", 'v',
-                            tr("Print the program's name and version", "Name und Version des Programms ausgeben"));
+                            tr("Print the program's name and version", "Programmname und Version ausgeben"));
   app.signal_handle_local_options().connect(
       [](const Glib::RefPtr<Glib::VariantDict>& options) {
         if (!options->contains("version")) return -1;  // go on with the start

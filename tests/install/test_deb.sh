@@ -9,7 +9,7 @@ source_dir=$1
 build=$2
 version=$3
 work=$(mktemp -d)
-trap 'kill "${editor_pid:-0}" 2>/dev/null || true; rm -rf "$work"' EXIT
+trap '[ -z "${editor_pid:-}" ] || kill "$editor_pid" 2>/dev/null || true; rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 . "$(dirname "$0")/start_editor.sh"
 
@@ -29,10 +29,13 @@ for lib in libgtkmm-3.0-1v5 libsodium23 libsoup-3.0-0 librsvg2-2 libc6; do
 done
 
 # The package holds what the project's install rules install (man pages
-# compressed), and only Debian's own files besides.
+# compressed, libraries in Debian's multiarch folder), and only Debian's own
+# files besides.
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 cmake --install "$build" --prefix "$work/installed/usr" >/dev/null
 (cd "$work/installed" && find . ! -type d | sed 's|^\./||' | sort) >"$work/installed.txt"
-dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./||; s|/man/\(.*\)\.gz$|/man/\1|' \
+dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' \
+  | sed "s|^\./||; s|/man/\(.*\)\.gz\$|/man/\1|; s|^usr/lib/$multiarch/|usr/lib/|" \
   | grep -v -e '^usr/share/doc/norvia-preset-editor/' -e '^usr/share/lintian/overrides/' | sort >"$work/packaged.txt"
 diff "$work/installed.txt" "$work/packaged.txt" || fail "the package and cmake --install differ (< installed only, > packaged only)"
 
@@ -41,6 +44,9 @@ root="$work/root"
 dpkg-deb -x "$deb" "$root"
 (cd / && "$root/usr/bin/nvp" new RK856 -o "$work/new.nvp") || fail "nvp new RK856"
 (cd / && "$root/usr/bin/nvp" check "$work/new.nvp") | grep -qx "$work/new.nvp: ok RK856" || fail "nvp check"
+# nvp plot draws through a module of the package, found from nvp's place.
+(cd / && "$root/usr/bin/nvp" plot "$work/new.nvp" -o "$work/new.svg") || fail "nvp plot"
+grep -q '<svg' "$work/new.svg" || fail "nvp plot wrote no SVG"
 (cd / && env -u DISPLAY "$root/usr/bin/norvia-preset-editor" --version) >"$work/version.txt" 2>"$work/version.err" \
   || { cat "$work/version.err" >&2; fail "--version"; }
 [ "$(cat "$work/version.txt")" = "Norvia Preset Editor $version" ] || fail "--version printed: $(cat "$work/version.txt")"

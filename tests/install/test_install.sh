@@ -6,7 +6,7 @@
 set -euo pipefail
 build=$1
 prefix=$(mktemp -d)
-trap 'kill "${editor_pid:-0}" 2>/dev/null || true; rm -rf "$prefix"' EXIT
+trap '[ -z "${editor_pid:-}" ] || kill "$editor_pid" 2>/dev/null || true; rm -rf "$prefix"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 . "$(dirname "$0")/start_editor.sh"
 

@@ -19,7 +19,7 @@ done <<EOF_CASES
 -v|de_DE.UTF-8|0|Norvia Preset Editor $version
 --help|C.UTF-8|0|  norvia-preset-editor [OPTION…] [FILE]
 --help|C.UTF-8|0|  -v, --version              Print the program's name and version
---help|de_DE.UTF-8|0|  -v, --version              Name und Version des Programms ausgeben
+--help|de_DE.UTF-8|0|  -v, --version              Programmname und Version ausgeben
 --help|de_DE.UTF-8|0|Bearbeitet die Presets der Verstärker RK614, RK856 und QSB61.
 --no-such-option|C.UTF-8|1|Unknown option --no-such-option
 EOF_CASES
