@@ -155,6 +155,10 @@ bool takes_tab(Gtk::Widget& widget) {
   return true;
 }
 
+std::string accessible_name(Gtk::Widget& widget) {
+  return text_of(atk_object_get_name(gtk_widget_get_accessible(widget.gobj())));
+}
+
 // ---- the walk -----------------------------------------------------------------------
 
 struct walk_counts {
@@ -257,6 +261,8 @@ TEST_F(Accessibility, TheWizardTheLibraryAndTheHelpNameTheirControls) {
   test::pump();
   ASSERT_NE(wizard_window(), nullptr);
   check_shown(*wizard_window()->window, "wizard", seen, counts);
+  EXPECT_EQ(accessible_name(*wizard_window()->diagram_area), "Fast Configuration diagram");
+  EXPECT_NE(text_of(atk_object_get_description(gtk_widget_get_accessible(GTK_WIDGET(wizard_window()->diagram_area->gobj())))), "");
   close_wizard();
   test::pump();
   preset_library(kRK856);
@@ -285,10 +291,6 @@ TEST_F(Accessibility, TheWizardTheLibraryAndTheHelpNameTheirControls) {
 }
 
 // ---- names ------------------------------------------------------------------------------
-
-std::string accessible_name(Gtk::Widget& widget) {
-  return text_of(atk_object_get_name(gtk_widget_get_accessible(widget.gobj())));
-}
 
 struct name_case {
   const char* name;
