@@ -186,7 +186,7 @@ void MainWindow::build_menus() {
   redo_item_->signal_activate().connect([] { edits().redo(); });
   edit_menu_items_.append(*undo_item_);
   edit_menu_items_.append(*redo_item_);
-  check_preset_item_ = Gtk::manage(new Gtk::MenuItem(tr("Check Preset", "Preset pr\xfc" "fen") + "\u2026"));
+  check_preset_item_ = Gtk::manage(new Gtk::MenuItem(tr("_Check Preset", "Preset _pr\xfc" "fen") + "\u2026", true));
   check_preset_item_->signal_activate().connect(&open_preset_check);
   edit_menu_items_.append(*check_preset_item_);
 
