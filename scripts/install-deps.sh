@@ -14,6 +14,7 @@ packages=(
   xvfb xauth xdotool imagemagick fonts-dejavu-core locales
   desktop-file-utils appstream libxml2-utils shared-mime-info dbus-daemon
   openssl gettext
+  debhelper dpkg-dev fakeroot lintian
 )
 
 missing=()

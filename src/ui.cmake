@@ -48,6 +48,8 @@ target_include_directories(norvia_ui SYSTEM PUBLIC ${GTKMM_INCLUDE_DIRS})
 add_executable(norvia-preset-editor ${CMAKE_SOURCE_DIR}/src/shell/main.cpp)
 target_link_libraries(norvia-preset-editor PRIVATE norvia_ui)
 add_dependencies(norvia-preset-editor catalogues)
+# --version prints the project's own version.
+target_compile_definitions(norvia-preset-editor PRIVATE NORVIA_VERSION="${PROJECT_VERSION}")
 
 # The program finds its run-time data next to the executable: in a build tree
 # through this link, in an install under share/norvia-preset-editor.
@@ -56,6 +58,7 @@ file(CREATE_LINK ${CMAKE_SOURCE_DIR}/data ${CMAKE_BINARY_DIR}/data SYMBOLIC)
 include(GNUInstallDirs)
 set(NORVIA_DATA_INSTALL_DIR ${CMAKE_INSTALL_DATADIR}/norvia-preset-editor)
 install(TARGETS norvia-preset-editor RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${CMAKE_SOURCE_DIR}/data/man/norvia-preset-editor.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/Debug DESTINATION ${NORVIA_DATA_INSTALL_DIR})
 # The libraries are read as "DEBUG/lib/...": the same link as in data/.
 install(CODE "

@@ -28,6 +28,7 @@
 #include "pages/routing_page.h"
 #include "pages/system_response_page.h"
 #include "platform/data_dir.h"
+#include "ui/accessible_names.h"
 #include "ui/page_requests.h"
 #include "ui/text.h"
 #include "ui/windows.h"
@@ -233,6 +234,7 @@ EditorWindow::EditorWindow(int type, int open_mode, const window_frame* frame)
     vbox_notebook[id] = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 0));
     notebook->append_page(*vbox_notebook[id], *label_notebook[id]);
   }
+  switch_pages_by_keys(*window_, *notebook);
   window_->add(*vbox_one);
   vbox_one->pack_start(*notebook, true, true, 0);
   checks = std::make_unique<PresetCheck>(*this, *vbox_one);

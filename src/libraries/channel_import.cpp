@@ -10,6 +10,7 @@
 #include "files/library_paths.h"
 #include "files/xml_read.h"
 #include "model/channel_tools.h"
+#include "ui/accessible_names.h"
 #include "ui/dialogs.h"
 #include "ui/make_widgets.h"
 #include "ui/text.h"
@@ -128,6 +129,10 @@ ChannelImportFrame::ChannelImportFrame(int type, int ch, library_record& library
 
   // The speaker list of the first group, chosen before any handler runs.
   combobox_speakerapps->set_active(0);
+  // The radio buttons above them say where the choice comes from, not what it is.
+  set_accessible_label(*combobox_speakerapps, _("Speaker group"));
+  set_accessible_label(*combobox_speakers, _("Speaker preset"));
+  set_accessible_label(*combo_import_ch, _("Channel of the ext. Preset"));
   library_speakerapp_changed();
 
   for (Gtk::Widget* w : {static_cast<Gtk::Widget*>(radio_import1), static_cast<Gtk::Widget*>(radio_import2),

@@ -17,6 +17,7 @@
 #include "libraries/wizard.h"
 #include "model/routing.h"
 #include "pages/channel_setup_page.h"
+#include "ui/accessible_names.h"
 #include "ui/dialogs.h"
 #include "ui/make_widgets.h"
 #include "ui/signal_guard.h"
@@ -247,6 +248,10 @@ void FastConfigWindow::build() {
   diagram_area = make_drawing_area(kWizardDiagramWidth, kWizardDiagramHeight, 0);
   middle->pack_start(*diagram_area, false, false, 0);
   diagram_area->signal_draw().connect(sigc::mem_fun(*this, &FastConfigWindow::draw));
+  describe_view(*diagram_area, [] {
+    return view_text{_("Fast Configuration diagram"),
+                     _("The inputs the input type uses, the routing of every output and where its settings come from.")};
+  });
   select_setup(0);
   window->show_all();
 }

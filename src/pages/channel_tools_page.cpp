@@ -15,6 +15,7 @@
 #include "model/routing.h"
 #include "pages/overview.h"
 #include "pages/titled_box.h"
+#include "pages/view_descriptions.h"
 #include "ui/make_widgets.h"
 #include "ui/text.h"
 
@@ -111,6 +112,8 @@ ChannelToolsPage::ChannelToolsPage(EditorHost& editor) : EditorPage(editor, kPag
   auto state = [this] { return overview(); };
   connect_overview(*draw_area_routing_tools, overview_diagram::routing, state);
   connect_overview(*draw_area_routing2_tools, overview_diagram::chain, state);
+  describe_view(*draw_area_routing_tools, [this] { return routing_diagram_text(editor_); });
+  describe_view(*draw_area_routing2_tools, [this] { return chain_diagram_text(editor_); });
   draw_area_routing_tools->signal_button_press_event().connect(
       sigc::mem_fun(*this, &ChannelToolsPage::on_routing_press), false);
   draw_area_routing2_tools->signal_button_press_event().connect(

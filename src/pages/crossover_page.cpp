@@ -13,6 +13,7 @@
 #include "model/preset.h"
 #include "model/control_ranges.h"
 #include "pages/measurement_bar.h"
+#include "pages/view_descriptions.h"
 #include "ui/channel_names.h"
 #include "ui/edits.h"
 #include "ui/make_widgets.h"
@@ -175,6 +176,7 @@ void CrossoverPage::build_channel(int n, Gtk::Box& tab) {
     drawing_area_xo[n]->signal_motion_notify_event().connect(
         [this, n](GdkEventMotion* event) { return change_curve_xo(event, n, spin_button_xo, view_context(editor_)); });
   }
+  describe_view(*drawing_area_xo[n], [this, n] { return crossover_view_text(editor_, n); });
   drawing_area_xo_txt[n] = make_drawing_area(state.response_view_width, kResponseScaleHeight, 0);
   drawing_area_xo_txt[n]->signal_draw().connect(
       [](const Cairo::RefPtr<Cairo::Context>& cr) { return on_expose_filter_txt(cr); });

@@ -9,6 +9,7 @@
 #include "link/routs.h"
 #include "model/routing.h"
 #include "pages/titled_box.h"
+#include "pages/view_descriptions.h"
 #include "ui/make_widgets.h"
 #include "ui/text.h"
 #include "views/link_view.h"
@@ -44,6 +45,7 @@ LinkSimulationPage::LinkSimulationPage(EditorHost& editor) : EditorPage(editor, 
   content->pack_start(*groups, false, false, 0);
 
   drawing_area_lsim = make_link_view(type, display());
+  describe_view(*drawing_area_lsim, [this] { return link_view_text(editor_); });
   auto* drawing_row = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 0));
   drawing_row->pack_start(*drawing_area_lsim, false, false, 10);
   content->pack_start(*drawing_row, false, false, 0);

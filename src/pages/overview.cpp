@@ -7,16 +7,13 @@
 #include "pages/delay_page.h"
 #include "pages/editor_host.h"
 #include "pages/peq_page.h"
+#include "pages/view_descriptions.h"
 #include "ui/make_widgets.h"
 #include "ui/text.h"
 #include "views/display_state.h"
 
 namespace norvia {
 
-namespace {
-
-// The switch of EQ section `section` of channel ch on the Parametric EQ
-// page, once its tab exists; the record's reading before.
 bool section_switch_on(EditorHost& editor, int ch, int section) {
   const PeqPage* eq = editor.built_page<PeqPage>();
   const Gtk::CheckButton* box = nullptr;
@@ -30,8 +27,6 @@ bool section_switch_on(EditorHost& editor, int ch, int section) {
   }
   return box != nullptr ? box->get_active() : eq_section_on(editor.record(), editor.type(), ch, section);
 }
-
-}  // namespace
 
 overview_state editor_overview(EditorHost& editor, const copy_highlight* tools) {
   overview_state s;
@@ -57,6 +52,8 @@ overview_areas make_overview(EditorHost& editor, int routing_events, int chain_e
   auto state = [&editor, tools] { return editor_overview(editor, tools); };
   connect_overview(*areas.routing, overview_diagram::routing, state);
   connect_overview(*areas.chain, overview_diagram::chain, state);
+  describe_view(*areas.routing, [&editor] { return routing_diagram_text(editor); });
+  describe_view(*areas.chain, [&editor] { return chain_diagram_text(editor); });
   areas.row = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 0));
   areas.row->pack_start(*areas.routing, false, false, 0);
   areas.row->pack_start(*areas.chain, false, false, 0);

@@ -12,6 +12,11 @@ namespace norvia {
 
 class EditorHost;
 
+// The switch of EQ section `section` (bands 0..7, kSectionLowShelf,
+// kSectionHighShelf; the QSB61's columns) of channel ch on the Parametric EQ
+// page, once its tab exists; the record's reading before.
+bool section_switch_on(EditorHost& editor, int ch, int section);
+
 // What the diagrams read now; `tools` colours them (Channel Tools page only).
 overview_state editor_overview(EditorHost& editor, const copy_highlight* tools = nullptr);
 

@@ -15,6 +15,7 @@
 #include "model/eq_sections.h"
 #include "model/round.h"
 #include "pages/measurement_bar.h"
+#include "pages/view_descriptions.h"
 #include "ui/channel_names.h"
 #include "ui/edits.h"
 #include "ui/make_widgets.h"
@@ -186,6 +187,7 @@ void PeqPage::build_channel(int ch, Gtk::Box& tab) {
     drawing_area_peq[ch]->signal_motion_notify_event().connect(
         [this, ch](GdkEventMotion* event) { return change_curve(event, ch, *this, view_context(editor_)); });
   }
+  describe_view(*drawing_area_peq[ch], [this, ch] { return eq_view_text(editor_, ch); });
   drawing_area_peq_txt[ch] = make_drawing_area(state.response_view_width, kResponseScaleHeight, 0);
   drawing_area_peq_txt[ch]->signal_draw().connect(
       [](const Cairo::RefPtr<Cairo::Context>& cr) { return on_expose_filter_txt(cr); });

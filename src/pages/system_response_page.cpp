@@ -2,6 +2,7 @@
 
 #include "filters/system_response.h"
 #include "pages/measurement_bar.h"
+#include "pages/view_descriptions.h"
 #include "ui/channel_names.h"
 #include "ui/edits.h"
 #include "ui/text.h"
@@ -45,6 +46,7 @@ SystemResponsePage::SystemResponsePage(EditorHost& editor)
 
   chart = Gtk::manage(new SystemChart(data_, [this] { data(); }));
   column->pack_start(*chart, false, false, 0);
+  describe_view(*chart, [this] { return system_chart_text(editor_); });
   chart->signal_hover().connect(sigc::mem_fun(*this, &SystemResponsePage::show_hover));
 
   readout = Gtk::manage(new Gtk::Label(" "));

@@ -27,6 +27,24 @@ void enter_data_dir(const char* argv0) {
     std::fprintf(stderr, "norvia-preset-editor: run-time data (Debug/editor.css) not found\n");
 }
 
+// --help comes with GApplication; --version is the program's own. Either
+// ends the start before any window opens, so neither needs a display.
+void add_command_line_options(Gtk::Application& app) {
+  // The option texts are in the language start_texts chose from the locale.
+  using norvia::_;
+  app.set_option_context_parameter_string(_("[FILE]"));
+  app.set_option_context_summary(_("Edits the presets of the RK614, RK856 and QSB61 amplifiers."));
+  app.add_main_option_entry(Gio::Application::OPTION_TYPE_BOOL, "version", 'v',
+                            _("Print the program's name and version"));
+  app.signal_handle_local_options().connect(
+      [](const Glib::RefPtr<Glib::VariantDict>& options) {
+        if (!options->contains("version")) return -1;  // go on with the start
+        std::printf("Norvia Preset Editor %s\n", NORVIA_VERSION);
+        return 0;
+      },
+      false);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -44,7 +62,12 @@ int main(int argc, char** argv) {
   enter_data_dir(argv[0]);
   norvia::start_texts(norvia::find_locale_dir(norvia::executable_path(argv[0])));
 
-  auto app = Gtk::Application::create(kApplicationId, Gio::APPLICATION_HANDLES_OPEN);
+  // Made through GTK's own constructor: gtkmm's would open the display at
+  // once, and --help and --version work without one. GTK opens it at start-up.
+  Gtk::Main::init_gtkmm_internals();
+  Glib::RefPtr<Gtk::Application> app =
+      Glib::wrap(gtk_application_new(kApplicationId, G_APPLICATION_HANDLES_OPEN));
+  add_command_line_options(*app.operator->());
   bool shown = false;
   auto show_main = [&shown] {
     if (!shown) norvia::main_window().show_all();

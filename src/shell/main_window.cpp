@@ -19,6 +19,7 @@
 #include "model/preset.h"
 #include "shell/outside_files.h"
 #include "shell/update.h"
+#include "ui/accessible_names.h"
 #include "ui/check_marks.h"
 #include "ui/dialogs.h"
 #include "ui/edits.h"
@@ -57,10 +58,10 @@ Gtk::MenuItem* stock_item(const char* stock_id, const Glib::RefPtr<Gtk::AccelGro
   return item;
 }
 
-// An item with its own label and a stock image at menu size.
+// An item with its own label (with its mnemonic) and a stock image at menu size.
 Gtk::MenuItem* labelled_image_item(const Glib::ustring& label, const char* stock_id) {
   G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-  GtkWidget* item = gtk_image_menu_item_new_with_label(label.c_str());
+  GtkWidget* item = gtk_image_menu_item_new_with_mnemonic(label.c_str());
   GtkWidget* image = gtk_image_new_from_stock(stock_id, GTK_ICON_SIZE_MENU);
   gtk_image_menu_item_set_image(GTK_IMAGE_MENU_ITEM(item), image);
   gtk_image_menu_item_set_always_show_image(GTK_IMAGE_MENU_ITEM(item), TRUE);
@@ -94,9 +95,9 @@ MainWindow::MainWindow()
     : window_group_(Gtk::WindowGroup::create()),
       shortcuts_(Gtk::AccelGroup::create()),
       content_(Gtk::ORIENTATION_VERTICAL, 0),
-      file_menu_(_("File")),
-      edit_menu_(_("Edit")),
-      other_menu_(_("Other")),
+      file_menu_(_("_File"), true),
+      edit_menu_(_("_Edit"), true),
+      other_menu_(_("_Other"), true),
       toolbar_row_(Gtk::ORIENTATION_HORIZONTAL, 0),
       toolbar_separator_(Gtk::ORIENTATION_HORIZONTAL),
       start_picture_(txt_language == 1 ? kBannerGerman : kBannerEnglish) {
@@ -154,11 +155,11 @@ void MainWindow::build_menus() {
   other_menu_.set_submenu(other_menu_items_);
 
   // ---- File ----
-  new_preset_item_ = labelled_image_item(_("Generate new preset..."), "gtk-new");
+  new_preset_item_ = labelled_image_item(_("_Generate new preset..."), "gtk-new");
   new_preset_item_->set_submenu(new_preset_menu_);
   open_item_ = stock_item("gtk-open", shortcuts_);
   open_item_->signal_activate().connect(sigc::bind(sigc::ptr_fun(&open_file), 0));
-  open_recent_item_ = Gtk::manage(new Gtk::MenuItem(_("Open Recent")));
+  open_recent_item_ = Gtk::manage(new Gtk::MenuItem(_("Open _Recent"), true));
   // Filled once the window is painted and whenever the File menu opens.
   open_recent_item_->set_submenu(recent_menu_);
   save_item_ = stock_item("gtk-save", shortcuts_);
@@ -168,41 +169,41 @@ void MainWindow::build_menus() {
   save_as_item_->add_accelerator("activate", shortcuts_, GDK_KEY_s, Gdk::SHIFT_MASK | Gdk::CONTROL_MASK,
                                  Gtk::ACCEL_VISIBLE);
   save_as_item_->signal_activate().connect(sigc::bind(sigc::ptr_fun(&save_file), 1));
-  close_preset_item_ = stock_item("gtk-close", shortcuts_, _("Close Preset"));
+  close_preset_item_ = stock_item("gtk-close", shortcuts_, _("_Close Preset"));
   close_preset_item_->signal_activate().connect(sigc::bind(sigc::ptr_fun(&close_command), 3));
-  quit_item_ = stock_item("gtk-quit", shortcuts_, _("Preset Editor & Wizard Quit"));
+  quit_item_ = stock_item("gtk-quit", shortcuts_, _("Preset Editor & Wizard _Quit"));
   quit_item_->signal_activate().connect(sigc::bind(sigc::ptr_fun(&close_command), 0));
 
   // ---- Edit ----
-  undo_item_ = stock_item("gtk-undo", {}, _("Undo"));
+  undo_item_ = stock_item("gtk-undo", {}, _("_Undo"));
   undo_item_->add_accelerator("activate", shortcuts_, GDK_KEY_z, Gdk::CONTROL_MASK, Gtk::ACCEL_VISIBLE);
   undo_item_->signal_activate().connect([] { edits().undo(); });
-  redo_item_ = stock_item("gtk-redo", {}, _("Redo"));
+  redo_item_ = stock_item("gtk-redo", {}, _("_Redo"));
   redo_item_->add_accelerator("activate", shortcuts_, GDK_KEY_z, Gdk::SHIFT_MASK | Gdk::CONTROL_MASK,
                               Gtk::ACCEL_VISIBLE);
   redo_item_->add_accelerator("activate", shortcuts_, GDK_KEY_y, Gdk::CONTROL_MASK, Gtk::AccelFlags(0));
   redo_item_->signal_activate().connect([] { edits().redo(); });
   edit_menu_items_.append(*undo_item_);
   edit_menu_items_.append(*redo_item_);
-  check_preset_item_ = Gtk::manage(new Gtk::MenuItem(_("Check Preset") + "\u2026"));
+  check_preset_item_ = Gtk::manage(new Gtk::MenuItem(_("_Check Preset") + "\u2026", true));
   check_preset_item_->signal_activate().connect(&open_preset_check);
   edit_menu_items_.append(*check_preset_item_);
 
   // ---- File > New ----
-  new_rk856_item_ = stock_item("gtk-new", {}, "RK856 Preset-Editor");
+  new_rk856_item_ = stock_item("gtk-new", {}, "RK_856 Preset-Editor");
   new_rk856_item_->signal_activate().connect(sigc::bind(sigc::ptr_fun(&new_preset_command), kRK856));
-  new_rk614_item_ = stock_item("gtk-new", {}, "RK614 Preset-Editor");
+  new_rk614_item_ = stock_item("gtk-new", {}, "RK_614 Preset-Editor");
   new_rk614_item_->signal_activate().connect(sigc::bind(sigc::ptr_fun(&new_preset_command), kRK614));
-  new_qsb61_item_ = stock_item("gtk-new", {}, "QSB61 Preset-Editor");
+  new_qsb61_item_ = stock_item("gtk-new", {}, "_QSB61 Preset-Editor");
   new_qsb61_item_->signal_activate().connect(sigc::bind(sigc::ptr_fun(&new_preset_command), kQSB61));
   // Made with the group, though their stock item has no standard key.
-  library_rk856_item_ = stock_item("gtk-convert", shortcuts_, _("RK856 Library"));
-  library_rk614_item_ = stock_item("gtk-convert", shortcuts_, _("RK614 Library"));
+  library_rk856_item_ = stock_item("gtk-convert", shortcuts_, _("RK856 _Library"));
+  library_rk614_item_ = stock_item("gtk-convert", shortcuts_, _("RK614 L_ibrary"));
   library_rk856_item_->signal_activate().connect(sigc::bind(sigc::ptr_fun(&preset_library), kRK856));
   library_rk614_item_->signal_activate().connect(sigc::bind(sigc::ptr_fun(&preset_library), kRK614));
 
   // ---- Other ----
-  check_updates_item_ = Gtk::manage(new Gtk::MenuItem(_("Check for Updates...")));
+  check_updates_item_ = Gtk::manage(new Gtk::MenuItem(_("_Check for Updates..."), true));
   check_updates_item_->signal_activate().connect([this] { updates_.open(); });
   help_item_ = stock_item("gtk-help", {});
   help_item_->signal_activate().connect(sigc::mem_fun(*this, &MainWindow::show_help));
@@ -399,6 +400,7 @@ void build_application() {
     // New builds the preset in the Fast Configuration wizard.
     set_new_preset_handler(&open_wizard);
     load_style_sheet();
+    name_controls_when_shown();
     process_ready = true;
   }
   build_main_window();

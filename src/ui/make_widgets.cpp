@@ -12,6 +12,7 @@
 #include "link/routs.h"
 #include "model/preset.h"
 #include "model/routing.h"
+#include "ui/accessible_names.h"
 #include "ui/text.h"
 
 namespace norvia {
@@ -147,6 +148,8 @@ Gtk::Scale* make_vscale(double min, double max, double step, double value, doubl
     gtk_scale_add_mark(scale->gobj(), db, GTK_POS_RIGHT, db == 0 ? " 0dB" : nullptr);
   }
   scale->set_size_request(static_cast<int>(width), static_cast<int>(height));
+  // Nothing beside the fader says what it sets.
+  set_accessible_label(*scale, _("Gain fader"));
   return scale;
 }
 

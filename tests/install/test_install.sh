@@ -6,12 +6,13 @@
 set -euo pipefail
 build=$1
 prefix=$(mktemp -d)
-trap 'kill "${pid:-0}" 2>/dev/null || true; rm -rf "$prefix"' EXIT
+trap '[ -z "${editor_pid:-}" ] || kill "$editor_pid" 2>/dev/null || true; rm -rf "$prefix"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
+. "$(dirname "$0")/start_editor.sh"
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
-for f in bin/norvia-preset-editor bin/nvp share/man/man1/nvp.1 \
+for f in bin/norvia-preset-editor bin/nvp share/man/man1/nvp.1 share/man/man1/norvia-preset-editor.1 \
          share/norvia-preset-editor/Debug/editor.css \
          share/norvia-preset-editor/Debug/main_editor_EN.png \
          share/applications/org.norvia.PresetEditor.desktop \
@@ -57,15 +58,5 @@ got=$(LANGUAGE=de LC_ALL=C.UTF-8 TEXTDOMAINDIR="$prefix/share/locale" gettext -d
 
 # The installed editor, started from /, finds its data in the prefix and
 # shows its main window.
-[ -n "${DISPLAY:-}" ] || fail "no X display (run under xvfb-run)"
-log="$prefix/editor.log"
-(cd / && exec "$prefix/bin/norvia-preset-editor") >"$log" 2>&1 &
-pid=$!
-for _ in $(seq 1 100); do
-  if xdotool search --name '^Norvia - Preset Editor' >/dev/null 2>&1; then break; fi
-  kill -0 "$pid" 2>/dev/null || { cat "$log" >&2; fail "the editor ended at start"; }
-  sleep 0.1
-done
-xdotool search --name '^Norvia - Preset Editor' >/dev/null 2>&1 || { cat "$log" >&2; fail "no main window"; }
-if grep -q 'not found' "$log"; then cat "$log" >&2; fail "the editor did not find its data"; fi
+start_installed_editor "$prefix/bin/norvia-preset-editor" "$prefix/editor.log"
 echo "installed tree ok"

@@ -93,13 +93,13 @@ TEST_F(German, LanguageRulePicksGermanAndTheShellShowsIt) {
   };
   MainWindow& shell = main_window();
   for (const item_text& it :
-       {item_text{&shell.file_menu(), "Datei"}, item_text{&shell.other_menu(), "Sonstiges"},
-        item_text{&shell.item(main_command::new_preset), "Neues Preset erzeugen..."},
-        item_text{&shell.item(main_command::close_preset), "Preset schliessen"},
-        item_text{&shell.item(main_command::quit), "Preset Editor & Wizard beenden"},
-        item_text{&shell.item(main_command::library_rk856), "RK856 Bibliothek"},
-        item_text{&shell.item(main_command::library_rk614), "RK614 Bibliothek"},
-        item_text{&shell.item(main_command::check_updates), "Auf Updates pr\xc3\xbc" "fen..."}}) {
+       {item_text{&shell.file_menu(), "_Datei"}, item_text{&shell.other_menu(), "_Sonstiges"},
+        item_text{&shell.item(main_command::new_preset), "_Neues Preset erzeugen..."},
+        item_text{&shell.item(main_command::close_preset), "Preset s_chliessen"},
+        item_text{&shell.item(main_command::quit), "Preset Editor & Wizard _beenden"},
+        item_text{&shell.item(main_command::library_rk856), "RK856 _Bibliothek"},
+        item_text{&shell.item(main_command::library_rk614), "RK614 B_ibliothek"},
+        item_text{&shell.item(main_command::check_updates), "Auf _Updates pr\xc3\xbc" "fen..."}}) {
     EXPECT_EQ(std::string(it.item->get_label()), it.text);
   }
   EXPECT_EQ(std::string(main_window().tool_button(main_command::library_rk856)->get_label()), "RK856 Bibliothek");

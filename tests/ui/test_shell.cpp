@@ -4,6 +4,7 @@
 #include <glib/gstdio.h>
 #include <gtest/gtest-spi.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -184,19 +185,57 @@ TEST_P(MenuLabels, FollowTheLanguage) {
 INSTANTIATE_TEST_SUITE_P(
     Items, MenuLabels,
     ::testing::Values(
-        label_case{"File", []() -> Gtk::MenuItem& { return main_window().file_menu(); }, "File", "Datei"},
-        label_case{"Other", []() -> Gtk::MenuItem& { return main_window().other_menu(); }, "Other", "Sonstiges"},
-        label_case{"New", &command_item<new_preset>, "Generate new preset...", "Neues Preset erzeugen..."},
-        label_case{"OpenRecent", &command_item<open_recent>, "Open Recent", "Zuletzt ge\xc3\xb6" "ffnet"},
-        label_case{"ClosePreset", &command_item<close_preset>, "Close Preset", "Preset schliessen"},
-        label_case{"Quit", &command_item<quit>, "Preset Editor & Wizard Quit", "Preset Editor & Wizard beenden"},
-        label_case{"RK856", &command_item<new_rk856>, "RK856 Preset-Editor", "RK856 Preset-Editor"},
-        label_case{"RK614", &command_item<new_rk614>, "RK614 Preset-Editor", "RK614 Preset-Editor"},
-        label_case{"QSB61", &command_item<new_qsb61>, "QSB61 Preset-Editor", "QSB61 Preset-Editor"},
-        label_case{"LibraryRK856", &command_item<library_rk856>, "RK856 Library", "RK856 Bibliothek"},
-        label_case{"LibraryRK614", &command_item<library_rk614>, "RK614 Library", "RK614 Bibliothek"},
-        label_case{"Updates", &command_item<check_updates>, "Check for Updates...", "Auf Updates pr\xc3\xbc" "fen..."}),
+        label_case{"File", []() -> Gtk::MenuItem& { return main_window().file_menu(); }, "_File", "_Datei"},
+        label_case{"Other", []() -> Gtk::MenuItem& { return main_window().other_menu(); }, "_Other", "_Sonstiges"},
+        label_case{"New", &command_item<new_preset>, "_Generate new preset...", "_Neues Preset erzeugen..."},
+        label_case{"OpenRecent", &command_item<open_recent>, "Open _Recent", "_Zuletzt ge\xc3\xb6" "ffnet"},
+        label_case{"ClosePreset", &command_item<close_preset>, "_Close Preset", "Preset s_chliessen"},
+        label_case{"Quit", &command_item<quit>, "Preset Editor & Wizard _Quit", "Preset Editor & Wizard _beenden"},
+        label_case{"RK856", &command_item<new_rk856>, "RK_856 Preset-Editor", "RK_856 Preset-Editor"},
+        label_case{"RK614", &command_item<new_rk614>, "RK_614 Preset-Editor", "RK_614 Preset-Editor"},
+        label_case{"QSB61", &command_item<new_qsb61>, "_QSB61 Preset-Editor", "_QSB61 Preset-Editor"},
+        label_case{"LibraryRK856", &command_item<library_rk856>, "RK856 _Library", "RK856 _Bibliothek"},
+        label_case{"LibraryRK614", &command_item<library_rk614>, "RK614 L_ibrary", "RK614 B_ibliothek"},
+        label_case{"Updates", &command_item<check_updates>, "_Check for Updates...", "Auf _Updates pr\xc3\xbc" "fen..."}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Every item of the menu bar and its menus has a mnemonic, none shared
+// within its menu, in both languages. (This process runs in English, so the
+// stock items show GTK's English labels here.)
+std::vector<Gtk::MenuItem*> items_of(Gtk::MenuShell& shell) {
+  std::vector<Gtk::MenuItem*> items;
+  for (Gtk::Widget* child : shell.get_children())
+    if (auto* item = dynamic_cast<Gtk::MenuItem*>(child); item != nullptr && !dynamic_cast<Gtk::SeparatorMenuItem*>(child))
+      items.push_back(item);
+  return items;
+}
+
+class MenuMnemonics : public ::testing::TestWithParam<int> {
+ protected:
+  void TearDown() override { test::rebuild_main_window(0); }
+};
+
+TEST_P(MenuMnemonics, EveryItemHasItsOwnKey) {
+  test::rebuild_main_window(GetParam());
+  std::vector<Gtk::MenuShell*> menus = {&shell().menu_bar()};
+  for (std::size_t m = 0; m < menus.size(); ++m) {
+    std::vector<guint> keys;
+    for (Gtk::MenuItem* item : items_of(*menus[m])) {
+      auto* label = dynamic_cast<Gtk::Label*>(item->get_child());
+      ASSERT_NE(label, nullptr);
+      const guint key = gdk_keyval_to_lower(label->get_mnemonic_keyval());
+      EXPECT_NE(key, static_cast<guint>(GDK_KEY_VoidSymbol)) << "no mnemonic: " << label->get_label();
+      EXPECT_EQ(std::count(keys.begin(), keys.end(), key), 0) << "shared mnemonic: " << label->get_label();
+      keys.push_back(key);
+      if (Gtk::Menu* submenu = item->get_submenu(); submenu != nullptr && item != item_of(open_recent))
+        menus.push_back(submenu);
+    }
+  }
+  EXPECT_EQ(menus.size(), 5u) << "the bar, File, File > New, Edit, Other";
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, MenuMnemonics, ::testing::Values(0, 1),
+                         [](const auto& info) { return info.param == 0 ? "English" : "German"; });
 
 TEST_F(MainWindowTest, NothingToSaveOrCloseAtStart) {
   for (main_command command : {save, save_as, close_preset, undo, redo})

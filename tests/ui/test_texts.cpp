@@ -41,13 +41,13 @@ INSTANTIATE_TEST_SUITE_P(
     Catalogue, TextsInBothLanguages,
     ::testing::Values(
         text_case{"Plain", nullptr, "Cancel", "Abbrechen"},
-        text_case{"Umlaut", nullptr, "Open Recent", "Zuletzt ge\xc3\xb6" "ffnet"},
+        text_case{"Umlaut", nullptr, "Open _Recent", "_Zuletzt ge\xc3\xb6" "ffnet"},
         text_case{"TwoLines", nullptr,
                   "The Preset could not be saved!\nPlease check the write protection of your storage medium.",
                   "Preset konnte nicht gespeichert werden!\nBitte \xc3\xbc" "berpr\xc3\xbc" "fen Sie den "
                   "Schreibschutz des Speichermediums."},
         // One English text, two German ones: the menu item and the status line.
-        text_case{"MenuItem", nullptr, "Check for Updates...", "Auf Updates pr\xc3\xbc" "fen..."},
+        text_case{"MenuItem", nullptr, "_Check for Updates...", "Auf _Updates pr\xc3\xbc" "fen..."},
         text_case{"InContext", "update status", "Check for Updates...", "Suche nach Updates..."},
         text_case{"NotInTheCatalogue", nullptr, "No such text here", "No such text here"}),
     [](const auto& info) { return std::string(info.param.name); });

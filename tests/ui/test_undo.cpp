@@ -254,12 +254,12 @@ TEST_F(Undo, AFactoryPresetHasNoUndo) {
 
 TEST_F(Undo, GermanMenuTexts) {
   test::rebuild_main_window(1);
-  EXPECT_EQ(main_window().edit_menu().get_label(), "Bearbeiten");
-  EXPECT_EQ(main_window().item(main_command::undo).get_label(), "R\u00fcckg\u00e4ngig");
-  EXPECT_EQ(main_window().item(main_command::redo).get_label(), "Wiederholen");
+  EXPECT_EQ(main_window().edit_menu().get_label(), "_Bearbeiten");
+  EXPECT_EQ(main_window().item(main_command::undo).get_label(), "_R\u00fcckg\u00e4ngig");
+  EXPECT_EQ(main_window().item(main_command::redo).get_label(), "_Wiederholen");
   test::rebuild_main_window(0);
-  EXPECT_EQ(main_window().item(main_command::undo).get_label(), "Undo");
-  EXPECT_EQ(main_window().item(main_command::redo).get_label(), "Redo");
+  EXPECT_EQ(main_window().item(main_command::undo).get_label(), "_Undo");
+  EXPECT_EQ(main_window().item(main_command::redo).get_label(), "_Redo");
 }
 
 // A change the opening brought (the wizard's import) as the first edit.
