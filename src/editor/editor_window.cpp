@@ -489,17 +489,40 @@ void EditorWindow::show_field(const field_ref& ref) {
   if (Gtk::Widget* widget = p->widget_for(ref)) widget->grab_focus();
 }
 
-void EditorWindow::restore(const edit_snapshot& snapshot, const edit_place& where) {
+bool EditorWindow::show_record_again(const edit_view_state& view) {
   // What the pages derive from the record is derived again first, so each
   // page shows the record as at its first build.
   channel_gain_init(state().display, record(), type_);
   derive_overview(state().display, record(), type_);
+  // Channel tabs not built yet draw from the arrays when they are.
+  refresh_responses(state(), record(), type_);
+  return reload_pages(view);
+}
+
+void EditorWindow::reload() {
+  edit_view_state view;
+  capture(view);
+  if (!show_record_again(view)) {
+    // A page that cannot reload itself: the window is built again, where
+    // it was, on the page shown, keeping the choices and the input mode.
+    const int type = type_;
+    window_place_on_screen& place = state().display.place;
+    place.maximised = window_->is_maximized();
+    if (!place.maximised) {
+      window_->get_position(place.x, place.y);
+      window_->get_size(place.width, place.height);
+    }
+    display_handover() = state().display;
+    destroy_editor_window();
+    rk_start_preset(type, 1);
+  }
+}
+
+void EditorWindow::restore(const edit_snapshot& snapshot, const edit_place& where) {
   // What the last Channel Tools copy left because of the locks is no longer
   // what the record shows.
   state().display.tools_outcome = {};
-  // Channel tabs not built yet draw from the arrays when they are.
-  refresh_responses(state(), record(), type_);
-  if (reload_pages(snapshot.view)) {
+  if (show_record_again(snapshot.view)) {
     show_field(place_ref(where));
     return;
   }
@@ -631,12 +654,6 @@ void notebook_mapped(int jump) {
 void editor_close_factory_preset(int type) {
   if (editor_window() == nullptr) return;
   apply_factory_state(type, editor_window()->locks(), 0, 0);
-}
-
-void EditorWindow::rebuild() {
-  const int type = type_;
-  destroy_editor_window();
-  rk_start_preset(type, 1);
 }
 
 void destroy_editor_window() {

@@ -1,7 +1,7 @@
 // The editor window: one top-level window with a notebook of up to nine
 // pages in which the user edits the session's document (editor/session.h).
-// It exists from rk_start_preset until the preset is closed (or a Channel
-// Tools copy rebuilds it); the session owns it while it exists.
+// It exists from rk_start_preset until the preset is closed; the session
+// owns it while it exists.
 //
 // The pages are rows of one table (editor_window.cpp); pages see the window
 // only through EditorHost.
@@ -72,7 +72,7 @@ class EditorWindow final : public EditorHost {
   lock_registry& locks() override { return locks_; }
   void extend(const std::function<void()>& build) override;
   bool closing() const override;
-  void rebuild() override;
+  void reload() override;
   Gtk::Box& page_box(int id) override { return *vbox_notebook[id]; }
   Glib::ustring page_title(int id) const override { return norvia::page_title(id); }
   bool has_page(int id) const override { return page_index(type_, id) >= 0; }
@@ -112,6 +112,9 @@ class EditorWindow final : public EditorHost {
   void on_switch_page(Gtk::Widget* page, guint index);
   // Every built page reloads itself; false (nothing done) when one cannot.
   bool reload_pages(const edit_view_state& view);
+  // What the pages derive from the record derived again, then
+  // reload_pages(view).
+  bool show_record_again(const edit_view_state& view);
 
   Gtk::Window* window_;
   int type_;

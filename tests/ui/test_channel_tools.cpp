@@ -1,6 +1,7 @@
 // The Channel Tools page: its lists and group boxes, copy and reset through
-// its buttons, the rebuild of the editor that keeps place, size, input mode
-// and selection, the curves of every channel after it, and the factory state.
+// its buttons, the pages showing the result in the same window (place, size,
+// input mode, selection and channel tabs kept), the curves of every channel
+// after it, and the factory state.
 #include <cstring>
 #include <string>
 
@@ -38,7 +39,7 @@ std::string name_of(const channel_block& c) { return std::string(c.name, 9); }
 
 using test::combo_texts;
 
-TEST_F(ToolsTest, CopyToAllByItsButtonReopensOnChannelToolsWhereTheWindowWas) {
+TEST_F(ToolsTest, CopyToAllByItsButtonKeepsTheWindowWhereItWas) {
   new_document(kRK856);
   channel_block& a = document().record().channel[0];
   a.gain = -35;
@@ -53,6 +54,8 @@ TEST_F(ToolsTest, CopyToAllByItsButtonReopensOnChannelToolsWhereTheWindowWas) {
   ChannelToolsPage* tools = &open_on_tools(kRK856);
 
   static_cast<LinkSimulationPage*>(editor_window()->page(kPageLinkSimulation))->combobox_lsim_im->set_active(2);
+  // Built before the copy, so that it must show the copy by reloading.
+  ChannelSetupPage& setup = editor_window()->page<ChannelSetupPage>();
   Gtk::Window& window = editor_window()->window();
   window.move(60, 40);
   window.resize(1250, 850);  // above the complete editor's height
@@ -66,9 +69,8 @@ TEST_F(ToolsTest, CopyToAllByItsButtonReopensOnChannelToolsWhereTheWindowWas) {
 
   EditorWindow* before = editor_window();
   click(*tools->butt_copy);
-  ASSERT_NE(editor_window(), nullptr);
-  ASSERT_NE(editor_window(), before) << "the window was not rebuilt";
-  ASSERT_TRUE(wait_for([] { return editor_window()->window().get_mapped(); }));
+  ASSERT_EQ(editor_window(), before) << "the copy replaced the window";
+  EXPECT_TRUE(window.get_mapped());
 
   EXPECT_EQ(current_page_id(), kPageChannelTools);
   ASSERT_TRUE(wait_for([] {
@@ -78,7 +80,7 @@ TEST_F(ToolsTest, CopyToAllByItsButtonReopensOnChannelToolsWhereTheWindowWas) {
   EXPECT_EQ(editor_window()->state().display.input_mode, 2);
   EXPECT_EQ(static_cast<LinkSimulationPage*>(editor_window()->page(kPageLinkSimulation))->combobox_lsim_im->get_active_row_number(), 2);
 
-  tools = &editor_window()->page<ChannelToolsPage>();
+  EXPECT_EQ(&editor_window()->page<ChannelToolsPage>(), tools);
   EXPECT_EQ(tools->combo_src->get_active_row_number(), 0);
   EXPECT_EQ(tools->combo_dest->get_active_row_number(), 4);
   EXPECT_EQ(editor_window()->state().display.tools.param_mask, kDefaultToolsSelection & ~kGroupPhase);
@@ -101,13 +103,15 @@ TEST_F(ToolsTest, CopyToAllByItsButtonReopensOnChannelToolsWhereTheWindowWas) {
   EXPECT_EQ(document().record().mute, 0x0F);
   EXPECT_TRUE(main_window().is_enabled(main_command::save));
   // The other pages show the copied values.
-  EXPECT_DOUBLE_EQ(editor_window()->page<ChannelSetupPage>().spinner_gain[3]->get_value(), -3.5);
+  EXPECT_DOUBLE_EQ(setup.spinner_gain[3]->get_value(), -3.5);
+  EXPECT_EQ(setup.ch_name[3]->get_text(), "Kick Drum") << "names were not in the selection";
 }
 
-// Freeing the complete old editor takes longer than showing the new one; it
+// Freeing the complete old editor takes longer than showing a new one; it
 // waits for the new window's first draw, also while the window system is
-// still to show that window, and then goes without a trace.
-TEST_F(ToolsTest, OldEditorIsFreedOnlyAfterTheRebuiltWindowIsDrawn) {
+// still to show that window, and then goes without a trace. (The window is
+// built again on the Channel Tools page where a page cannot reload itself.)
+TEST_F(ToolsTest, OldEditorIsFreedOnlyAfterTheNewWindowIsDrawn) {
   new_document(kRK856);
   ChannelToolsPage& tools = open_on_tools(kRK856);
   for (int id = 0; id < kPageCount; ++id) editor_window()->page(id);
@@ -118,7 +122,9 @@ TEST_F(ToolsTest, OldEditorIsFreedOnlyAfterTheRebuiltWindowIsDrawn) {
   g_object_weak_ref(G_OBJECT(tools.combo_src->gobj()), [](gpointer, GObject*) { freed = true; }, nullptr);
   Gtk::Window& old_window = editor_window()->window();
 
-  tools.butt_copy->clicked();
+  display_handover() = editor_window()->state().display;
+  destroy_editor_window();
+  rk_start_preset(kRK856, 1);
   ASSERT_NE(&editor_window()->window(), &old_window);
   EXPECT_FALSE(old_window.get_visible()) << "the old window stays on the screen";
   // The new window has not appeared yet.
@@ -168,9 +174,10 @@ TEST_F(ToolsTest, EveryChannelsCurvesAreCurrentBeforeItsTabIsBuilt) {
   a.xo[1] = xo_section{2, 0, {2500, 2500}, {7, 7}};
   a.peq[1].gain = 90;
   a.shelf[1].gain = -40;
-  ChannelToolsPage& tools = open_on_tools(kRK856);
+  // No main loop: the editor has built only the pages it shows first.
+  rk_start_preset(kRK856, 0);
+  ChannelToolsPage& tools = editor_window()->page<ChannelToolsPage>();
   tools.combo_dest->set_active(4);
-  // No main loop: the new window has built only the pages it shows first.
   tools.copy_start();
   ASSERT_NE(editor_window(), nullptr);
   ASSERT_FALSE(editor_window()->page_built(kPageCrossover));
@@ -486,13 +493,7 @@ TEST_F(ToolsTest, GermanLineAfterALockedReset) {
   EXPECT_EQ(name_of(document().record().channel[2]), "Fill Left");
 }
 
-// ---- what the rebuild keeps of the window --------------------------------------------
-
-// Whether GDK reports the window maximised (what the window system told it).
-bool gdk_says_maximised(Gtk::Window& window) {
-  return window.get_window() &&
-         (gdk_window_get_state(window.get_window()->gobj()) & GDK_WINDOW_STATE_MAXIMIZED) != 0;
-}
+// ---- what a copy or reset keeps of the window ----------------------------------------
 
 // Maximises the editor window as the user's click on the title bar does.
 // Under a window manager maximize() does it; on a bare X server (the tests'
@@ -516,16 +517,16 @@ std::string maximise(Gtk::Window& window) {
   return "by a window-state event (no window manager)";
 }
 
-struct rebuild_case {
+struct button_case {
   const char* name;
   Gtk::Button* ChannelToolsPage::*button;
 };
 
-void PrintTo(const rebuild_case& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const button_case& c, std::ostream* out) { *out << c.name; }
 
-class ToolsRebuild : public ToolsTest, public ::testing::WithParamInterface<rebuild_case> {};
+class ToolsButtons : public ToolsTest, public ::testing::WithParamInterface<button_case> {};
 
-TEST_P(ToolsRebuild, KeepsTheChannelTabsAndTheMaximisedWindow) {
+TEST_P(ToolsButtons, KeepsTheChannelTabsAndTheMaximisedWindow) {
   new_document(kRK856);
   std::memcpy(document().record().channel[2].name, "Mid Left ", 9);
   open_on_tools(kRK856);
@@ -548,16 +549,12 @@ TEST_P(ToolsRebuild, KeepsTheChannelTabsAndTheMaximisedWindow) {
   ASSERT_TRUE(window.is_maximized());
 
   click(*(before->page<ChannelToolsPage>().*GetParam().button));
-  ASSERT_NE(editor_window(), nullptr);
-  ASSERT_NE(editor_window(), before) << "the window was not rebuilt";
+  ASSERT_EQ(editor_window(), before) << "the window was replaced";
   EditorWindow& after = *editor_window();
-  ASSERT_TRUE(wait_for([&] { return after.window().get_mapped(); }));
+  EXPECT_TRUE(after.window().get_mapped());
   EXPECT_EQ(current_page_id(), kPageChannelTools);
-  // GTK's own state and what GDK reports from the window system: on a bare
-  // X server GDK takes the maximised state a window asks for before it is
-  // shown, under a window manager the manager grants it.
-  EXPECT_TRUE(wait_for([&] { return after.window().is_maximized(); })) << "the window came back un-maximised";
-  EXPECT_TRUE(wait_for([&] { return gdk_says_maximised(after.window()); }));
+  test::pump();
+  EXPECT_TRUE(after.window().is_maximized()) << "the window was un-maximised";
 
   after.show_page(kPageCrossover);
   test::pump();
@@ -572,12 +569,12 @@ TEST_P(ToolsRebuild, KeepsTheChannelTabsAndTheMaximisedWindow) {
   EXPECT_EQ(after.place().tab, 2) << "an edit here is placed on the tab shown";
 }
 
-const rebuild_case kRebuildCases[] = {
+const button_case kButtonCases[] = {
     {"Copy", &ChannelToolsPage::butt_copy},
     {"Reset", &ChannelToolsPage::butt_res},
 };
-INSTANTIATE_TEST_SUITE_P(Buttons, ToolsRebuild, ::testing::ValuesIn(kRebuildCases),
-                         [](const ::testing::TestParamInfo<rebuild_case>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Buttons, ToolsButtons, ::testing::ValuesIn(kButtonCases),
+                         [](const ::testing::TestParamInfo<button_case>& info) { return std::string(info.param.name); });
 
 // A fresh opening starts on the first tab again and un-maximised.
 TEST_F(ToolsTest, AnotherOpeningStartsOnTheFirstTabUnmaximised) {
