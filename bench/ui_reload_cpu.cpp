@@ -9,7 +9,6 @@
 #include <benchmark/benchmark.h>
 #include <gtkmm.h>
 
-#include <chrono>
 #include <ctime>
 
 #include "editor/editor_window.h"
@@ -32,17 +31,14 @@ double cpu_seconds() {
 }
 
 // Runs `action`, then the main loop for a second; the CPU time of both.
+// The loop sleeps until something is due, so an idle second costs nothing.
 template <typename Action>
 double cpu_of_second_after(Action action) {
   const double start = cpu_seconds();
   action();
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-  while (std::chrono::steady_clock::now() < end) {
-    if (Gtk::Main::events_pending())
-      Gtk::Main::iteration(false);
-    else
-      g_usleep(1000);
-  }
+  Glib::RefPtr<Glib::MainLoop> loop = Glib::MainLoop::create();
+  Glib::signal_timeout().connect_once([loop] { loop->quit(); }, 1000);
+  loop->run();
   return cpu_seconds() - start;
 }
 
@@ -127,5 +123,6 @@ BENCHMARK(BM_CpuAfterUndoOfCopy)->UseManualTime()->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_CpuAfterGainUndo)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
+
 
 int main(int argc, char** argv) { return run_application_benchmarks(argc, argv); }

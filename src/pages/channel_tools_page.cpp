@@ -44,11 +44,30 @@ Glib::ustring item(const preset_record& r, int type, int ch) {
 // "ALL" is English in both languages on the RK614's reset list.
 Glib::ustring all_item(int type) { return type == kRK614 ? Glib::ustring("ALL") : Glib::ustring(tr("ALL", "ALLE")); }
 
+// The list's texts, top to bottom.
+std::vector<Glib::ustring> texts_of(Gtk::ComboBoxText& combo) {
+  std::vector<Glib::ustring> texts;
+  const Glib::RefPtr<Gtk::TreeModel> model = combo.get_model();
+  for (const Gtk::TreeRow& row : model->children()) {
+    Glib::ustring text;
+    row.get_value(0, text);
+    texts.push_back(text);
+  }
+  return texts;
+}
+
+// Fills the list unless it holds these texts already: a list filled anew
+// is measured and drawn again, with its animations, while what changes on
+// most reloads is not the names.
 void refill(Gtk::ComboBoxText& combo, const preset_record& r, int type, int first, bool with_all, int active) {
-  combo.remove_all();
-  for (int ch = first; ch < channel_count(type); ++ch) combo.append(item(r, type, ch));
-  if (with_all) combo.append(all_item(type));
-  combo.set_active(active);
+  std::vector<Glib::ustring> texts;
+  for (int ch = first; ch < channel_count(type); ++ch) texts.push_back(item(r, type, ch));
+  if (with_all) texts.push_back(all_item(type));
+  if (texts_of(combo) != texts) {
+    combo.remove_all();
+    for (const Glib::ustring& text : texts) combo.append(text);
+  }
+  if (combo.get_active_row_number() != active) combo.set_active(active);
 }
 
 }  // namespace

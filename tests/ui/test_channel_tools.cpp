@@ -2,8 +2,14 @@
 // its buttons, the pages showing the result in the same window (place, size,
 // input mode, selection and channel tabs kept), the curves of every channel
 // after it, and the factory state.
+#include <chrono>
 #include <cstring>
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
 #include <string>
+#include <thread>
 
 #include "pages/routing_page.h"
 #include "filters/calc_filters.h"
@@ -15,6 +21,8 @@
 #include "pages/channel_setup_page.h"
 #include "pages/create_preset_page.h"
 #include "pages/crossover_page.h"
+#include "pages/delay_page.h"
+#include "pages/limiter_page.h"
 #include "pages/link_simulation_page.h"
 #include "pages/peq_page.h"
 #include "ui_test_support.h"
@@ -358,6 +366,162 @@ TEST_F(ToolsTest, UndoOfACopyGivesTheChannelsBackInOneStep) {
   ASSERT_TRUE(edits().redo());
   test::pump();
   EXPECT_EQ(document().record(), copied);
+}
+
+// ---- what a copy touches ------------------------------------------------------------
+
+// The widgets, of those watched, that report a changed property (a spin
+// button's through its adjustment too): a widget set to the value it shows
+// already reports nothing, so what a reload set without need shows up here.
+class notified_widgets {
+ public:
+  ~notified_widgets() {
+    for (const auto& [object, id] : handlers_) g_signal_handler_disconnect(object, id);
+  }
+  void watch(Gtk::Widget* widget) {
+    connect(G_OBJECT(widget->gobj()), widget);
+    if (auto* spin = dynamic_cast<Gtk::SpinButton*>(widget)) connect(G_OBJECT(spin->get_adjustment()->gobj()), widget);
+  }
+  bool touched(Gtk::Widget* widget) const { return touched_.count(widget) != 0; }
+
+ private:
+  struct handler_data {
+    notified_widgets* self;
+    Gtk::Widget* widget;
+  };
+  void connect(GObject* object, Gtk::Widget* widget) {
+    data_.push_back(std::make_unique<handler_data>(handler_data{this, widget}));
+    const gulong id = g_signal_connect(object, "notify", G_CALLBACK(&notified_widgets::seen), data_.back().get());
+    handlers_.emplace_back(object, id);
+  }
+  static void seen(GObject*, GParamSpec*, gpointer data) {
+    auto* d = static_cast<handler_data*>(data);
+    d->self->touched_.insert(d->widget);
+  }
+  std::vector<std::unique_ptr<handler_data>> data_;
+  std::vector<std::pair<GObject*, gulong>> handlers_;
+  std::set<Gtk::Widget*> touched_;
+};
+
+// A copy from A to B with every page and channel tab built: the pages show
+// B's new values and leave the other channels' widgets alone.
+TEST_F(ToolsTest, ACopyTouchesOnlyTheWidgetsOfTheChannelItChanged) {
+  new_document(kRK856);
+  channel_block& a = document().record().channel[0];
+  a.gain = -35;
+  a.delay = 250;
+  a.peq[2] = {1200, 20, 60, {0, 0}};
+  a.lim_threshold = -12;
+  a.xo[1] = xo_section{2, 0, {2000, 2000}, {7, 7}};
+  ChannelToolsPage& tools = open_on_tools(kRK856);
+  for (int id = 0; id < kPageCount; ++id) editor_window()->page(id);
+  ChannelSetupPage& setup = editor_window()->page<ChannelSetupPage>();
+  CrossoverPage& xo = editor_window()->page<CrossoverPage>();
+  PeqPage& peq = editor_window()->page<PeqPage>();
+  DelayPage& delay = editor_window()->page<DelayPage>();
+  LimiterPage& limiter = editor_window()->page<LimiterPage>();
+  tools.combo_dest->set_active(1);  // A to B
+  test::pump();
+  auto widgets_of = [&](int ch) {
+    return std::vector<std::pair<const char*, Gtk::Widget*>>{
+        {"gain", setup.spinner_gain[ch]},
+        {"name", setup.ch_name[ch]},
+        {"phase", setup.combobox[ch]},
+        {"high-pass", xo.spin_button_xo[crossover_slot(ch, 0)]},
+        {"low-pass", xo.spin_button_xo[crossover_slot(ch, 1)]},
+        {"low-pass type", xo.combobox_crossover[crossover_slot(ch, 1)]},
+        {"PEQ 3 switch", peq.eqonoff[eq_column_slot(ch, 2)]},
+        {"PEQ 3 frequency", peq.peq_spin_freq[eq_column_slot(ch, 2)]},
+        {"PEQ 3 gain", peq.peq_spin_gain[eq_column_slot(ch, 2)]},
+        {"delay", delay.spin_button_delay[ch]},
+        {"system delay", delay.spin_button_sysdelay[ch]},
+        {"threshold", limiter.spin_button_thres[ch]},
+        {"attack", limiter.spin_button_attack[ch]},
+    };
+  };
+  // B's values change (all but the name, the phase and the high-pass,
+  // which the copy leaves or which are equal), C's and D's do not.
+  auto expect_only_b_touched = [&](const notified_widgets& changed, const char* after) {
+    for (const auto& [what, widget] : widgets_of(1)) {
+      const std::string name = what;
+      if (name == "name" || name == "phase" || name == "high-pass" || name == "system delay" || name == "attack") continue;
+      EXPECT_TRUE(changed.touched(widget)) << "channel B's " << what << " does not show the " << after;
+    }
+    for (int ch = 2; ch < 4; ++ch)
+      for (const auto& [what, widget] : widgets_of(ch))
+        EXPECT_FALSE(changed.touched(widget)) << "channel " << ch << "'s " << what << " was set again by the " << after;
+  };
+  auto watch_channels = [&](notified_widgets& changed) {
+    for (int ch = 1; ch < 4; ++ch)
+      for (const auto& [what, widget] : widgets_of(ch)) {
+        ASSERT_NE(widget, nullptr) << what << " of channel " << ch;
+        changed.watch(widget);
+      }
+  };
+  {
+    notified_widgets changed;
+    watch_channels(changed);
+    click(*tools.butt_copy);
+    ASSERT_EQ(document().record().channel[1].peq[2].gain, 60);
+    ASSERT_EQ(document().record().channel[2].peq[2].gain, 0);
+    expect_only_b_touched(changed, "copy");
+  }
+  EXPECT_DOUBLE_EQ(setup.spinner_gain[1]->get_value(), -3.5);
+  EXPECT_DOUBLE_EQ(peq.peq_spin_gain[eq_column_slot(1, 2)]->get_value(), 6.0);
+  {
+    notified_widgets changed;
+    watch_channels(changed);
+    main_window().item(main_command::undo).activate();  // Edit > Undo
+    test::pump();
+    ASSERT_EQ(document().record().channel[1].peq[2].gain, 0);
+    expect_only_b_touched(changed, "undo");
+  }
+  EXPECT_DOUBLE_EQ(setup.spinner_gain[1]->get_value(), 0.0);
+}
+
+// What a copy changes on pages not shown must not keep the window busy: the
+// window is painted whole for the copy, and then only where something shown
+// moves (the button's own fades). The theme's fades of entries that change
+// state run on hidden pages too, and each of their frames repainted the
+// whole window.
+TEST_F(ToolsTest, AfterACopyTheHiddenPagesDoNotRepaintTheWindow) {
+  new_document(kRK856);
+  channel_block& a = document().record().channel[0];
+  a.peq[2] = {1200, 20, 60, {0, 0}};
+  a.shelf[0].gain = 30;
+  a.xo[1] = xo_section{2, 0, {2000, 2000}, {7, 7}};
+  ChannelToolsPage& tools = open_on_tools(kRK856);
+  EditorWindow& editor = *editor_window();
+  // Every page shown once, as a user who has been everywhere.
+  for (int index = 0; index < editor.notebook->get_n_pages(); ++index) {
+    editor.notebook->set_current_page(index);
+    test::pump();
+  }
+  editor.show_page(kPageChannelTools);
+  tools.combo_dest->set_active(4);  // A to all
+  ASSERT_TRUE(wait_for([&] { return editor.window().get_mapped(); }));
+  test::pump();
+  int whole = 0;
+  sigc::connection counted = editor.window().signal_draw().connect(
+      [&whole, &editor](const Cairo::RefPtr<Cairo::Context>& cr) {
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        cr->get_clip_extents(x1, y1, x2, y2);
+        if (x2 - x1 > 0.9 * editor.window().get_width() && y2 - y1 > 0.9 * editor.window().get_height()) ++whole;
+        return false;
+      },
+      false);
+  click(*tools.butt_copy);
+  ASSERT_EQ(document().record().channel[3].peq[2].gain, 60);
+  ASSERT_TRUE(wait_for([&] { return whole > 0; })) << "the copy was not painted";
+  const int shown = whole;
+  // Longer than the theme's fades.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
+  while (std::chrono::steady_clock::now() < end) {
+    test::pump();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  counted.disconnect();
+  EXPECT_EQ(whole, shown) << "the whole window was painted again " << whole - shown << " times";
 }
 
 // ---- what the locks keep ----------------------------------------------------------
