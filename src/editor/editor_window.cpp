@@ -2,6 +2,7 @@
 // display state it derives from the record, and the factory read-only state.
 #include "editor/editor_window.h"
 
+#include <chrono>
 #include <type_traits>
 #include <vector>
 
@@ -244,12 +245,52 @@ EditorWindow::EditorWindow(int type, int open_mode, const window_frame* frame)
 
 EditorWindow::~EditorWindow() {
   switch_page_.disconnect();
-  first_draw_.disconnect();
+  stop_watching_paints();
   idle_build_.disconnect();
   // The pages refer to widgets of the window; they go first, last built
   // page first.
   for (int id = kPageCount - 1; id >= 0; --id) pages_[id].reset();
+  for (Gtk::Box*& box : staged_)
+    if (box != nullptr) free_staged(box);
   delete window_;
+}
+
+// ---- pages built while hidden ----------------------------------------------------
+//
+// A page built while another is shown is built outside the window, in a box
+// of its own, and moved into its notebook page when it is first shown or
+// handed out: inside the notebook even a hidden page is styled and measured
+// with the window, and the window is laid out and painted again for it.
+
+Gtk::Box& EditorWindow::page_box(int id) {
+  return staged_[id] != nullptr ? *staged_[id] : *vbox_notebook[id];
+}
+
+void EditorWindow::free_staged(Gtk::Box*& box) {
+  gtk_widget_destroy(GTK_WIDGET(box->gobj()));
+  g_object_unref(box->gobj());
+  box = nullptr;
+}
+
+void EditorWindow::place_page(int id) {
+  if (id < 0 || id >= kPageCount || staged_[id] == nullptr) return;
+  Gtk::Box& from = *staged_[id];
+  Gtk::Box& to = *vbox_notebook[id];
+  for (Gtk::Widget* child : from.get_children()) {
+    gboolean expand = FALSE, fill = FALSE;
+    guint padding = 0;
+    GtkPackType pack = GTK_PACK_START;
+    gtk_box_query_child_packing(from.gobj(), child->gobj(), &expand, &fill, &padding, &pack);
+    g_object_ref(child->gobj());
+    gtk_container_remove(GTK_CONTAINER(from.gobj()), child->gobj());
+    if (pack == GTK_PACK_START)
+      gtk_box_pack_start(to.gobj(), child->gobj(), expand, fill, padding);
+    else
+      gtk_box_pack_end(to.gobj(), child->gobj(), expand, fill, padding);
+    g_object_unref(child->gobj());
+  }
+  free_staged(staged_[id]);
+  if (pages_[id] != nullptr) pages_[id]->page_box = &to;
 }
 
 // ---- closed editors --------------------------------------------------------------
@@ -322,9 +363,17 @@ bool EditorWindow::dismantle_step() {
   for (const auto& p : pages_) pages_left = pages_left || p != nullptr;
   if (pages_left) {
     switch_page_.disconnect();
-    first_draw_.disconnect();
+    stop_watching_paints();
     idle_build_.disconnect();
     for (int id = kPageCount - 1; id >= 0; --id) pages_[id].reset();
+    return true;
+  }
+  for (Gtk::Box*& box : staged_) {
+    if (box == nullptr) continue;
+    if (destroy_piece(*box)) {
+      g_object_unref(box->gobj());
+      box = nullptr;
+    }
     return true;
   }
   for (int id = kPageCount - 1; id >= 0; --id) {
@@ -351,29 +400,75 @@ void EditorWindow::build_first_page() {
   }
   switch_page_ =
       notebook->signal_switch_page().connect(sigc::mem_fun(*this, &EditorWindow::on_switch_page));
-  // The rest waits until the user sees the window.
-  first_draw_ = window_->signal_draw().connect(
-      [this](const Cairo::RefPtr<Cairo::Context>&) {
-        first_draw_.disconnect();
-        drawn_ = true;
-        free_closed_editors();
-        idle_build_ = Glib::signal_idle().connect(sigc::mem_fun(*this, &EditorWindow::build_next_page),
-                                                  Glib::PRIORITY_LOW);
-        return false;
-      },
-      true);
+  // The rest waits until the user sees the window: until its frame clock
+  // has painted a frame.
+  auto watch_paints = [this] {
+    GdkFrameClock* clock = gdk_window_get_frame_clock(window_->get_window()->gobj());
+    after_paint_ = {clock, g_signal_connect_swapped(clock, "after-paint", G_CALLBACK(&EditorWindow::on_after_paint), this)};
+    // The clock goes with the window's GdkWindow, possibly before this.
+    g_object_add_weak_pointer(G_OBJECT(clock), reinterpret_cast<gpointer*>(&after_paint_.first));
+  };
+  if (window_->get_realized())
+    watch_paints();
+  else
+    first_paint_ = window_->signal_realize().connect(watch_paints);
 }
 
-void EditorWindow::ensure_page(int id) {
+void EditorWindow::stop_watching_paints() {
+  first_paint_.disconnect();
+  if (after_paint_.first != nullptr) {
+    g_signal_handler_disconnect(after_paint_.first, after_paint_.second);
+    g_object_remove_weak_pointer(G_OBJECT(after_paint_.first), reinterpret_cast<gpointer*>(&after_paint_.first));
+  }
+  after_paint_ = {};
+}
+
+void EditorWindow::on_after_paint(EditorWindow* self) {
+  // Only the first paint matters.
+  self->stop_watching_paints();
+  self->drawn_ = true;
+  free_closed_editors();
+  self->idle_build_ =
+      Glib::signal_idle().connect(sigc::mem_fun(*self, &EditorWindow::build_slice), Glib::PRIORITY_LOW);
+}
+
+namespace {
+
+// What one idle call may take at most before the loop sees input and
+// frames again; a piece is not cut, so a slice ends after the first piece
+// that reaches it.
+constexpr std::chrono::microseconds kSliceBudget{4000};
+
+}  // namespace
+
+bool EditorWindow::build_slice() {
+  const auto start = std::chrono::steady_clock::now();
+  do {
+    if (!build_next_page()) return false;
+    // Input waits for nothing but the piece under way.
+  } while (!gdk_events_pending() && std::chrono::steady_clock::now() - start < kSliceBudget);
+  return true;
+}
+
+void EditorWindow::ensure_page(int id, bool hidden) {
   const page_row* row = row_of(id);
-  if (row == nullptr || !model_has(*row, type_) || pages_[id] != nullptr) return;
+  if (row == nullptr || !model_has(*row, type_)) return;
+  // The Limiter page of the bass system is built by its Channel Setup page.
+  if (type_ == kQSB61 && id == kPageLimiter && pages_[kPageChannelSetup] == nullptr)
+    ensure_page(kPageChannelSetup, true);
+  if (!hidden) place_page(id);
+  if (pages_[id] != nullptr) return;
+  if (hidden) {
+    staged_[id] = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 0));
+    g_object_ref_sink(staged_[id]->gobj());
+  }
   extend([this, row, id] {
     pages_[id] = row->build(*this);
-    vbox_notebook[id]->show_all();
+    page_box(id).show_all();
   });
   // On the bass system the two pages share the potentiometer controls,
   // which need both; neither may exist with its half unwired.
-  if (type_ == kQSB61 && id == kPageChannelSetup) ensure_page(kPageLimiter);
+  if (type_ == kQSB61 && id == kPageChannelSetup) ensure_page(kPageLimiter, true);
 }
 
 void EditorWindow::extend(const std::function<void()>& build) {
@@ -407,6 +502,7 @@ EditorPage* EditorWindow::built_page(int id) {
 }
 
 void EditorWindow::complete_page(int id) {
+  // Handed out whole, the page is in its place in the window.
   ensure_page(id);
   if (EditorPage* p = built_page(id))
     while (build_part(*p)) {
@@ -426,7 +522,7 @@ bool EditorWindow::build_next_page() {
   for (int index = 0; index < notebook->get_n_pages(); ++index) {
     const int id = page_at(type_, index);
     if (pages_[id] != nullptr) continue;
-    ensure_page(id);
+    ensure_page(id, id != current_page());
     return true;
   }
   for (int index = 0; index < notebook->get_n_pages(); ++index) {

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "editor/session.h"
 #include "pages/editor_host.h"
@@ -59,8 +60,10 @@ class EditorWindow final : public EditorHost {
   // destructor.
   bool dismantle_step();
   // Builds page `id` (and the pages it needs) unless it exists already;
-  // parts of it may still wait for their first show.
-  void ensure_page(int id);
+  // parts of it may still wait for their first show. A page built `hidden`
+  // waits outside the window until it is shown or handed out; any other
+  // call puts it in its place.
+  void ensure_page(int id, bool hidden = false);
   bool page_built(int id) const { return id >= 0 && id < kPageCount && pages_[id] != nullptr; }
 
   // ---- EditorHost ----
@@ -73,7 +76,7 @@ class EditorWindow final : public EditorHost {
   void extend(const std::function<void()>& build) override;
   bool closing() const override;
   void reload() override;
-  Gtk::Box& page_box(int id) override { return *vbox_notebook[id]; }
+  Gtk::Box& page_box(int id) override;
   Glib::ustring page_title(int id) const override { return norvia::page_title(id); }
   bool has_page(int id) const override { return page_index(type_, id) >= 0; }
   void show_page(int id) override;
@@ -109,6 +112,14 @@ class EditorWindow final : public EditorHost {
   // One piece per call: a page not yet built, in tab order, then a part a
   // page keeps for later; false when everything is built.
   bool build_next_page();
+  // Idle time after the first paint: pieces until input arrives or the
+  // slice's time is up; false when everything is built.
+  bool build_slice();
+  static void on_after_paint(EditorWindow* self);
+  void stop_watching_paints();
+  // A page built hidden moves into its notebook page.
+  void place_page(int id);
+  static void free_staged(Gtk::Box*& box);
   void on_switch_page(Gtk::Widget* page, guint index);
   // Every built page reloads itself; false (nothing done) when one cannot.
   bool reload_pages(const edit_view_state& view);
@@ -121,11 +132,16 @@ class EditorWindow final : public EditorHost {
   int open_mode_;
   lock_registry locks_;
   sigc::connection switch_page_;
-  sigc::connection first_draw_;
+  sigc::connection first_paint_;
+  // The frame clock's after-paint handler until the first paint.
+  std::pair<GdkFrameClock*, gulong> after_paint_{};
   sigc::connection idle_build_;
   bool drawn_ = false;
   // Indexed by page id; null until built.
   std::unique_ptr<EditorPage> pages_[kPageCount];
+  // Indexed by page id: the box a page built hidden waits in (one reference
+  // of ours); null once the page is in the window.
+  Gtk::Box* staged_[kPageCount] = {};
 };
 
 // The open editor (owned by the session), or null.
