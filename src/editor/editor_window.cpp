@@ -402,16 +402,18 @@ void EditorWindow::build_first_page() {
       notebook->signal_switch_page().connect(sigc::mem_fun(*this, &EditorWindow::on_switch_page));
   // The rest waits until the user sees the window: until its frame clock
   // has painted a frame.
-  auto watch_paints = [this] {
-    GdkFrameClock* clock = gdk_window_get_frame_clock(window_->get_window()->gobj());
-    after_paint_ = {clock, g_signal_connect_swapped(clock, "after-paint", G_CALLBACK(&EditorWindow::on_after_paint), this)};
-    // The clock goes with the window's GdkWindow, possibly before this.
-    g_object_add_weak_pointer(G_OBJECT(clock), reinterpret_cast<gpointer*>(&after_paint_.first));
-  };
   if (window_->get_realized())
-    watch_paints();
+    watch_next_paint();
   else
-    first_paint_ = window_->signal_realize().connect(watch_paints);
+    first_paint_ = window_->signal_realize().connect(sigc::mem_fun(*this, &EditorWindow::watch_next_paint));
+}
+
+void EditorWindow::watch_next_paint() {
+  if (after_paint_.first != nullptr) return;
+  GdkFrameClock* clock = gdk_window_get_frame_clock(window_->get_window()->gobj());
+  after_paint_ = {clock, g_signal_connect_swapped(clock, "after-paint", G_CALLBACK(&EditorWindow::on_after_paint), this)};
+  // The clock goes with the window's GdkWindow, possibly before this.
+  g_object_add_weak_pointer(G_OBJECT(clock), reinterpret_cast<gpointer*>(&after_paint_.first));
 }
 
 void EditorWindow::stop_watching_paints() {
@@ -424,10 +426,11 @@ void EditorWindow::stop_watching_paints() {
 }
 
 void EditorWindow::on_after_paint(EditorWindow* self) {
-  // Only the first paint matters.
   self->stop_watching_paints();
-  self->drawn_ = true;
-  free_closed_editors();
+  if (!self->drawn_) {
+    self->drawn_ = true;
+    free_closed_editors();
+  }
   self->idle_build_ =
       Glib::signal_idle().connect(sigc::mem_fun(*self, &EditorWindow::build_slice), Glib::PRIORITY_LOW);
 }
@@ -535,6 +538,12 @@ bool EditorWindow::build_next_page() {
 void EditorWindow::on_switch_page(Gtk::Widget*, guint index) {
   if (closing()) return;
   ensure_page(page_at(type_, static_cast<int>(index)));
+  // The page the user chose is painted before idle time builds on: a piece
+  // under way would hold its frame back.
+  if (idle_build_.connected()) {
+    idle_build_.disconnect();
+    watch_next_paint();
+  }
 }
 
 void EditorWindow::capture(edit_view_state& view) {

@@ -115,6 +115,8 @@ class EditorWindow final : public EditorHost {
   // Idle time after the first paint: pieces until input arrives or the
   // slice's time is up; false when everything is built.
   bool build_slice();
+  // The frame clock's next after-paint starts (or resumes) build_slice.
+  void watch_next_paint();
   static void on_after_paint(EditorWindow* self);
   void stop_watching_paints();
   // A page built hidden moves into its notebook page.

@@ -37,7 +37,18 @@ class LockScreen : public RoutingTest {
  protected:
   // The Crossover page's header switch of the crossover lock, on screen.
   Gtk::CheckButton& shown_lock() {
+    // Shown and laid out: a page built in idle time joins the window when
+    // it is shown, and is laid out with the frame that paints it.
+    bool painted = false;
+    sigc::connection paint = editor_window()->window().signal_draw().connect(
+        [&painted](const Cairo::RefPtr<Cairo::Context>&) {
+          painted = true;
+          return false;
+        },
+        false);
     editor_window()->show_page(kPageCrossover);
+    EXPECT_TRUE(test::wait_for([&] { return painted; })) << "the page was never painted";
+    paint.disconnect();
     pump();
     Gtk::CheckButton* shown = nullptr;
     for (Gtk::CheckButton* box : editor_window()->locks().boxes_of(kLockXover))
