@@ -1,6 +1,7 @@
 // Building the pages the user has not shown yet in idle time: it waits for
 // the window's first paint, and the pages it builds stay out of the window
-// (no layout, no paint) until the user shows one, which then shows whole.
+// (no layout, no paint of the notebook) until the user shows one, which
+// then shows whole.
 #include <gtkmm.h>
 
 #include <string>
@@ -42,12 +43,20 @@ TEST_P(IdleBuilding, HiddenPagesAreBuiltWithoutLayingOutOrPaintingTheWindow) {
   new_document(GetParam().type);
   rk_start_preset(GetParam().type, 0);
   EditorWindow& editor = *editor_window();
-  // Paints after the first, which starts the building.
+  // Paints of the notebook after the first paint, which starts the
+  // building (what lies around the notebook, a status line, may change).
   int later_paints = 0;
   int resizes = 0;
   sigc::connection painted = editor.window().signal_draw().connect(
-      [&later_paints, &editor](const Cairo::RefPtr<Cairo::Context>&) {
-        if (editor.drawn()) ++later_paints;
+      [&later_paints, &editor](const Cairo::RefPtr<Cairo::Context>& cr) {
+        if (!editor.drawn()) return false;
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        cr->get_clip_extents(x1, y1, x2, y2);
+        int left = 0, top = 0;
+        editor.notebook->translate_coordinates(editor.window(), 0, 0, left, top);
+        const int right = left + editor.notebook->get_allocated_width();
+        const int bottom = top + editor.notebook->get_allocated_height();
+        if (x1 < right && x2 > left && y1 < bottom && y2 > top) ++later_paints;
         return false;
       },
       false);
