@@ -480,11 +480,12 @@ TEST_F(ToolsTest, ACopyTouchesOnlyTheWidgetsOfTheChannelItChanged) {
 }
 
 // What a copy changes on pages not shown must not keep the window busy: the
-// window is painted whole for the copy, and then only where something shown
-// moves (the button's own fades). The theme's fades of entries that change
-// state run on hidden pages too, and each of their frames repainted the
-// whole window.
-TEST_F(ToolsTest, AfterACopyTheHiddenPagesDoNotRepaintTheWindow) {
+// window is laid out and painted for the copy, and then stays still. (The
+// theme's fades of entries that change state run on hidden pages too; each
+// of their frames laid out and painted the whole window.) Layouts are
+// counted rather than paints: other windows on the shared screen may
+// uncover this one.
+TEST_F(ToolsTest, AfterACopyTheHiddenPagesDoNotLayOutTheWindowAgain) {
   new_document(kRK856);
   channel_block& a = document().record().channel[0];
   a.peq[2] = {1200, 20, 60, {0, 0}};
@@ -501,27 +502,27 @@ TEST_F(ToolsTest, AfterACopyTheHiddenPagesDoNotRepaintTheWindow) {
   tools.combo_dest->set_active(4);  // A to all
   ASSERT_TRUE(wait_for([&] { return editor.window().get_mapped(); }));
   test::pump();
-  int whole = 0;
-  sigc::connection counted = editor.window().signal_draw().connect(
-      [&whole, &editor](const Cairo::RefPtr<Cairo::Context>& cr) {
-        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-        cr->get_clip_extents(x1, y1, x2, y2);
-        if (x2 - x1 > 0.9 * editor.window().get_width() && y2 - y1 > 0.9 * editor.window().get_height()) ++whole;
+  bool painted = false;
+  sigc::connection paint = editor.window().signal_draw().connect(
+      [&painted](const Cairo::RefPtr<Cairo::Context>&) {
+        painted = true;
         return false;
       },
       false);
   click(*tools.butt_copy);
   ASSERT_EQ(document().record().channel[3].peq[2].gain, 60);
-  ASSERT_TRUE(wait_for([&] { return whole > 0; })) << "the copy was not painted";
-  const int shown = whole;
+  ASSERT_TRUE(wait_for([&] { return painted; })) << "the copy was not painted";
+  paint.disconnect();
+  int layouts = 0;
+  sigc::connection laid = editor.notebook->signal_size_allocate().connect([&layouts](Gtk::Allocation&) { ++layouts; });
   // Longer than the theme's fades.
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
   while (std::chrono::steady_clock::now() < end) {
     test::pump();
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  counted.disconnect();
-  EXPECT_EQ(whole, shown) << "the whole window was painted again " << whole - shown << " times";
+  laid.disconnect();
+  EXPECT_EQ(layouts, 0) << "the window was laid out again " << layouts << " times";
 }
 
 // ---- what the locks keep ----------------------------------------------------------
