@@ -458,7 +458,7 @@ void EditorWindow::ensure_page(int id, bool hidden) {
   if (row == nullptr || !model_has(*row, type_)) return;
   // The Limiter page of the bass system is built by its Channel Setup page.
   if (type_ == kQSB61 && id == kPageLimiter && pages_[kPageChannelSetup] == nullptr)
-    ensure_page(kPageChannelSetup, true);
+    ensure_page(kPageChannelSetup);
   if (!hidden) place_page(id);
   if (pages_[id] != nullptr) return;
   if (hidden) {
@@ -471,7 +471,7 @@ void EditorWindow::ensure_page(int id, bool hidden) {
   });
   // On the bass system the two pages share the potentiometer controls,
   // which need both; neither may exist with its half unwired.
-  if (type_ == kQSB61 && id == kPageChannelSetup) ensure_page(kPageLimiter, true);
+  if (type_ == kQSB61 && id == kPageChannelSetup) ensure_page(kPageLimiter);
 }
 
 void EditorWindow::extend(const std::function<void()>& build) {
@@ -525,7 +525,7 @@ bool EditorWindow::build_next_page() {
   for (int index = 0; index < notebook->get_n_pages(); ++index) {
     const int id = page_at(type_, index);
     if (pages_[id] != nullptr) continue;
-    ensure_page(id, id != current_page());
+    ensure_page(id);
     return true;
   }
   for (int index = 0; index < notebook->get_n_pages(); ++index) {

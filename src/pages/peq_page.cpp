@@ -347,15 +347,16 @@ Gtk::Widget* PeqPage::section_box(const Glib::ustring& title, Gtk::EventBox*& ev
   column->set_border_width(2);
   evbox->add(*column);
 
-  // Title band: the section's name, its "ON" box at the right end. A plain
-  // box paints the band's colour as an event box would, without a window
-  // of its own (a page has forty of these bands).
-  auto* band = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 0));
+  // Title band: the section's name, its "ON" box at the right end.
+  auto* band = Gtk::manage(new Gtk::EventBox());
+  band->set_visible_window(true);
   band->set_name("tblue1");
   band->set_size_request(-1, kTitleHeight);
-  band->pack_start(*Gtk::manage(new Gtk::Label(title)), false, false, 6);
+  auto* band_row = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 0));
+  band_row->pack_start(*Gtk::manage(new Gtk::Label(title)), false, false, 6);
   onoff = Gtk::manage(new Gtk::CheckButton("ON"));
-  band->pack_end(*onoff, false, false, 4);
+  band_row->pack_end(*onoff, false, false, 4);
+  band->add(*band_row);
   column->pack_start(*band, false, false, 0);
 
   auto add_row = [&](const char* text, Gtk::SpinButton* spin) {
