@@ -250,48 +250,10 @@ EditorWindow::~EditorWindow() {
   // The pages refer to widgets of the window; they go first, last built
   // page first.
   for (int id = kPageCount - 1; id >= 0; --id) pages_[id].reset();
-  for (Gtk::Box*& box : staged_)
-    if (box != nullptr) free_staged(box);
   delete window_;
 }
 
-// ---- pages built while hidden ----------------------------------------------------
-//
-// A page built while another is shown is built outside the window, in a box
-// of its own, and moved into its notebook page when it is first shown or
-// handed out: inside the notebook even a hidden page is styled and measured
-// with the window, and the window is laid out and painted again for it.
-
-Gtk::Box& EditorWindow::page_box(int id) {
-  return staged_[id] != nullptr ? *staged_[id] : *vbox_notebook[id];
-}
-
-void EditorWindow::free_staged(Gtk::Box*& box) {
-  gtk_widget_destroy(GTK_WIDGET(box->gobj()));
-  g_object_unref(box->gobj());
-  box = nullptr;
-}
-
-void EditorWindow::place_page(int id) {
-  if (id < 0 || id >= kPageCount || staged_[id] == nullptr) return;
-  Gtk::Box& from = *staged_[id];
-  Gtk::Box& to = *vbox_notebook[id];
-  for (Gtk::Widget* child : from.get_children()) {
-    gboolean expand = FALSE, fill = FALSE;
-    guint padding = 0;
-    GtkPackType pack = GTK_PACK_START;
-    gtk_box_query_child_packing(from.gobj(), child->gobj(), &expand, &fill, &padding, &pack);
-    g_object_ref(child->gobj());
-    gtk_container_remove(GTK_CONTAINER(from.gobj()), child->gobj());
-    if (pack == GTK_PACK_START)
-      gtk_box_pack_start(to.gobj(), child->gobj(), expand, fill, padding);
-    else
-      gtk_box_pack_end(to.gobj(), child->gobj(), expand, fill, padding);
-    g_object_unref(child->gobj());
-  }
-  free_staged(staged_[id]);
-  if (pages_[id] != nullptr) pages_[id]->page_box = &to;
-}
+Gtk::Box& EditorWindow::page_box(int id) { return *vbox_notebook[id]; }
 
 // ---- closed editors --------------------------------------------------------------
 //
@@ -366,14 +328,6 @@ bool EditorWindow::dismantle_step() {
     stop_watching_paints();
     idle_build_.disconnect();
     for (int id = kPageCount - 1; id >= 0; --id) pages_[id].reset();
-    return true;
-  }
-  for (Gtk::Box*& box : staged_) {
-    if (box == nullptr) continue;
-    if (destroy_piece(*box)) {
-      g_object_unref(box->gobj());
-      box = nullptr;
-    }
     return true;
   }
   for (int id = kPageCount - 1; id >= 0; --id) {
@@ -453,18 +407,13 @@ bool EditorWindow::build_slice() {
   return true;
 }
 
-void EditorWindow::ensure_page(int id, bool hidden) {
+void EditorWindow::ensure_page(int id) {
   const page_row* row = row_of(id);
   if (row == nullptr || !model_has(*row, type_)) return;
   // The Limiter page of the bass system is built by its Channel Setup page.
   if (type_ == kQSB61 && id == kPageLimiter && pages_[kPageChannelSetup] == nullptr)
     ensure_page(kPageChannelSetup);
-  if (!hidden) place_page(id);
   if (pages_[id] != nullptr) return;
-  if (hidden) {
-    staged_[id] = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 0));
-    g_object_ref_sink(staged_[id]->gobj());
-  }
   extend([this, row, id] {
     pages_[id] = row->build(*this);
     page_box(id).show_all();

@@ -60,10 +60,8 @@ class EditorWindow final : public EditorHost {
   // destructor.
   bool dismantle_step();
   // Builds page `id` (and the pages it needs) unless it exists already;
-  // parts of it may still wait for their first show. A page built `hidden`
-  // waits outside the window until it is shown or handed out; any other
-  // call puts it in its place.
-  void ensure_page(int id, bool hidden = false);
+  // parts of it may still wait for their first show.
+  void ensure_page(int id);
   bool page_built(int id) const { return id >= 0 && id < kPageCount && pages_[id] != nullptr; }
 
   // ---- EditorHost ----
@@ -119,9 +117,6 @@ class EditorWindow final : public EditorHost {
   void watch_next_paint();
   static void on_after_paint(EditorWindow* self);
   void stop_watching_paints();
-  // A page built hidden moves into its notebook page.
-  void place_page(int id);
-  static void free_staged(Gtk::Box*& box);
   void on_switch_page(Gtk::Widget* page, guint index);
   // Every built page reloads itself; false (nothing done) when one cannot.
   bool reload_pages(const edit_view_state& view);
@@ -141,9 +136,6 @@ class EditorWindow final : public EditorHost {
   bool drawn_ = false;
   // Indexed by page id; null until built.
   std::unique_ptr<EditorPage> pages_[kPageCount];
-  // Indexed by page id: the box a page built hidden waits in (one reference
-  // of ours); null once the page is in the window.
-  Gtk::Box* staged_[kPageCount] = {};
 };
 
 // The open editor (owned by the session), or null.

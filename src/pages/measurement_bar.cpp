@@ -38,10 +38,6 @@ std::string absolute(const std::string& path) {
 // another page or tab shows the same output.
 void show_every_bar(EditorHost& editor) {
   std::vector<Gtk::Widget*> open{&editor.window()};
-  // A page built in idle time waits outside the window until it is shown.
-  for (int id = 0; id < kPageCount; ++id)
-    if (EditorPage* p = editor.built_page(id); p != nullptr && p->page_box->get_parent() == nullptr)
-      open.push_back(p->page_box);
   while (!open.empty()) {
     Gtk::Widget* w = open.back();
     open.pop_back();
