@@ -2,13 +2,16 @@
 // channel on: the view's motion handler sets the band's spin buttons, their
 // handlers store the values and recompute the band and the channel's sum, and
 // the view's draw handler paints into an image surface of the view's size.
-// Needs an X server (run under xvfb-run). Budget: 2 ms per step.
+// Needs an X server (run under xvfb-run). Budget: 2 ms per step; on a
+// doubled screen 0.5 ms, and a redraw at most three times one at scale 1.
 //
 // The two partial benchmarks split the step into its halves, so that a
 // regression shows where it comes from.
 #include <benchmark/benchmark.h>
 #include <gtkmm.h>
 #include <unistd.h>
+
+#include <chrono>
 
 #include "editor/editor_window.h"
 #include "editor/file_commands.h"
@@ -102,7 +105,56 @@ void BM_PeqDrawOnly(benchmark::State& state) {
   close_editor();
 }
 
+// A surface of the view's size on a screen of `scale` pixels per unit.
+Cairo::RefPtr<Cairo::ImageSurface> view_surface(int scale) {
+  auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, 846 * scale, 205 * scale);
+  cairo_surface_set_device_scale(surface->cobj(), scale, scale);
+  return surface;
+}
+
+// The drag step on a doubled screen (GDK_SCALE=2). Budget: 0.5 ms.
+void BM_PeqDragStepScale2(benchmark::State& state) {
+  PeqPage& page = open_all_on();
+  auto surface = view_surface(2);
+  auto cr = Cairo::Context::create(surface);
+  press_band3(page);
+  std::int64_t i = 0;
+  for (auto _ : state) {
+    GdkEventMotion e = step_event(i++);
+    change_curve(&e, 0, page, view_context(*editor_window()));
+    on_expose_event_peq(cr, 0, page, view_context(*editor_window()));
+    surface->flush();
+  }
+  benchmark::DoNotOptimize(document().record().channel[0].peq[2]);
+  close_editor();
+}
+
+// One redraw of the view at scale 2 against the same at scale 1, in the
+// same run: four times the pixels should cost at most three times the time.
+void BM_PeqDrawScale2AgainstScale1(benchmark::State& state) {
+  PeqPage& page = open_all_on();
+  Cairo::RefPtr<Cairo::ImageSurface> surfaces[2] = {view_surface(1), view_surface(2)};
+  double seconds[2] = {};
+  for (auto _ : state) {
+    for (int k = 0; k < 2; ++k) {
+      const auto start = std::chrono::steady_clock::now();
+      // GTK hands the handler a fresh context for every paint.
+      auto cr = Cairo::Context::create(surfaces[k]);
+      on_expose_event_peq(cr, 0, page, view_context(*editor_window()));
+      surfaces[k]->flush();
+      seconds[k] += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["scale1_us"] = seconds[0] / n * 1e6;
+  state.counters["scale2_us"] = seconds[1] / n * 1e6;
+  state.counters["ratio"] = seconds[0] > 0 ? seconds[1] / seconds[0] : 0;
+  close_editor();
+}
+
 BENCHMARK(BM_PeqDragStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PeqDragStepScale2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PeqDrawScale2AgainstScale1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PeqDragStepHandlersOnly)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PeqDrawOnly)->Unit(benchmark::kMicrosecond);
 

@@ -3,6 +3,7 @@
 #include "drawing/fit_text.h"
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <iterator>
 #include <numbers>
@@ -236,8 +237,8 @@ void draw_dante(const context_ptr& cr, double x, double y, double alpha) {
 
 namespace {
 
-Cairo::RefPtr<Cairo::ImageSurface> render_response_grid() {
-  auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, 814, 208);
+Cairo::RefPtr<Cairo::ImageSurface> render_response_grid(int scale) {
+  auto surface = scaled_image(Cairo::FORMAT_ARGB32, 814, 208, scale);
   auto cr = Cairo::Context::create(surface);
 
   auto background = Cairo::LinearGradient::create(100, 0, 100, 210);
@@ -287,9 +288,9 @@ struct label {
 // label fits, and a label that would still run past it moves left. (The dB
 // labels share a 32-pixel strip at the right edge of the views; "+12dB" at
 // 10 pixels is wider than that and lost its last letter.)
-Cairo::RefPtr<Cairo::ImageSurface> render_labels(int width, int height, const label* labels,
+Cairo::RefPtr<Cairo::ImageSurface> render_labels(int width, int height, int scale, const label* labels,
                                                   std::size_t count, double fit_width = 0) {
-  auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_A8, width, height);
+  auto surface = scaled_image(Cairo::FORMAT_A8, width, height, scale);
   auto cr = Cairo::Context::create(surface);
   cr->set_font_size(10);
   cr->set_source_rgba(0, 0, 0, 1);
@@ -325,7 +326,7 @@ struct response_backgrounds {
   Cairo::RefPtr<Cairo::ImageSurface> db_labels;
 };
 
-response_backgrounds render_response_backgrounds() {
+response_backgrounds render_response_backgrounds(int scale) {
   static const label textx[] = {
       {"50Hz", 39.5, 10},  {"100Hz", 129.5, 10}, {"200Hz", 219.5, 10}, {"300Hz", 273.5, 10},
       {"500Hz", 341.5, 10}, {"1kHz", 431.5, 10},  {"2kHz", 523.5, 10},  {"3kHz", 576.5, 10},
@@ -334,23 +335,41 @@ response_backgrounds render_response_backgrounds() {
   // The strip right of the 814-column diagram inside the 846-pixel views; the
   // last column stays clear.
   constexpr int kDbStripWidth = 846 - 814;
-  return {render_response_grid(), render_labels(846, 12, textx, std::size(textx)),
-          render_labels(kDbStripWidth, 210, texty, std::size(texty), kDbStripWidth - 1)};
+  return {render_response_grid(scale), render_labels(846, 12, scale, textx, std::size(textx)),
+          render_labels(kDbStripWidth, 210, scale, texty, std::size(texty), kDbStripWidth - 1)};
 }
 
-const response_backgrounds& backgrounds() {
-  static const response_backgrounds rendered = render_response_backgrounds();
-  return rendered;
+int clamp_scale(int scale) { return std::clamp(scale, 1, kMaxSurfaceScale); }
+
+const response_backgrounds& backgrounds(int scale) {
+  static response_backgrounds rendered[kMaxSurfaceScale];
+  response_backgrounds& b = rendered[clamp_scale(scale) - 1];
+  if (!b.grid) b = render_response_backgrounds(clamp_scale(scale));
+  return b;
 }
 
 }  // namespace
 
-const Cairo::RefPtr<Cairo::ImageSurface>& response_grid_surface() { return backgrounds().grid; }
+int surface_scale(const context_ptr& cr) {
+  double x = 1, y = 1;
+  cairo_surface_get_device_scale(cairo_get_group_target(cr->cobj()), &x, &y);
+  return clamp_scale(static_cast<int>(std::ceil(std::max(x, y) - 1e-6)));
+}
 
-const Cairo::RefPtr<Cairo::ImageSurface>& frequency_labels_surface() { return backgrounds().frequency_labels; }
+Cairo::RefPtr<Cairo::ImageSurface> scaled_image(Cairo::Format format, int width, int height, int scale) {
+  auto surface = Cairo::ImageSurface::create(format, width * scale, height * scale);
+  cairo_surface_set_device_scale(surface->cobj(), scale, scale);
+  return surface;
+}
 
-const Cairo::RefPtr<Cairo::ImageSurface>& db_labels_surface() { return backgrounds().db_labels; }
+const Cairo::RefPtr<Cairo::ImageSurface>& response_grid_surface(int scale) { return backgrounds(scale).grid; }
 
-void init_surface() { backgrounds(); }
+const Cairo::RefPtr<Cairo::ImageSurface>& frequency_labels_surface(int scale) {
+  return backgrounds(scale).frequency_labels;
+}
+
+const Cairo::RefPtr<Cairo::ImageSurface>& db_labels_surface(int scale) { return backgrounds(scale).db_labels; }
+
+void init_surface() { backgrounds(1); }
 
 }  // namespace norvia

@@ -66,21 +66,33 @@ void draw_out_digi(const context_ptr& cr, double x, double y);
 // and line width; leaves the source colour at the dots' dark grey.
 void draw_dante(const context_ptr& cr, double x, double y, double alpha);
 
-// The backgrounds of the response views, rendered once and painted by every
-// view: they depend on nothing that changes during a run, so the process
-// keeps one copy of each. Treat them as read-only.
+// The scale from the context's user space to the pixels it draws: the
+// device scale of its target (2 in a window on a doubled screen), as a whole
+// number from 1 to kMaxSurfaceScale.
+constexpr int kMaxSurfaceScale = 4;
+int surface_scale(const context_ptr& cr);
+
+// An image surface for `width` x `height` user units drawn at `scale`
+// device pixels per unit: painted into a context of that scale it is copied
+// pixel for pixel, not resampled.
+Cairo::RefPtr<Cairo::ImageSurface> scaled_image(Cairo::Format format, int width, int height, int scale);
+
+// The backgrounds of the response views, rendered once per scale and
+// painted by every view: they depend on nothing that changes during a run,
+// so the process keeps one copy of each. Treat them as read-only. Sizes are
+// in user units; the surfaces hold `scale` pixels per unit.
 //
 // 814 x 208 ARGB: gradient, 0 dB line and the dashed grid.
-const Cairo::RefPtr<Cairo::ImageSurface>& response_grid_surface();
+const Cairo::RefPtr<Cairo::ImageSurface>& response_grid_surface(int scale = 1);
 // Frequency labels below the views: 846 x 12, alpha only (black as a source).
-const Cairo::RefPtr<Cairo::ImageSurface>& frequency_labels_surface();
+const Cairo::RefPtr<Cairo::ImageSurface>& frequency_labels_surface(int scale = 1);
 // dB labels: 32 x 210, alpha only; painted at column 814 of the 846-pixel
 // views, every label ends before their last column.
-const Cairo::RefPtr<Cairo::ImageSurface>& db_labels_surface();
+const Cairo::RefPtr<Cairo::ImageSurface>& db_labels_surface(int scale = 1);
 
-// Renders the three surfaces above now rather than at their first use, so
-// that the first editor does not pay for them; the main window calls it in
-// idle time once it has been painted. Loads no files.
+// Renders the scale-1 surfaces above now rather than at their first use,
+// so that the first editor does not pay for them; the main window calls it
+// in idle time once it has been painted. Loads no files.
 void init_surface();
 
 }  // namespace norvia

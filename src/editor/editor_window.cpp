@@ -2,6 +2,7 @@
 // display state it derives from the record, and the factory read-only state.
 #include "editor/editor_window.h"
 
+#include <chrono>
 #include <type_traits>
 #include <vector>
 
@@ -244,13 +245,15 @@ EditorWindow::EditorWindow(int type, int open_mode, const window_frame* frame)
 
 EditorWindow::~EditorWindow() {
   switch_page_.disconnect();
-  first_draw_.disconnect();
+  stop_watching_paints();
   idle_build_.disconnect();
   // The pages refer to widgets of the window; they go first, last built
   // page first.
   for (int id = kPageCount - 1; id >= 0; --id) pages_[id].reset();
   delete window_;
 }
+
+Gtk::Box& EditorWindow::page_box(int id) { return *vbox_notebook[id]; }
 
 // ---- closed editors --------------------------------------------------------------
 //
@@ -322,7 +325,7 @@ bool EditorWindow::dismantle_step() {
   for (const auto& p : pages_) pages_left = pages_left || p != nullptr;
   if (pages_left) {
     switch_page_.disconnect();
-    first_draw_.disconnect();
+    stop_watching_paints();
     idle_build_.disconnect();
     for (int id = kPageCount - 1; id >= 0; --id) pages_[id].reset();
     return true;
@@ -351,25 +354,69 @@ void EditorWindow::build_first_page() {
   }
   switch_page_ =
       notebook->signal_switch_page().connect(sigc::mem_fun(*this, &EditorWindow::on_switch_page));
-  // The rest waits until the user sees the window.
-  first_draw_ = window_->signal_draw().connect(
-      [this](const Cairo::RefPtr<Cairo::Context>&) {
-        first_draw_.disconnect();
-        drawn_ = true;
-        free_closed_editors();
-        idle_build_ = Glib::signal_idle().connect(sigc::mem_fun(*this, &EditorWindow::build_next_page),
-                                                  Glib::PRIORITY_LOW);
-        return false;
-      },
-      true);
+  // The rest waits until the user sees the window: until its frame clock
+  // has painted a frame.
+  if (window_->get_realized())
+    watch_next_paint();
+  else
+    first_paint_ = window_->signal_realize().connect(sigc::mem_fun(*this, &EditorWindow::watch_next_paint));
+}
+
+void EditorWindow::watch_next_paint() {
+  if (after_paint_.first != nullptr) return;
+  GdkFrameClock* clock = gdk_window_get_frame_clock(window_->get_window()->gobj());
+  after_paint_ = {clock, g_signal_connect_swapped(clock, "after-paint", G_CALLBACK(&EditorWindow::on_after_paint), this)};
+  // The clock goes with the window's GdkWindow, possibly before this.
+  g_object_add_weak_pointer(G_OBJECT(clock), reinterpret_cast<gpointer*>(&after_paint_.first));
+}
+
+void EditorWindow::stop_watching_paints() {
+  first_paint_.disconnect();
+  if (after_paint_.first != nullptr) {
+    g_signal_handler_disconnect(after_paint_.first, after_paint_.second);
+    g_object_remove_weak_pointer(G_OBJECT(after_paint_.first), reinterpret_cast<gpointer*>(&after_paint_.first));
+  }
+  after_paint_ = {};
+}
+
+void EditorWindow::on_after_paint(EditorWindow* self) {
+  self->stop_watching_paints();
+  if (!self->drawn_) {
+    self->drawn_ = true;
+    free_closed_editors();
+  }
+  self->idle_build_ =
+      Glib::signal_idle().connect(sigc::mem_fun(*self, &EditorWindow::build_slice), Glib::PRIORITY_LOW);
+}
+
+namespace {
+
+// What one idle call may take at most before the loop sees input and
+// frames again; a piece is not cut, so a slice ends after the first piece
+// that reaches it.
+constexpr std::chrono::microseconds kSliceBudget{4000};
+
+}  // namespace
+
+bool EditorWindow::build_slice() {
+  const auto start = std::chrono::steady_clock::now();
+  do {
+    if (!build_next_page()) return false;
+    // Input waits for nothing but the piece under way.
+  } while (!gdk_events_pending() && std::chrono::steady_clock::now() - start < kSliceBudget);
+  return true;
 }
 
 void EditorWindow::ensure_page(int id) {
   const page_row* row = row_of(id);
-  if (row == nullptr || !model_has(*row, type_) || pages_[id] != nullptr) return;
+  if (row == nullptr || !model_has(*row, type_)) return;
+  // The Limiter page of the bass system is built by its Channel Setup page.
+  if (type_ == kQSB61 && id == kPageLimiter && pages_[kPageChannelSetup] == nullptr)
+    ensure_page(kPageChannelSetup);
+  if (pages_[id] != nullptr) return;
   extend([this, row, id] {
     pages_[id] = row->build(*this);
-    vbox_notebook[id]->show_all();
+    page_box(id).show_all();
   });
   // On the bass system the two pages share the potentiometer controls,
   // which need both; neither may exist with its half unwired.
@@ -407,6 +454,7 @@ EditorPage* EditorWindow::built_page(int id) {
 }
 
 void EditorWindow::complete_page(int id) {
+  // Handed out whole, the page is in its place in the window.
   ensure_page(id);
   if (EditorPage* p = built_page(id))
     while (build_part(*p)) {
@@ -439,6 +487,12 @@ bool EditorWindow::build_next_page() {
 void EditorWindow::on_switch_page(Gtk::Widget*, guint index) {
   if (closing()) return;
   ensure_page(page_at(type_, static_cast<int>(index)));
+  // The page the user chose is painted before idle time builds on: a piece
+  // under way would hold its frame back.
+  if (idle_build_.connected()) {
+    idle_build_.disconnect();
+    watch_next_paint();
+  }
 }
 
 void EditorWindow::capture(edit_view_state& view) {
@@ -489,17 +543,40 @@ void EditorWindow::show_field(const field_ref& ref) {
   if (Gtk::Widget* widget = p->widget_for(ref)) widget->grab_focus();
 }
 
-void EditorWindow::restore(const edit_snapshot& snapshot, const edit_place& where) {
+bool EditorWindow::show_record_again(const edit_view_state& view) {
   // What the pages derive from the record is derived again first, so each
   // page shows the record as at its first build.
   channel_gain_init(state().display, record(), type_);
   derive_overview(state().display, record(), type_);
+  // Channel tabs not built yet draw from the arrays when they are.
+  refresh_responses(state(), record(), type_);
+  return reload_pages(view);
+}
+
+void EditorWindow::reload() {
+  edit_view_state view;
+  capture(view);
+  if (!show_record_again(view)) {
+    // A page that cannot reload itself: the window is built again, where
+    // it was, on the page shown, keeping the choices and the input mode.
+    const int type = type_;
+    window_place_on_screen& place = state().display.place;
+    place.maximised = window_->is_maximized();
+    if (!place.maximised) {
+      window_->get_position(place.x, place.y);
+      window_->get_size(place.width, place.height);
+    }
+    display_handover() = state().display;
+    destroy_editor_window();
+    rk_start_preset(type, 1);
+  }
+}
+
+void EditorWindow::restore(const edit_snapshot& snapshot, const edit_place& where) {
   // What the last Channel Tools copy left because of the locks is no longer
   // what the record shows.
   state().display.tools_outcome = {};
-  // Channel tabs not built yet draw from the arrays when they are.
-  refresh_responses(state(), record(), type_);
-  if (reload_pages(snapshot.view)) {
+  if (show_record_again(snapshot.view)) {
     show_field(place_ref(where));
     return;
   }
@@ -631,12 +708,6 @@ void notebook_mapped(int jump) {
 void editor_close_factory_preset(int type) {
   if (editor_window() == nullptr) return;
   apply_factory_state(type, editor_window()->locks(), 0, 0);
-}
-
-void EditorWindow::rebuild() {
-  const int type = type_;
-  destroy_editor_window();
-  rk_start_preset(type, 1);
 }
 
 void destroy_editor_window() {

@@ -1,7 +1,7 @@
 // The editor window: one top-level window with a notebook of up to nine
 // pages in which the user edits the session's document (editor/session.h).
-// It exists from rk_start_preset until the preset is closed (or a Channel
-// Tools copy rebuilds it); the session owns it while it exists.
+// It exists from rk_start_preset until the preset is closed; the session
+// owns it while it exists.
 //
 // The pages are rows of one table (editor_window.cpp); pages see the window
 // only through EditorHost.
@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "editor/session.h"
 #include "pages/editor_host.h"
@@ -72,8 +73,8 @@ class EditorWindow final : public EditorHost {
   lock_registry& locks() override { return locks_; }
   void extend(const std::function<void()>& build) override;
   bool closing() const override;
-  void rebuild() override;
-  Gtk::Box& page_box(int id) override { return *vbox_notebook[id]; }
+  void reload() override;
+  Gtk::Box& page_box(int id) override;
   Glib::ustring page_title(int id) const override { return norvia::page_title(id); }
   bool has_page(int id) const override { return page_index(type_, id) >= 0; }
   void show_page(int id) override;
@@ -109,16 +110,28 @@ class EditorWindow final : public EditorHost {
   // One piece per call: a page not yet built, in tab order, then a part a
   // page keeps for later; false when everything is built.
   bool build_next_page();
+  // Idle time after the first paint: pieces until input arrives or the
+  // slice's time is up; false when everything is built.
+  bool build_slice();
+  // The frame clock's next after-paint starts (or resumes) build_slice.
+  void watch_next_paint();
+  static void on_after_paint(EditorWindow* self);
+  void stop_watching_paints();
   void on_switch_page(Gtk::Widget* page, guint index);
   // Every built page reloads itself; false (nothing done) when one cannot.
   bool reload_pages(const edit_view_state& view);
+  // What the pages derive from the record derived again, then
+  // reload_pages(view).
+  bool show_record_again(const edit_view_state& view);
 
   Gtk::Window* window_;
   int type_;
   int open_mode_;
   lock_registry locks_;
   sigc::connection switch_page_;
-  sigc::connection first_draw_;
+  sigc::connection first_paint_;
+  // The frame clock's after-paint handler until the first paint.
+  std::pair<GdkFrameClock*, gulong> after_paint_{};
   sigc::connection idle_build_;
   bool drawn_ = false;
   // Indexed by page id; null until built.

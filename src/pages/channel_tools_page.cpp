@@ -44,11 +44,30 @@ Glib::ustring item(const preset_record& r, int type, int ch) {
 // "ALL" is English in both languages on the RK614's reset list.
 Glib::ustring all_item(int type) { return type == kRK614 ? Glib::ustring("ALL") : Glib::ustring(_("ALL")); }
 
+// The list's texts, top to bottom.
+std::vector<Glib::ustring> texts_of(Gtk::ComboBoxText& combo) {
+  std::vector<Glib::ustring> texts;
+  const Glib::RefPtr<Gtk::TreeModel> model = combo.get_model();
+  for (const Gtk::TreeRow& row : model->children()) {
+    Glib::ustring text;
+    row.get_value(0, text);
+    texts.push_back(text);
+  }
+  return texts;
+}
+
+// Fills the list unless it holds these texts already: a list filled anew
+// is measured and drawn again, with its animations, while what changes on
+// most reloads is not the names.
 void refill(Gtk::ComboBoxText& combo, const preset_record& r, int type, int first, bool with_all, int active) {
-  combo.remove_all();
-  for (int ch = first; ch < channel_count(type); ++ch) combo.append(item(r, type, ch));
-  if (with_all) combo.append(all_item(type));
-  combo.set_active(active);
+  std::vector<Glib::ustring> texts;
+  for (int ch = first; ch < channel_count(type); ++ch) texts.push_back(item(r, type, ch));
+  if (with_all) texts.push_back(all_item(type));
+  if (texts_of(combo) != texts) {
+    combo.remove_all();
+    for (const Glib::ustring& text : texts) combo.append(text);
+  }
+  if (combo.get_active_row_number() != active) combo.set_active(active);
 }
 
 }  // namespace
@@ -263,14 +282,14 @@ void ChannelToolsPage::change_param_selection(Gtk::CheckButton& toggle, std::uin
 void ChannelToolsPage::copy_start() {
   const channel_tools_choices& t = display().tools;
   if (t.copy_src == t.copy_dest) return;
-  rebuild_after(false, [this, t] {
+  apply(false, [this, t] {
     copy_channel(editor_.record(), editor_.type(), t.copy_src, t.copy_dest, t.param_mask);
   });
 }
 
 void ChannelToolsPage::reset_start() {
   const channel_tools_choices& t = display().tools;
-  rebuild_after(true, [this, t] { reset_channel(editor_.record(), editor_.type(), t.reset_index, t.param_mask); });
+  apply(true, [this, t] { reset_channel(editor_.record(), editor_.type(), t.reset_index, t.param_mask); });
 }
 
 void ChannelToolsPage::reload_from_record() {
@@ -280,29 +299,18 @@ void ChannelToolsPage::reload_from_record() {
 
 void ChannelToolsPage::show_outcome() { held_line->set_text(held_by_locks_line(display().tools_outcome)); }
 
-void ChannelToolsPage::rebuild_after(bool reset, const std::function<void()>& change) {
-  // One edit: the change is committed with the record as the rebuilt window
-  // shows it, and undo gives the channels back as they were.
+void ChannelToolsPage::apply(bool reset, const std::function<void()>& change) {
+  // One edit: committed once the loop is idle, with the record as the
+  // pages then show it; undo gives the channels back as they were.
   mark_preset_changed();
   display_state& d = display();
-  Gtk::Window& window = editor_.window();
-  // A maximised window comes back maximised. Its size and place now are the
-  // screen's; the ones it goes back to when the user un-maximises it are
-  // those kept before (none: the size a new editor gets).
-  d.place.maximised = window.is_maximized();
-  if (!d.place.maximised) {
-    window.get_position(d.place.x, d.place.y);
-    window.get_size(d.place.width, d.place.height);
-  }
-  // What the locks keep from the change, for the rebuilt page to say.
+  // What the locks keep from the change, for the page to say.
   const preset_record& r = editor_.record();
   d.tools_outcome = {groups_held_by_locks(r, editor_.type(), d.tools.param_mask), r.lock, reset};
   change();
-  // The rebuilt window starts from a state of its own: what it keeps of
-  // this one (the choices, the place, the input mode) goes through the
-  // handover.
-  display_handover() = d;
-  editor_.rebuild();
+  // Every page shows the changed channels, as after an undo; the window,
+  // the page and its choices stay as they are.
+  editor_.reload();
 }
 
 }  // namespace norvia

@@ -1,8 +1,7 @@
 // The Channel Tools page: copy parameter groups between channels and reset
-// them to the model's defaults. Both change the record and then rebuild the
-// editor window, which re-opens on this page at the same place and size and
-// in the same input mode; the page's choices live in the editor state
-// (display_state::tools).
+// them to the model's defaults. Both change the record and then have every
+// page show it again, as an undo does; the window stays as it is. The page's
+// choices live in the editor state (display_state::tools).
 #pragma once
 
 #include <gtkmm.h>
@@ -63,10 +62,9 @@ class ChannelToolsPage : public EditorPage {
   void fill_lists();
   void redraw_diagrams();
   // What copy_start and reset_start do after their checks: the Save rule,
-  // the window's position and size kept, `change` on the record, and the
-  // window rebuilt keeping the choices, the place and the input mode.
-  // `reset` says which of the two it is, for the line under the buttons.
-  void rebuild_after(bool reset, const std::function<void()>& change);
+  // `change` on the record, and every page showing the result. `reset`
+  // says which of the two it is, for the line under the buttons.
+  void apply(bool reset, const std::function<void()>& change);
   void show_outcome();
   // What the diagrams read, with this page's selection.
   overview_state overview();

@@ -326,10 +326,10 @@ void DelayPage::reload_from_record() {
     handlers_blocked guard(*this);
     for (int i = 0; i < channels_; ++i) {
       const channel_block& c = editor_.record().channel[i];
-      spin_button_delay[i]->set_range(0, delay_spin_max(unit));
+      show_range(*spin_button_delay[i], 0, delay_spin_max(unit));
       spin_button_delay[i]->set_value(shown_delay(c.delay, unit, false));
       if (spin_button_sysdelay[i] != nullptr) {
-        spin_button_sysdelay[i]->set_range(0, sysdelay_spin_max(unit));
+        show_range(*spin_button_sysdelay[i], 0, sysdelay_spin_max(unit));
         spin_button_sysdelay[i]->set_value(shown_delay(c.sysdelay, unit, true));
       }
       display().last_delay[i] = Round(spin_button_delay[i]->get_value(), 2);

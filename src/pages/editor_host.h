@@ -77,11 +77,10 @@ class EditorHost {
   // True once the window is being destroyed: nothing may be built then
   // (tearing down a notebook switches through its pages).
   virtual bool closing() const = 0;
-  // Replaces the window with a new one built from the record as it is now,
-  // at the same place and size and in the same input mode, showing the
-  // Channel Tools page (after a channel copy or reset). The old window is
-  // destroyed first; this page object lives on until the loop is idle.
-  virtual void rebuild() = 0;
+  // The record has changed under the pages (a channel copy or reset): every
+  // built page shows it again, as after an undo, and the window keeps its
+  // place, size, page, channel tabs and every choice shown.
+  virtual void reload() = 0;
 
   // The page's box in the notebook and its title (tab label and header).
   virtual Gtk::Box& page_box(int id) = 0;

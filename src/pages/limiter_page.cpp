@@ -133,8 +133,9 @@ LimiterPage::LimiterPage(EditorHost& editor)
       labels_li2[n]->set_text(name_text(editor_.record().channel[n].name, kChannelNameSize, true));
   });
 
-  // Channel Setup is built before this page, so both halves exist now.
-  if (qsb) potentiometer = std::make_unique<Potentiometer>(editor.page<ChannelSetupPage>(), *this, editor.record());
+  // Channel Setup is built before this page (it builds this one), so both
+  // halves exist now; asking for it whole would put it into the window.
+  if (qsb) potentiometer = std::make_unique<Potentiometer>(*editor.built_page<ChannelSetupPage>(), *this, editor.record());
 }
 
 LimiterPage::~LimiterPage() {

@@ -87,6 +87,11 @@ Gtk::SpinButton* make_spinbutton(double min, double max, double step, int max_le
   return spin;
 }
 
+void show_range(Gtk::SpinButton& spin, double min, double max) {
+  const Glib::RefPtr<Gtk::Adjustment> adjustment = spin.get_adjustment();
+  if (adjustment->get_lower() != min || adjustment->get_upper() != max) spin.set_range(min, max);
+}
+
 Gtk::ComboBoxText* make_combobox(const char* text1, const char* text2, const char* text3, int width) {
   auto* combo = Gtk::manage(new Gtk::ComboBoxText());
   for (const char* text : {text1, text2, text3})

@@ -17,6 +17,11 @@ Gtk::Button* make_button(const Glib::ustring& label, int width, int height, int 
 Gtk::SpinButton* make_spinbutton(double min, double max, double step, int max_length, double value,
                                  double width);
 
+// Sets the spin button's range unless it has that range: setting a range
+// reconfigures the adjustment and re-shows the value even when nothing
+// changes, and a reload sets every channel's.
+void show_range(Gtk::SpinButton& spin, double min, double max);
+
 // A text combo box with text1..text3 in this order, leaving out the null
 // ones; none is selected. width -1 = natural.
 Gtk::ComboBoxText* make_combobox(const char* text1, const char* text2, const char* text3, int width);

@@ -127,15 +127,15 @@ constexpr int kCacheLeft = 184, kCacheTop = 19;
 
 double matrix_height(int type) { return type == kRK856 ? 260.0 : 150.0; }
 
-const Cairo::RefPtr<Cairo::ImageSurface>& matrix_block(int type) {
-  static Cairo::RefPtr<Cairo::ImageSurface> cache[2];
-  Cairo::RefPtr<Cairo::ImageSurface>& surface = cache[type == kRK856 ? 1 : 0];
+const Cairo::RefPtr<Cairo::ImageSurface>& matrix_block(int type, int scale) {
+  static Cairo::RefPtr<Cairo::ImageSurface> cache[2][kMaxSurfaceScale];
+  Cairo::RefPtr<Cairo::ImageSurface>& surface = cache[type == kRK856 ? 1 : 0][scale - 1];
   if (!surface) {
     const rect_size size = {kMatrixWidth, matrix_height(type), 1};
     // The border's half width and the shadow's 3 and 4 pixels, rounded up.
     const int w = static_cast<int>(kMatrixX + size.w + 4) - kCacheLeft + 1;
     const int h = static_cast<int>(kMatrixY + size.h + 5) - kCacheTop + 1;
-    surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, w, h);
+    surface = scaled_image(Cairo::FORMAT_ARGB32, w, h, scale);
     auto cr = Cairo::Context::create(surface);
     cr->translate(-kCacheLeft, -kCacheTop);
     cr->set_line_width(2);
@@ -205,7 +205,7 @@ bool draw_link_matrix(const context_ptr& cr, int type, const link_view_state& v)
 
   draw_text_rgb(cr, "Link-Matrix", 236.5, 15, 14, kHeading);
 
-  cr->set_source(matrix_block(type), kCacheLeft, kCacheTop);
+  cr->set_source(matrix_block(type, surface_scale(cr)), kCacheLeft, kCacheTop);
   cr->paint();
   draw_dante(cr, 190.5, rk856 ? 290.5 : 180.5, (activity & kSrcOption) != 0 ? 1.0 : kFaded);
 

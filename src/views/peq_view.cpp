@@ -123,10 +123,11 @@ constexpr int kSpriteHeight = 16;
 constexpr double kSpriteCentreX = 8.5;
 constexpr double kSpriteCentreY = 8;
 
-const Cairo::RefPtr<Cairo::ImageSurface>& handle_sprite() {
-  static Cairo::RefPtr<Cairo::ImageSurface> sprite;
+const Cairo::RefPtr<Cairo::ImageSurface>& handle_sprite(int scale) {
+  static Cairo::RefPtr<Cairo::ImageSurface> sprites[kMaxSurfaceScale];
+  Cairo::RefPtr<Cairo::ImageSurface>& sprite = sprites[scale - 1];
   if (!sprite) {
-    sprite = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, kSpriteWidth, kSpriteHeight);
+    sprite = scaled_image(Cairo::FORMAT_ARGB32, kSpriteWidth, kSpriteHeight, scale);
     auto cr = Cairo::Context::create(sprite);
     cr->set_line_width(1);
     cr->arc(kSpriteCentreX, kSpriteCentreY, kHandleRadius, 0, 2 * std::numbers::pi);
@@ -142,7 +143,7 @@ const Cairo::RefPtr<Cairo::ImageSurface>& handle_sprite() {
 void draw_handles(const Cairo::RefPtr<Cairo::Context>& cr, int ch, const peq_widgets& w,
                   const response_view_context& v) {
   static const double kBlack[4] = {0, 0, 0, 1};
-  const Cairo::RefPtr<Cairo::ImageSurface>& sprite = handle_sprite();
+  const Cairo::RefPtr<Cairo::ImageSurface>& sprite = handle_sprite(surface_scale(cr));
   cr->set_line_width(1);
   for (int i = 0; i < v.state.eq_handle_count; ++i) {
     if (!peq_handle_on(w, v.type, ch, i)) continue;

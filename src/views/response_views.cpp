@@ -31,7 +31,7 @@ const channel_response& current_response(editor_state& state, const preset_recor
 }
 
 bool response_view_begin(const Cairo::RefPtr<Cairo::Context>& cr, const preset_record& r) {
-  cr->set_source(response_grid_surface(), 0, 0);
+  cr->set_source(response_grid_surface(surface_scale(cr)), 0, 0);
   cr->paint();
   if (!factory_preset(r)) return true;
   cr->set_source_rgb(1, 1, 1);
@@ -50,12 +50,12 @@ void response_view_end(const Cairo::RefPtr<Cairo::Context>& cr, bool framed) {
     cr->rectangle(0.5, 0.5, 812, 204);
     cr->stroke();
   }
-  cr->set_source(db_labels_surface(), 814, 0);
+  cr->set_source(db_labels_surface(surface_scale(cr)), 814, 0);
   cr->paint();
 }
 
 bool on_expose_filter_txt(const Cairo::RefPtr<Cairo::Context>& cr) {
-  cr->set_source(frequency_labels_surface(), 0, 0);
+  cr->set_source(frequency_labels_surface(surface_scale(cr)), 0, 0);
   cr->paint();
   return false;
 }

@@ -407,11 +407,16 @@ void draw_routing_layer(const context& cr, const routing_layer_key& key, const r
 void paint_routing_layer(const context& cr, const routing_layer_key& key, const routing_geometry& g) {
   static Cairo::RefPtr<Cairo::Surface> layer;
   static routing_layer_key drawn{};
+  static int drawn_scale = 0;
   const Cairo::RefPtr<Cairo::Surface> target = cr->get_target();
-  if (!layer || !(drawn == key) || layer->get_type() != target->get_type()) {
+  // A similar surface takes the target's device scale: the layer is drawn
+  // at the window's pixels, and again when they change.
+  const int scale = surface_scale(cr);
+  if (!layer || !(drawn == key) || layer->get_type() != target->get_type() || drawn_scale != scale) {
     layer = Cairo::Surface::create(target, Cairo::CONTENT_COLOR_ALPHA, kRoutingWidth, kRoutingHeight);
     draw_routing_layer(Cairo::Context::create(layer), key, g);
     drawn = key;
+    drawn_scale = scale;
   }
   cr->save();
   cr->set_source(layer, 0, 0);

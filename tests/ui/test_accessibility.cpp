@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -190,9 +191,18 @@ void check_shown(Gtk::Window& window, const std::string& where, std::set<AtkObje
   }
 }
 
+// The keyboard walk presses Tab in the window that has the keyboard; other
+// tests' windows on a shared screen take it from time to time, so the walks
+// run in a ctest entry of their own with a screen of their own.
+bool own_screen() {
+  const char* own = std::getenv("NORVIA_OWN_SCREEN");
+  return own != nullptr && std::string(own) == "1";
+}
+
 class Accessibility : public RoutingTest {};
 
 TEST_F(Accessibility, EveryControlOfEveryPageIsNamedAndReachedByKeys) {
+  if (!own_screen()) GTEST_SKIP() << "runs in the ctest entry ui_keyboard_walks";
   walk_counts all;
   for (const test::model_case& model : test::kModels) {
     SCOPED_TRACE(model.name);
@@ -255,6 +265,7 @@ TEST_F(Accessibility, EveryControlOfEveryPageIsNamedAndReachedByKeys) {
 // The other windows: the wizard and the library, in which a preset is
 // made, and the help.
 TEST_F(Accessibility, TheWizardTheLibraryAndTheHelpNameTheirControls) {
+  if (!own_screen()) GTEST_SKIP() << "runs in the ctest entry ui_keyboard_walks";
   walk_counts counts;
   std::set<AtkObject*> seen;
   new_preset_command(kRK856);

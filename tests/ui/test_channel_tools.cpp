@@ -1,8 +1,15 @@
 // The Channel Tools page: its lists and group boxes, copy and reset through
-// its buttons, the rebuild of the editor that keeps place, size, input mode
-// and selection, the curves of every channel after it, and the factory state.
+// its buttons, the pages showing the result in the same window (place, size,
+// input mode, selection and channel tabs kept), the curves of every channel
+// after it, and the factory state.
+#include <chrono>
 #include <cstring>
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
 #include <string>
+#include <thread>
 
 #include "pages/routing_page.h"
 #include "filters/calc_filters.h"
@@ -14,6 +21,8 @@
 #include "pages/channel_setup_page.h"
 #include "pages/create_preset_page.h"
 #include "pages/crossover_page.h"
+#include "pages/delay_page.h"
+#include "pages/limiter_page.h"
 #include "pages/link_simulation_page.h"
 #include "pages/peq_page.h"
 #include "ui_test_support.h"
@@ -38,7 +47,7 @@ std::string name_of(const channel_block& c) { return std::string(c.name, 9); }
 
 using test::combo_texts;
 
-TEST_F(ToolsTest, CopyToAllByItsButtonReopensOnChannelToolsWhereTheWindowWas) {
+TEST_F(ToolsTest, CopyToAllByItsButtonKeepsTheWindowWhereItWas) {
   new_document(kRK856);
   channel_block& a = document().record().channel[0];
   a.gain = -35;
@@ -53,6 +62,8 @@ TEST_F(ToolsTest, CopyToAllByItsButtonReopensOnChannelToolsWhereTheWindowWas) {
   ChannelToolsPage* tools = &open_on_tools(kRK856);
 
   static_cast<LinkSimulationPage*>(editor_window()->page(kPageLinkSimulation))->combobox_lsim_im->set_active(2);
+  // Built before the copy, so that it must show the copy by reloading.
+  ChannelSetupPage& setup = editor_window()->page<ChannelSetupPage>();
   Gtk::Window& window = editor_window()->window();
   window.move(60, 40);
   window.resize(1250, 850);  // above the complete editor's height
@@ -66,9 +77,8 @@ TEST_F(ToolsTest, CopyToAllByItsButtonReopensOnChannelToolsWhereTheWindowWas) {
 
   EditorWindow* before = editor_window();
   click(*tools->butt_copy);
-  ASSERT_NE(editor_window(), nullptr);
-  ASSERT_NE(editor_window(), before) << "the window was not rebuilt";
-  ASSERT_TRUE(wait_for([] { return editor_window()->window().get_mapped(); }));
+  ASSERT_EQ(editor_window(), before) << "the copy replaced the window";
+  EXPECT_TRUE(window.get_mapped());
 
   EXPECT_EQ(current_page_id(), kPageChannelTools);
   ASSERT_TRUE(wait_for([] {
@@ -78,7 +88,7 @@ TEST_F(ToolsTest, CopyToAllByItsButtonReopensOnChannelToolsWhereTheWindowWas) {
   EXPECT_EQ(editor_window()->state().display.input_mode, 2);
   EXPECT_EQ(static_cast<LinkSimulationPage*>(editor_window()->page(kPageLinkSimulation))->combobox_lsim_im->get_active_row_number(), 2);
 
-  tools = &editor_window()->page<ChannelToolsPage>();
+  EXPECT_EQ(&editor_window()->page<ChannelToolsPage>(), tools);
   EXPECT_EQ(tools->combo_src->get_active_row_number(), 0);
   EXPECT_EQ(tools->combo_dest->get_active_row_number(), 4);
   EXPECT_EQ(editor_window()->state().display.tools.param_mask, kDefaultToolsSelection & ~kGroupPhase);
@@ -101,13 +111,15 @@ TEST_F(ToolsTest, CopyToAllByItsButtonReopensOnChannelToolsWhereTheWindowWas) {
   EXPECT_EQ(document().record().mute, 0x0F);
   EXPECT_TRUE(main_window().is_enabled(main_command::save));
   // The other pages show the copied values.
-  EXPECT_DOUBLE_EQ(editor_window()->page<ChannelSetupPage>().spinner_gain[3]->get_value(), -3.5);
+  EXPECT_DOUBLE_EQ(setup.spinner_gain[3]->get_value(), -3.5);
+  EXPECT_EQ(setup.ch_name[3]->get_text(), "Kick Drum") << "names were not in the selection";
 }
 
-// Freeing the complete old editor takes longer than showing the new one; it
+// Freeing the complete old editor takes longer than showing a new one; it
 // waits for the new window's first draw, also while the window system is
-// still to show that window, and then goes without a trace.
-TEST_F(ToolsTest, OldEditorIsFreedOnlyAfterTheRebuiltWindowIsDrawn) {
+// still to show that window, and then goes without a trace. (The window is
+// built again on the Channel Tools page where a page cannot reload itself.)
+TEST_F(ToolsTest, OldEditorIsFreedOnlyAfterTheNewWindowIsDrawn) {
   new_document(kRK856);
   ChannelToolsPage& tools = open_on_tools(kRK856);
   for (int id = 0; id < kPageCount; ++id) editor_window()->page(id);
@@ -118,7 +130,9 @@ TEST_F(ToolsTest, OldEditorIsFreedOnlyAfterTheRebuiltWindowIsDrawn) {
   g_object_weak_ref(G_OBJECT(tools.combo_src->gobj()), [](gpointer, GObject*) { freed = true; }, nullptr);
   Gtk::Window& old_window = editor_window()->window();
 
-  tools.butt_copy->clicked();
+  display_handover() = editor_window()->state().display;
+  destroy_editor_window();
+  rk_start_preset(kRK856, 1);
   ASSERT_NE(&editor_window()->window(), &old_window);
   EXPECT_FALSE(old_window.get_visible()) << "the old window stays on the screen";
   // The new window has not appeared yet.
@@ -168,9 +182,10 @@ TEST_F(ToolsTest, EveryChannelsCurvesAreCurrentBeforeItsTabIsBuilt) {
   a.xo[1] = xo_section{2, 0, {2500, 2500}, {7, 7}};
   a.peq[1].gain = 90;
   a.shelf[1].gain = -40;
-  ChannelToolsPage& tools = open_on_tools(kRK856);
+  // No main loop: the editor has built only the pages it shows first.
+  rk_start_preset(kRK856, 0);
+  ChannelToolsPage& tools = editor_window()->page<ChannelToolsPage>();
   tools.combo_dest->set_active(4);
-  // No main loop: the new window has built only the pages it shows first.
   tools.copy_start();
   ASSERT_NE(editor_window(), nullptr);
   ASSERT_FALSE(editor_window()->page_built(kPageCrossover));
@@ -353,6 +368,163 @@ TEST_F(ToolsTest, UndoOfACopyGivesTheChannelsBackInOneStep) {
   EXPECT_EQ(document().record(), copied);
 }
 
+// ---- what a copy touches ------------------------------------------------------------
+
+// The widgets, of those watched, that report a changed property (a spin
+// button's through its adjustment too): a widget set to the value it shows
+// already reports nothing, so what a reload set without need shows up here.
+class notified_widgets {
+ public:
+  ~notified_widgets() {
+    for (const auto& [object, id] : handlers_) g_signal_handler_disconnect(object, id);
+  }
+  void watch(Gtk::Widget* widget) {
+    connect(G_OBJECT(widget->gobj()), widget);
+    if (auto* spin = dynamic_cast<Gtk::SpinButton*>(widget)) connect(G_OBJECT(spin->get_adjustment()->gobj()), widget);
+  }
+  bool touched(Gtk::Widget* widget) const { return touched_.count(widget) != 0; }
+
+ private:
+  struct handler_data {
+    notified_widgets* self;
+    Gtk::Widget* widget;
+  };
+  void connect(GObject* object, Gtk::Widget* widget) {
+    data_.push_back(std::make_unique<handler_data>(handler_data{this, widget}));
+    const gulong id = g_signal_connect(object, "notify", G_CALLBACK(&notified_widgets::seen), data_.back().get());
+    handlers_.emplace_back(object, id);
+  }
+  static void seen(GObject*, GParamSpec*, gpointer data) {
+    auto* d = static_cast<handler_data*>(data);
+    d->self->touched_.insert(d->widget);
+  }
+  std::vector<std::unique_ptr<handler_data>> data_;
+  std::vector<std::pair<GObject*, gulong>> handlers_;
+  std::set<Gtk::Widget*> touched_;
+};
+
+// A copy from A to B with every page and channel tab built: the pages show
+// B's new values and leave the other channels' widgets alone.
+TEST_F(ToolsTest, ACopyTouchesOnlyTheWidgetsOfTheChannelItChanged) {
+  new_document(kRK856);
+  channel_block& a = document().record().channel[0];
+  a.gain = -35;
+  a.delay = 250;
+  a.peq[2] = {1200, 20, 60, {0, 0}};
+  a.lim_threshold = -12;
+  a.xo[1] = xo_section{2, 0, {2000, 2000}, {7, 7}};
+  ChannelToolsPage& tools = open_on_tools(kRK856);
+  for (int id = 0; id < kPageCount; ++id) editor_window()->page(id);
+  ChannelSetupPage& setup = editor_window()->page<ChannelSetupPage>();
+  CrossoverPage& xo = editor_window()->page<CrossoverPage>();
+  PeqPage& peq = editor_window()->page<PeqPage>();
+  DelayPage& delay = editor_window()->page<DelayPage>();
+  LimiterPage& limiter = editor_window()->page<LimiterPage>();
+  tools.combo_dest->set_active(1);  // A to B
+  test::pump();
+  auto widgets_of = [&](int ch) {
+    return std::vector<std::pair<const char*, Gtk::Widget*>>{
+        {"gain", setup.spinner_gain[ch]},
+        {"name", setup.ch_name[ch]},
+        {"phase", setup.combobox[ch]},
+        {"high-pass", xo.spin_button_xo[crossover_slot(ch, 0)]},
+        {"low-pass", xo.spin_button_xo[crossover_slot(ch, 1)]},
+        {"low-pass type", xo.combobox_crossover[crossover_slot(ch, 1)]},
+        {"PEQ 3 switch", peq.eqonoff[eq_column_slot(ch, 2)]},
+        {"PEQ 3 frequency", peq.peq_spin_freq[eq_column_slot(ch, 2)]},
+        {"PEQ 3 gain", peq.peq_spin_gain[eq_column_slot(ch, 2)]},
+        {"delay", delay.spin_button_delay[ch]},
+        {"system delay", delay.spin_button_sysdelay[ch]},
+        {"threshold", limiter.spin_button_thres[ch]},
+        {"attack", limiter.spin_button_attack[ch]},
+    };
+  };
+  // B's values change (all but the name, the phase and the high-pass,
+  // which the copy leaves or which are equal), C's and D's do not.
+  auto expect_only_b_touched = [&](const notified_widgets& changed, const char* after) {
+    for (const auto& [what, widget] : widgets_of(1)) {
+      const std::string name = what;
+      if (name == "name" || name == "phase" || name == "high-pass" || name == "system delay" || name == "attack") continue;
+      EXPECT_TRUE(changed.touched(widget)) << "channel B's " << what << " does not show the " << after;
+    }
+    for (int ch = 2; ch < 4; ++ch)
+      for (const auto& [what, widget] : widgets_of(ch))
+        EXPECT_FALSE(changed.touched(widget)) << "channel " << ch << "'s " << what << " was set again by the " << after;
+  };
+  auto watch_channels = [&](notified_widgets& changed) {
+    for (int ch = 1; ch < 4; ++ch)
+      for (const auto& [what, widget] : widgets_of(ch)) {
+        ASSERT_NE(widget, nullptr) << what << " of channel " << ch;
+        changed.watch(widget);
+      }
+  };
+  {
+    notified_widgets changed;
+    watch_channels(changed);
+    click(*tools.butt_copy);
+    ASSERT_EQ(document().record().channel[1].peq[2].gain, 60);
+    ASSERT_EQ(document().record().channel[2].peq[2].gain, 0);
+    expect_only_b_touched(changed, "copy");
+  }
+  EXPECT_DOUBLE_EQ(setup.spinner_gain[1]->get_value(), -3.5);
+  EXPECT_DOUBLE_EQ(peq.peq_spin_gain[eq_column_slot(1, 2)]->get_value(), 6.0);
+  {
+    notified_widgets changed;
+    watch_channels(changed);
+    main_window().item(main_command::undo).activate();  // Edit > Undo
+    test::pump();
+    ASSERT_EQ(document().record().channel[1].peq[2].gain, 0);
+    expect_only_b_touched(changed, "undo");
+  }
+  EXPECT_DOUBLE_EQ(setup.spinner_gain[1]->get_value(), 0.0);
+}
+
+// What a copy changes on pages not shown must not keep the window busy: the
+// window is laid out and painted for the copy, and then stays still. (The
+// theme's fades of entries that change state run on hidden pages too; each
+// of their frames laid out and painted the whole window.) Layouts are
+// counted rather than paints: other windows on the shared screen may
+// uncover this one.
+TEST_F(ToolsTest, AfterACopyTheHiddenPagesDoNotLayOutTheWindowAgain) {
+  new_document(kRK856);
+  channel_block& a = document().record().channel[0];
+  a.peq[2] = {1200, 20, 60, {0, 0}};
+  a.shelf[0].gain = 30;
+  a.xo[1] = xo_section{2, 0, {2000, 2000}, {7, 7}};
+  ChannelToolsPage& tools = open_on_tools(kRK856);
+  EditorWindow& editor = *editor_window();
+  // Every page shown once, as a user who has been everywhere.
+  for (int index = 0; index < editor.notebook->get_n_pages(); ++index) {
+    editor.notebook->set_current_page(index);
+    test::pump();
+  }
+  editor.show_page(kPageChannelTools);
+  tools.combo_dest->set_active(4);  // A to all
+  ASSERT_TRUE(wait_for([&] { return editor.window().get_mapped(); }));
+  test::pump();
+  bool painted = false;
+  sigc::connection paint = editor.window().signal_draw().connect(
+      [&painted](const Cairo::RefPtr<Cairo::Context>&) {
+        painted = true;
+        return false;
+      },
+      false);
+  click(*tools.butt_copy);
+  ASSERT_EQ(document().record().channel[3].peq[2].gain, 60);
+  ASSERT_TRUE(wait_for([&] { return painted; })) << "the copy was not painted";
+  paint.disconnect();
+  int layouts = 0;
+  sigc::connection laid = editor.notebook->signal_size_allocate().connect([&layouts](Gtk::Allocation&) { ++layouts; });
+  // Longer than the theme's fades.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
+  while (std::chrono::steady_clock::now() < end) {
+    test::pump();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  laid.disconnect();
+  EXPECT_EQ(layouts, 0) << "the window was laid out again " << layouts << " times";
+}
+
 // ---- what the locks keep ----------------------------------------------------------
 
 // The locks ticked as a user ticks them, the page's own buttons pressed: a
@@ -486,13 +658,7 @@ TEST_F(ToolsTest, GermanLineAfterALockedReset) {
   EXPECT_EQ(name_of(document().record().channel[2]), "Fill Left");
 }
 
-// ---- what the rebuild keeps of the window --------------------------------------------
-
-// Whether GDK reports the window maximised (what the window system told it).
-bool gdk_says_maximised(Gtk::Window& window) {
-  return window.get_window() &&
-         (gdk_window_get_state(window.get_window()->gobj()) & GDK_WINDOW_STATE_MAXIMIZED) != 0;
-}
+// ---- what a copy or reset keeps of the window ----------------------------------------
 
 // Maximises the editor window as the user's click on the title bar does.
 // Under a window manager maximize() does it; on a bare X server (the tests'
@@ -516,16 +682,16 @@ std::string maximise(Gtk::Window& window) {
   return "by a window-state event (no window manager)";
 }
 
-struct rebuild_case {
+struct button_case {
   const char* name;
   Gtk::Button* ChannelToolsPage::*button;
 };
 
-void PrintTo(const rebuild_case& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const button_case& c, std::ostream* out) { *out << c.name; }
 
-class ToolsRebuild : public ToolsTest, public ::testing::WithParamInterface<rebuild_case> {};
+class ToolsButtons : public ToolsTest, public ::testing::WithParamInterface<button_case> {};
 
-TEST_P(ToolsRebuild, KeepsTheChannelTabsAndTheMaximisedWindow) {
+TEST_P(ToolsButtons, KeepsTheChannelTabsAndTheMaximisedWindow) {
   new_document(kRK856);
   std::memcpy(document().record().channel[2].name, "Mid Left ", 9);
   open_on_tools(kRK856);
@@ -548,16 +714,12 @@ TEST_P(ToolsRebuild, KeepsTheChannelTabsAndTheMaximisedWindow) {
   ASSERT_TRUE(window.is_maximized());
 
   click(*(before->page<ChannelToolsPage>().*GetParam().button));
-  ASSERT_NE(editor_window(), nullptr);
-  ASSERT_NE(editor_window(), before) << "the window was not rebuilt";
+  ASSERT_EQ(editor_window(), before) << "the window was replaced";
   EditorWindow& after = *editor_window();
-  ASSERT_TRUE(wait_for([&] { return after.window().get_mapped(); }));
+  EXPECT_TRUE(after.window().get_mapped());
   EXPECT_EQ(current_page_id(), kPageChannelTools);
-  // GTK's own state and what GDK reports from the window system: on a bare
-  // X server GDK takes the maximised state a window asks for before it is
-  // shown, under a window manager the manager grants it.
-  EXPECT_TRUE(wait_for([&] { return after.window().is_maximized(); })) << "the window came back un-maximised";
-  EXPECT_TRUE(wait_for([&] { return gdk_says_maximised(after.window()); }));
+  test::pump();
+  EXPECT_TRUE(after.window().is_maximized()) << "the window was un-maximised";
 
   after.show_page(kPageCrossover);
   test::pump();
@@ -572,12 +734,12 @@ TEST_P(ToolsRebuild, KeepsTheChannelTabsAndTheMaximisedWindow) {
   EXPECT_EQ(after.place().tab, 2) << "an edit here is placed on the tab shown";
 }
 
-const rebuild_case kRebuildCases[] = {
+const button_case kButtonCases[] = {
     {"Copy", &ChannelToolsPage::butt_copy},
     {"Reset", &ChannelToolsPage::butt_res},
 };
-INSTANTIATE_TEST_SUITE_P(Buttons, ToolsRebuild, ::testing::ValuesIn(kRebuildCases),
-                         [](const ::testing::TestParamInfo<rebuild_case>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Buttons, ToolsButtons, ::testing::ValuesIn(kButtonCases),
+                         [](const ::testing::TestParamInfo<button_case>& info) { return std::string(info.param.name); });
 
 // A fresh opening starts on the first tab again and un-maximised.
 TEST_F(ToolsTest, AnotherOpeningStartsOnTheFirstTabUnmaximised) {

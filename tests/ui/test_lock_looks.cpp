@@ -35,10 +35,26 @@ void PrintTo(const lock_state& s, std::ostream* out) { *out << s.name; }
 
 class LockScreen : public RoutingTest {
  protected:
+  // Shows the page and waits for its paint: a page built in idle time joins
+  // the window when it is shown, and is laid out with the frame that paints
+  // it.
+  static void show_painted(int id) {
+    bool painted = false;
+    sigc::connection paint = editor_window()->window().signal_draw().connect(
+        [&painted](const Cairo::RefPtr<Cairo::Context>&) {
+          painted = true;
+          return false;
+        },
+        false);
+    editor_window()->show_page(id);
+    EXPECT_TRUE(test::wait_for([&] { return painted; })) << "the page was never painted";
+    paint.disconnect();
+    pump();
+  }
+
   // The Crossover page's header switch of the crossover lock, on screen.
   Gtk::CheckButton& shown_lock() {
-    editor_window()->show_page(kPageCrossover);
-    pump();
+    show_painted(kPageCrossover);
     Gtk::CheckButton* shown = nullptr;
     for (Gtk::CheckButton* box : editor_window()->locks().boxes_of(kLockXover))
       if (box->get_mapped()) shown = box;
@@ -126,8 +142,7 @@ class LockWidth : public LockScreen, public ::testing::WithParamInterface<int> {
 // On a page header and on the Create Preset page alike.
 TEST_P(LockWidth, TickingTheLockKeepsItsWidthAndPlace) {
   open(kRK856);
-  editor_window()->show_page(GetParam());
-  pump();
+  show_painted(GetParam());
   Gtk::CheckButton* box = nullptr;
   for (Gtk::CheckButton* b : editor_window()->locks().boxes_of(kLockXover))
     if (b->get_mapped()) box = b;

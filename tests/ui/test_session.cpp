@@ -35,9 +35,9 @@ preset_record marked_import(int ch) {
   return r;
 }
 
-// ---- a rebuild keeps the document ---------------------------------------------------------
+// ---- a Channel Tools copy keeps the document ------------------------------------------
 
-TEST_F(Session, AChannelToolsCopyRebuildsTheWindowAroundTheSameDocument) {
+TEST_F(Session, AChannelToolsCopyKeepsTheWindowAndTheDocument) {
   open_file(kRK856, [](preset_record& r) { r.channel[0].lim_threshold = -9; });
   const std::string file = document().file_name;
   ASSERT_FALSE(file.empty());
@@ -61,7 +61,7 @@ TEST_F(Session, AChannelToolsCopyRebuildsTheWindowAroundTheSameDocument) {
   test::pump();
 
   ASSERT_NE(editor_window(), nullptr);
-  ASSERT_NE(editor_window(), before) << "the copy rebuilds the window";
+  ASSERT_EQ(editor_window(), before) << "the copy keeps the window";
   // The copy itself is the Channel Tools page's; here only what the
   // document keeps around it matters: the other channels, the unsaved
   // change, the file, the imports, the history and the shared state.
@@ -78,7 +78,7 @@ TEST_F(Session, AChannelToolsCopyRebuildsTheWindowAroundTheSameDocument) {
   for (int ch = 0; ch < kChannels; ++ch)
     EXPECT_EQ(document().imports[static_cast<std::size_t>(ch)], marked_import(ch)) << ch;
 
-  // Undo of the copy in the new window gives back the record from before it.
+  // Undo of the copy gives back the record from before it.
   ASSERT_TRUE(edits().undo());
   EXPECT_EQ(document().record(), expected);
   EXPECT_TRUE(main_window().is_enabled(main_command::save)) << "the change before the copy is still unsaved";

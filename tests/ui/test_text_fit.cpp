@@ -410,10 +410,12 @@ INSTANTIATE_TEST_SUITE_P(Library, WizardSpeakerNames, ::testing::ValuesIn(librar
 // What GTK paints into `area` at its next full draw, taken in its draw
 // signal after the diagram's own handler; null when it never draws.
 Surface next_paint(Gtk::DrawingArea& area) {
-  const int width = area.get_allocated_width(), height = area.get_allocated_height();
   Surface painted;
   sigc::connection capture = area.signal_draw().connect(
       [&](const Cairo::RefPtr<Cairo::Context>& cr) {
+        // The size the area has when it is painted: a page shown for the
+        // first time is laid out on the way.
+        const int width = area.get_allocated_width(), height = area.get_allocated_height();
         double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
         cr->get_clip_extents(x0, y0, x1, y1);
         if (x0 > 0 || y0 > 0 || x1 < width || y1 < height) return false;  // a partial expose
