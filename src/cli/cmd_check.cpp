@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "cli/nvp_command.h"
+#include "model/catalogue.h"
 #include "model/preset_checks.h"
 
 namespace norvia {
@@ -16,7 +17,7 @@ const nvp_option kCheckOptions[] = {{"--lint", false}, {"--json", false}, {"--st
 
 // "FILE: warning W03 Out B "Top R": text".
 std::string finding_line(const std::string& path, const preset_finding& f) {
-  return path + ": " + severity_name(f.severity) + " " + f.code + " " + f.message(false) + "\n";
+  return path + ": " + severity_name(f.severity) + " " + f.code + " " + f.message() + "\n";
 }
 
 nlohmann::ordered_json finding_json(const preset_finding& f) {
@@ -24,8 +25,8 @@ nlohmann::ordered_json finding_json(const preset_finding& f) {
   j["severity"] = severity_name(f.severity);
   j["code"] = f.code;
   j["channel"] = f.channel >= 0 ? nlohmann::ordered_json(f.channel + 1) : nlohmann::ordered_json(nullptr);
-  j["where"] = f.where_en;
-  j["message"] = f.text_en;
+  j["where"] = f.where;
+  j["message"] = f.text;
   j["field"] = {{"page", page_name(page_of(f.field))},
                 {"channel", f.field.channel >= 0 ? nlohmann::ordered_json(f.field.channel + 1)
                                                  : nlohmann::ordered_json(nullptr)},
@@ -41,6 +42,9 @@ int run_check(const nvp_args& a, const nvp_command& c, std::ostream& out, std::o
   const bool strict = a.options.count("--strict") != 0;
   if ((json || strict) && !lint) return usage_error(err, c, std::string(json ? "--json" : "--strict") + " needs --lint");
 
+  // The findings in English whatever the locale, as the lines and the JSON
+  // are read by scripts.
+  if (lint) use_catalogue_language("en");
   int status = kExitOk;
   nlohmann::ordered_json files = nlohmann::ordered_json::array();
   for (const std::string& path : a.positional) {

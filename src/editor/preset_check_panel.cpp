@@ -26,8 +26,6 @@ Glib::ustring counted(int n, const Glib::ustring& one, const Glib::ustring& many
   return n == 1 ? one : Glib::ustring::compose(many, n);
 }
 
-bool german() { return txt_language == 1; }
-
 }  // namespace
 
 Glib::ustring finding_summary(const finding_counts& n) {
@@ -143,7 +141,7 @@ void PresetCheck::show_findings() {
     Gtk::TreeModel::Row row = *store_->append();
     row[columns_.icon] = icon_of(f.severity);
     row[columns_.code] = f.code;
-    row[columns_.message] = f.message(german());
+    row[columns_.message] = f.message();
     row[columns_.index] = static_cast<int>(i);
     if (!selected_code.empty() && f.code == selected_code && f.field == selected_field) reselect = row;
   }

@@ -7,12 +7,17 @@
 #include <ostream>
 
 #include "filters/response_grid.h"
+#include "filters/text_format.h"
 #include "filters/system_response.h"
+#include "model/catalogue.h"
 #include "model/eq_sections.h"
 #include "model/name_codec.h"
 #include "model/routing.h"
 
 namespace norvia {
+
+using core_texts::_;
+using core_texts::C_;
 
 namespace {
 
@@ -34,53 +39,46 @@ const std::vector<double>& audio_axis() {
 
 // ---- texts ---------------------------------------------------------------------
 
-struct texts {
-  std::string en, de;
-};
+// The findings are written in the catalogue's language; German numbers take
+// a decimal comma and German quotes are „…“.
+bool german() { return catalogue_language().rfind("de", 0) == 0; }
 
 // A number with a fixed count of decimals, '.' in English and ',' in German,
 // whatever the process's locale; `sign` writes "+" before a positive value.
-std::string number(double v, int decimals, bool german, bool sign = false) {
+std::string number(double v, int decimals, bool sign = false) {
   if (std::fabs(v) < 0.5 * std::pow(10.0, -decimals)) v = 0;  // no "-0.0"
   char buf[64];
   const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
   std::string s(buf, res.ptr);
-  if (german) std::replace(s.begin(), s.end(), '.', ',');
+  if (german()) std::replace(s.begin(), s.end(), '.', ',');
   if (sign && v > 0) s.insert(s.begin(), '+');
   // A minus sign, not a hyphen, as the response views write it.
   if (!s.empty() && s[0] == '-') s.replace(0, 1, "\u2212");
   return s;
 }
 
-std::string hz(double f, bool german) { return number(std::round(f), 0, german) + " Hz"; }
-std::string db(double v, bool german) { return number(v, 1, german, true) + " dB"; }
-texts hz(double f) { return {hz(f, false), hz(f, true)}; }
-texts db(double v) { return {db(v, false), db(v, true)}; }
+std::string hz(double f) { return number(std::round(f), 0) + " Hz"; }
+std::string db(double v) { return number(v, 1, true) + " dB"; }
 
-const char* const kOutputs[2][kChannels] = {
-    {"Out A", "Out B", "Out C", "Out D"},
-    {"Ausgang A", "Ausgang B", "Ausgang C", "Ausgang D"},
-};
-const char* const kQsbOutputs[2][3] = {
-    {"Out Sub", "Out A", "Out B"},
-    {"Subwoofer", "Ausgang A", "Ausgang B"},
-};
+const char* const kOutputs[kChannels] = {NC_("output", "Out A"), NC_("output", "Out B"), NC_("output", "Out C"),
+                                         NC_("output", "Out D")};
+const char* const kQsbOutputs[3] = {NC_("output", "Out Sub"), NC_("output", "Out A"), NC_("output", "Out B")};
 
 std::string name_of(const preset_record& r, int ch) {
   return name_bytes_to_utf8(r.channel[ch].name, kChannelNameSize, true);
 }
 
-// `Out B "Top R"`, `Ausgang B „Top R“`; the caption alone for an empty name.
-std::string channel_label(const preset_record& r, int type, int ch, bool german) {
-  const int language = german ? 1 : 0;
-  std::string label = type == kQSB61 && ch < 3 ? kQsbOutputs[language][ch] : kOutputs[language][ch];
-  const std::string name = name_of(r, ch);
-  if (!name.empty()) label += german ? " \u201e" + name + "\u201c" : " \"" + name + "\"";
-  return label;
+// The output's caption, "Out B", "Ausgang B".
+std::string output_caption(int type, int ch) {
+  return translated("output", type == kQSB61 && ch < 3 ? kQsbOutputs[ch] : kOutputs[ch]);
 }
 
-texts channel_label(const preset_record& r, int type, int ch) {
-  return {channel_label(r, type, ch, false), channel_label(r, type, ch, true)};
+// `Out B "Top R"`, `Ausgang B „Top R“`; the caption alone for an empty name.
+std::string channel_label(const preset_record& r, int type, int ch) {
+  std::string label = output_caption(type, ch);
+  const std::string name = name_of(r, ch);
+  if (!name.empty()) label += german() ? " \u201e" + name + "\u201c" : " \"" + name + "\"";
+  return label;
 }
 
 // ---- the record's filters ---------------------------------------------------------
@@ -179,18 +177,14 @@ class finding_list {
  public:
   finding_list(const preset_record& r, int type) : r_(r), type_(type) {}
 
-  void add(finding_severity severity, const char* code, int ch, const field_ref& field, const texts& text) {
+  void add(finding_severity severity, const char* code, int ch, const field_ref& field, std::string text) {
     preset_finding f;
     f.severity = severity;
     f.code = code;
     f.channel = ch;
     f.field = field;
-    if (ch >= 0) {
-      f.where_en = channel_label(r_, type_, ch, false);
-      f.where_de = channel_label(r_, type_, ch, true);
-    }
-    f.text_en = text.en;
-    f.text_de = text.de;
+    if (ch >= 0) f.where = channel_label(r_, type_, ch);
+    f.text = std::move(text);
     found_.push_back(std::move(f));
   }
 
@@ -222,12 +216,9 @@ void check_pass_band(finding_list& out, const preset_record& r, int type, const 
       const double octaves = std::log2(lp / hp);
       if (octaves < kNarrowestPassBandOctaves) {
         out.add(finding_severity::error, kCheckNarrowPassBand, ch, ref_to(field_id::lp_type, ch),
-                {"the pass band from the high-pass at " + hz(hp, false) + " to the low-pass at " + hz(lp, false) +
-                     " is " + number(octaves, 1, false) + " octaves wide, less than one: the channel passes almost "
-                     "nothing",
-                 "der Durchlassbereich vom Hochpass bei " + hz(hp, true) + " bis zum Tiefpass bei " + hz(lp, true) +
-                     " ist " + number(octaves, 1, true) + " Oktaven breit, weniger als eine: der Kanal l\u00e4sst "
-                     "fast nichts durch"});
+                format_text(_("the pass band from the high-pass at %s to the low-pass at %s is %s octaves wide, "
+                              "less than one: the channel passes almost nothing"),
+                            hz(hp).c_str(), hz(lp).c_str(), number(octaves, 1).c_str()));
         continue;
       }
     }
@@ -248,13 +239,10 @@ void check_pass_band(finding_list& out, const preset_record& r, int type, const 
     const int culprit =
         extreme_section(resp, resp.crossover_sections | resp.eq_sections, grid_point_near(f), true, &lowest);
     const field_ref field = culprit >= 0 ? section_field(ch, culprit) : ref_to(field_id::hp_freq, ch);
-    const std::string level_en = best > -200 ? db(best, false) : "nothing";
-    const std::string level_de = best > -200 ? db(best, true) : "nichts";
+    const std::string level = best > -200 ? db(best) : C_("level", "nothing");
     out.add(finding_severity::error, kCheckSilentChannel, ch, field,
-            {"its filters pass at most " + level_en + " (at " + hz(f, false) +
-                 ") between 20 Hz and 20 kHz: the channel is almost silent",
-             "seine Filter lassen zwischen 20 Hz und 20 kHz h\u00f6chstens " + level_de + " durch (bei " + hz(f, true) +
-                 "): der Kanal ist fast stumm"});
+            format_text(_("its filters pass at most %s (at %s) between 20 Hz and 20 kHz: the channel is almost silent"),
+                        level.c_str(), hz(f).c_str()));
   }
 }
 
@@ -304,17 +292,15 @@ void check_headroom(finding_list& out, const preset_record& r, int type, const p
     const field_ref field =
         lifting >= 0 && section_db > resp.level.gain_db ? section_field(ch, lifting) : ref_to(field_id::gain, ch);
     out.add(finding_severity::warning, kCheckHeadroom, ch, field,
-            {"gain and EQ reach " + db(peak, false) + " at " + hz(f, false) + ", more than +12 dB: little headroom "
-                 "is left",
-             "Verst\u00e4rkung und EQ erreichen bei " + hz(f, true) + " " + db(peak, true) +
-                 ", mehr als +12 dB: es bleibt wenig Aussteuerungsreserve"});
+            format_text(_("gain and EQ reach %1$s at %2$s, more than +12 dB: little headroom is left"),
+                        db(peak).c_str(), hz(f).c_str()));
   }
 }
 
-// "type, polarity" in either language: what differs between two outputs
+// "type, polarity": what differs between two outputs
 // that cancel, and the field whose change helps first.
 struct difference {
-  texts what;
+  std::string what;
   field_ref field;
 };
 
@@ -339,24 +325,17 @@ difference what_differs(const preset_record& r, int type, int a, int b) {
   const bool delay_differs = total_delay(ca) != total_delay(cb);
 
   difference d;
-  std::vector<std::pair<const char*, const char*>> parts;
-  if (type_differs) parts.push_back({"type", "Typ"});
-  if (freq_differs) parts.push_back({"frequency", "Frequenz"});
-  if (polarity_differs) parts.push_back({"polarity", "Polarit\u00e4t"});
-  if (delay_differs) parts.push_back({"delay", "Delay"});
+  std::vector<const char*> parts;
+  if (type_differs) parts.push_back(C_("differs in", "type"));
+  if (freq_differs) parts.push_back(C_("differs in", "frequency"));
+  if (polarity_differs) parts.push_back(C_("differs in", "polarity"));
+  if (delay_differs) parts.push_back(C_("differs in", "delay"));
   if (parts.empty()) {
-    d.what = {"with the same polarity and delay: their crossover filters' phases cancel",
-              "bei gleicher Polarit\u00e4t und gleichem Delay: die Phasen ihrer Weichenfilter heben sich auf"};
+    d.what = _("with the same polarity and delay: their crossover filters' phases cancel");
   } else {
-    d.what = {"they differ in ", "sie unterscheiden sich in "};
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-      if (i > 0) {
-        d.what.en += ", ";
-        d.what.de += ", ";
-      }
-      d.what.en += parts[i].first;
-      d.what.de += parts[i].second;
-    }
+    std::string list;
+    for (std::size_t i = 0; i < parts.size(); ++i) list += (i > 0 ? ", " : "") + std::string(parts[i]);
+    d.what = format_text(_("they differ in %s"), list.c_str());
   }
   // The field that helps first. With nothing differing (two Butterworth
   // halves in phase) the polarity of the upper half does.
@@ -414,14 +393,11 @@ void check_cancellation(finding_list& out, const preset_record& r, int type, con
     if (a > b) std::swap(a, b);
     const difference d = what_differs(r, type, a, b);
     const int other = d.field.channel == a ? b : a;
-    const texts with = channel_label(r, type, other);
-    const texts drop = {number(worst, 1, false) + " dB", number(worst, 1, true) + " dB"};
-    const texts f = hz(s.freq[at]);
+    const std::string with = channel_label(r, type, other);
+    const std::string drop = number(worst, 1) + " dB";
     out.add(finding_severity::warning, kCheckCancellation, d.field.channel, d.field,
-            {"with " + with.en + " on the same route the sum falls " + drop.en + " below the power sum at " + f.en +
-                 "; " + d.what.en,
-             "mit " + with.de + " auf derselben Route f\u00e4llt die Summe bei " + f.de + " " + drop.de +
-                 " unter die Leistungssumme; " + d.what.de});
+            format_text(_("with %1$s on the same route the sum falls %2$s below the power sum at %3$s; %4$s"),
+                        with.c_str(), drop.c_str(), hz(s.freq[at]).c_str(), d.what.c_str()));
   }
 }
 
@@ -449,24 +425,21 @@ void check_crossover_pairs(finding_list& out, const preset_record& r, int type) 
       const double lp = xo_freq(low.xo[1]);
       const double hp = xo_freq(high.xo[0]);
       const double octaves = std::log2(hp / lp);
-      const texts below = channel_label(r, type, l);
+      const std::string below = channel_label(r, type, l);
       if (std::fabs(octaves) > kCrossoverMismatchOctaves) {
         const bool gap = octaves > 0;
-        const texts oct = {number(std::fabs(octaves), 1, false), number(std::fabs(octaves), 1, true)};
+        const std::string oct = number(std::fabs(octaves), 1);
         out.add(finding_severity::warning, kCheckCrossoverGap, h, ref_to(field_id::hp_freq, h),
-                {"its high-pass at " + hz(hp, false) + " and the low-pass of " + below.en + " at " + hz(lp, false) +
-                     (gap ? " leave a gap of " : " overlap by ") + oct.en + " octaves",
-                 "sein Hochpass bei " + hz(hp, true) + " und der Tiefpass von " + below.de + " bei " + hz(lp, true) +
-                     (gap ? " lassen eine L\u00fccke von " : " \u00fcberlappen um ") + oct.de + " Oktaven"});
+                format_text(gap ? _("its high-pass at %s and the low-pass of %s at %s leave a gap of %s octaves")
+                                : _("its high-pass at %s and the low-pass of %s at %s overlap by %s octaves"),
+                            hz(hp).c_str(), below.c_str(), hz(lp).c_str(), oct.c_str()));
       }
       if (low.xo[1].type != high.xo[0].type) {
         const std::string hp_type = type_name(kHighPassTypes, high.xo[0].type);
         const std::string lp_type = type_name(kLowPassTypes, low.xo[1].type);
         out.add(finding_severity::warning, kCheckCrossoverTypes, h, ref_to(field_id::hp_type, h),
-                {"its high-pass is " + hp_type + " but the low-pass of " + below.en + " is " + lp_type +
-                     ": the halves do not sum flat",
-                 "sein Hochpass ist " + hp_type + ", der Tiefpass von " + below.de + " aber " + lp_type +
-                     ": die H\u00e4lften summieren sich nicht glatt"});
+                format_text(_("its high-pass is %s but the low-pass of %s is %s: the halves do not sum flat"),
+                            hp_type.c_str(), below.c_str(), lp_type.c_str()));
       }
     }
   }
@@ -483,13 +456,10 @@ void check_groups(finding_list& out, const preset_record& r, int type) {
       const channel_block& ca = r.channel[a];
       if (level_group(ca) == 0 || level_group(ca) != level_group(cb)) continue;
       if (ca.gain != cb.gain) {
-        const texts first = channel_label(r, type, a);
-        const std::string group = std::to_string(level_group(cb));
-        const texts ga = db(ca.gain / 10.0), gb = db(cb.gain / 10.0);
+        const std::string first = channel_label(r, type, a);
         out.add(finding_severity::warning, kCheckLevelGroup, b, ref_to(field_id::gain, b),
-                {"its gain " + gb.en + " differs from that of " + first.en + " (" + ga.en + ") in level group " + group,
-                 "seine Verst\u00e4rkung " + gb.de + " weicht von der von " + first.de + " (" + ga.de +
-                     ") in Pegelgruppe " + group + " ab"});
+                format_text(_("its gain %s differs from that of %s (%s) in level group %d"),
+                            db(cb.gain / 10.0).c_str(), first.c_str(), db(ca.gain / 10.0).c_str(), level_group(cb)));
       }
       break;
     }
@@ -498,12 +468,11 @@ void check_groups(finding_list& out, const preset_record& r, int type) {
       if (mute_group(ca) == 0 || mute_group(ca) != mute_group(cb)) continue;
       const bool muted_a = output_muted(r, type, a), muted_b = output_muted(r, type, b);
       if (muted_a != muted_b) {
-        const texts first = channel_label(r, type, a);
+        const std::string first = channel_label(r, type, a);
         out.add(finding_severity::warning, kCheckMuteGroup, b, ref_to(field_id::mute, b),
-                {std::string(muted_b ? "it is muted" : "it is not muted") + " but " + first.en +
-                     (muted_a ? " is" : " is not") + ", in the same mute group",
-                 std::string(muted_b ? "er ist stumm geschaltet" : "er ist nicht stumm geschaltet") + ", " + first.de +
-                     (muted_a ? " aber schon" : " aber nicht") + ", in derselben Mute-Gruppe"});
+                format_text(muted_b ? _("it is muted but %s is not, in the same mute group")
+                                    : _("it is not muted but %s is, in the same mute group"),
+                            first.c_str()));
       }
       break;
     }
@@ -516,24 +485,22 @@ void check_names(finding_list& out, const preset_record& r, int type) {
     const std::string name = name_of(r, ch);
     if (name.empty()) {
       out.add(finding_severity::note, kCheckEmptyName, ch, ref_to(field_id::channel_name, ch),
-              {"the channel has no name", "der Kanal hat keinen Namen"});
+              _("the channel has no name"));
       continue;
     }
     for (int other = 0; other < ch; ++other) {
       if (name_of(r, other) != name) continue;
-      const texts first = {type == kQSB61 && other < 3 ? kQsbOutputs[0][other] : kOutputs[0][other],
-                           type == kQSB61 && other < 3 ? kQsbOutputs[1][other] : kOutputs[1][other]};
       out.add(finding_severity::note, kCheckSameName, ch, ref_to(field_id::channel_name, ch),
-              {"it has the name of " + first.en, "er tr\u00e4gt den Namen von " + first.de});
+              format_text(_("it has the name of %s"), output_caption(type, other).c_str()));
       break;
     }
   }
 }
 
 // A record value as its control shows it.
-texts value_text(field_id f, int type, int v) {
+std::string value_text(field_id f, int type, int v) {
   const auto scaled = [](double x, int decimals, const char* unit, bool sign) {
-    return texts{number(x, decimals, false, sign) + unit, number(x, decimals, true, sign) + unit};
+    return number(x, decimals, sign) + unit;
   };
   switch (f) {
     case field_id::gain: return type == kQSB61 ? scaled(v, 0, " dB", true) : scaled(v / 10.0, 1, " dB", true);
@@ -554,41 +521,33 @@ texts value_text(field_id f, int type, int v) {
 }
 
 // The control a field is set with, as its page labels it.
-texts control_name(const field_ref& ref) {
-  const std::string band = std::to_string(ref.index + 1);
+std::string control_name(const field_ref& ref) {
+  const int band = ref.index + 1;
   const bool low = ref.index == 0;
   switch (ref.field) {
-    case field_id::gain: return {"the gain", "die Verst\u00e4rkung"};
-    case field_id::hp_freq: return {"the high-pass frequency", "die Hochpass-Frequenz"};
-    case field_id::lp_freq: return {"the low-pass frequency", "die Tiefpass-Frequenz"};
-    case field_id::band_freq: return {"the frequency of PEQ " + band, "die Frequenz von PEQ " + band};
-    case field_id::band_q: return {"the Q of PEQ " + band, "die G\u00fcte von PEQ " + band};
-    case field_id::band_gain: return {"the gain of PEQ " + band, "die Verst\u00e4rkung von PEQ " + band};
-    case field_id::shelf_freq:
-      return low ? texts{"the low shelf frequency", "die Frequenz des Low Shelf"}
-                 : texts{"the high shelf frequency", "die Frequenz des High Shelf"};
-    case field_id::shelf_gain:
-      return low ? texts{"the low shelf gain", "die Verst\u00e4rkung des Low Shelf"}
-                 : texts{"the high shelf gain", "die Verst\u00e4rkung des High Shelf"};
-    case field_id::limiter_attack: return {"the limiter attack", "die Limiter-Attack"};
-    case field_id::limiter_release: return {"the limiter release", "die Limiter-Release"};
-    case field_id::limiter_threshold: return {"the limiter threshold", "die Limiter-Schwelle"};
-    case field_id::limiter_gain: return {"the limiter gain", "die Limiter-Verst\u00e4rkung"};
-    case field_id::delay: return {"the delay", "das Delay"};
-    default: return {field_name(ref.field), field_name(ref.field)};
+    case field_id::gain: return _("the gain");
+    case field_id::hp_freq: return _("the high-pass frequency");
+    case field_id::lp_freq: return _("the low-pass frequency");
+    case field_id::band_freq: return format_text(_("the frequency of PEQ %d"), band);
+    case field_id::band_q: return format_text(_("the Q of PEQ %d"), band);
+    case field_id::band_gain: return format_text(_("the gain of PEQ %d"), band);
+    case field_id::shelf_freq: return low ? _("the low shelf frequency") : _("the high shelf frequency");
+    case field_id::shelf_gain: return low ? _("the low shelf gain") : _("the high shelf gain");
+    case field_id::limiter_attack: return _("the limiter attack");
+    case field_id::limiter_release: return _("the limiter release");
+    case field_id::limiter_threshold: return _("the limiter threshold");
+    case field_id::limiter_gain: return _("the limiter gain");
+    case field_id::delay: return _("the delay");
+    default: return field_name(ref.field);
   }
 }
 
 void check_file_values(finding_list& out, int type, const std::vector<range_fix>& fixes) {
   for (const range_fix& fix : fixes) {
-    const texts control = control_name(fix.ref);
-    const texts stored = value_text(fix.ref.field, type, fix.stored);
-    const texts brought = value_text(fix.ref.field, type, fix.brought);
     out.add(finding_severity::note, kCheckOutOfRange, fix.ref.channel, fix.ref,
-            {"the file holds " + stored.en + " for " + control.en + ", beyond its control; the editor opens it as " +
-                 brought.en,
-             "die Datei enth\u00e4lt " + stored.de + " f\u00fcr " + control.de + ", jenseits des Reglers; der Editor "
-             "\u00f6ffnet sie als " + brought.de});
+            format_text(_("the file holds %s for %s, beyond its control; the editor opens it as %s"),
+                        value_text(fix.ref.field, type, fix.stored).c_str(), control_name(fix.ref).c_str(),
+                        value_text(fix.ref.field, type, fix.brought).c_str()));
   }
 }
 
@@ -603,14 +562,10 @@ const char* severity_name(finding_severity s) {
   return "?";
 }
 
-std::string preset_finding::message(bool german) const {
-  const std::string& where = german ? where_de : where_en;
-  const std::string& text = german ? text_de : text_en;
-  return where.empty() ? text : where + ": " + text;
-}
+std::string preset_finding::message() const { return where.empty() ? text : where + ": " + text; }
 
 std::ostream& operator<<(std::ostream& os, const preset_finding& f) {
-  return os << severity_name(f.severity) << ' ' << f.code << ' ' << f.field << ": " << f.message(false);
+  return os << severity_name(f.severity) << ' ' << f.code << ' ' << f.field << ": " << f.message();
 }
 
 finding_counts count_findings(const std::vector<preset_finding>& findings) {

@@ -49,12 +49,12 @@ struct preset_finding {
   // The field to change.
   field_ref field;
   // The channel as the user knows it, `Out B "Top R"`; empty for the record.
-  std::string where_en, where_de;
+  std::string where;
   // What is wrong, with the numbers (UTF-8).
-  std::string text_en, text_de;
+  std::string text;
 
-  // "Out B "Top R": text", in English or German.
-  std::string message(bool german) const;
+  // "Out B "Top R": text".
+  std::string message() const;
 };
 
 // "warning W03 ch 2 crossover hp_freq ch 2: text": for test failures.
@@ -73,6 +73,7 @@ finding_counts count_findings(const std::vector<preset_finding>& findings);
 // a file held outside the controls' ranges, which the opening brought in,
 // come as `file_fixes`: the record itself no longer shows them. Errors
 // first, then warnings, then notes; within a severity in channel order.
+// The texts are in the catalogue's language at the time of the call.
 std::vector<preset_finding> check_preset(const preset_record& r, int type, const preset_responses& responses,
                                          const std::vector<range_fix>& file_fixes = {});
 

@@ -26,6 +26,7 @@
 #include "filters/preset_curves.h"
 #include "model/preset.h"
 #include "model/preset_checks.h"
+#include "german_texts.h"
 #include "nvp_run.h"
 
 namespace norvia {
@@ -98,7 +99,8 @@ struct finding_case {
   const char* code;
   int channel;
   field_ref field;
-  // ...whose English and German texts hold these numbers as written.
+  // ...whose texts, checked in English and in German, hold these numbers as
+  // written.
   std::vector<std::string> english;
   std::vector<std::string> german;
 };
@@ -131,7 +133,8 @@ const finding_case kFindingCases[] = {
        r.channel[kD].gain = 60;  // +6.0 dB
        r.channel[kD].peq[2] = {1000, 20, 90, {0, 0}};  // +9 dB at 1 kHz
      },
-     kCheckHeadroom, kD, ref_to(field_id::band_gain, kD, 2), {"+15.0 dB at 10"}, {"+15,0 dB"}},
+     kCheckHeadroom, kD, ref_to(field_id::band_gain, kD, 2), {"+15.0 dB at 10"},
+     {" Hz +15,0 dB, mehr als +12 dB: es bleibt wenig Aussteuerungsreserve"}},
     {"ABellLiftsMoreThanTheGain", kQSB61,
      [](preset_record& r) {
        r.channel[2].gain = 6;  // whole dB
@@ -144,7 +147,8 @@ const finding_case kFindingCases[] = {
        r.channel[kB].delay = 100;
      },
      kCheckCancellation, kB, ref_to(field_id::delay, kB), {"with Out A \"Out A\"", "differ in delay"},
-     {"mit Ausgang A \u201eOut A\u201c", "unterscheiden sich in Delay"}},
+     {"mit Ausgang A \u201eOut A\u201c auf derselben Route f\u00e4llt die Summe bei ",
+      " dB unter die Leistungssumme; sie unterscheiden sich in Delay"}},
     {"ButterworthHalvesInPhase", kRK856,
      [](preset_record& r) {
        r.channel[kC].route = r.channel[kA].route;
@@ -201,7 +205,7 @@ const finding_case kFindingCases[] = {
        r.mute = 0x02;
      },
      kCheckMuteGroup, kB, ref_to(field_id::mute, kB), {"it is muted but Out A \"Out A\" is not"},
-     {"Mute-Gruppe"}},
+     {"er ist stumm geschaltet, Ausgang A \u201eOut A\u201c aber nicht, in derselben Mute-Gruppe"}},
     {"EmptyName", kRK856, [](preset_record& r) { name(r.channel[kD], ""); }, kCheckEmptyName, kD,
      ref_to(field_id::channel_name, kD), {"no name"}, {"keinen Namen"}},
     {"TwoOutputsOfOneName", kQSB61,
@@ -219,24 +223,39 @@ TEST_P(FindingTable, GivesItsFindingWithTheNumbers) {
   preset_record r{};
   new_default_record(r, c.type);
   c.change(r);
-  const std::vector<preset_finding> found = check(r, c.type);
-  int matching = 0;
-  for (const preset_finding& f : found) {
-    if (f.code != c.code) continue;
-    ++matching;
-    EXPECT_EQ(f.channel, c.channel) << f;
-    if (c.field.field != field_id::none) {
-      EXPECT_EQ(f.field, c.field) << f;
+  const auto check_in = [&](const std::vector<std::string>& numbers) {
+    const std::vector<preset_finding> found = check(r, c.type);
+    int matching = 0;
+    for (const preset_finding& f : found) {
+      if (f.code != c.code) continue;
+      ++matching;
+      EXPECT_EQ(f.channel, c.channel) << f;
+      if (c.field.field != field_id::none) {
+        EXPECT_EQ(f.field, c.field) << f;
+      }
+      EXPECT_EQ(f.field.channel, c.channel) << f;
+      EXPECT_TRUE(model_has_field(c.type, f.field)) << f;
+      for (const std::string& s : numbers) EXPECT_NE(f.text.find(s), std::string::npos) << f.text << " lacks " << s;
+      // The message names the channel by its caption and name.
+      EXPECT_FALSE(f.where.empty()) << f;
+      EXPECT_EQ(f.message().rfind(f.where + ": ", 0), 0u) << f;
     }
-    EXPECT_EQ(f.field.channel, c.channel) << f;
-    EXPECT_TRUE(model_has_field(c.type, f.field)) << f;
-    for (const std::string& s : c.english) EXPECT_NE(f.text_en.find(s), std::string::npos) << f.text_en << " lacks " << s;
-    for (const std::string& s : c.german) EXPECT_NE(f.text_de.find(s), std::string::npos) << f.text_de << " lacks " << s;
-    // The message names the channel by its caption and name.
-    EXPECT_EQ(f.message(false).rfind(f.where_en + ": ", 0), 0u) << f;
-    EXPECT_FALSE(f.where_de.empty()) << f;
+    EXPECT_EQ(matching, 1) << all(found);
+    return found;
+  };
+  const std::vector<preset_finding> english = check_in(c.english);
+  std::vector<preset_finding> german;
+  {
+    const test::german_texts in_german;
+    german = check_in(c.german);
   }
-  EXPECT_EQ(matching, 1) << all(found);
+  // The language changes the texts only.
+  ASSERT_EQ(german.size(), english.size());
+  for (std::size_t i = 0; i < english.size(); ++i) {
+    EXPECT_EQ(german[i].code, english[i].code);
+    EXPECT_EQ(german[i].field, english[i].field);
+    EXPECT_NE(german[i].where, english[i].where) << english[i];
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Checks, FindingTable, ::testing::ValuesIn(kFindingCases),
@@ -349,8 +368,8 @@ TEST(PresetChecksPhysics, DelayCancellationIsWhereThePhasesOppose) {
   const std::vector<preset_finding> found = check(r, kRK856);
   ASSERT_EQ(found.size(), 1u) << all(found);
   const double tau = 1.0 / kSpeedOfSound;
-  const double f = number_before(found[0].text_en, "Hz");
-  const double drop = number_before(found[0].text_en, "dB");
+  const double f = number_before(found[0].text, "Hz");
+  const double drop = number_before(found[0].text, "dB");
   const double cycles = f * tau - std::floor(f * tau);
   EXPECT_LT(std::fabs(cycles - 0.5), 1.0 / 6) << found[0];
   // At the rounded frequency the formula may only be near the reported drop,
@@ -371,10 +390,10 @@ TEST(PresetChecksPhysics, ButterworthNotchIsAtTheCrossoverFrequency) {
   r.channel[kC].xo[kHighPass] = xo(1, 500);
   const std::vector<preset_finding> found = check(r, kRK856);
   ASSERT_EQ(found.size(), 1u) << all(found);
-  const double f = number_before(found[0].text_en, "Hz");
+  const double f = number_before(found[0].text, "Hz");
   // The axis has 24 points per octave: the nearest lies within 1/48 octave.
   EXPECT_NEAR(std::log2(f / 500), 0, 1.0 / 48 + 0.005) << found[0];
-  EXPECT_GT(number_before(found[0].text_en, "dB"), 20) << found[0];
+  EXPECT_GT(number_before(found[0].text, "dB"), 20) << found[0];
 }
 
 // First-order shelves cutting from both ends leave at most what one of
@@ -386,11 +405,11 @@ TEST(PresetChecksPhysics, ShelvesCuttingBothEndsPassTheirLevelAtAnEnd) {
   r.channel[kB].shelf[1] = {35, -120, 0};
   const std::vector<preset_finding> found = check(r, kRK856);
   ASSERT_EQ(found.size(), 1u) << all(found);
-  const double level = number_before(found[0].text_en, "dB");
+  const double level = number_before(found[0].text, "dB");
   EXPECT_GT(level, -24);
   EXPECT_LT(level, -12);
-  const std::size_t at = found[0].text_en.find("(at ");
-  const double f = number_before(found[0].text_en, "Hz", at);
+  const std::size_t at = found[0].text.find("(at ");
+  const double f = number_before(found[0].text, "Hz", at);
   EXPECT_TRUE(f == 20 || f == 20000) << found[0];
   // The shelf to change is the one that cuts that end fully.
   EXPECT_EQ(found[0].field, ref_to(field_id::shelf_gain, kB, f == 20 ? 0 : 1)) << found[0];
@@ -407,9 +426,9 @@ TEST(PresetChecksPhysics, ALowShelfPeaksAtTheLowerEndOfTheBand) {
   const std::vector<preset_finding> found = check(r, kRK856);
   ASSERT_EQ(found.size(), 1u) << all(found);
   EXPECT_EQ(found[0].code, kCheckHeadroom);
-  const std::size_t at = found[0].text_en.find(" at ");
-  EXPECT_EQ(number_before(found[0].text_en, "Hz", at), 20) << found[0];
-  const double peak = number_before(found[0].text_en, "dB");
+  const std::size_t at = found[0].text.find(" at ");
+  EXPECT_EQ(number_before(found[0].text, "Hz", at), 20) << found[0];
+  const double peak = number_before(found[0].text, "dB");
   EXPECT_GT(peak, 5 + 6);
   EXPECT_LT(peak, 5 + 12);
   EXPECT_EQ(found[0].field, ref_to(field_id::shelf_gain, kA, 0));
@@ -427,15 +446,23 @@ TEST(PresetChecks, AFileValueBeyondItsControlIsANoteWithBothValues) {
   r.channel[1].xo[kHighPass].q[1] = 9;
   const std::vector<preset_finding> found = check_file_record(r, kQSB61);
   ASSERT_EQ(found.size(), 2u) << all(found);
+  std::vector<preset_finding> german;
+  {
+    const test::german_texts in_german;
+    german = check_file_record(r, kQSB61);
+  }
+  ASSERT_EQ(german.size(), 2u) << all(german);
   EXPECT_EQ(found[0].code, kCheckOutOfRange);
   EXPECT_EQ(found[0].severity, finding_severity::note);
   EXPECT_EQ(found[0].field, ref_to(field_id::band_freq, 0, 0));
-  EXPECT_NE(found[0].text_en.find("2000 Hz for the frequency of PEQ 1"), std::string::npos) << found[0];
-  EXPECT_NE(found[0].text_en.find("opens it as 500 Hz"), std::string::npos) << found[0];
+  EXPECT_NE(found[0].text.find("2000 Hz for the frequency of PEQ 1"), std::string::npos) << found[0];
+  EXPECT_NE(found[0].text.find("opens it as 500 Hz"), std::string::npos) << found[0];
   EXPECT_EQ(found[1].field, ref_to(field_id::limiter_attack, 2));
-  EXPECT_NE(found[1].text_en.find("200 ms"), std::string::npos) << found[1];
-  EXPECT_NE(found[1].text_de.find("127 ms"), std::string::npos) << found[1];
-  EXPECT_EQ(found[1].where_en, "Out B \"Out B\"");
+  EXPECT_NE(found[1].text.find("200 ms"), std::string::npos) << found[1];
+  EXPECT_EQ(found[1].where, "Out B \"Out B\"");
+  EXPECT_EQ(german[1].message(),
+            "Ausgang B \u201eOut B\u201c: die Datei enth\u00e4lt 200 ms f\u00fcr die Limiter-Attack, jenseits des "
+            "Reglers; der Editor \u00f6ffnet sie als 127 ms");
 }
 
 // ---- the shipped library and the defaults ----------------------------------------------------
@@ -454,7 +481,7 @@ std::vector<fs::path> files_under(const fs::path& dir) {
 std::string errors_of(const std::string& what, const std::vector<preset_finding>& findings) {
   std::string text;
   for (const preset_finding& f : findings)
-    if (f.severity == finding_severity::error) text += what + ": " + f.message(false) + "\n";
+    if (f.severity == finding_severity::error) text += what + ": " + f.message() + "\n";
   return text;
 }
 
