@@ -20,6 +20,7 @@
 #include "views/measurement_curves.h"
 #include "views/peq_view.h"
 #include "views/response_views.h"
+#include "ui_view_main.h"
 #include "views/system_view.h"
 
 namespace {
@@ -107,15 +108,4 @@ BENCHMARK(BM_NewSmoothingRedrawsTheSystemChart)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  Gtk::Main kit(argc, argv);
-#ifdef NORVIA_DATA
-  if (chdir(NORVIA_DATA) != 0) return 1;
-#endif
-  norvia::init_surface();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return run_view_benchmarks(argc, argv); }

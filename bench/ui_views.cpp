@@ -11,6 +11,7 @@
 #include "filters/geometry.h"
 #include "model/preset.h"
 #include "views/response_views.h"
+#include "ui_view_main.h"
 #include "views/xo_view.h"
 
 namespace {
@@ -50,16 +51,4 @@ BENCHMARK(BM_XoViewFullRedraw)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  Gtk::Main kit(argc, argv);
-#ifdef NORVIA_DATA
-  if (chdir(NORVIA_DATA) != 0) return 1;
-#endif
-  // The view paints the background surfaces.
-  norvia::init_surface();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return run_view_benchmarks(argc, argv); }
