@@ -11,8 +11,9 @@ namespace norvia {
 
 namespace {
 
+// The one language of the run's windows (see the list in text.h), read
+// through txt_language; written only by start_texts and set_language.
 int current_language = 0;
-int chosen_at_start = 0;
 
 }  // namespace
 
@@ -24,15 +25,13 @@ int language_from_tag(const std::string& tag) {
   return german ? 1 : 0;
 }
 
-void start_texts(const std::string& locale_dir) {
+int start_texts(const std::string& locale_dir) {
   // The C library's messages follow the user's locale only once it is set.
   std::setlocale(LC_ALL, "");
   bind_catalogue(locale_dir);
-  chosen_at_start = language_from_tag(catalogue_language());
-  current_language = chosen_at_start;
+  current_language = language_from_tag(catalogue_language());
+  return current_language;
 }
-
-int start_language() { return chosen_at_start; }
 
 void set_language(int language) {
   current_language = language == 1 ? 1 : 0;

@@ -62,9 +62,8 @@ int language_from_tag(const std::string& tag);
 // Reads the catalogue from `locale_dir` and fixes the language from the
 // locale: German when gettext finds the German catalogue for it, English
 // when no catalogue matches. Called once at start, before the first window.
-void start_texts(const std::string& locale_dir);
-// The language start_texts chose.
-int start_language();
+// Returns the language chosen (1 German, 0 English).
+int start_texts(const std::string& locale_dir);
 // From now on the texts in `language` (1 German, 0 English): windows built
 // afterwards show it. The program keeps the language of its start; tests
 // build windows in both. It sets gettext's LANGUAGE, so it is called while

@@ -11,6 +11,7 @@
 #include "shell/main_window.h"
 #include "ui/dialogs.h"
 #include "ui/text.h"
+#include "ui_test_support.h"
 
 namespace norvia::test {
 
@@ -183,6 +184,15 @@ bool send_delete(Gtk::Window& window) {
 
 }  // namespace norvia::test
 
+namespace norvia::test {
+
+int& language_at_start() {
+  static int language = 0;
+  return language;
+}
+
+}  // namespace norvia::test
+
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   // Test discovery lists the tests at build time, possibly without a display.
@@ -207,7 +217,7 @@ int main(int argc, char** argv) {
   }
   Gtk::Main kit(argc, argv);
   // The texts come from the build tree's catalogue, in the locale's language.
-  norvia::start_texts(NORVIA_LOCALE_DIR);
+  norvia::test::language_at_start() = norvia::start_texts(NORVIA_LOCALE_DIR);
   if (chdir(NORVIA_DATA) != 0) {
     std::perror("ui_tests: cannot enter " NORVIA_DATA);
     return 1;

@@ -24,7 +24,7 @@ class German : public test::EditorTest {
     if (!german_run()) GTEST_SKIP() << "runs in the ctest entry ui_german";
     test::EditorTest::SetUp();
     // EditorTest starts every test in English; this process started German.
-    set_language(start_language());
+    set_language(test::language_at_start());
   }
   void TearDown() override {
     if (german_run()) test::EditorTest::TearDown();
@@ -81,7 +81,7 @@ void expect_nothing_clipped(Gtk::Widget* root) {
 }
 
 TEST_F(German, LanguageRulePicksGermanAndTheShellShowsIt) {
-  ASSERT_EQ(start_language(), 1) << "the locale's catalogue: " << catalogue_language();
+  ASSERT_EQ(test::language_at_start(), 1) << "the locale's catalogue: " << catalogue_language();
   test::rebuild_main_window(txt_language);
   const std::string banner_file = main_window().start_picture().property_file().get_value();
   EXPECT_EQ(Glib::path_get_basename(banner_file), "main_editor_DE.png");

@@ -13,6 +13,10 @@
 
 namespace norvia::test {
 
+// The language start_texts chose from the test process's locale (the
+// harness's main starts the texts, as the program's does).
+int& language_at_start();
+
 using Surface = Cairo::RefPtr<Cairo::ImageSurface>;
 
 // A pixel of an ARGB32 surface, each part 0..255; premultiplied, as cairo
