@@ -64,9 +64,18 @@ void press_band3(PeqPage& page) {
   change_curve_first_press(&e, 0, page, view_context(*editor_window()));
 }
 
-void BM_PeqDragStep(benchmark::State& state) {
+// A surface of the view's size on a screen of `scale` pixels per unit.
+Cairo::RefPtr<Cairo::ImageSurface> view_surface(int scale) {
+  auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, 846 * scale, 205 * scale);
+  cairo_surface_set_device_scale(surface->cobj(), scale, scale);
+  return surface;
+}
+
+// Drag steps of band 3, each with its redraw, on a screen of `scale`
+// pixels per unit.
+void drag_steps(benchmark::State& state, int scale) {
   PeqPage& page = open_all_on();
-  auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, 846, 205);
+  auto surface = view_surface(scale);
   auto cr = Cairo::Context::create(surface);
   press_band3(page);
   std::int64_t i = 0;
@@ -79,6 +88,11 @@ void BM_PeqDragStep(benchmark::State& state) {
   benchmark::DoNotOptimize(document().record().channel[0].peq[2]);
   close_editor();
 }
+
+void BM_PeqDragStep(benchmark::State& state) { drag_steps(state, 1); }
+
+// The drag step on a doubled screen (GDK_SCALE=2). Budget: 0.5 ms.
+void BM_PeqDragStepScale2(benchmark::State& state) { drag_steps(state, 2); }
 
 // The first half: handler, spin buttons, section and sum.
 void BM_PeqDragStepHandlersOnly(benchmark::State& state) {
@@ -102,30 +116,6 @@ void BM_PeqDrawOnly(benchmark::State& state) {
     on_expose_event_peq(cr, 0, page, view_context(*editor_window()));
     surface->flush();
   }
-  close_editor();
-}
-
-// A surface of the view's size on a screen of `scale` pixels per unit.
-Cairo::RefPtr<Cairo::ImageSurface> view_surface(int scale) {
-  auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, 846 * scale, 205 * scale);
-  cairo_surface_set_device_scale(surface->cobj(), scale, scale);
-  return surface;
-}
-
-// The drag step on a doubled screen (GDK_SCALE=2). Budget: 0.5 ms.
-void BM_PeqDragStepScale2(benchmark::State& state) {
-  PeqPage& page = open_all_on();
-  auto surface = view_surface(2);
-  auto cr = Cairo::Context::create(surface);
-  press_band3(page);
-  std::int64_t i = 0;
-  for (auto _ : state) {
-    GdkEventMotion e = step_event(i++);
-    change_curve(&e, 0, page, view_context(*editor_window()));
-    on_expose_event_peq(cr, 0, page, view_context(*editor_window()));
-    surface->flush();
-  }
-  benchmark::DoNotOptimize(document().record().channel[0].peq[2]);
   close_editor();
 }
 
