@@ -71,51 +71,50 @@ void close_editor() {
   pump();
 }
 
-void BM_CpuAfterChannelToolsCopy(benchmark::State& state) {
+// Per iteration: the editor opened with every page visited, `prepare`
+// untimed, then the processor time of the second after `act`.
+template <typename Prepare, typename Act>
+void cpu_after(benchmark::State& state, Prepare prepare, Act act) {
   for (auto _ : state) {
     state.PauseTiming();
     open_visited();
+    prepare();
     state.ResumeTiming();
-    state.SetIterationTime(
-        cpu_of_second_after([] { editor_window()->page<ChannelToolsPage>().butt_copy->clicked(); }));
+    state.SetIterationTime(cpu_of_second_after(act));
     state.PauseTiming();
     close_editor();
     state.ResumeTiming();
   }
 }
 
+void undo_or_abort() {
+  if (!edits().undo()) std::abort();
+}
+
+void BM_CpuAfterChannelToolsCopy(benchmark::State& state) {
+  cpu_after(state, [] {}, [] { editor_window()->page<ChannelToolsPage>().butt_copy->clicked(); });
+}
+
 void BM_CpuAfterUndoOfCopy(benchmark::State& state) {
-  for (auto _ : state) {
-    state.PauseTiming();
-    open_visited();
-    editor_window()->page<ChannelToolsPage>().butt_copy->clicked();
-    // The copy settles (idle work included) before the undo is measured.
-    cpu_of_second_after([] {});
-    state.ResumeTiming();
-    state.SetIterationTime(cpu_of_second_after([] {
-      if (!edits().undo()) std::abort();
-    }));
-    state.PauseTiming();
-    close_editor();
-    state.ResumeTiming();
-  }
+  cpu_after(
+      state,
+      [] {
+        editor_window()->page<ChannelToolsPage>().butt_copy->clicked();
+        // The copy settles (idle work included) before the undo is measured.
+        cpu_of_second_after([] {});
+      },
+      undo_or_abort);
 }
 
 // The reference: one gain step taken back.
 void BM_CpuAfterGainUndo(benchmark::State& state) {
-  for (auto _ : state) {
-    state.PauseTiming();
-    open_visited();
-    editor_window()->page<ChannelSetupPage>().spinner_gain[1]->set_value(-2.5);
-    pump();
-    state.ResumeTiming();
-    state.SetIterationTime(cpu_of_second_after([] {
-      if (!edits().undo()) std::abort();
-    }));
-    state.PauseTiming();
-    close_editor();
-    state.ResumeTiming();
-  }
+  cpu_after(
+      state,
+      [] {
+        editor_window()->page<ChannelSetupPage>().spinner_gain[1]->set_value(-2.5);
+        pump();
+      },
+      undo_or_abort);
 }
 
 BENCHMARK(BM_CpuAfterChannelToolsCopy)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
