@@ -92,8 +92,10 @@ inline bool press_key(Gtk::Window& window, guint keyval, GdkModifierType state) 
   GdkKeymapKey* keys = nullptr;
   gint n_keys = 0;
   if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(display), keyval, &keys, &n_keys) &&
-      n_keys > 0)
+      n_keys > 0) {
     event->key.hardware_keycode = static_cast<guint16>(keys[0].keycode);
+    event->key.group = static_cast<guint8>(keys[0].group);
+  }
   g_free(keys);
   gdk_event_set_device(event, gdk_seat_get_keyboard(gdk_display_get_default_seat(display)));
   const bool handled = gtk_widget_event(GTK_WIDGET(window.gobj()), event);

@@ -17,6 +17,7 @@
 #include "pages/channel_setup_page.h"
 #include "pages/crossover_page.h"
 #include "pages/peq_page.h"
+#include "real_user.h"
 #include "routing_fixture.h"
 #include "shell/help_window.h"
 #include "ui/accessible_names.h"
@@ -103,26 +104,9 @@ std::string describe(AtkObject* object) {
 
 // ---- the keyboard ---------------------------------------------------------------------
 
-// A key press as the X server delivers it to the window.
+// A key press as the X server delivers it to the window, and what it sets off.
 void press_key(Gtk::Window& window, guint keyval, GdkModifierType mods) {
-  GdkEvent* event = gdk_event_new(GDK_KEY_PRESS);
-  event->key.window = GDK_WINDOW(g_object_ref(window.get_window()->gobj()));
-  event->key.send_event = TRUE;
-  event->key.time = GDK_CURRENT_TIME;
-  event->key.state = mods;
-  event->key.keyval = keyval;
-  GdkKeymapKey* keys = nullptr;
-  gint n_keys = 0;
-  if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(gdk_display_get_default()), keyval, &keys,
-                                        &n_keys) &&
-      n_keys > 0) {
-    event->key.hardware_keycode = static_cast<guint16>(keys[0].keycode);
-    event->key.group = static_cast<guint8>(keys[0].group);
-  }
-  g_free(keys);
-  gdk_event_set_device(event, gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default())));
-  gtk_main_do_event(event);
-  gdk_event_free(event);
+  test::press_key(window, keyval, mods);
   test::pump();
 }
 
