@@ -27,7 +27,9 @@ namespace norvia {
 //   so that the floors below the shell never see the shell.
 // - what start-up installs once (build_application, shell/main_window.h):
 //   the style sheet on the screen, the close handling per window kind
-//   (set_close_handler) and the handler of New (set_new_preset_handler).
+//   (set_close_handler), the handler of New (set_new_preset_handler) and
+//   the naming of controls for screen readers as they are shown
+//   (name_controls_when_shown, ui/accessible_names.h).
 // - the lower floors' signals to the floors above (editor_opened(),
 //   editor_closed(), signal_quit_requested(), ...): a lower floor cannot know
 //   who listens.
@@ -44,8 +46,9 @@ namespace norvia {
 //   the wizard and the library window, of which there is one at a time.
 // - display_handover() (views/display_state.h): the display choices a
 //   Channel Tools rebuild and the wizard hand to the next opening.
-// - caches of what never changes or only depends on its key: the EQ handle
-//   sprite, the routing diagram's layers and the link matrix blocks, the
+// - caches of what never changes or only depends on its key (the screen's
+//   scale included): the EQ handle sprite, the routing diagram's layers and
+//   the link matrix blocks, the
 //   wizard's last complete library read per model, the idle-time queue of
 //   closed editors being freed.
 // - write_hook (files/xml_write.h): the writer's write call, a seam through
