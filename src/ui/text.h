@@ -48,9 +48,8 @@ namespace norvia {
 //   Channel Tools rebuild and the wizard hand to the next opening.
 // - caches of what never changes or only depends on its key (the screen's
 //   scale included): the EQ handle sprite, the routing diagram's layers and
-//   the link matrix blocks, the
-//   wizard's last complete library read per model, the idle-time queue of
-//   closed editors being freed.
+//   the link matrix blocks, the wizard's last complete library read per
+//   model, the idle-time queue of closed editors being freed.
 // - write_hook (files/xml_write.h): the writer's write call, a seam through
 //   which tests inject short writes; std::fwrite in the program.
 // - the update check's running workers (shell/update_check.cpp), which the
