@@ -35,5 +35,6 @@ inline int run_application_benchmarks(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  norvia::release_main_window();
   return 0;
 }

@@ -388,6 +388,8 @@ void build_main_window() {
 
 MainWindow& main_window() { return *the_main_window(); }
 
+void release_main_window() { the_main_window().reset(); }
+
 void build_application() {
   // The style sheet belongs to the process; a second call (tests) only
   // builds the main window again. The response views' backgrounds are

@@ -159,6 +159,10 @@ void build_application();
 // The main window alone, in the current txt_language. Called again, it
 // replaces the main window (tests build it in both languages).
 void build_main_window();
+// Frees the main window (and the help window it owns) now, for a program
+// that ends gtkmm itself before its static objects go (a Gtk::Main object
+// in main): a window freed after that finds no C++ wrappers to tear down.
+void release_main_window();
 // The one main window; build_application() or build_main_window() made it.
 MainWindow& main_window();
 
